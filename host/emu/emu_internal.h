@@ -1,0 +1,169 @@
+// The emulated host kit's inner model: objects, property tables, counters, failure injection.
+// Modules of host/emu build on this; the plug-in sees only the Fdk operations.
+#ifndef EMU_INTERNAL_H
+#define EMU_INTERNAL_H
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "../fdk_base.h"
+
+namespace emu {
+
+// ---------------------------------------------------------------- objects
+
+// Every host object. Ids are (kind << 24) | serial, serials from 1, never reused.
+struct Object {
+    FdkObjectId id = 0;
+    FdkObjectId owner = 0; // the document or book an object lives in; 0 for top-level objects
+    virtual ~Object() = default;
+};
+
+// Registers an object under a fresh id of the kind; the registry owns it.
+FdkObjectId objAdd(uint32_t kind, std::unique_ptr<Object> obj, FdkObjectId owner);
+// The live object of an id (0 gives the session), or null.
+Object *objFind(FdkObjectId id);
+// Deletes the object; its id is stale from then on.
+void objRemove(FdkObjectId id);
+// Live objects of a kind, in creation order.
+std::vector<FdkObjectId> objList(uint32_t kind);
+
+template <class T> T *objAs(FdkObjectId id) { return dynamic_cast<T *>(objFind(id)); }
+
+// ---------------------------------------------------------------- property values and tables
+
+enum class PropType { Int, Id, String, Strings, Ints, Metric, Metrics, TextLoc, TextRange, ElementRange };
+
+const char *propTypeName(PropType t);
+
+struct Value {
+    PropType type = PropType::Int;
+    int32_t i = 0; // Int, Id (as id), Metric
+    std::string s;
+    std::vector<std::string> ss;
+    std::vector<int32_t> is; // Ints, Metrics
+    FdkTextLoc tl{};
+    FdkTextRange tr{};
+    FdkElementRange er{};
+};
+
+// A getter fills the value and answers 0, or an FdkErrno code; a setter likewise.
+using PropGetter = std::function<int(Object *obj, Value &out)>;
+using PropSetter = std::function<int(Object *obj, const Value &in)>;
+
+struct PropRow {
+    int number = 0;
+    PropType type = PropType::Int;
+    PropGetter get; // empty: write-only
+    PropSetter set; // empty: read-only
+};
+
+// Adds rows to the table of an object kind (a later row of the same number replaces the earlier).
+void propRegister(uint32_t kind, std::vector<PropRow> rows);
+const PropRow *propFind(uint32_t kind, int number);
+
+// Runs at library load: EMU_REGISTER_PROPS(kind) { return { rows... }; }
+struct PropRegistrar {
+    PropRegistrar(uint32_t kind, std::vector<PropRow> (*make)()) { propRegister(kind, make()); }
+};
+#define EMU_CONCAT2(a, b) a##b
+#define EMU_CONCAT(a, b) EMU_CONCAT2(a, b)
+#define EMU_REGISTER_PROPS(kind)                                                                  \
+    static std::vector<emu::PropRow> EMU_CONCAT(emuRows_, __LINE__)();                            \
+    static emu::PropRegistrar EMU_CONCAT(emuReg_, __LINE__)(kind, &EMU_CONCAT(emuRows_, __LINE__)); \
+    static std::vector<emu::PropRow> EMU_CONCAT(emuRows_, __LINE__)()
+
+// Row helpers for fields of a concrete object type.
+template <class T> PropRow rowInt(int number, int32_t T::*field, bool settable = true) {
+    PropRow r{number, PropType::Int, nullptr, nullptr};
+    r.get = [field](Object *o, Value &v) { v.i = static_cast<T *>(o)->*field; return 0; };
+    if (settable)
+        r.set = [field](Object *o, const Value &v) { static_cast<T *>(o)->*field = v.i; return 0; };
+    return r;
+}
+template <class T> PropRow rowId(int number, FdkObjectId T::*field, bool settable = false) {
+    PropRow r{number, PropType::Id, nullptr, nullptr};
+    r.get = [field](Object *o, Value &v) {
+        v.i = static_cast<int32_t>(static_cast<T *>(o)->*field);
+        return 0;
+    };
+    if (settable)
+        r.set = [field](Object *o, const Value &v) {
+            static_cast<T *>(o)->*field = static_cast<FdkObjectId>(v.i);
+            return 0;
+        };
+    return r;
+}
+template <class T> PropRow rowString(int number, std::string T::*field, bool settable = true) {
+    PropRow r{number, PropType::String, nullptr, nullptr};
+    r.get = [field](Object *o, Value &v) { v.s = static_cast<T *>(o)->*field; return 0; };
+    if (settable)
+        r.set = [field](Object *o, const Value &v) { static_cast<T *>(o)->*field = v.s; return 0; };
+    return r;
+}
+
+// Values kept on any object for properties that are stored without effect.
+struct StoredProps {
+    std::unordered_map<int, Value> values;
+};
+PropRow rowStored(int number, PropType type, StoredProps *(*of)(Object *), Value initial = Value{});
+
+// The property operations' common path: counts, checks the object, the docId and the row.
+// Gives the row and object, or null with FdkErrno set.
+const PropRow *propEnter(const char *op, FdkObjectId docId, FdkObjectId objId, int prop,
+                         PropType type, Object **obj);
+
+// ---------------------------------------------------------------- session
+
+struct Session : Object {
+    int32_t hostMajor = 17;
+    int32_t hostMinor = 0;
+    int32_t language = 1;
+    int32_t switch91 = 0;
+    int32_t displaying = 1;
+    int32_t switch93 = 1;
+    FdkObjectId activeDoc = 0;
+    FdkObjectId activeBook = 0;
+    std::vector<FdkObjectId> openDocs;  // host order: order of opening
+    std::vector<FdkObjectId> openBooks;
+    std::vector<FdkObjectId> menuObjects; // menus and commands, in definition order
+    std::vector<FdkObjectId> commands;
+    std::string view = "WYSIWYG View";
+    std::string homeDir = "C:\\Program Files\\Host";
+    StoredProps stored;
+};
+Session &session();
+
+// ---------------------------------------------------------------- counters and failures
+
+// Counts one call of an operation (and of the property it names, when prop >= 0) and answers
+// the injected failure code for this call, or 0.
+int enter(const char *op, int prop = -1);
+
+// Sets FdkErrno from an outcome and passes it on.
+inline int outcome(int code) {
+    FdkErrno = code;
+    return code;
+}
+
+// Strict docId checking (default on).
+extern bool strictDocIds;
+// Strict UTF-8 checking of texts given to setters (default on).
+extern bool strictUtf8;
+
+// Number of host-kit blocks allocated and not yet freed.
+long liveBlocks();
+
+// ---------------------------------------------------------------- platform services
+
+// Windows path <-> native path under the configured root.
+std::string nativePath(const std::string &windowsPath);
+std::string windowsPath(const std::string &nativePath);
+
+} // namespace emu
+
+#endif

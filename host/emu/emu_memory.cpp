@@ -1,0 +1,238 @@
+// The kit's heap: every block that crosses the kit, with a live count and a guard word so that a
+// double free or a free of a foreign pointer fails loudly.
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "emu_control.h"
+#include "emu_internal.h"
+
+namespace {
+
+constexpr uint64_t kLive = 0x5645584148454150ull; // "VEXAHEAP"
+constexpr uint64_t kDead = 0x4445414442454546ull;
+constexpr size_t kHeader = 16; // guard word and size; keeps the block 16-byte aligned
+
+std::atomic<long> liveCount{0};
+
+struct Header {
+    uint64_t guard;
+    uint64_t size;
+};
+
+Header *headerOf(void *ptr) { return reinterpret_cast<Header *>(static_cast<char *>(ptr) - kHeader); }
+
+[[noreturn]] void heapFault(const char *what, void *ptr) {
+    std::fprintf(stderr, "emulated host: %s of %p\n", what, ptr);
+    std::abort();
+}
+
+Header *checked(void *ptr, const char *op) {
+    Header *h = headerOf(ptr);
+    if (h->guard == kDead)
+        heapFault(op[0] == 'F' ? "double free" : "use after free", ptr);
+    if (h->guard != kLive)
+        heapFault("free of a block the kit did not allocate", ptr);
+    return h;
+}
+
+} // namespace
+
+void *FdkAlloc(size_t size) {
+    Header *h = static_cast<Header *>(std::malloc(kHeader + size));
+    if (!h)
+        return nullptr;
+    h->guard = kLive;
+    h->size = size;
+    liveCount++;
+    return reinterpret_cast<char *>(h) + kHeader;
+}
+
+void *FdkRealloc(void *ptr, size_t size) {
+    if (!ptr)
+        return FdkAlloc(size);
+    Header *h = checked(ptr, "Realloc");
+    Header *n = static_cast<Header *>(std::realloc(h, kHeader + size));
+    if (!n)
+        return nullptr;
+    n->size = size;
+    return reinterpret_cast<char *>(n) + kHeader;
+}
+
+void FdkFree(void *ptr) {
+    if (!ptr)
+        return;
+    Header *h = checked(ptr, "Free");
+    h->guard = kDead;
+    liveCount--;
+    std::free(h);
+}
+
+long emu::liveBlocks() { return liveCount.load(); }
+
+char *FdkStrCopy(const char *text) {
+    if (!text)
+        text = "";
+    size_t n = std::strlen(text);
+    char *copy = static_cast<char *>(FdkAlloc(n + 1));
+    std::memcpy(copy, text, n + 1);
+    return copy;
+}
+
+void FdkFreeString(char *text) { FdkFree(text); }
+
+// ---------------------------------------------------------------- lists and records
+
+void FdkFreeStrings(FdkStrings *list) {
+    if (!list)
+        return;
+    for (uint32_t i = 0; list->val && i < list->len; i++)
+        FdkFree(list->val[i]);
+    FdkFree(list->val);
+    list->len = 0;
+    list->val = nullptr;
+}
+
+void FdkFreeInts(FdkInts *list) {
+    if (!list)
+        return;
+    FdkFree(list->val);
+    list->len = 0;
+    list->val = nullptr;
+}
+
+void FdkFreeMetrics(FdkMetrics *list) {
+    if (!list)
+        return;
+    FdkFree(list->val);
+    list->len = 0;
+    list->val = nullptr;
+}
+
+void FdkFreeUInts(FdkUInts *list) {
+    if (!list)
+        return;
+    FdkFree(list->val);
+    list->len = 0;
+    list->val = nullptr;
+}
+
+void FdkFreeAttributes(FdkAttributes *list) {
+    if (!list)
+        return;
+    for (uint32_t i = 0; list->val && i < list->len; i++) {
+        FdkFree(list->val[i].name);
+        FdkFreeStrings(&list->val[i].values);
+    }
+    FdkFree(list->val);
+    list->len = 0;
+    list->val = nullptr;
+}
+
+void FdkFreeAttributeDefs(FdkAttributeDefs *list) {
+    if (!list)
+        return;
+    for (uint32_t i = 0; list->val && i < list->len; i++) {
+        FdkAttributeDef &d = list->val[i];
+        FdkFree(d.name);
+        FdkFreeStrings(&d.choices);
+        FdkFreeStrings(&d.defValues);
+        FdkFree(d.text1);
+        FdkFree(d.text2);
+    }
+    FdkFree(list->val);
+    list->len = 0;
+    list->val = nullptr;
+}
+
+static void freeTypedVal(FdkTypedVal *v) {
+    switch (v->valType) {
+    case FDK_VAL_STRING: FdkFree(v->u.sval); break;
+    case FDK_VAL_STRINGS: FdkFreeStrings(&v->u.ssval); break;
+    case FDK_VAL_INTS: FdkFreeInts(&v->u.isval); break;
+    default: break;
+    }
+    std::memset(&v->u, 0, sizeof v->u);
+}
+
+void FdkFreePropVal(FdkPropVal *val) {
+    if (!val)
+        return;
+    FdkFree(val->propName);
+    val->propName = nullptr;
+    freeTypedVal(&val->propVal);
+}
+
+void FdkFreePropVals(FdkPropVals *list) {
+    if (!list)
+        return;
+    for (uint32_t i = 0; list->val && i < list->len; i++)
+        FdkFreePropVal(&list->val[i]);
+    FdkFree(list->val);
+    list->len = 0;
+    list->val = nullptr;
+}
+
+void FdkFreeTextItems(FdkTextItems *items) {
+    if (!items)
+        return;
+    for (uint32_t i = 0; items->val && i < items->len; i++)
+        if (items->val[i].dataType == FDK_TEXT_STRING)
+            FdkFree(items->val[i].u.sdata);
+    FdkFree(items->val);
+    items->len = 0;
+    items->val = nullptr;
+}
+
+void FdkFreeElementCatalog(FdkElementCatalog *catalog) {
+    if (!catalog)
+        return;
+    FdkFree(catalog->val);
+    catalog->len = 0;
+    catalog->val = nullptr;
+}
+
+FdkStrings FdkCopyStrings(const FdkStrings *list) {
+    FdkStrings copy{0, nullptr};
+    if (!list)
+        return copy;
+    copy.val = static_cast<char **>(FdkAlloc(list->len * sizeof(char *)));
+    for (uint32_t i = 0; list->val && i < list->len; i++)
+        copy.val[copy.len++] = list->val[i] ? FdkStrCopy(list->val[i]) : nullptr;
+    return copy;
+}
+
+FdkInts FdkCopyInts(const FdkInts *list) {
+    FdkInts copy{0, nullptr};
+    if (!list)
+        return copy;
+    copy.val = static_cast<int32_t *>(FdkAlloc(list->len * sizeof(int32_t)));
+    if (list->val && list->len)
+        std::memcpy(copy.val, list->val, list->len * sizeof(int32_t));
+    copy.len = list->val ? list->len : 0;
+    return copy;
+}
+
+FdkAttributes FdkCopyAttributes(const FdkAttributes *list) {
+    FdkAttributes copy{0, nullptr};
+    if (!list)
+        return copy;
+    copy.val = static_cast<FdkAttribute *>(FdkAlloc(list->len * sizeof(FdkAttribute)));
+    for (uint32_t i = 0; list->val && i < list->len; i++) {
+        const FdkAttribute &a = list->val[i];
+        FdkAttribute &c = copy.val[copy.len++];
+        c.name = a.name ? FdkStrCopy(a.name) : nullptr;
+        c.values = FdkCopyStrings(&a.values);
+        c.valflags = a.valflags;
+        c.allow = a.allow;
+    }
+    return copy;
+}
+
+int FdkGetPropIndex(const FdkPropVals *list, int propNumber) {
+    for (uint32_t i = 0; list && list->val && i < list->len; i++)
+        if (list->val[i].propIdent == propNumber)
+            return static_cast<int>(i);
+    return -1;
+}

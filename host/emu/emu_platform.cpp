@@ -1,0 +1,206 @@
+// Platform services: path mapping, environment, clock, files, program starts.
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <system_error>
+#include <unistd.h>
+
+#include "../platform.h"
+#include "emu_control.h"
+#include "emu_internal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Platform {
+    std::string root = "/";
+    std::optional<std::string> clientDir;
+    std::map<std::string, std::optional<std::string>> env; // overlay: nullopt hides a variable
+    int64_t clock = 0;
+    std::vector<emu::ProgramStart> starts;
+};
+
+Platform &platform() {
+    static Platform p;
+    return p;
+}
+
+std::vector<std::string> splitComponents(const std::string &s) {
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : s) {
+        if (c == '\\' || c == '/') {
+            if (!cur.empty())
+                parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty())
+        parts.push_back(cur);
+    return parts;
+}
+
+// The entry of dir named like name: the exact name when it exists, else one equal ignoring case.
+std::string matchEntry(const fs::path &dir, const std::string &name) {
+    std::error_code ec;
+    if (name == "." || name == ".." || fs::exists(dir / name, ec))
+        return name;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string entry = it->path().filename().string();
+        if (FdkStrICmp(entry.c_str(), name.c_str()) == 0)
+            return entry;
+    }
+    return name;
+}
+
+} // namespace
+
+namespace emu {
+
+std::string nativePath(const std::string &windowsPath) {
+    const std::string &w = windowsPath;
+    fs::path base;
+    std::string rest;
+    bool absolute = true;
+    if (w.size() >= 2 && (w[0] == '\\' || w[0] == '/') && (w[1] == '\\' || w[1] == '/')) {
+        base = fs::path(platform().root) / "UNC";
+        rest = w.substr(2);
+    } else if (w.size() >= 2 && std::isalpha(static_cast<unsigned char>(w[0])) && w[1] == ':') {
+        base = fs::path(platform().root) / std::string(1, static_cast<char>(std::toupper(w[0])));
+        rest = w.substr(2);
+    } else if (!w.empty() && (w[0] == '\\' || w[0] == '/')) {
+        base = fs::path(platform().root);
+        rest = w;
+    } else {
+        absolute = false;
+        rest = w;
+    }
+    fs::path p = absolute ? base : fs::path();
+    for (const std::string &part : splitComponents(rest))
+        p /= matchEntry(p.empty() ? fs::path(".") : p, part);
+    std::string out = p.string();
+    return out.empty() ? std::string(".") : out;
+}
+
+std::string windowsPath(const std::string &native) {
+    std::string root = fs::path(platform().root).lexically_normal().string();
+    fs::path abs = fs::absolute(native).lexically_normal();
+    fs::path rel = abs.lexically_relative(root);
+    std::vector<std::string> parts;
+    for (const auto &part : rel)
+        if (!part.empty() && part != ".")
+            parts.push_back(part.string());
+    if (rel.empty() || (!parts.empty() && parts[0] == ".."))
+        return native; // outside the root: left as it is
+    std::string out;
+    size_t first = 0;
+    if (!parts.empty() && parts[0] == "UNC") {
+        out = "\\";
+        first = 1;
+    } else if (!parts.empty() && parts[0].size() == 1 && std::isalpha(static_cast<unsigned char>(parts[0][0]))) {
+        out = parts[0] + ":";
+        first = 1;
+    }
+    for (size_t i = first; i < parts.size(); i++)
+        out += "\\" + parts[i];
+    if (out.empty() || out.back() == ':')
+        out += "\\";
+    return out;
+}
+
+void setRoot(const std::string &nativeRoot) { platform().root = nativeRoot.empty() ? "/" : nativeRoot; }
+void setClientDir(const std::string &windowsPath) { platform().clientDir = windowsPath; }
+void setEnv(const std::string &name, const std::string &value) { platform().env[name] = value; }
+void unsetEnv(const std::string &name) { platform().env[name] = std::nullopt; }
+void setClock(int64_t unixSeconds) { platform().clock = unixSeconds; }
+const std::vector<ProgramStart> &programStarts() { return platform().starts; }
+
+void resetPlatform() { platform() = Platform{}; }
+
+} // namespace emu
+
+char *FdkGetClientDir(void) {
+    emu::enter("FdkGetClientDir");
+    emu::outcome(0);
+    std::string dir;
+    if (platform().clientDir) {
+        dir = *platform().clientDir;
+    } else {
+        std::error_code ec;
+        dir = emu::windowsPath(fs::current_path(ec).string());
+    }
+    while (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/') && dir[dir.size() - 2] != ':')
+        dir.pop_back();
+    return FdkStrCopy(dir.c_str());
+}
+
+char *plat_GetEnv(const char *name) {
+    if (!name)
+        return nullptr;
+    auto it = platform().env.find(name);
+    if (it != platform().env.end())
+        return it->second ? FdkStrCopy(it->second->c_str()) : nullptr;
+    const char *v = std::getenv(name);
+    return v ? FdkStrCopy(v) : nullptr;
+}
+
+int64_t plat_Now(void) { return platform().clock ? platform().clock : static_cast<int64_t>(std::time(nullptr)); }
+
+char *plat_NativePath(const char *windowsPath) {
+    return FdkStrCopy(emu::nativePath(windowsPath ? windowsPath : "").c_str());
+}
+
+int plat_PathKind(const char *path) {
+    if (!path || !*path)
+        return 0;
+    std::error_code ec;
+    fs::file_status st = fs::status(emu::nativePath(path), ec);
+    if (ec)
+        return 0;
+    if (fs::is_directory(st))
+        return 2;
+    return fs::exists(st) ? 1 : 0;
+}
+
+int plat_IsWritable(const char *path) {
+    if (!path || !*path)
+        return 0;
+    std::string native = emu::nativePath(path);
+    std::error_code ec;
+    if (fs::exists(native, ec))
+        return access(native.c_str(), W_OK) == 0 && !fs::is_directory(native, ec);
+    fs::path parent = fs::path(native).parent_path();
+    return access(parent.empty() ? "." : parent.c_str(), W_OK) == 0;
+}
+
+int plat_CopyFile(const char *from, const char *to, int overwrite) {
+    if (!from || !to)
+        return -1;
+    std::error_code ec;
+    auto opt = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
+    bool copied = fs::copy_file(emu::nativePath(from), emu::nativePath(to), opt, ec);
+    return copied && !ec ? 0 : -1;
+}
+
+int plat_MakeDir(const char *path) {
+    if (!path || !*path)
+        return -1;
+    std::error_code ec;
+    return fs::create_directory(emu::nativePath(path), ec) && !ec ? 0 : -1;
+}
+
+int plat_ShellOpen(const char *program, const char *argument) {
+    if (!program || plat_PathKind(program) != 1)
+        return -1;
+    emu::ProgramStart start{program, {}};
+    if (argument)
+        start.arguments.push_back(argument);
+    platform().starts.push_back(start);
+    return 0;
+}

@@ -1,0 +1,22 @@
+/* Windows services the plug-in calls directly (environment, clock, files, the shell's "open"),
+ * served for this platform. Paths are Windows paths ("\" or "/" separators, drive letters, UNC);
+ * they are mapped to native paths here and nowhere else. */
+#ifndef PLATFORM_H
+#define PLATFORM_H
+
+#include <stdint.h>
+
+#include "fdk_types.h"
+
+FDK_API char *plat_GetEnv(const char *name);          /* kit heap copy, null when unset */
+FDK_API int64_t plat_Now(void);                       /* seconds since 1970-01-01 UTC */
+FDK_API char *plat_NativePath(const char *windowsPath); /* kit heap copy */
+FDK_API int plat_PathKind(const char *path);          /* 0 nothing, 1 file, 2 folder */
+FDK_API int plat_IsWritable(const char *path);        /* 1 when a file there can be written */
+FDK_API int plat_CopyFile(const char *from, const char *to, int overwrite); /* 0 on success */
+FDK_API int plat_MakeDir(const char *path);           /* one level; 0 on success */
+/* Starts a program with one argument through the shell's "open" verb. The program is recorded,
+ * not run; 0 when it exists, -1 otherwise. */
+FDK_API int plat_ShellOpen(const char *program, const char *argument);
+
+#endif

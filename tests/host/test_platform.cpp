@@ -1,0 +1,80 @@
+// Windows paths mapped onto the native file system, environment overlay, clock, program starts.
+#include <filesystem>
+#include <fstream>
+
+#include "host/emu/emu_internal.h"
+#include "host/platform.h"
+#include "support/emu_test.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Platform : public EmuTest {
+protected:
+    void SetUp() override {
+        EmuTest::SetUp();
+        root = fs::temp_directory_path() / ("vexa-platform-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "C" / "Users" / "Me");
+        fs::create_directories(root / "UNC" / "server" / "share");
+        std::ofstream(root / "C" / "Users" / "Me" / "Notes.TXT") << "x";
+        emu::setRoot(root.string());
+    }
+    void TearDown() override {
+        fs::remove_all(root);
+        EmuTest::TearDown();
+    }
+    std::string native(const char *w) {
+        char *p = plat_NativePath(w);
+        std::string s = p;
+        FdkFreeString(p);
+        return s;
+    }
+    fs::path root;
+};
+
+TEST_F(Platform, PathsMapIgnoringCaseUnderTheRoot) {
+    EXPECT_EQ(native("c:\\users\\ME\\notes.txt"), (root / "C/Users/Me/Notes.TXT").string());
+    EXPECT_EQ(native("C:/Users/Me/new.fm"), (root / "C/Users/Me/new.fm").string());
+    EXPECT_EQ(native("\\\\server\\share\\x"), (root / "UNC/server/share/x").string());
+    EXPECT_EQ(plat_PathKind("C:\\USERS\\me\\NOTES.txt"), 1);
+    EXPECT_EQ(plat_PathKind("C:\\Users"), 2);
+    EXPECT_EQ(plat_PathKind("C:\\Nothing"), 0);
+    EXPECT_EQ(emu::windowsPath((root / "C/Users/Me").string()), "C:\\Users\\Me");
+    EXPECT_EQ(emu::windowsPath((root / "UNC/server/share").string()), "\\\\server\\share");
+
+    emu::setClientDir("C:\\Users\\Me\\");
+    char *dir = FdkGetClientDir();
+    EXPECT_STREQ(dir, "C:\\Users\\Me") << "no trailing separator";
+    FdkFreeString(dir);
+}
+
+TEST_F(Platform, FilesFoldersAndProgramStarts) {
+    EXPECT_EQ(plat_MakeDir("C:\\Users\\Me\\VEXA"), 0);
+    EXPECT_EQ(plat_PathKind("C:\\Users\\Me\\vexa"), 2);
+    EXPECT_EQ(plat_CopyFile("C:\\Users\\Me\\Notes.txt", "C:\\Users\\Me\\VEXA\\Copy.txt", 0), 0);
+    EXPECT_NE(plat_CopyFile("C:\\Users\\Me\\Notes.txt", "C:\\Users\\Me\\VEXA\\Copy.txt", 0), 0)
+        << "no overwrite unless asked";
+    EXPECT_EQ(plat_CopyFile("C:\\Users\\Me\\Notes.txt", "C:\\Users\\Me\\VEXA\\Copy.txt", 1), 0);
+    EXPECT_NE(plat_CopyFile("C:\\Missing.txt", "C:\\Users\\Me\\x.txt", 0), 0);
+    EXPECT_EQ(plat_IsWritable("C:\\Users\\Me\\VEXA\\Other.txt"), 1);
+
+    EXPECT_EQ(plat_ShellOpen("C:\\Users\\Me\\Notes.txt", "C:\\a b\\settings.txt"), 0);
+    EXPECT_EQ(plat_ShellOpen("C:\\Users\\Me\\missing.exe", "x"), -1) << "only an existing program starts";
+    ASSERT_EQ(emu::programStarts().size(), 1u);
+    EXPECT_EQ(emu::programStarts()[0].arguments, std::vector<std::string>{"C:\\a b\\settings.txt"});
+}
+
+TEST_F(Platform, EnvironmentOverlayAndClock) {
+    emu::setEnv("APPDATA", "C:\\Users\\Me\\AppData\\Roaming");
+    char *v = plat_GetEnv("APPDATA");
+    EXPECT_STREQ(v, "C:\\Users\\Me\\AppData\\Roaming");
+    FdkFreeString(v);
+    emu::unsetEnv("APPDATA");
+    EXPECT_EQ(plat_GetEnv("APPDATA"), nullptr);
+    emu::setClock(1262304000); // 2010-01-01 00:00:00 UTC
+    EXPECT_EQ(plat_Now(), 1262304000);
+}
+
+} // namespace

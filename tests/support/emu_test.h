@@ -1,0 +1,32 @@
+// Test fixture over the emulated host: a fresh session per test, and a leak check of the kit's
+// heap when the test ends.
+#ifndef VEXA_TEST_EMU_TEST_H
+#define VEXA_TEST_EMU_TEST_H
+
+#include <gtest/gtest.h>
+
+#include "host/emu/emu_control.h"
+#include "host/fdk.h"
+
+class EmuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        emu::resetSession();
+        FdkErrno = 0;
+        liveAtStart_ = emu::liveBlocks();
+    }
+    void TearDown() override {
+        if (checkLeaks_) {
+            EXPECT_EQ(emu::liveBlocks(), liveAtStart_) << "host-kit blocks left unfreed by the test";
+        }
+        emu::resetSession();
+    }
+    // For a test that deliberately keeps blocks (globals the code under test owns).
+    void skipLeakCheck() { checkLeaks_ = false; }
+
+private:
+    long liveAtStart_ = 0;
+    bool checkLeaks_ = true;
+};
+
+#endif
