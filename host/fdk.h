@@ -4,9 +4,13 @@
 
 #include "fdk_base.h"
 #include "fdk_client.h"
+#include "fdk_doc.h"
 #include "fdk_errno.h"
 #include "fdk_kinds.h"
 #include "fdk_props.h"
+#include "fdk_props_doc.h"
+#include "fdk_props_ui.h"
 #include "fdk_types.h"
+#include "fdk_ui.h"
 
 #endif

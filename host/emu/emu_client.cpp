@@ -129,7 +129,18 @@ void setHostVersion(int major, int minor) {
     session().hostMinor = minor;
 }
 
+namespace {
+std::vector<void (*)()> &resetHooks() {
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+} // namespace
+
+void onReset(void (*hook)()) { resetHooks().push_back(hook); }
+
 void resetSession() {
+    for (auto hook : resetHooks())
+        hook();
     resetObjects();
     countersReset();
     clearFailures();

@@ -138,6 +138,13 @@ struct Session : Object {
 };
 Session &session();
 
+// Modules with state of their own register what resetSession must do for them.
+void onReset(void (*hook)());
+struct ResetRegistrar {
+    explicit ResetRegistrar(void (*hook)()) { onReset(hook); }
+};
+#define EMU_ON_RESET(fn) static emu::ResetRegistrar EMU_CONCAT(emuReset_, __LINE__)(fn)
+
 // ---------------------------------------------------------------- counters and failures
 
 // Counts one call of an operation (and of the property it names, when prop >= 0) and answers
