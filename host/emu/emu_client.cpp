@@ -82,6 +82,8 @@ void bindClient(const std::string &name, const FdkClientCallbacks &callbacks) {
 
 bool clientBound() { return client().bound; }
 
+std::string clientName() { return client().name; }
+
 void unloadPlugin() {
     Client &c = client();
     c.bound = false;

@@ -60,6 +60,8 @@ std::string loadPlugin(const std::string &libraryPath);
 // Binds callbacks linked into this program (tests of the plug-in's code without a library).
 void bindClient(const std::string &name, const FdkClientCallbacks &callbacks);
 bool clientBound();
+// The name the client registered under ("VEXA").
+std::string clientName();
 // Unbinds the client; its library stays mapped for the rest of the process.
 void unloadPlugin();
 

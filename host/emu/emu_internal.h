@@ -171,6 +171,36 @@ long liveBlocks();
 std::string nativePath(const std::string &windowsPath);
 std::string windowsPath(const std::string &nativePath);
 
+// ---------------------------------------------------------------- operations shared by object areas
+
+// FdkGetNamedObject and FdkNewNamedObject dispatch on the named kind: each area registers the
+// kinds it owns. A finder answers 0 and sets out, or answers an FdkErrno code; a creator likewise
+// (null: the kind cannot be created). docId is checked by the area.
+using NamedObjectFn = std::function<int(FdkObjectId docId, const std::string &name, FdkObjectId &out)>;
+void registerNamedKind(uint32_t kind, NamedObjectFn find, NamedObjectFn create);
+
+// FdkClose dispatches on the kind of the id: each area registers the kinds it can close. The
+// closer answers 0 or an FdkErrno code.
+using CloseFn = std::function<int(FdkObjectId id, int flags)>;
+void registerCloser(uint32_t kind, CloseFn close);
+
+// The clipboard holds one content of the area that copied it (text or elements of a document).
+struct ClipContent {
+    virtual ~ClipContent() = default;
+    virtual std::unique_ptr<ClipContent> clone() const = 0;
+};
+// How copy, cut and paste reach a document's selection: the documents area registers them.
+// copy/cut answer 0 and the content, or an FdkErrno code (-1004 for an empty selection);
+// paste answers 0 or a code.
+struct ClipboardSource {
+    std::function<int(FdkObjectId doc, int flags, bool cut, std::unique_ptr<ClipContent> &out)> take;
+    std::function<int(FdkObjectId doc, int flags, const ClipContent &content)> paste;
+};
+void registerClipboardSource(ClipboardSource source);
+// The clipboard's content now, or null when it is empty.
+const ClipContent *clipboard();
+void setClipboard(std::unique_ptr<ClipContent> content);
+
 } // namespace emu
 
 #endif
