@@ -7,6 +7,7 @@ namespace {
 class Alerts : public EmuTest {};
 
 TEST_F(Alerts, KindsAndScriptedAnswers) {
+    skipUserCheck(); // ends with an unscripted question on purpose
     emu::answerAlerts({false, true});
     EXPECT_EQ(FdkAlert("Done.", FDK_ALERT_OK), 0);
     EXPECT_EQ(FdkAlert("Go on?", FDK_ALERT_YES_NO_YES), -1);

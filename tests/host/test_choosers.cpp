@@ -8,6 +8,7 @@ namespace {
 class Choosers : public EmuTest {};
 
 TEST_F(Choosers, PromptsAndFileChoosersGiveTheAnswerOrACancel) {
+    skipUserCheck(); // shows what goes differently than scripted on purpose
     emu::answerPrompt("Listener");
     emu::answerPrompt(std::nullopt);
     emu::answerFileChooser("C:\\settings\\main.fm");
@@ -37,6 +38,7 @@ TEST_F(Choosers, PromptsAndFileChoosersGiveTheAnswerOrACancel) {
 }
 
 TEST_F(Choosers, ListChooserByIndexOrEntry) {
+    skipUserCheck(); // shows what goes differently than scripted on purpose
     const char *paths[] = {"C:\\a.fm", "C:\\b.fm"};
     FdkStrings list{2, const_cast<char **>(paths)};
     emu::answerListChooser(1);
@@ -51,6 +53,7 @@ TEST_F(Choosers, ListChooserByIndexOrEntry) {
 }
 
 TEST_F(Choosers, EscPressesAreConsumedByThePoll) {
+    skipUserCheck(); // shows what goes differently than scripted on purpose
     emu::pressEscAtPoll(3);
     std::vector<int> polls;
     for (int i = 0; i < 4; i++)

@@ -88,6 +88,7 @@ TEST_F(ModalDialogs, EventsRunNestedAndAButtonKeptUpStaysOpen) {
 }
 
 TEST_F(ModalDialogs, RadioGroupCheckBoxAndCloseBox) {
+    skipUserCheck(); // shows what goes differently than scripted on purpose
     hooks->dialogEvent = [&](int d, int i, int) { events.push_back({d, i, 0, ""}); };
     emu::scriptDialog(7, {emu::act::click(6), emu::act::click(4), emu::act::closeBox(), emu::act::click(9)});
     FdkRunModalDialog(7, dlg);
@@ -108,6 +109,7 @@ TEST_F(ModalDialogs, ButtonCloseSendsNoExtraCloseBoxEvent) {
 }
 
 TEST_F(ModalDialogs, UnscriptedStuckAndMissingDialogsAreReported) {
+    skipUserCheck(); // shows what goes differently than scripted on purpose
     hooks->dialogEvent = [&](int d, int i, int) {
         events.push_back({d, i, 0, ""});
         FdkSetReturnValue(FDK_KEEP_DIALOG_OPEN);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "host/emu/emu_control.h"
+#include "host/emu/emu_user.h"
 #include "host/fdk.h"
 
 class EmuTest : public ::testing::Test {
@@ -16,6 +17,10 @@ protected:
         liveAtStart_ = emu::liveBlocks();
     }
     void TearDown() override {
+        // A dialog, alert or prompt the script did not expect, or a scripted one that never came.
+        if (checkUser_) {
+            EXPECT_EQ(emu::userProblems(), "");
+        }
         if (checkLeaks_) {
             EXPECT_EQ(emu::liveBlocks(), liveAtStart_) << "host-kit blocks left unfreed by the test";
         }
@@ -23,10 +28,13 @@ protected:
     }
     // For a test that deliberately keeps blocks (globals the code under test owns).
     void skipLeakCheck() { checkLeaks_ = false; }
+    // For a test that shows unscripted questions on purpose.
+    void skipUserCheck() { checkUser_ = false; }
 
 private:
     long liveAtStart_ = 0;
     bool checkLeaks_ = true;
+    bool checkUser_ = true;
 };
 
 #endif
