@@ -1,5 +1,5 @@
-/* The shared 4096-byte target of FdkSprintf for messages and paths (piece-01.md, Shared types
- * and helpers): a text formatted there is used or copied before the next formatting. */
+/* The shared 4096-byte target of FdkSprintf for messages and paths: a text formatted there is
+ * used or copied before the next formatting. */
 #ifndef QF_FORMAT_BUFFER_H
 #define QF_FORMAT_BUFFER_H
 

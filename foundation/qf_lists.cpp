@@ -1,4 +1,4 @@
-// Part 1.102 String and integer lists.
+// String and integer lists.
 #include "qf_lists.h"
 
 #include <cstdio>
@@ -121,7 +121,7 @@ void qf_StrListInit(FdkStrings *list, int n, int freeFirst) {
         FdkFreeStrings(list);
     if (n < 0)
         n = 0;
-    list->val = allocArray<char *>(n); // the slots are cleared (faults: unset slots)
+    list->val = allocArray<char *>(n); // the slots are cleared, so a list freed before it is filled frees nothing
     list->len = static_cast<uint32_t>(n);
 }
 

@@ -1,4 +1,4 @@
-/* Part 1.102 String and integer lists: operations over the host kit's counted list records
+/* String and integer lists: operations over the host kit's counted list records
  * FdkStrings (heap strings), FdkInts (32-bit values or object ids) and FdkAttributes, plus the
  * 4-byte metric and unsigned lists and text-item lists that only unused operations touch.
  *
@@ -96,7 +96,7 @@ int qf_MetricListPush(FdkMetrics *list, FdkMetric value);
 void qf_MetricListAppendList(FdkMetrics *dst, const FdkMetrics *src);
 int qf_IntListLastPosition(const FdkInts *list, int value);
 /* qf_AttrListMerge (dst, src, checkDefs, docId, elemId) checks attribute definitions of an
- * element (qf_GetAttrDef and qf_FindAttrInList, Part 2.102) and is built with them. */
+ * element (qf_GetAttrDef and qf_FindAttrInList of the attribute operations) and is built with them. */
 char *qf_TextItemsJoin(const FdkTextItems *items, int skipFirst, int skipLast);
 int qf_TextItemsIndexOf(const FdkTextItems *items, const char *text);
 int qf_TextItemsFindAll(const FdkTextItems *items, const char *text, FdkInts *out);

@@ -1,4 +1,4 @@
-// Part 1.104 Settings-value readers.
+// Settings-value readers.
 #include "qf_settings_values.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-/* Part 1.104 Settings-value readers: typed getters over a key=value text held as a list of
+/* Settings-value readers: typed getters over a key=value text held as a list of
  * lines (FdkStrings, without line ends, in file order).
  *
  * A key's line is the first line that begins with the key (qf_StrListFindPrefix with the case

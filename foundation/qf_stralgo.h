@@ -1,4 +1,4 @@
-/* Part 1.103 String algorithms: backward search, nested and quoted clauses, splitting,
+/* String algorithms: backward search, nested and quoted clauses, splitting,
  * replacing, line breaks, word wrapping, quote straightening and special characters.
  * Positions and lengths are bytes. Scans that could run away carry a round limit (10000 rounds;
  * 100001 for clause extraction) and stop there, most with a one-button host alert. */

@@ -1,4 +1,4 @@
-// Part 1.101 Heap strings.
+// Heap strings.
 #include "qf_strings.h"
 
 #include <cstdio>

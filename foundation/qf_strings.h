@@ -1,4 +1,4 @@
-/* Part 1.101 Heap strings: ownership, the null, empty and error-sentinel rules, and the small
+/* Heap strings: ownership, the null, empty and error-sentinel rules, and the small
  * operations that copy, free, compare, test, cut and convert heap strings.
  *
  * A heap string is a NUL-terminated UTF-8 text on the host kit's heap (FdkStrCopy, FdkAlloc,

@@ -1,4 +1,4 @@
-// Part 1.102 String and integer lists.
+// String and integer lists.
 #include <string>
 #include <vector>
 

@@ -1,4 +1,4 @@
-// Part 1.104 Settings-value readers.
+// Settings-value readers.
 #include <string>
 #include <vector>
 

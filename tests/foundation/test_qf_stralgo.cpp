@@ -1,4 +1,4 @@
-// Part 1.103 String algorithms.
+// String algorithms.
 #include <string>
 #include <vector>
 
