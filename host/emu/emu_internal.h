@@ -171,6 +171,25 @@ long liveBlocks();
 std::string nativePath(const std::string &windowsPath);
 std::string windowsPath(const std::string &nativePath);
 
+// ---------------------------------------------------------------- notifications
+
+// Delivers a notification to the client when it asked for it (FdkRequestNotification).
+void notify(int notification, FdkObjectId docId, const std::string &text, int value);
+bool notificationRequested(int n);
+void requestNotification(int n);
+
+// ---------------------------------------------------------------- operations served by kind
+
+// FdkClose, FdkGetNamedObject and FdkNewNamedObject reach objects of several modules; each module
+// registers what it serves for its kinds.
+struct KindOps {
+    int (*close)(FdkObjectId id, int flags) = nullptr; // answers an FdkErrno code
+    FdkObjectId (*getNamed)(FdkObjectId docId, const char *name) = nullptr;
+    FdkObjectId (*newNamed)(FdkObjectId docId, const char *name) = nullptr;
+};
+void registerKindOps(uint32_t kind, const KindOps &ops);
+const KindOps *kindOps(uint32_t kind); // null when no module serves the kind
+
 } // namespace emu
 
 #endif
