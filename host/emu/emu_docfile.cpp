@@ -859,21 +859,15 @@ void plainElement(pugi::xml_node parent, Element *e) {
 }
 
 std::string plainXml(Document *d) {
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    if (!d->structApp.empty())
+        out += "<?structure-application " + d->structApp + "?>\n";
     pugi::xml_document x;
-    pugi::xml_node decl = x.append_child(pugi::node_declaration);
-    decl.append_attribute("version") = "1.0";
-    decl.append_attribute("encoding") = "UTF-8";
-    if (!d->structApp.empty()) {
-        pugi::xml_node pi = x.append_child(pugi::node_pi);
-        pi.set_name("structure-application");
-        pi.set_value(d->structApp.c_str());
-    }
     if (d->mainFlow && d->mainFlow->root)
         plainElement(x, d->mainFlow->root);
-    std::ostringstream out;
-    x.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    std::string s = out.str();
-    return s + "\n";
+    std::ostringstream body;
+    x.save(body, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return out + body.str() + "\n";
 }
 
 std::vector<std::string> textLines(Document *d) {
