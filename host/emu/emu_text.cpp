@@ -267,7 +267,8 @@ FdkTextLoc FdkAddText(FdkObjectId docId, const FdkTextLoc *loc, const char *text
     bool ok;
     // At the selection's end the element selection tells where in the tree the text goes.
     const FdkElementRange &es = d->esel;
-    if (loc->objId == d->sel.end.objId && loc->offset == d->sel.end.offset && es.end.parentId &&
+    Element *selParent = elementOf(d, es.end.parentId);
+    if (loc->objId == d->sel.end.objId && loc->offset == d->sel.end.offset && selParent && selParent->pgf &&
         validElementLoc(d, es.end))
         ok = insertTextAt(d, es.end, t, &after);
     else
