@@ -97,14 +97,9 @@ TEST_F(DocModel, ParagraphChainsSkipTableCells) {
     // the other flow is unstructured; its marker is anchored in text
     FdkObjectId notes = FdkGetId(doc, flow, FDK_P_FLOW_NEXT);
     EXPECT_EQ(FdkGetId(doc, notes, FDK_P_HIGHEST_ELEMENT), 0u);
-    FdkObjectId marker = 0;
-    for (FdkObjectId m = FdkGetId(0, doc, FDK_P_DOC_FIRST_PGF); m && !marker; m = 0) {
-        (void)m;
-    }
     FdkObjectId pgf = FdkGetId(doc, FdkGetId(doc, notes, FDK_P_FLOW_FIRST_FRAME), FDK_P_FRAME_FIRST_PGF);
     FdkTextRange all{{pgf, 0}, {pgf, FDK_OFFSET_END}};
     EXPECT_EQ(docs::textOfRange(doc, all), "Reference notes\n");
-    (void)marker;
 }
 
 TEST_F(DocModel, TextAndElementLocationsRoundTrip) {
@@ -206,7 +201,6 @@ TEST_F(DocModel, TextPropertiesOverRangesThatSplitRuns) {
     FdkObjectId para = el("Para");
     FdkTextRange r = FdkGetTextRange(doc, para, FDK_P_ELEM_TEXT_RANGE);
     FdkObjectId pgf = r.beg.objId;
-    FdkObjectId hiddenCond = FdkGetNamedObject(doc, FDK_KIND_COND_FORMAT, "Hidden");
     FdkObjectId blue = FdkGetNamedObject(doc, FDK_KIND_COLOR, "Blue");
     // colour over "the serv": splits the plain run and the struck red run
     FdkTextRange span{{pgf, 8}, {pgf, 16}};
@@ -248,7 +242,6 @@ TEST_F(DocModel, TextPropertiesOverRangesThatSplitRuns) {
     FdkSetId(doc, para, FDK_P_ELEM_DEF, FdkGetId(doc, para, FDK_P_ELEM_DEF));
     dump = emu::dumpDocument(doc);
     EXPECT_NE(dump.find("\"Ins\"{cond=Internal} \"tall the server\" \" first.\"{cond=Internal}"), std::string::npos) << dump;
-    (void)hiddenCond;
 }
 
 TEST_F(DocModel, FindConditionRunsAndTextForwardWithinTheFlow) {
