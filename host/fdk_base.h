@@ -76,6 +76,16 @@ FDK_API FdkElementRange FdkGetElementRange(FdkObjectId docId, FdkObjectId objId,
 FDK_API void FdkSetElementRange(FdkObjectId docId, FdkObjectId objId, int prop,
                                 const FdkElementRange *value);
 
+/* Closes a dialog (flags 0), a document or a book (flags 1: without asking, changes dropped).
+ * 0 or the FdkErrno code. */
+FDK_API int FdkClose(FdkObjectId id, int flags);
+
+/* Named objects: (docId, kind, name); 0 when absent. A new object of a name that exists is that
+ * object. Menus (55) and separators (57) take docId 0; formats, colours and definitions their
+ * document. */
+FDK_API FdkObjectId FdkGetNamedObject(FdkObjectId docId, int kind, const char *name);
+FDK_API FdkObjectId FdkNewNamedObject(FdkObjectId docId, int kind, const char *name);
+
 /* Metric conversion (points). */
 FDK_API double FdkMetricToDouble(FdkMetric value);
 FDK_API FdkMetric FdkMetricFromDouble(double points);

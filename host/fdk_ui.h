@@ -34,11 +34,6 @@ FDK_API FdkObjectId FdkDefineAndAddMenu(FdkObjectId parent, const char *tag, con
 FDK_API int FdkAddMenuToMenu(FdkObjectId toMenu, FdkObjectId menu);
 FDK_API int FdkAddCommandToMenu(FdkObjectId toMenu, FdkObjectId item);
 
-/* Named objects: (docId, kind, name); 0 when absent. A new object of a name that exists is that
- * object. Menus (55) and separators (57) take docId 0. */
-FDK_API FdkObjectId FdkGetNamedObject(FdkObjectId docId, int kind, const char *name);
-FDK_API FdkObjectId FdkNewNamedObject(FdkObjectId docId, int kind, const char *name);
-
 /* Notifications: the host calls F_ApiNotify for a requested event. */
 FDK_API int FdkRequestNotification(int notification, int on);
 /* Sends a text to another client; its result, 0 (and FdkErrno set) for an unknown client. */
@@ -52,8 +47,6 @@ FDK_API FdkObjectId FdkGetDialogItemId(FdkObjectId dialog, int item);
  * FdkErrno code. */
 FDK_API int FdkRunModalDialog(int dialogNumber, FdkObjectId dialog);
 FDK_API int FdkShowModelessDialog(int dialogNumber, FdkObjectId dialog);
-/* Closes a dialog (flags 0), a document or a book (flags 1). 0 or the FdkErrno code. */
-FDK_API int FdkClose(FdkObjectId id, int flags);
 /* The value a dialog event answers to keep a modal dialog up. */
 enum { FDK_KEEP_DIALOG_OPEN = -10000 };
 

@@ -171,6 +171,13 @@ long liveBlocks();
 std::string nativePath(const std::string &windowsPath);
 std::string windowsPath(const std::string &nativePath);
 
+// ---------------------------------------------------------------- notifications
+
+// Delivers a notification to the client when it asked for it (FdkRequestNotification).
+void notify(int notification, FdkObjectId docId, const std::string &text, int value);
+bool notificationRequested(int n);
+void requestNotification(int n);
+
 // ---------------------------------------------------------------- operations shared by object areas
 
 // FdkGetNamedObject and FdkNewNamedObject dispatch on the named kind: each area registers the

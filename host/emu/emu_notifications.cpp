@@ -44,6 +44,17 @@ bool isRequested(int n) {
 
 std::vector<int> requestedNotifications() { return state().requested; }
 
+void requestNotification(int n) {
+    if (!isRequested(n))
+        state().requested.push_back(n);
+}
+
+bool notificationRequested(int n) { return isRequested(n); }
+
+void notify(int notification, FdkObjectId docId, const std::string &text, int value) {
+    raiseNotification(notification, docId, text, value, nullptr);
+}
+
 int raiseNotification(int notification, FdkObjectId docId, const std::string &text, int value, bool *delivered) {
     bool deliver = isRequested(notification) && clientBound();
     if (delivered)
@@ -67,11 +78,10 @@ int FdkRequestNotification(int notification, int on) {
     if (int injected = emu::enter("FdkRequestNotification"))
         return emu::outcome(injected);
     auto &r = emu::state().requested;
-    auto it = std::find(r.begin(), r.end(), notification);
-    if (on && it == r.end())
-        r.push_back(notification);
-    else if (!on && it != r.end())
-        r.erase(it);
+    if (on)
+        emu::requestNotification(notification);
+    else
+        r.erase(std::remove(r.begin(), r.end(), notification), r.end());
     return emu::outcome(0);
 }
 

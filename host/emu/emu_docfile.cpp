@@ -1,0 +1,1143 @@
+// The emulation's own document and book files (XML), plain XML import and export, text and PDF
+// export, and the canonical dump.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <pugixml.hpp>
+#include <sstream>
+#include <unistd.h>
+
+#include "../fdk_props_doc.h"
+#include "emu_docs_control.h"
+#include "emu_model.h"
+
+namespace fs = std::filesystem;
+
+namespace emu {
+
+namespace {
+
+constexpr const char *kDocRoot = "vexa-document";
+constexpr const char *kBookRoot = "vexa-book";
+constexpr unsigned kParse = pugi::parse_default & ~pugi::parse_wconv_attribute;
+
+struct KindTag {
+    uint32_t kind;
+    const char *section;
+    const char *item;
+};
+const KindTag kCatalogs[] = {
+    {FDK_KIND_COLOR, "colors", "color"},
+    {FDK_KIND_PGF_FORMAT, "paragraph-formats", "format"},
+    {FDK_KIND_CHAR_FORMAT, "character-formats", "format"},
+    {FDK_KIND_COND_FORMAT, "condition-formats", "condition"},
+    {FDK_KIND_XREF_FORMAT, "xref-formats", "xref-format"},
+    {FDK_KIND_MARKER_TYPE, "marker-types", "marker-type"},
+    {FDK_KIND_TABLE_FORMAT, "table-formats", "table-format"},
+    {FDK_KIND_VAR_FORMAT, "variables", "variable"},
+};
+
+std::string joinLines(const std::vector<std::string> &v) {
+    std::string out;
+    for (size_t i = 0; i < v.size(); i++)
+        out += (i ? "\n" : "") + v[i];
+    return out;
+}
+
+std::vector<std::string> splitLines(const std::string &s) {
+    std::vector<std::string> out;
+    if (s.empty())
+        return out;
+    size_t a = 0;
+    while (true) {
+        size_t b = s.find('\n', a);
+        out.push_back(s.substr(a, b == std::string::npos ? std::string::npos : b - a));
+        if (b == std::string::npos)
+            return out;
+        a = b + 1;
+    }
+}
+
+const char *propTypeTag(PropType t) {
+    switch (t) {
+    case PropType::String: return "string";
+    case PropType::Metric: return "metric";
+    case PropType::Id: return "id";
+    default: return "int";
+    }
+}
+
+// ---------------------------------------------------------------- writing
+
+struct Writer {
+    Document *doc;
+
+    std::string nameOf(FdkObjectId id) {
+        auto *n = objAs<Named>(id);
+        return n ? n->name : "";
+    }
+
+    void writeProps(pugi::xml_node node, const CharProps &p) {
+        if (p.underline)
+            node.append_attribute("underline") = p.underline;
+        if (p.strike)
+            node.append_attribute("strike") = p.strike;
+        if (p.overline)
+            node.append_attribute("overline") = p.overline;
+        if (p.changeBar)
+            node.append_attribute("change-bar") = p.changeBar;
+        if (p.color)
+            node.append_attribute("color") = nameOf(p.color).c_str();
+        if (p.bkColor)
+            node.append_attribute("background") = nameOf(p.bkColor).c_str();
+        if (!p.charFormat.empty())
+            node.append_attribute("char-format") = p.charFormat.c_str();
+        if (!p.conds.empty()) {
+            std::vector<std::string> names;
+            for (FdkObjectId c : p.conds)
+                names.push_back(nameOf(c));
+            node.append_attribute("conditions") = joinLines(names).c_str();
+        }
+    }
+
+    void writeRuns(pugi::xml_node node, const Chunk &c) {
+        size_t i = 0;
+        while (i < c.text.size()) {
+            size_t j = i;
+            while (j < c.text.size() && c.props[j] == c.props[i])
+                j++;
+            pugi::xml_node run = node.append_child("run");
+            run.append_attribute("t") = toU8(c.text.substr(i, j - i)).c_str();
+            writeProps(run, doc->propTable[c.props[i]]);
+            i = j;
+        }
+    }
+
+    template <class M> void writeStored(pugi::xml_node node, const M &unordered) {
+        std::map<int, Value> values(unordered.begin(), unordered.end());
+        for (const auto &kv : values) {
+            pugi::xml_node p = node.append_child("prop");
+            p.append_attribute("number") = kv.first;
+            p.append_attribute("type") = propTypeTag(kv.second.type);
+            if (kv.second.type == PropType::String)
+                p.append_attribute("value") = kv.second.s.c_str();
+            else
+                p.append_attribute("value") = kv.second.i;
+        }
+    }
+
+    void writeAnchors(pugi::xml_node node, Paragraph *p) {
+        for (Marker *m : p->anchors) {
+            pugi::xml_node a = node.append_child("marker");
+            a.append_attribute("offset") = m->offset;
+            a.append_attribute("type") = nameOf(m->type).c_str();
+            a.append_attribute("text") = m->text.c_str();
+        }
+    }
+
+    void writePgfAttrs(pugi::xml_node node, Paragraph *p, const std::string &defaultFormat) {
+        if (p->format != defaultFormat)
+            node.append_attribute("pgf-format") = p->format.c_str();
+        node.append_attribute("pgf-unique-id") = p->uniqueId;
+        if (!p->autonumber.empty())
+            node.append_attribute("autonumber") = p->autonumber.c_str();
+        if (p->changeBar)
+            node.append_attribute("pgf-change-bar") = p->changeBar;
+        if (p->flag722)
+            node.append_attribute("flag722") = p->flag722;
+        if (p->lineEnds)
+            node.append_attribute("line-ends") = p->lineEnds;
+        if (auto *inset = p->inset ? objAs<TextInset>(p->inset) : nullptr)
+            node.append_attribute("inset") = inset->name.c_str();
+    }
+
+    void writeElement(pugi::xml_node parent, Element *e) {
+        if (e->text) {
+            pugi::xml_node t = parent.append_child("text");
+            t.append_attribute("unique-id") = e->uniqueId;
+            writeRuns(t, *e->text);
+            return;
+        }
+        pugi::xml_node n = parent.append_child("element");
+        n.append_attribute("tag") = e->def->name.c_str();
+        n.append_attribute("unique-id") = e->uniqueId;
+        if (!e->contextLabel.empty())
+            n.append_attribute("context-label") = e->contextLabel.c_str();
+        if (!e->prefix.empty())
+            n.append_attribute("prefix") = e->prefix.c_str();
+        if (e->boundary)
+            n.append_attribute("boundary") = e->boundary;
+        if (e->ownPgf)
+            writePgfAttrs(n, e->ownPgf, e->def->pgfFormat.empty() ? "Body" : e->def->pgfFormat);
+        Object *fmt = e->fmt ? objFind(e->fmt) : nullptr;
+        if (auto *t = dynamic_cast<Table *>(fmt)) {
+            if (!t->format.empty())
+                n.append_attribute("table-format") = t->format.c_str();
+        } else if (auto *r = dynamic_cast<Row *>(fmt)) {
+            std::vector<std::string> names;
+            for (FdkObjectId c : r->conds)
+                names.push_back(nameOf(c));
+            if (!names.empty())
+                n.append_attribute("conditions") = joinLines(names).c_str();
+            if (r->flag1254)
+                n.append_attribute("flag1254") = r->flag1254;
+        } else if (auto *m = dynamic_cast<Marker *>(fmt)) {
+            if (m->type)
+                n.append_attribute(e->type() == 4 ? "marker-type" : "xref-format") = nameOf(m->type).c_str();
+            n.append_attribute(e->type() == 4 ? "marker-text" : "xref-text") = m->text.c_str();
+            if (e->type() == 3 && !m->srcFile.empty())
+                n.append_attribute("xref-file") = m->srcFile.c_str();
+        }
+        for (const Attr &a : e->attrs) {
+            pugi::xml_node an = n.append_child("attr");
+            an.append_attribute("name") = a.name.c_str();
+            for (const std::string &v : a.values)
+                an.append_child("value").append_attribute("v") = v.c_str();
+        }
+        for (Element *c = e->first; c; c = c->next)
+            writeElement(n, c);
+        if (e->ownPgf)
+            writeAnchors(n, e->ownPgf);
+    }
+
+    std::string write() {
+        pugi::xml_document x;
+        pugi::xml_node root = x.append_child(kDocRoot);
+        root.append_attribute("version") = 1;
+        root.append_attribute("next-unique-id") = doc->nextUniqueId;
+        if (doc->showAll)
+            root.append_attribute("show-all-conditions") = doc->showAll;
+        if (doc->boundaries)
+            root.append_attribute("element-boundaries") = doc->boundaries;
+        if (!doc->xmp.empty())
+            root.append_attribute("xmp") = doc->xmp.c_str();
+        if (!doc->structApp.empty())
+            root.append_attribute("structure-application") = doc->structApp.c_str();
+        if (!doc->stored.values.empty())
+            writeStored(root.append_child("properties"), doc->stored.values);
+        for (const KindTag &k : kCatalogs) {
+            auto it = doc->catalogs.find(k.kind);
+            if (it == doc->catalogs.end() || it->second.items.empty())
+                continue;
+            pugi::xml_node sec = root.append_child(k.section);
+            for (Named *n : it->second.items) {
+                pugi::xml_node item = sec.append_child(k.item);
+                item.append_attribute("name") = n->name.c_str();
+                if (k.kind == FDK_KIND_COND_FORMAT) {
+                    item.append_attribute("shown") = n->shown;
+                    if (!n->indicator.empty())
+                        item.append_attribute("indicator") = n->indicator.c_str();
+                    if (!n->indicatorColor.empty())
+                        item.append_attribute("indicator-color") = n->indicatorColor.c_str();
+                }
+                if (!n->definition.empty())
+                    item.append_attribute("definition") = n->definition.c_str();
+                if (n->keep)
+                    item.append_attribute("keep") = n->keep;
+                writeStored(item, n->props);
+            }
+        }
+        auto defs = doc->catalogs.find(FDK_KIND_ELEMENT_DEF);
+        if (defs != doc->catalogs.end() && !defs->second.items.empty()) {
+            pugi::xml_node sec = root.append_child("element-definitions");
+            for (Named *n : defs->second.items) {
+                auto *d = static_cast<ElementDef *>(n);
+                pugi::xml_node item = sec.append_child("definition");
+                item.append_attribute("tag") = d->name.c_str();
+                item.append_attribute("type") = d->elemType;
+                if (!d->pgfFormat.empty())
+                    item.append_attribute("paragraph-format") = d->pgfFormat.c_str();
+                if (!d->generalRule.empty())
+                    item.append_attribute("general-rule") = d->generalRule.c_str();
+                if (d->flag1573)
+                    item.append_attribute("flag1573") = d->flag1573;
+                if (d->format != CharProps{})
+                    writeProps(item.append_child("text-format"), d->format);
+                for (const AttrDef &a : d->attrs) {
+                    pugi::xml_node an = item.append_child("attribute");
+                    an.append_attribute("name") = a.name.c_str();
+                    an.append_attribute("type") = a.type;
+                    if (a.required)
+                        an.append_attribute("required") = 1;
+                    if (a.readOnly)
+                        an.append_attribute("read-only") = 1;
+                    for (const std::string &c : a.choices)
+                        an.append_child("choice").append_attribute("v") = c.c_str();
+                    for (const std::string &v : a.defaults)
+                        an.append_child("default").append_attribute("v") = v.c_str();
+                }
+            }
+        }
+        if (!doc->insets.empty()) {
+            pugi::xml_node sec = root.append_child("text-insets");
+            for (TextInset *t : doc->insets) {
+                pugi::xml_node i = sec.append_child("inset");
+                i.append_attribute("name") = t->name.c_str();
+                i.append_attribute("locked") = t->locked;
+            }
+        }
+        if (!doc->graphics.empty()) {
+            pugi::xml_node sec = root.append_child("graphics");
+            for (Graphic *g : doc->graphics) {
+                pugi::xml_node i = sec.append_child("graphic");
+                i.append_attribute("kind") = FDK_KIND_OF(g->id);
+                if (!g->file.empty())
+                    i.append_attribute("file") = g->file.c_str();
+                if (g->selected)
+                    i.append_attribute("selected") = g->selected;
+                for (auto f : {std::make_pair("x", g->x), std::make_pair("y", g->y), std::make_pair("width", g->w),
+                               std::make_pair("height", g->h)})
+                    if (f.second)
+                        i.append_attribute(f.first) = f.second;
+            }
+        }
+        for (Flow *f : doc->flows) {
+            pugi::xml_node fl = root.append_child("flow");
+            fl.append_attribute("name") = f->name.c_str();
+            if (f == doc->mainFlow)
+                fl.append_attribute("main") = 1;
+            fl.append_attribute("structured") = f->structured ? 1 : 0;
+            if (f->structured && f->root)
+                writeElement(fl, f->root);
+            for (Paragraph *p = f->structured ? nullptr : f->ufirst; p; p = p->unext) {
+                pugi::xml_node pn = fl.append_child("paragraph");
+                writePgfAttrs(pn, p, "Body");
+                writeRuns(pn, *p->own);
+                writeAnchors(pn, p);
+            }
+        }
+        std::ostringstream out;
+        x.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+        return out.str();
+    }
+};
+
+// ---------------------------------------------------------------- reading
+
+struct Reader {
+    Document *doc = nullptr;
+    std::string reason;
+    std::vector<std::pair<Element *, pugi::xml_node>> pgfNodes; // applied once paragraphs exist
+    std::unordered_map<std::string, TextInset *> insets;
+    int32_t maxUnique = 0;
+
+    bool fail(const std::string &why) {
+        if (reason.empty())
+            reason = why;
+        return false;
+    }
+
+    Named *named(uint32_t kind, const char *name, const char *what) {
+        Named *n = findNamed(doc, kind, name);
+        if (!n)
+            fail(std::string(what) + " \"" + name + "\" is not defined");
+        return n;
+    }
+
+    bool readProps(pugi::xml_node node, CharProps &p) {
+        p.underline = node.attribute("underline").as_int();
+        p.strike = node.attribute("strike").as_int();
+        p.overline = node.attribute("overline").as_int();
+        p.changeBar = node.attribute("change-bar").as_int();
+        if (pugi::xml_attribute a = node.attribute("color")) {
+            Named *n = named(FDK_KIND_COLOR, a.value(), "colour");
+            if (!n)
+                return false;
+            p.color = n->id;
+        }
+        if (pugi::xml_attribute a = node.attribute("background")) {
+            Named *n = named(FDK_KIND_COLOR, a.value(), "colour");
+            if (!n)
+                return false;
+            p.bkColor = n->id;
+        }
+        p.charFormat = node.attribute("char-format").value();
+        for (const std::string &c : splitLines(node.attribute("conditions").value())) {
+            Named *n = named(FDK_KIND_COND_FORMAT, c.c_str(), "condition");
+            if (!n)
+                return false;
+            p.conds.push_back(n->id);
+        }
+        return true;
+    }
+
+    bool readRuns(pugi::xml_node node, Chunk &c) {
+        for (pugi::xml_node run : node.children("run")) {
+            CharProps p;
+            if (!readProps(run, p))
+                return false;
+            std::u32string t = toU32(run.attribute("t").value());
+            uint32_t idx = internProps(doc, p);
+            c.text += t;
+            c.props.insert(c.props.end(), t.size(), idx);
+        }
+        return true;
+    }
+
+    template <class M> void readStored(pugi::xml_node node, M &values) {
+        for (pugi::xml_node p : node.children("prop")) {
+            Value v;
+            std::string type = p.attribute("type").value();
+            v.type = type == "string" ? PropType::String : type == "metric" ? PropType::Metric : type == "id" ? PropType::Id : PropType::Int;
+            if (v.type == PropType::String)
+                v.s = p.attribute("value").value();
+            else
+                v.i = p.attribute("value").as_int();
+            values[p.attribute("number").as_int()] = v;
+        }
+    }
+
+    void noteUnique(int32_t u) { maxUnique = std::max(maxUnique, u); }
+
+    bool readAnchors(pugi::xml_node node, Paragraph *p) {
+        for (pugi::xml_node a : node.children("marker")) {
+            auto m = std::make_unique<Marker>();
+            Marker *raw = m.get();
+            raw->doc = doc;
+            raw->pgf = p;
+            raw->offset = a.attribute("offset").as_int();
+            raw->text = a.attribute("text").value();
+            if (*a.attribute("type").value()) {
+                Named *n = named(FDK_KIND_MARKER_TYPE, a.attribute("type").value(), "marker type");
+                if (!n)
+                    return false;
+                raw->type = n->id;
+            }
+            addTo(doc, FDK_KIND_MARKER, std::move(m));
+            doc->markers.push_back(raw);
+            p->anchors.push_back(raw);
+        }
+        return true;
+    }
+
+    bool applyPgf(pugi::xml_node node, Paragraph *p) {
+        if (pugi::xml_attribute f = node.attribute("pgf-format"))
+            p->format = f.value();
+        if (pugi::xml_attribute u = node.attribute("pgf-unique-id")) {
+            p->uniqueId = u.as_int();
+            noteUnique(p->uniqueId);
+        }
+        p->autonumber = node.attribute("autonumber").value();
+        p->changeBar = node.attribute("pgf-change-bar").as_int();
+        p->flag722 = node.attribute("flag722").as_int();
+        p->lineEnds = node.attribute("line-ends").as_int();
+        if (pugi::xml_attribute i = node.attribute("inset")) {
+            auto it = insets.find(i.value());
+            if (it == insets.end())
+                return fail(std::string("text inset \"") + i.value() + "\" is not defined");
+            p->inset = it->second->id;
+        }
+        return readAnchors(node, p);
+    }
+
+    Element *readElement(pugi::xml_node n, int depth) {
+        if (depth > 2000) {
+            fail("elements nested too deeply");
+            return nullptr;
+        }
+        if (std::string(n.name()) == "text") {
+            Element *t = newTextNode(doc, U"");
+            if (!readRuns(n, *t->text))
+                return nullptr;
+            if (pugi::xml_attribute u = n.attribute("unique-id")) {
+                t->uniqueId = u.as_int();
+                noteUnique(t->uniqueId);
+            }
+            return t;
+        }
+        const char *tag = n.attribute("tag").value();
+        auto *def = static_cast<ElementDef *>(findNamed(doc, FDK_KIND_ELEMENT_DEF, tag));
+        if (!def) {
+            fail(std::string("element definition \"") + tag + "\" is not defined");
+            return nullptr;
+        }
+        Element *e = newElement(doc, def);
+        if (pugi::xml_attribute u = n.attribute("unique-id")) {
+            e->uniqueId = u.as_int();
+            noteUnique(e->uniqueId);
+        }
+        e->contextLabel = n.attribute("context-label").value();
+        e->prefix = n.attribute("prefix").value();
+        e->boundary = n.attribute("boundary").as_int();
+        makeFormattingObject(e);
+        Object *fmt = e->fmt ? objFind(e->fmt) : nullptr;
+        if (auto *t = dynamic_cast<Table *>(fmt)) {
+            t->format = n.attribute("table-format").value();
+        } else if (auto *r = dynamic_cast<Row *>(fmt)) {
+            for (const std::string &c : splitLines(n.attribute("conditions").value())) {
+                Named *cn = named(FDK_KIND_COND_FORMAT, c.c_str(), "condition");
+                if (!cn)
+                    return nullptr;
+                r->conds.push_back(cn->id);
+            }
+            r->flag1254 = n.attribute("flag1254").as_int();
+        } else if (auto *m = dynamic_cast<Marker *>(fmt)) {
+            bool marker = e->type() == 4;
+            const char *type = n.attribute(marker ? "marker-type" : "xref-format").value();
+            if (*type) {
+                Named *tn = named(marker ? FDK_KIND_MARKER_TYPE : FDK_KIND_XREF_FORMAT, type,
+                                  marker ? "marker type" : "cross-reference format");
+                if (!tn)
+                    return nullptr;
+                m->type = tn->id;
+            }
+            m->text = n.attribute(marker ? "marker-text" : "xref-text").value();
+            m->srcFile = n.attribute("xref-file").value();
+        }
+        for (pugi::xml_node a : n.children("attr")) {
+            std::vector<std::string> values;
+            for (pugi::xml_node v : a.children("value"))
+                values.emplace_back(v.attribute("v").value());
+            setAttr(e, a.attribute("name").value(), values);
+        }
+        for (pugi::xml_node c : n.children()) {
+            std::string name = c.name();
+            if (name != "element" && name != "text")
+                continue;
+            Element *k = readElement(c, depth + 1);
+            if (!k)
+                return nullptr;
+            rawLink(e, k);
+        }
+        pgfNodes.emplace_back(e, n);
+        return e;
+    }
+
+    bool readCatalogs(pugi::xml_node root) {
+        for (const KindTag &k : kCatalogs) {
+            for (pugi::xml_node item : root.child(k.section).children(k.item)) {
+                const char *name = item.attribute("name").value();
+                if (!*name)
+                    return fail(std::string("a nameless entry in ") + k.section);
+                if (findNamed(doc, k.kind, name))
+                    return fail(std::string("\"") + name + "\" appears twice in " + k.section);
+                Named *n = makeNamed(doc, k.kind, name);
+                n->shown = item.attribute("shown").as_int(1);
+                n->indicator = item.attribute("indicator").value();
+                n->indicatorColor = item.attribute("indicator-color").value();
+                n->definition = item.attribute("definition").value();
+                n->keep = item.attribute("keep").as_int();
+                readStored(item, n->props);
+            }
+        }
+        if (catalog(doc, FDK_KIND_COLOR).items.empty())
+            for (const char *c : {"Black", "White", "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow"})
+                makeNamed(doc, FDK_KIND_COLOR, c);
+        if (catalog(doc, FDK_KIND_PGF_FORMAT).items.empty())
+            makeNamed(doc, FDK_KIND_PGF_FORMAT, "Body");
+        for (pugi::xml_node item : root.child("element-definitions").children("definition")) {
+            const char *tag = item.attribute("tag").value();
+            if (!*tag)
+                return fail("an element definition without a tag");
+            if (findNamed(doc, FDK_KIND_ELEMENT_DEF, tag))
+                return fail(std::string("element definition \"") + tag + "\" appears twice");
+            int type = item.attribute("type").as_int(1);
+            if (type < 1 || type > 14)
+                return fail(std::string("element definition \"") + tag + "\" has an unknown type");
+            ElementDef *d = makeDef(doc, tag, type);
+            d->pgfFormat = item.attribute("paragraph-format").value();
+            d->generalRule = item.attribute("general-rule").value();
+            d->flag1573 = item.attribute("flag1573").as_int();
+            if (pugi::xml_node f = item.child("text-format"))
+                if (!readProps(f, d->format))
+                    return false;
+            for (pugi::xml_node a : item.children("attribute")) {
+                AttrDef ad;
+                ad.name = a.attribute("name").value();
+                ad.type = a.attribute("type").as_int();
+                ad.required = a.attribute("required").as_int() != 0;
+                ad.readOnly = a.attribute("read-only").as_int() != 0;
+                for (pugi::xml_node c : a.children("choice"))
+                    ad.choices.emplace_back(c.attribute("v").value());
+                for (pugi::xml_node c : a.children("default"))
+                    ad.defaults.emplace_back(c.attribute("v").value());
+                d->attrs.push_back(ad);
+            }
+        }
+        for (pugi::xml_node item : root.child("text-insets").children("inset")) {
+            auto t = std::make_unique<TextInset>();
+            TextInset *raw = t.get();
+            raw->doc = doc;
+            raw->name = item.attribute("name").value();
+            raw->locked = item.attribute("locked").as_int();
+            addTo(doc, FDK_KIND_TEXT_INSET, std::move(t));
+            doc->insets.push_back(raw);
+            insets[raw->name] = raw;
+        }
+        for (pugi::xml_node item : root.child("graphics").children("graphic")) {
+            unsigned kind = item.attribute("kind").as_uint(FDK_KIND_INSET);
+            if (kind < FDK_KIND_GRAPHIC_FIRST || (kind > FDK_KIND_GRAPHIC_LAST && kind != FDK_KIND_ANCHORED_FRAME) ||
+                kind == FDK_KIND_TEXT_FRAME || kind == FDK_KIND_PAGE_FRAME || !propFind(kind, FDK_P_GRAPHIC_FILE))
+                return fail("a graphic of an unknown kind");
+            auto g = std::make_unique<Graphic>();
+            Graphic *raw = g.get();
+            raw->doc = doc;
+            raw->file = item.attribute("file").value();
+            raw->selected = item.attribute("selected").as_int();
+            raw->x = item.attribute("x").as_int();
+            raw->y = item.attribute("y").as_int();
+            raw->w = item.attribute("width").as_int();
+            raw->h = item.attribute("height").as_int();
+            raw->parentFrame = doc->pages[0].empty() ? 0 : doc->pages[0].front()->frame;
+            addTo(doc, kind, std::move(g));
+            if (!doc->graphics.empty())
+                doc->graphics.back()->nextInFrame = raw->id;
+            else if (auto *pf = objAs<PageFrame>(raw->parentFrame))
+                pf->firstGraphic = raw->id;
+            doc->graphics.push_back(raw);
+        }
+        return true;
+    }
+
+    bool readDocument(pugi::xml_node root) {
+        if (root.attribute("version").as_int() != 1)
+            return fail(std::string("unsupported format version \"") + root.attribute("version").value() + "\"");
+        doc->showAll = root.attribute("show-all-conditions").as_int();
+        doc->boundaries = root.attribute("element-boundaries").as_int();
+        doc->xmp = root.attribute("xmp").value();
+        doc->structApp = root.attribute("structure-application").value();
+        readStored(root.child("properties"), doc->stored.values);
+        if (!readCatalogs(root))
+            return false;
+        for (pugi::xml_node fn : root.children("flow")) {
+            Flow *f = makeFlow(doc, fn.attribute("name").value(), fn.attribute("structured").as_int(1) != 0);
+            if (fn.attribute("main").as_int())
+                doc->mainFlow = f;
+            if (f->structured) {
+                pugi::xml_node rn = fn.child("element");
+                if (rn) {
+                    pgfNodes.clear();
+                    Element *root = readElement(rn, 0);
+                    if (!root)
+                        return false;
+                    setRoot(f, root);
+                    for (auto &pn : pgfNodes)
+                        if (pn.first->ownPgf && !applyPgf(pn.second, pn.first->ownPgf))
+                            return false;
+                }
+                continue;
+            }
+            Paragraph *last = nullptr;
+            for (pugi::xml_node pn : fn.children("paragraph")) {
+                Paragraph *p = makeUnstructuredPgf(f, last);
+                if (!readRuns(pn, *p->own) || !applyPgf(pn, p))
+                    return false;
+                last = p;
+            }
+        }
+        if (doc->flows.empty())
+            return fail("the document has no flow");
+        doc->nextUniqueId = std::max(root.attribute("next-unique-id").as_int(1), maxUnique + 1);
+        return true;
+    }
+
+    // ---- plain XML: tags become container definitions, attributes string attributes
+    bool blank(const char *s) {
+        for (; *s; s++)
+            if (*s != ' ' && *s != '\t' && *s != '\n' && *s != '\r')
+                return false;
+        return true;
+    }
+
+    Element *importElement(pugi::xml_node n, int depth) {
+        if (depth > 2000) {
+            fail("elements nested too deeply");
+            return nullptr;
+        }
+        ElementDef *def = makeDef(doc, n.name());
+        Element *e = newElement(doc, def);
+        for (pugi::xml_attribute a : n.attributes()) {
+            if (attrIndex(def, a.name()) < 0) {
+                AttrDef ad;
+                ad.name = a.name();
+                def->attrs.push_back(ad);
+            }
+            setAttr(e, a.name(), {a.value()});
+        }
+        bool hasText = false;
+        for (pugi::xml_node c : n.children())
+            if ((c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) && !blank(c.value()))
+                hasText = true;
+        for (pugi::xml_node c : n.children()) {
+            if (c.type() == pugi::node_element) {
+                Element *k = importElement(c, depth + 1);
+                if (!k)
+                    return nullptr;
+                rawLink(e, k);
+            } else if ((c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) && hasText) {
+                std::string t = c.value();
+                std::replace(t.begin(), t.end(), '\t', '\x08');
+                if (!FdkIsValidUtf8(t.c_str())) {
+                    fail("text that is not valid UTF-8");
+                    return nullptr;
+                }
+                rawLink(e, newTextNode(doc, toU32(t)));
+            }
+        }
+        return e;
+    }
+
+    bool readPlain(pugi::xml_node root) {
+        Flow *f = makeFlow(doc, "A", true);
+        Element *r = importElement(root, 0);
+        if (!r)
+            return false;
+        setRoot(f, r);
+        return true;
+    }
+};
+
+void discard(Document *d) {
+    if (!d)
+        return;
+    std::vector<FdkObjectId> owned;
+    owned.swap(d->owned);
+    for (FdkObjectId o : owned)
+        objRemove(o);
+    objRemove(d->id);
+}
+
+bool readFileBytes(const std::string &native, std::string &out) {
+    std::ifstream in(native, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+std::string folderOf(const std::string &windowsPath) {
+    size_t cut = windowsPath.find_last_of("\\/");
+    return cut == std::string::npos ? "" : windowsPath.substr(0, cut);
+}
+
+bool absolutePath(const std::string &p) {
+    return (!p.empty() && (p[0] == '\\' || p[0] == '/')) || (p.size() >= 2 && p[1] == ':');
+}
+
+bool readBookComponents(Book *b, Component *parent, pugi::xml_node node, const std::string &folder,
+                        std::string &reason, int depth) {
+    if (depth > 100) {
+        reason = "book components nested too deeply";
+        return false;
+    }
+    for (pugi::xml_node c : node.children("component")) {
+        std::string path = c.attribute("path").value();
+        int type = c.attribute("type").as_int(FDK_COMP_DOCUMENT);
+        if (type != FDK_COMP_DOCUMENT && type != FDK_COMP_FOLDER && type != FDK_COMP_GROUP) {
+            reason = "a book component of an unknown type";
+            return false;
+        }
+        if (type == FDK_COMP_DOCUMENT && path.empty()) {
+            reason = "a book component without a path";
+            return false;
+        }
+        if (!path.empty() && !absolutePath(path) && !folder.empty())
+            path = folder + "\\" + path;
+        Component *comp = addComponent(b, parent, path, type);
+        comp->mark = c.attribute("mark").value();
+        comp->tag = c.attribute("tag").value();
+        comp->flag529 = c.attribute("flag529").as_int();
+        if (!readBookComponents(b, comp, c, folder, reason, depth + 1))
+            return false;
+    }
+    return true;
+}
+
+void writeBookComponents(pugi::xml_node node, Component *first) {
+    for (Component *c = first; c; c = c->next) {
+        pugi::xml_node n = node.append_child("component");
+        n.append_attribute("path") = c->path.c_str();
+        n.append_attribute("type") = c->type;
+        if (!c->mark.empty())
+            n.append_attribute("mark") = c->mark.c_str();
+        if (!c->tag.empty())
+            n.append_attribute("tag") = c->tag.c_str();
+        if (c->flag529)
+            n.append_attribute("flag529") = c->flag529;
+        writeBookComponents(n, c->first);
+    }
+}
+
+Loaded parseText(const std::string &bytes, const std::string &windowsPath, std::string &reason) {
+    Loaded out;
+    if (bytes.empty()) {
+        reason = "the file is empty";
+        return out;
+    }
+    pugi::xml_document x;
+    pugi::xml_parse_result r = x.load_buffer(bytes.data(), bytes.size(), kParse | pugi::parse_ws_pcdata);
+    if (!r) {
+        reason = std::string("not a well-formed XML file (") + r.description() + " at byte " + std::to_string(r.offset) + ")";
+        return out;
+    }
+    pugi::xml_node root = x.document_element();
+    if (!root) {
+        reason = "the file holds no element";
+        return out;
+    }
+    std::string rootName = root.name();
+    if (rootName == kBookRoot) {
+        if (root.attribute("version").as_int() != 1) {
+            reason = "unsupported book format version";
+            return out;
+        }
+        Book *b = newBook();
+        if (!readBookComponents(b, nullptr, root, folderOf(windowsPath), reason, 0)) {
+            dropBook(b);
+            return out;
+        }
+        buildBookElements(b);
+        out.book = b;
+        return out;
+    }
+    Reader rd;
+    bool own = rootName == kDocRoot;
+    rd.doc = newDocument(!own);
+    if (own) {
+        if (!rd.readDocument(root)) {
+            reason = rd.reason.empty() ? "the document could not be read" : rd.reason;
+            discard(rd.doc);
+            return out;
+        }
+    } else if (!rd.readPlain(root)) {
+        reason = rd.reason;
+        discard(rd.doc);
+        return out;
+    }
+    out.doc = rd.doc;
+    return out;
+}
+
+bool writeFile(const std::string &windowsPath, const std::string &bytes, std::string &reason) {
+    std::string native = nativePath(windowsPath);
+    fs::path parent = fs::path(native).parent_path();
+    std::error_code ec;
+    if (!parent.empty() && !fs::is_directory(parent, ec)) {
+        reason = "the folder of " + windowsPath + " does not exist";
+        return false;
+    }
+    if (fs::exists(native, ec) && access(native.c_str(), W_OK) != 0) {
+        reason = windowsPath + " cannot be written";
+        return false;
+    }
+    if (int injected = enter("FileWrite")) {
+        (void)injected;
+        reason = "writing " + windowsPath + " failed";
+        return false;
+    }
+    std::ofstream out(native, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        reason = "writing " + windowsPath + " failed";
+        return false;
+    }
+    return true;
+}
+
+// ---- exports
+
+void plainElement(pugi::xml_node parent, Element *e) {
+    if (e->text) {
+        std::string t = toU8(e->text->text);
+        std::replace(t.begin(), t.end(), '\x08', '\t');
+        parent.append_child(pugi::node_pcdata).set_value(t.c_str());
+        return;
+    }
+    pugi::xml_node n = parent.append_child(e->def->name.c_str());
+    for (const Attr &a : e->attrs) {
+        std::string v;
+        for (size_t i = 0; i < a.values.size(); i++)
+            v += (i ? " " : "") + a.values[i];
+        n.append_attribute(a.name.c_str()) = v.c_str();
+    }
+    for (Element *c = e->first; c; c = c->next)
+        plainElement(n, c);
+}
+
+std::string plainXml(Document *d) {
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    if (!d->structApp.empty())
+        out += "<?structure-application " + d->structApp + "?>\n";
+    pugi::xml_document x;
+    if (d->mainFlow && d->mainFlow->root)
+        plainElement(x, d->mainFlow->root);
+    std::ostringstream body;
+    x.save(body, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return out + body.str() + "\n";
+}
+
+std::vector<std::string> textLines(Document *d) {
+    std::vector<std::string> lines;
+    for (Flow *f : d->flows) {
+        if (f != d->mainFlow)
+            continue;
+        Paragraph *p = firstPgfOf(f);
+        if (f->structured && f->root)
+            p = firstPgfIn(f->root);
+        for (; p; p = nextPgfInOrder(p)) {
+            refresh(p);
+            std::u32string t;
+            for (Chunk *c : p->chunks)
+                t += c->text;
+            std::string s = toU8(t);
+            std::replace(s.begin(), s.end(), '\x08', '\t');
+            lines.push_back(s);
+        }
+    }
+    return lines;
+}
+
+std::string pdfOf(Document *d) {
+    std::vector<std::string> lines = textLines(d);
+    const size_t perPage = 50;
+    size_t pages = std::max<size_t>(1, (lines.size() + perPage - 1) / perPage);
+    std::vector<std::string> objs;
+    std::string kids;
+    for (size_t i = 0; i < pages; i++)
+        kids += std::to_string(4 + 2 * i) + " 0 R ";
+    objs.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    objs.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+    objs.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    for (size_t i = 0; i < pages; i++) {
+        std::string content = "BT /F1 11 Tf 56 780 Td 14 TL\n";
+        for (size_t k = i * perPage; k < lines.size() && k < (i + 1) * perPage; k++) {
+            std::string esc;
+            for (unsigned char c : lines[k])
+                esc += c == '(' || c == ')' || c == '\\' ? std::string("\\") + static_cast<char>(c)
+                       : c >= 32 && c < 127              ? std::string(1, static_cast<char>(c))
+                                                         : std::string("?");
+            content += "(" + esc + ") Tj T*\n";
+        }
+        content += "ET\n";
+        objs.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> "
+                       "/Contents " + std::to_string(5 + 2 * i) + " 0 R >>");
+        objs.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
+    }
+    std::string out = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objs.size(); i++) {
+        offsets.push_back(out.size());
+        out += std::to_string(i + 1) + " 0 obj\n" + objs[i] + "\nendobj\n";
+    }
+    size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(objs.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t o : offsets) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%010zu 00000 n \n", o);
+        out += buf;
+    }
+    out += "trailer\n<< /Size " + std::to_string(objs.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) +
+           "\n%%EOF\n";
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- entry points
+
+Loaded loadFile(const std::string &windowsPath, std::string &reason) {
+    std::string bytes;
+    if (!readFileBytes(nativePath(windowsPath), bytes)) {
+        reason = windowsPath + " cannot be read";
+        return Loaded{};
+    }
+    return parseText(bytes, windowsPath, reason);
+}
+
+std::string serializeDocument(Document *doc) { return Writer{doc}.write(); }
+
+bool saveDocument(Document *doc, const std::string &windowsPath, int type, std::string &reason) {
+    std::string bytes;
+    switch (type) {
+    case FDK_FILE_DOCUMENT: bytes = serializeDocument(doc); break;
+    case FDK_FILE_XML:
+    case FDK_FILE_SGML: bytes = plainXml(doc); break;
+    case FDK_FILE_TEXT: {
+        for (const std::string &l : textLines(doc))
+            bytes += l + "\r\n";
+        break;
+    }
+    case FDK_FILE_PDF: bytes = pdfOf(doc); break;
+    default: reason = "this host cannot write files of type " + std::to_string(type); return false;
+    }
+    return writeFile(windowsPath, bytes, reason);
+}
+
+bool saveBook(Book *book, const std::string &windowsPath, std::string &reason) {
+    pugi::xml_document x;
+    pugi::xml_node root = x.append_child(kBookRoot);
+    root.append_attribute("version") = 1;
+    writeBookComponents(root, book->first);
+    std::ostringstream out;
+    x.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+    return writeFile(windowsPath, out.str(), reason);
+}
+
+FdkObjectId openFromText(const std::string &text, const std::string &windowsPath, std::string *reason, bool visible) {
+    std::string why;
+    Loaded l = parseText(text, windowsPath, why);
+    if (reason)
+        *reason = why;
+    if (l.book) {
+        l.book->path = windowsPath;
+        l.book->title = fileNameOf(windowsPath);
+        l.book->visible = visible;
+        session().openBooks.push_back(l.book->id);
+        if (visible)
+            session().activeBook = l.book->id;
+        return l.book->id;
+    }
+    if (!l.doc)
+        return 0;
+    l.doc->path = windowsPath;
+    l.doc->title = windowsPath.empty() ? "(Unsaved document)" : fileNameOf(windowsPath);
+    l.doc->visible = visible;
+    openInSession(l.doc);
+    return l.doc->id;
+}
+
+std::string documentFileText(FdkObjectId doc) {
+    Document *d = docOf(doc);
+    return d ? serializeDocument(d) : "";
+}
+
+// ---------------------------------------------------------------- dump
+
+namespace {
+
+std::string qtext(const std::string &s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\x08')
+            out += "\\t";
+        else if (c == '"')
+            out += "\\\"";
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+std::string propsText(Document *d, const CharProps &p) {
+    std::string out;
+    auto add = [&](const std::string &s) { out += (out.empty() ? "" : ",") + s; };
+    auto name = [](FdkObjectId id) {
+        auto *n = objAs<Named>(id);
+        return n ? n->name : std::string("?");
+    };
+    if (p.underline)
+        add("underline=" + std::to_string(p.underline));
+    if (p.strike)
+        add("strike");
+    if (p.overline)
+        add("overline");
+    if (p.changeBar)
+        add("changebar");
+    if (p.color)
+        add("color=" + name(p.color));
+    if (p.bkColor)
+        add("background=" + name(p.bkColor));
+    if (!p.charFormat.empty())
+        add("format=" + p.charFormat);
+    for (FdkObjectId c : p.conds)
+        add("cond=" + name(c));
+    (void)d;
+    return out;
+}
+
+std::string runsText(Document *d, const Chunk &c) {
+    std::string out;
+    size_t i = 0;
+    while (i < c.text.size()) {
+        size_t j = i;
+        while (j < c.text.size() && c.props[j] == c.props[i])
+            j++;
+        std::string props = propsText(d, d->propTable[c.props[i]]);
+        out += (out.empty() ? "" : " ") + qtext(toU8(c.text.substr(i, j - i))) + (props.empty() ? "" : "{" + props + "}");
+        i = j;
+    }
+    return out.empty() ? "\"\"" : out;
+}
+
+void dumpElement(std::ostringstream &o, Document *d, Element *e, int depth) {
+    std::string pad(static_cast<size_t>(depth * 2), ' ');
+    if (e->text) {
+        o << pad << runsText(d, *e->text) << "\n";
+        return;
+    }
+    o << pad << e->def->name;
+    if (e->type() != 1)
+        o << " type=" << e->type();
+    for (const Attr &a : e->attrs) {
+        o << " @" << a.name << "=[";
+        for (size_t i = 0; i < a.values.size(); i++)
+            o << (i ? "|" : "") << a.values[i];
+        o << "]";
+    }
+    if (e->ownPgf)
+        o << " pgf=" << e->ownPgf->format;
+    Object *fmt = e->fmt ? objFind(e->fmt) : nullptr;
+    if (auto *t = dynamic_cast<Table *>(fmt))
+        o << " table-format=" << qtext(t->format);
+    if (auto *r = dynamic_cast<Row *>(fmt))
+        for (FdkObjectId c : r->conds)
+            o << " cond=" << (objAs<Named>(c) ? objAs<Named>(c)->name : "?");
+    if (auto *m = dynamic_cast<Marker *>(fmt))
+        o << " text=" << qtext(m->text);
+    o << "\n";
+    for (Element *c = e->first; c; c = c->next)
+        dumpElement(o, d, c, depth + 1);
+    if (e->ownPgf)
+        for (Marker *m : e->ownPgf->anchors)
+            o << pad << "  marker@" << m->offset << " " << qtext(m->text) << "\n";
+}
+
+} // namespace
+
+std::string dumpDocument(FdkObjectId id) {
+    Document *d = docOf(id);
+    if (!d)
+        return "";
+    std::ostringstream o;
+    o << "document " << qtext(d->title) << " modified=" << d->modified << " visible=" << d->visible
+      << " show-all=" << d->showAll << " boundaries=" << d->boundaries << "\n";
+    for (Named *n : catalog(d, FDK_KIND_COND_FORMAT).items)
+        o << "condition " << n->name << " shown=" << n->shown << "\n";
+    for (Flow *f : d->flows) {
+        o << "flow " << qtext(f->name) << (f == d->mainFlow ? " main" : "") << (f->structured ? "" : " unstructured")
+          << "\n";
+        if (f->root)
+            dumpElement(o, d, f->root, 1);
+        for (Paragraph *p = f->structured ? nullptr : f->ufirst; p; p = p->unext) {
+            o << "  pgf=" << p->format << " " << runsText(d, *p->own) << "\n";
+            for (Marker *m : p->anchors)
+                o << "    marker@" << m->offset << " " << qtext(m->text) << "\n";
+        }
+    }
+    return o.str();
+}
+
+std::string dumpBook(FdkObjectId id) {
+    Book *b = bookOf(id);
+    if (!b)
+        return "";
+    std::ostringstream o;
+    o << "book " << qtext(b->title) << "\n";
+    std::function<void(Component *, int)> walk = [&](Component *c, int depth) {
+        for (; c; c = c->next) {
+            o << std::string(static_cast<size_t>(depth * 2), ' ') << (c->type == FDK_COMP_DOCUMENT ? "document" : c->type == FDK_COMP_FOLDER ? "folder" : "group")
+              << " " << qtext(fileNameOf(c->path)) << (c->mark.empty() ? "" : " mark=" + qtext(c->mark)) << "\n";
+            walk(c->first, depth + 1);
+        }
+    };
+    walk(b->first, 1);
+    return o.str();
+}
+
+} // namespace emu

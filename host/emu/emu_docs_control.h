@@ -1,0 +1,64 @@
+// What tests, benchmarks and vexa-host use to build, open, inspect and edit documents and books
+// of the emulated host as a user would.
+#ifndef EMU_DOCS_CONTROL_H
+#define EMU_DOCS_CONTROL_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../fdk_types.h"
+
+namespace emu {
+
+// ---- opening without a file
+// Opens a document or book from the text of a file (the emulation's format or plain XML), as if
+// read from windowsPath ("" untitled); visible documents become active. No notification is sent.
+// Gives 0 and the reason when the text is refused.
+FdkObjectId openFromText(const std::string &text, const std::string &windowsPath = "",
+                         std::string *reason = nullptr, bool visible = true);
+
+// ---- inspecting
+// A canonical, line-based dump: flows, the element tree (tags, element types, attributes in
+// order, text with its character-property runs), paragraphs with formats, tables, markers,
+// cross-references, condition formats and document flags. Books: components and their marks.
+std::string dumpDocument(FdkObjectId doc);
+std::string dumpBook(FdkObjectId book);
+// The document as the emulation's file format would store it.
+std::string documentFileText(FdkObjectId doc);
+// Why the latest open failed ("" after a successful open).
+const std::string &lastOpenFailure();
+
+// Documents and books opened and closed, in order: "open <id> <visible>" / "close <id>".
+const std::vector<std::string> &documentEvents();
+// The parameters of the latest open and save scripts as given (parameter -> integer value).
+const std::map<int, int> &lastOpenScript();
+const std::map<int, int> &lastSaveScript();
+// Calls of FdkScrollToText, FdkRedisplay, FdkUpdateBook, FdkUpdateReferences.
+uint64_t scrollCount();
+uint64_t redisplayCount();
+
+// ---- switches
+// Notification 2 for opens the plug-in makes itself (default on).
+void setNotifyOwnOpens(bool on);
+// Cell content gives no text location (exercises the plug-in's table-cell fallback).
+void setCellContentWithoutText(bool on);
+
+// ---- edits a scripted user makes; each raises its notification when requested
+// Inserts a new element of the tag at the element location (53) and returns it.
+FdkObjectId userInsertElement(FdkObjectId doc, const std::string &tag, const FdkElementLoc &loc);
+// Wraps the element in a new element of the tag (57) and returns the wrapper.
+FdkObjectId userWrapElement(FdkObjectId doc, FdkObjectId elem, const std::string &tag);
+// Changes the element's definition to the tag (55).
+void userChangeElement(FdkObjectId doc, FdkObjectId elem, const std::string &tag);
+// Moves the element before `before` under the parent (0: at the end) (59).
+void userDragElement(FdkObjectId doc, FdkObjectId elem, FdkObjectId parent, FdkObjectId before);
+// Sets an attribute's values (63, with the attribute's name).
+void userSetAttribute(FdkObjectId doc, FdkObjectId elem, const std::string &name,
+                      const std::vector<std::string> &values);
+// Opens a document as the user would (notification 2).
+FdkObjectId userOpen(const std::string &windowsPath);
+
+} // namespace emu
+
+#endif

@@ -1,0 +1,440 @@
+// Elements, attributes and element definitions: their properties and operations, and the edits
+// a scripted user makes.
+#include <algorithm>
+
+#include "../fdk_doc.h"
+#include "../fdk_props.h"
+#include "../fdk_props_doc.h"
+#include "emu_docs_control.h"
+#include "emu_model.h"
+
+using namespace emu;
+
+namespace {
+
+Element *E(Object *o) { return static_cast<Element *>(o); }
+
+FdkObjectId idOf(const Element *e) { return e ? e->id : 0; }
+
+PropRow elemId(int number, FdkObjectId (*get)(Element *)) {
+    return PropRow{number, PropType::Id,
+                   [get](Object *o, Value &v) {
+                       v.i = static_cast<int32_t>(get(E(o)));
+                       return 0;
+                   },
+                   nullptr};
+}
+
+// The element and document of an element operation, checked; null with FdkErrno set.
+Element *elementArg(const char *op, FdkObjectId docId, FdkObjectId elemId, int prop = -1) {
+    if (int injected = enter(op, prop)) {
+        outcome(injected);
+        return nullptr;
+    }
+    auto *e = FDK_KIND_OF(elemId) == FDK_KIND_ELEMENT ? objAs<Element>(elemId) : nullptr;
+    if (!e) {
+        outcome(FDK_E_BAD_OBJECT);
+        return nullptr;
+    }
+    if (strictDocIds && e->owner != docId) {
+        outcome(FDK_E_BAD_DOCID);
+        return nullptr;
+    }
+    return e;
+}
+
+char *dupe(const std::string &s) { return FdkStrCopy(s.c_str()); }
+
+FdkStrings toStrings(const std::vector<std::string> &v) {
+    FdkStrings out{0, static_cast<char **>(FdkAlloc(v.size() * sizeof(char *)))};
+    for (const std::string &s : v)
+        out.val[out.len++] = dupe(s);
+    return out;
+}
+
+std::vector<std::string> fromStrings(const FdkStrings &s) {
+    std::vector<std::string> out;
+    for (uint32_t i = 0; s.val && i < s.len; i++)
+        out.emplace_back(s.val[i] ? s.val[i] : "");
+    return out;
+}
+
+bool validStrings(const FdkStrings &s) {
+    for (uint32_t i = 0; s.val && i < s.len; i++)
+        if (strictUtf8 && s.val[i] && !FdkIsValidUtf8(s.val[i]))
+            return false;
+    return true;
+}
+
+void changeDefinition(Element *e, ElementDef *def) {
+    e->def = def;
+    makeFormattingObject(e);
+    definitionChanged(e);
+    if (e->doc) {
+        FdkTextRange r = elementTextRange(e);
+        clearOverrides(e->doc, &r);
+        markModified(e->doc);
+    }
+}
+
+} // namespace
+
+EMU_REGISTER_PROPS(FDK_KIND_ELEMENT) {
+    return {
+        rowInt<Element>(FDK_P_UNIQUE_ID, &Element::uniqueId, false),
+        rowInt<Element>(FDK_P_ELEMENT_BOUNDARIES, &Element::boundary, false),
+        rowString<Element>(FDK_P_ELEM_CONTEXT_LABEL, &Element::contextLabel, false),
+        rowId<Element>(FDK_P_ELEM_FORMATTING, &Element::fmt),
+        rowId<Element>(FDK_P_ELEM_BOOK_COMPONENT, &Element::component),
+        {FDK_P_ELEM_TEXT_RANGE, PropType::TextRange,
+         [](Object *o, Value &v) {
+             v.tr = elementTextRange(E(o));
+             return 0;
+         },
+         nullptr},
+        {FDK_P_ELEM_TYPE, PropType::Int, [](Object *o, Value &v) { v.i = E(o)->type(); return 0; }, nullptr},
+        {FDK_P_ELEM_DEF, PropType::Id,
+         [](Object *o, Value &v) {
+             v.i = static_cast<int32_t>(E(o)->def ? E(o)->def->id : 0);
+             return 0;
+         },
+         [](Object *o, const Value &v) {
+             Element *e = E(o);
+             auto *def = objAs<ElementDef>(static_cast<FdkObjectId>(v.i));
+             if (!def || e->isText() || def->doc != e->doc || (e->book && def->doc))
+                 return static_cast<int>(FDK_E_BAD_ARGUMENT);
+             changeDefinition(e, def);
+             return 0;
+         }},
+        elemId(FDK_P_ELEM_PARENT, [](Element *e) { return idOf(e->parent); }),
+        elemId(FDK_P_ELEM_FIRST_CHILD, [](Element *e) { return idOf(e->first); }),
+        elemId(FDK_P_ELEM_LAST_CHILD, [](Element *e) { return idOf(e->last); }),
+        elemId(FDK_P_ELEM_PREV_SIBLING, [](Element *e) { return idOf(e->prev); }),
+        elemId(FDK_P_ELEM_NEXT_SIBLING, [](Element *e) { return idOf(e->next); }),
+        {FDK_P_ELEM_TEXT_OBJECTS, PropType::Ints,
+         [](Object *o, Value &v) {
+             Element *e = E(o);
+             if (!e->doc)
+                 return 0;
+             std::vector<Paragraph *> pgfs = pgfsOfRange(e->doc, elementTextRange(e));
+             for (Paragraph *p : pgfs)
+                 v.is.push_back(static_cast<int32_t>(p->id));
+             return 0;
+         },
+         nullptr},
+    };
+}
+
+EMU_REGISTER_PROPS(FDK_KIND_ELEMENT_DEF) {
+    using D = ElementDef;
+    return {
+        rowString<Named>(FDK_P_NAME, &Named::name, false),
+        {FDK_P_DEF_NEXT, PropType::Id,
+         [](Object *o, Value &v) {
+             v.i = static_cast<int32_t>(nextInCatalog(static_cast<Named *>(o)));
+             return 0;
+         },
+         nullptr},
+        rowInt<D>(FDK_P_DEF_FLAG_1573, &D::flag1573),
+        rowString<D>(FDK_P_DEF_GENERAL_RULE, &D::generalRule),
+        {FDK_P_DEF_KIND, PropType::Int, [](Object *o, Value &v) { v.i = static_cast<D *>(o)->elemType; return 0; },
+         [](Object *o, const Value &v) {
+             if (v.i < 1 || v.i > 14)
+                 return static_cast<int>(FDK_E_BAD_ARGUMENT);
+             static_cast<D *>(o)->elemType = v.i;
+             return 0;
+         }},
+        rowString<D>(FDK_P_DEF_PGF_FORMAT, &D::pgfFormat),
+    };
+}
+
+// ---------------------------------------------------------------- attributes
+
+FdkAttributes FdkGetAttributes(FdkObjectId docId, FdkObjectId elemId) {
+    FdkAttributes out{0, nullptr};
+    Element *e = elementArg("FdkGetAttributes", docId, elemId, FDK_P_ELEM_ATTRIBUTES);
+    if (!e)
+        return out;
+    size_t declared = e->def ? e->def->attrs.size() : 0;
+    std::vector<const Attr *> extra;
+    for (const Attr &a : e->attrs)
+        if (attrIndex(e->def, a.name) < 0)
+            extra.push_back(&a);
+    out.val = static_cast<FdkAttribute *>(FdkAlloc((declared + extra.size()) * sizeof(FdkAttribute)));
+    auto put = [&](const std::string &name, const std::vector<std::string> *values) {
+        FdkAttribute &a = out.val[out.len++];
+        a.name = dupe(name);
+        a.values = toStrings(values ? *values : std::vector<std::string>{});
+        a.valflags = 0;
+        a.allow = 0;
+    };
+    for (size_t i = 0; i < declared; i++) {
+        const std::string &name = e->def->attrs[i].name;
+        Attr *set = findAttr(e, name);
+        put(name, set ? &set->values : nullptr);
+    }
+    for (const Attr *a : extra)
+        put(a->name, &a->values);
+    outcome(0);
+    return out;
+}
+
+void FdkSetAttributes(FdkObjectId docId, FdkObjectId elemId, const FdkAttributes *attrs) {
+    Element *e = elementArg("FdkSetAttributes", docId, elemId, FDK_P_ELEM_ATTRIBUTES);
+    if (!e)
+        return;
+    if (e->isText()) {
+        outcome(FDK_E_BAD_ARGUMENT);
+        return;
+    }
+    std::vector<Attr> next;
+    for (uint32_t i = 0; attrs && attrs->val && i < attrs->len; i++) {
+        const FdkAttribute &a = attrs->val[i];
+        if (!a.name || (strictUtf8 && !FdkIsValidUtf8(a.name)) || !validStrings(a.values)) {
+            outcome(FDK_E_BAD_ARGUMENT);
+            return;
+        }
+        if (a.values.len > 0)
+            next.push_back(Attr{a.name, fromStrings(a.values)});
+    }
+    e->attrs = std::move(next);
+    if (e->doc)
+        markModified(e->doc);
+    outcome(0);
+}
+
+FdkAttributeDefs FdkGetAttributeDefs(FdkObjectId docId, FdkObjectId defId) {
+    FdkAttributeDefs out{0, nullptr};
+    if (int injected = enter("FdkGetAttributeDefs")) {
+        outcome(injected);
+        return out;
+    }
+    auto *def = FDK_KIND_OF(defId) == FDK_KIND_ELEMENT_DEF ? objAs<ElementDef>(defId) : nullptr;
+    if (!def) {
+        outcome(FDK_E_BAD_OBJECT);
+        return out;
+    }
+    if (strictDocIds && def->owner != docId) {
+        outcome(FDK_E_BAD_DOCID);
+        return out;
+    }
+    out.val = static_cast<FdkAttributeDef *>(FdkAlloc(def->attrs.size() * sizeof(FdkAttributeDef)));
+    for (const AttrDef &a : def->attrs) {
+        FdkAttributeDef &d = out.val[out.len++];
+        d.name = dupe(a.name);
+        d.word1 = a.required ? 1 : 0;
+        d.word2 = a.readOnly ? 1 : 0;
+        d.attrType = a.type;
+        d.choices = toStrings(a.choices);
+        d.defValues = toStrings(a.defaults);
+        d.text1 = dupe("");
+        d.text2 = dupe("");
+    }
+    outcome(0);
+    return out;
+}
+
+// ---------------------------------------------------------------- new elements and locations
+
+namespace emu {
+
+// Inserts a new element of the definition at an element location; null when the location is not
+// valid. A location inside a text node splits it.
+Element *insertNewElement(Document *doc, ElementDef *def, const FdkElementLoc &loc) {
+    if (!validElementLoc(doc, loc) || !loc.parentId)
+        return nullptr;
+    Element *p = elementOf(doc, loc.parentId);
+    Element *k = elementOf(doc, loc.childId);
+    if (k && k->text && loc.offset > 0 && loc.offset != FDK_OFFSET_END &&
+        loc.offset < static_cast<int32_t>(k->text->text.size())) {
+        size_t at = static_cast<size_t>(loc.offset);
+        Element *tail = newTextNode(doc, k->text->text.substr(at));
+        tail->text->props.assign(k->text->props.begin() + static_cast<long>(at), k->text->props.end());
+        k->text->text.erase(at);
+        k->text->props.resize(at);
+        linkElement(p, tail, k->next);
+        k = tail;
+    } else if (k && k->text && (loc.offset == FDK_OFFSET_END || loc.offset >= static_cast<int32_t>(k->text->text.size())) &&
+               loc.offset > 0) {
+        k = k->next;
+    }
+    Element *e = newElement(doc, def);
+    makeFormattingObject(e);
+    linkElement(p, e, k);
+    markModified(doc);
+    return e;
+}
+
+} // namespace emu
+
+FdkObjectId FdkNewElement(FdkObjectId docId, FdkObjectId defId, const FdkElementLoc *loc) {
+    if (int injected = enter("FdkNewElement")) {
+        outcome(injected);
+        return 0;
+    }
+    Document *doc = docOf(docId);
+    auto *def = FDK_KIND_OF(defId) == FDK_KIND_ELEMENT_DEF ? objAs<ElementDef>(defId) : nullptr;
+    if (!doc || !def || def->doc != doc || !loc) {
+        outcome(!doc ? FDK_E_BAD_OBJECT : FDK_E_BAD_ARGUMENT);
+        return 0;
+    }
+    Element *e = insertNewElement(doc, def, *loc);
+    if (!e) {
+        outcome(FDK_E_BAD_ARGUMENT);
+        return 0;
+    }
+    FdkElementLoc after{e->parent->id, idOf(e->next), 0};
+    setElementSelection(doc, FdkElementRange{after, after});
+    outcome(0);
+    return e->id;
+}
+
+FdkElementCatalog FdkGetElementCatalog(FdkObjectId docId) {
+    FdkElementCatalog out{0, nullptr};
+    if (int injected = enter("FdkGetElementCatalog")) {
+        outcome(injected);
+        return out;
+    }
+    Document *doc = docOf(docId);
+    if (!doc) {
+        outcome(FDK_E_BAD_OBJECT);
+        return out;
+    }
+    Catalog &c = catalog(doc, FDK_KIND_ELEMENT_DEF);
+    out.val = static_cast<FdkElementCatalogEntry *>(FdkAlloc(c.items.size() * sizeof(FdkElementCatalogEntry)));
+    for (Named *n : c.items)
+        out.val[out.len++] = FdkElementCatalogEntry{n->id, 0};
+    outcome(0);
+    return out;
+}
+
+FdkTextLoc FdkElementLocToTextLoc(FdkObjectId docId, const FdkElementLoc *loc) {
+    if (int injected = enter("FdkElementLocToTextLoc")) {
+        outcome(injected);
+        return FdkTextLoc{0, 0};
+    }
+    Document *doc = docOf(docId);
+    if (!doc || !loc) {
+        outcome(doc ? FDK_E_BAD_ARGUMENT : FDK_E_BAD_OBJECT);
+        return FdkTextLoc{0, 0};
+    }
+    bool ok;
+    FdkTextLoc t = elementLocToTextLoc(doc, *loc, &ok);
+    outcome(ok ? 0 : FDK_E_BAD_ARGUMENT);
+    return t;
+}
+
+FdkElementLoc FdkTextLocToElementLoc(FdkObjectId docId, const FdkTextLoc *loc) {
+    if (int injected = enter("FdkTextLocToElementLoc")) {
+        outcome(injected);
+        return FdkElementLoc{0, 0, 0};
+    }
+    Document *doc = docOf(docId);
+    if (!doc || !loc) {
+        outcome(doc ? FDK_E_BAD_ARGUMENT : FDK_E_BAD_OBJECT);
+        return FdkElementLoc{0, 0, 0};
+    }
+    bool ok;
+    FdkElementLoc e = textLocToElementLoc(doc, *loc, &ok);
+    outcome(ok ? 0 : FDK_E_BAD_ARGUMENT);
+    return e;
+}
+
+int FdkImportElementDefs(FdkObjectId docId, FdkObjectId source, int flags) {
+    (void)flags;
+    if (int injected = enter("FdkImportElementDefs"))
+        return outcome(injected);
+    Document *doc = docOf(docId);
+    Document *from = docOf(source);
+    if (!doc || !from)
+        return outcome(FDK_E_BAD_OBJECT);
+    if (from != doc) {
+        for (Named *n : catalog(from, FDK_KIND_ELEMENT_DEF).items) {
+            auto *src = static_cast<ElementDef *>(n);
+            ElementDef *d = makeDef(doc, src->name, src->elemType);
+            d->elemType = src->elemType;
+            d->generalRule = src->generalRule;
+            d->pgfFormat = src->pgfFormat;
+            d->flag1573 = src->flag1573;
+            d->attrs = src->attrs;
+            d->format = CharProps{};
+        }
+    }
+    clearOverrides(doc, nullptr);
+    markModified(doc);
+    return outcome(0);
+}
+
+// ---------------------------------------------------------------- the scripted user's edits
+
+namespace emu {
+
+namespace {
+
+ElementDef *defFor(Document *doc, const std::string &tag) { return makeDef(doc, tag); }
+
+} // namespace
+
+FdkObjectId userInsertElement(FdkObjectId docId, const std::string &tag, const FdkElementLoc &loc) {
+    Document *doc = docOf(docId);
+    if (!doc)
+        return 0;
+    Element *e = insertNewElement(doc, defFor(doc, tag), loc);
+    if (!e)
+        return 0;
+    FdkObjectId id = e->id;
+    notify(53, docId, "", static_cast<int>(id));
+    return id;
+}
+
+FdkObjectId userWrapElement(FdkObjectId docId, FdkObjectId elemId, const std::string &tag) {
+    Document *doc = docOf(docId);
+    Element *e = doc ? elementOf(doc, elemId) : nullptr;
+    if (!e || !e->parent)
+        return 0;
+    Element *parent = e->parent;
+    Element *wrapper = newElement(doc, defFor(doc, tag));
+    linkElement(parent, wrapper, e);
+    moveElement(e, wrapper, nullptr);
+    FdkObjectId id = wrapper->id;
+    notify(57, docId, "", static_cast<int>(id));
+    return id;
+}
+
+void userChangeElement(FdkObjectId docId, FdkObjectId elemId, const std::string &tag) {
+    Document *doc = docOf(docId);
+    Element *e = doc ? elementOf(doc, elemId) : nullptr;
+    if (!e || e->isText())
+        return;
+    changeDefinition(e, defFor(doc, tag));
+    notify(55, docId, "", static_cast<int>(elemId));
+}
+
+void userDragElement(FdkObjectId docId, FdkObjectId elemId, FdkObjectId parentId, FdkObjectId beforeId) {
+    Document *doc = docOf(docId);
+    Element *e = doc ? elementOf(doc, elemId) : nullptr;
+    Element *parent = doc ? elementOf(doc, parentId) : nullptr;
+    Element *before = doc ? elementOf(doc, beforeId) : nullptr;
+    if (!e || !parent || (before && before->parent != parent))
+        return;
+    for (Element *x = parent; x; x = x->parent)
+        if (x == e)
+            return; // into its own subtree
+    if (e == before)
+        return;
+    moveElement(e, parent, before);
+    notify(59, docId, "", static_cast<int>(elemId));
+}
+
+void userSetAttribute(FdkObjectId docId, FdkObjectId elemId, const std::string &name,
+                      const std::vector<std::string> &values) {
+    Document *doc = docOf(docId);
+    Element *e = doc ? elementOf(doc, elemId) : nullptr;
+    if (!e || e->isText())
+        return;
+    setAttr(e, name, values);
+    markModified(doc);
+    notify(63, docId, name, static_cast<int>(elemId));
+}
+
+} // namespace emu

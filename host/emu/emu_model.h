@@ -1,0 +1,448 @@
+// The document model of the emulated host: documents, flows, paragraphs and their text, the
+// element tree laid over the text, element definitions, formats, tables, markers, cross-references,
+// text insets, pages and books. Modules of host/emu (documents, elements, text, tables, books, the
+// file format, the clipboard) work on these structures; the plug-in sees only the Fdk operations.
+#ifndef EMU_MODEL_H
+#define EMU_MODEL_H
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "emu_internal.h"
+
+namespace emu {
+
+struct Document;
+struct Element;
+struct Paragraph;
+struct Flow;
+struct Book;
+
+// ---------------------------------------------------------------- characters and their properties
+
+// Character properties of one character. 0 in a colour means "no override".
+struct CharProps {
+    int32_t underline = 0; // 608: 0 none, 1 single, 2 double, 3 numeric
+    int32_t strike = 0;    // 609
+    int32_t overline = 0;  // 610
+    int32_t changeBar = 0; // 611
+    FdkObjectId color = 0;   // 751
+    FdkObjectId bkColor = 0; // 992
+    std::string charFormat;
+    std::vector<FdkObjectId> conds; // 1150, condition formats
+    bool operator==(const CharProps &o) const {
+        return underline == o.underline && strike == o.strike && overline == o.overline &&
+               changeBar == o.changeBar && color == o.color && bkColor == o.bkColor &&
+               charFormat == o.charFormat && conds == o.conds;
+    }
+    bool operator!=(const CharProps &o) const { return !(*this == o); }
+};
+
+// A stretch of text: the text of one text node, or of an unstructured paragraph. Each character
+// carries the index of its properties in the document's property table.
+struct Chunk {
+    std::u32string text;
+    std::vector<uint32_t> props;
+    Element *node = nullptr; // the text node that owns it (null in unstructured paragraphs)
+    int32_t beg = 0;         // offset of its first character in its paragraph (cached)
+};
+
+// ---------------------------------------------------------------- named objects and definitions
+
+// Formats, colours, conditions, marker types, cross-reference, table and variable formats.
+struct Named : Object {
+    Document *doc = nullptr; // null for objects of a book
+    uint32_t kind = 0;
+    std::string name;
+    size_t index = 0; // position in its catalog
+    int32_t shown = 1;        // condition format 1139
+    std::string indicator;    // condition format: indicator style
+    std::string indicatorColor;
+    std::string definition;   // cross-reference format 1050, variable format definition
+    int32_t keep = 0;         // variable format 1049
+    std::map<int, Value> props; // format properties (FdkGetProps), stored as given
+    StoredProps stored;
+};
+
+struct AttrDef {
+    std::string name;
+    int32_t type = 0; // 0 string, 7 unique id, 8 id reference, 9 id references
+    std::vector<std::string> choices;
+    std::vector<std::string> defaults;
+    bool required = false;
+    bool readOnly = false;
+};
+
+struct ElementDef : Named {
+    int32_t elemType = 1; // element type of its elements (1 to 14)
+    std::string generalRule; // 1575
+    std::string pgfFormat;   // 1586: its elements form paragraphs of this format
+    int32_t flag1573 = 0;
+    std::vector<AttrDef> attrs;
+    CharProps format; // text formatting the definition applies (kept and saved)
+};
+
+// A catalog of named objects of one kind, in order.
+struct Catalog {
+    std::vector<Named *> items;
+    std::unordered_map<std::string, Named *> byName;
+};
+
+// ---------------------------------------------------------------- elements
+
+struct Attr {
+    std::string name;
+    std::vector<std::string> values;
+};
+
+struct Element : Object {
+    Document *doc = nullptr; // the document, or null for an element of a book
+    Book *book = nullptr;
+    ElementDef *def = nullptr; // null for a text node
+    Element *parent = nullptr, *first = nullptr, *last = nullptr, *prev = nullptr, *next = nullptr;
+    int32_t textKids = 0;          // children that are text nodes
+    std::unique_ptr<Chunk> text;   // text nodes only
+    std::vector<Attr> attrs;       // values set on the element
+    int32_t uniqueId = 0;          // 21, persistent
+    std::string contextLabel;      // 2157
+    std::string prefix;            // element prefix text (text items 0x8000000 / 0x10000000)
+    int32_t boundary = 0;          // 1484 read on an element (fixture value)
+    FdkObjectId fmt = 0;           // 1630 formatting object
+    FdkObjectId component = 0;     // 1628, book elements
+    Flow *flow = nullptr;          // highest-level elements only
+    Paragraph *pgf = nullptr;      // the paragraph it lies in (its own when it forms one)
+    Paragraph *ownPgf = nullptr;   // set when the element forms a paragraph
+    int32_t beg = 0, end = 0;      // its text range in its paragraph (cached)
+    bool isText() const { return def == nullptr || def->name.empty(); }
+    int32_t type() const { return isText() ? 0 : def->elemType; }
+};
+
+// ---------------------------------------------------------------- text containers
+
+struct Marker;
+
+struct Paragraph : Object {
+    Document *doc = nullptr;
+    Flow *flow = nullptr;
+    Element *elem = nullptr;         // the element forming it (structured flows)
+    std::unique_ptr<Chunk> own;      // its text (unstructured flows)
+    Paragraph *uprev = nullptr, *unext = nullptr; // order in an unstructured flow
+    std::string format = "Body";     // 20
+    int32_t uniqueId = 0;
+    int32_t changeBar = 0;           // 611
+    int32_t flag722 = 0;
+    std::string autonumber;          // 719
+    FdkObjectId inset = 0;           // the text inset it belongs to
+    int32_t lineEnds = 0;            // forced line ends in the fixture (text items of kind 4)
+    // cache of a structured paragraph: its text chunks in order and its length
+    bool dirty = true;
+    std::vector<Chunk *> chunks;
+    int32_t length = 0;
+    std::vector<Marker *> anchors; // markers and cross-references anchored at offsets
+    StoredProps stored;
+};
+
+struct TextFrame : Object {
+    Document *doc = nullptr;
+    Flow *flow = nullptr;
+    FdkObjectId pageFrame = 0;
+};
+
+struct Page : Object {
+    Document *doc = nullptr;
+    std::string name;
+    std::string master; // 690
+    std::string numberText;
+    int32_t number = 0; // 687
+    FdkObjectId frame = 0;  // its page frame
+    FdkObjectId nextPage = 0;
+};
+
+struct PageFrame : Object {
+    Document *doc = nullptr;
+    FdkObjectId page = 0;
+    FdkObjectId firstGraphic = 0;
+};
+
+struct Flow : Object {
+    Document *doc = nullptr;
+    std::string name;
+    bool structured = true;
+    Element *root = nullptr;
+    Paragraph *ufirst = nullptr, *ulast = nullptr; // unstructured flows
+    FdkObjectId frame = 0;
+};
+
+// Markers (24) and cross-references (28): anchored in text, by an element of type 4 or 3 or at an
+// offset of a paragraph.
+struct Marker : Object {
+    Document *doc = nullptr;
+    Element *elem = nullptr;
+    Paragraph *pgf = nullptr;
+    int32_t offset = 0;
+    FdkObjectId type = 0;  // marker type (66) or cross-reference format (29)
+    std::string text;      // marker text 1025, or the cross-reference's source text 1075
+    std::string srcFile;   // cross-reference 1070
+};
+
+struct Table : Object {
+    Document *doc = nullptr;
+    Element *elem = nullptr; // the table element (type 8)
+    std::string format;      // 1275
+    std::vector<int32_t> widths;
+    StoredProps stored;
+};
+
+struct Row : Object {
+    Document *doc = nullptr;
+    Element *elem = nullptr;
+    std::vector<FdkObjectId> conds; // 1150
+    int32_t flag1254 = 0;
+};
+
+struct Cell : Object {
+    Document *doc = nullptr;
+    Element *elem = nullptr;
+};
+
+struct TextInset : Object {
+    Document *doc = nullptr;
+    std::string name;
+    int32_t locked = 0; // 2056
+};
+
+// Graphics and anchored frames: fixture data read from the document file.
+struct Graphic : Object {
+    Document *doc = nullptr;
+    FdkObjectId parentFrame = 0;  // 774
+    FdkObjectId nextInFrame = 0;  // 776
+    FdkObjectId firstInFrame = 0; // 882 (frames)
+    std::string file;             // 852
+    int32_t selected = 0;         // 771
+    int32_t x = 0, y = 0, w = 0, h = 0, rotation = 0; // 781-784, 780
+    int32_t borderWidth = 0, pen = 0, fill = 0;
+    Element *elem = nullptr; // 2170
+    Paragraph *anchorPgf = nullptr;
+    int32_t anchorOffset = 0;
+    StoredProps stored;
+};
+
+// ---------------------------------------------------------------- documents
+
+struct Document : Object {
+    std::string path;  // Windows path; "" untitled
+    std::string title;
+    int32_t modified = 0; // 131
+    int32_t visible = 1;  // 110
+    int32_t showAll = 0;  // 155
+    int32_t boundaries = 0; // 1484
+    std::vector<Flow *> flows;
+    Flow *mainFlow = nullptr;
+    std::map<uint32_t, Catalog> catalogs; // by named kind
+    std::vector<CharProps> propTable{CharProps{}}; // index 0: no properties
+    FdkTextRange sel{};
+    FdkElementRange esel{};
+    int32_t nextUniqueId = 1;
+    std::vector<Table *> tables;
+    std::vector<Marker *> markers; // kind 24
+    std::vector<Marker *> xrefs;   // kind 28
+    std::vector<TextInset *> insets;
+    std::vector<Graphic *> graphics;
+    std::vector<Page *> pages[3]; // body, master, reference
+    FdkObjectId currentPage = 0;
+    std::string xmp;
+    std::string structApp; // recorded by an XML save
+    std::vector<FdkObjectId> owned; // every object inside, for closing
+    StoredProps stored;
+};
+
+// ---------------------------------------------------------------- books
+
+struct Component : Object {
+    Book *book = nullptr;
+    std::string path;
+    int32_t type = 512; // 512 document file, 2 folder, 64 group
+    std::string mark;   // 532
+    std::string tag;    // tag of the element that stands for it
+    int32_t flag529 = 0;
+    Component *parent = nullptr, *first = nullptr, *last = nullptr, *prev = nullptr, *next = nullptr;
+    Element *elem = nullptr;
+};
+
+struct Book : Object {
+    std::string path;
+    std::string title;
+    int32_t visible = 1;
+    int32_t modified = 0;
+    Component *first = nullptr, *last = nullptr;
+    Element *root = nullptr;
+    Catalog defs; // element definitions of the book's own structure
+    std::vector<FdkObjectId> owned;
+    StoredProps stored;
+};
+
+// ---------------------------------------------------------------- model operations
+
+Document *docOf(FdkObjectId id);
+Book *bookOf(FdkObjectId id);
+
+// A new empty document (not yet in the session's open list): catalogs with the default colours
+// and a "Body" paragraph format, no flows.
+Document *newDocument(bool withDefaults = true);
+// Registers an object inside a document or book (recorded for closing).
+FdkObjectId addTo(Document *doc, uint32_t kind, std::unique_ptr<Object> obj);
+FdkObjectId addTo(Book *book, uint32_t kind, std::unique_ptr<Object> obj);
+// Adds the document to the session's open list (at the end); activates it when visible.
+void openInSession(Document *doc);
+// Removes every object of the document and the document itself from the session.
+void dropDocument(Document *doc);
+void dropBook(Book *book);
+
+// Named objects
+Catalog &catalog(Document *doc, uint32_t kind);
+Named *findNamed(Document *doc, uint32_t kind, const std::string &name);
+// Creates (or finds) a named object of the kind; definitions are ElementDef.
+Named *makeNamed(Document *doc, uint32_t kind, const std::string &name);
+ElementDef *makeDef(Document *doc, const std::string &tag, int32_t elemType = 1);
+void removeNamed(Named *n);
+uint32_t internProps(Document *doc, const CharProps &p);
+
+// Flows and paragraphs
+Flow *makeFlow(Document *doc, const std::string &name, bool structured);
+Paragraph *makeUnstructuredPgf(Flow *flow, Paragraph *after, const std::string &text = "");
+// The paragraph's chunks and length, rebuilt when stale.
+void refresh(Paragraph *p);
+int32_t pgfLength(Paragraph *p);
+// Next and previous paragraph of the chain the paragraph is in (a flow, a cell, a title).
+Paragraph *nextPgf(Paragraph *p);
+Paragraph *prevPgf(Paragraph *p);
+// Next paragraph in document order inside the flow, entering tables.
+Paragraph *nextPgfInOrder(Paragraph *p);
+Paragraph *firstPgfIn(Element *e);  // first paragraph of a subtree (entering tables)
+Paragraph *lastPgfIn(Element *e);
+Paragraph *firstPgfOf(Flow *f);      // first paragraph of the flow's own chain
+Paragraph *lastPgfOf(Flow *f);
+Flow *flowOfElement(Element *e);
+Flow *flowOfPgf(Paragraph *p);
+FdkObjectId holderOf(Paragraph *p); // 1000: its cell, else its text frame
+bool pgfLocked(Paragraph *p);
+
+// Elements
+Element *newElement(Document *doc, ElementDef *def); // unlinked
+Element *newTextNode(Document *doc, const std::u32string &text, uint32_t props = 0);
+// Links an unlinked element (with its subtree) under parent before `before` (null: at the end)
+// and keeps paragraphs consistent.
+void linkElement(Element *parent, Element *e, Element *before);
+// Unlinks and deletes the element's subtree with every object inside.
+void deleteElement(Element *e);
+// Appends a child without deciding paragraphs (loading builds a tree, then calls setRoot).
+void rawLink(Element *parent, Element *e);
+// Makes an element the highest-level element of a flow.
+void setRoot(Flow *f, Element *root);
+int32_t attrIndex(const ElementDef *def, const std::string &name);
+Attr *findAttr(Element *e, const std::string &name);
+void setAttr(Element *e, const std::string &name, const std::vector<std::string> &values);
+// Creates the formatting object an element of a table part, marker or cross-reference needs.
+void makeFormattingObject(Element *e);
+
+// Locations
+FdkTextLoc elementLocToTextLoc(Document *doc, const FdkElementLoc &loc, bool *ok);
+FdkElementLoc textLocToElementLoc(Document *doc, const FdkTextLoc &loc, bool *ok);
+FdkTextRange elementTextRange(Element *e);
+bool validElementLoc(Document *doc, const FdkElementLoc &loc);
+
+// Text edits over a document: insertion at an element location, deletion of a text range, and
+// properties over a range. Each marks the document modified.
+bool insertTextAt(Document *doc, FdkElementLoc loc, const std::u32string &text, FdkTextLoc *after);
+bool insertTextAtTextLoc(Document *doc, FdkTextLoc loc, const std::u32string &text, FdkTextLoc *after);
+void deleteTextRange(Document *doc, FdkTextRange r);
+// Calls fn for each chunk stretch [from, to) that the range covers, in document order.
+void forEachSpan(Document *doc, FdkTextRange r, const std::function<void(Paragraph *, Chunk *, int32_t, int32_t)> &fn);
+// Paragraphs the range touches, in document order.
+std::vector<Paragraph *> pgfsOfRange(Document *doc, FdkTextRange r);
+int32_t clampOffset(Paragraph *p, int32_t off);
+void markModified(Document *doc);
+
+// Selection: setting one sets the other.
+void setTextSelection(Document *doc, const FdkTextRange &r);
+void setElementSelection(Document *doc, const FdkElementRange &r);
+bool clearSelection(Document *doc); // deletes what is selected; false when refused
+
+// ---- copy and insert (used by the clipboard)
+// A detached copy of elements with their subtrees, attributes and text (properties by value).
+struct FragmentNode {
+    std::string tag; // "" for a text node
+    std::vector<Attr> attrs;
+    std::u32string text;
+    std::vector<CharProps> props; // one per character of a text node
+    std::vector<FragmentNode> kids;
+};
+struct Fragment {
+    std::vector<FragmentNode> nodes;  // whole elements, or
+    std::u32string text;              // text (when nodes is empty)
+    std::vector<CharProps> props;
+    bool empty() const { return nodes.empty() && text.empty(); }
+};
+FragmentNode copySubtree(Element *e);
+Fragment copyTextRange(Document *doc, const FdkTextRange &r);
+// Inserts copies of the fragment's elements under parent before `before`; definitions missing in
+// the target document are created. Returns the inserted elements.
+std::vector<Element *> insertFragment(Document *doc, Element *parent, Element *before, const Fragment &f);
+
+// Text conversions
+std::u32string toU32(const std::string &utf8);
+std::string toU8(const std::u32string &text);
+
+// ---- file format (emu_docfile.cpp)
+// Reads a document or book file; on failure gives null and a reason.
+struct Loaded {
+    Document *doc = nullptr;
+    Book *book = nullptr;
+};
+Loaded loadFile(const std::string &windowsPath, std::string &reason);
+// Writes a document in the emulation's format (type 0), as plain XML (10, 7), as text (6) or as
+// PDF (9). Gives false and a reason on failure.
+bool saveDocument(Document *doc, const std::string &windowsPath, int type, std::string &reason);
+bool saveBook(Book *book, const std::string &windowsPath, std::string &reason);
+std::string serializeDocument(Document *doc);
+
+// ---- books (emu_books.cpp)
+Book *newBook();
+Component *addComponent(Book *b, Component *parent, const std::string &path, int32_t type);
+void buildBookElements(Book *b);
+
+std::string fileNameOf(const std::string &windowsPath);
+
+} // namespace emu
+
+namespace emu {
+// Deletions by kind of object (answer an FdkErrno code).
+int deleteElementByType(Element *e);   // cells refused, last body row removes the table
+int deleteTableRows(Table *t, Row *first, int count);
+int deleteComponent(Book *b, Component *c);
+// Property-value helpers shared by the operations.
+FdkPropVal makeIntVal(int number, int32_t value, int32_t type = FDK_VAL_INT);
+FdkPropVal makeStringVal(int number, const std::string &value);
+FdkPropVal makeIdsVal(int number, const std::vector<FdkObjectId> &ids);
+FdkPropVals makeVals(const std::vector<FdkPropVal> &vals);
+int scriptInt(const FdkPropVals *script, int number, int fallback);
+std::string scriptString(const FdkPropVals *script, int number);
+// Records a notification-free "user" flag for the next open (see userOpen).
+extern bool openByUser;
+extern bool notifyOwnOpens;
+void recordEvent(const std::string &event);
+Element *elementOf(Document *doc, FdkObjectId id);
+FdkObjectId nextInCatalog(Named *n);
+FdkObjectId firstInCatalog(Document *doc, uint32_t kind);
+// Moves a linked element (with its subtree) under parent before `before`.
+void moveElement(Element *e, Element *parent, Element *before);
+// Re-decides paragraphs after an element's definition changed.
+void definitionChanged(Element *e);
+// Clears the character overrides 608-611, 751 and 992 over a range, or everywhere (null range).
+void clearOverrides(Document *doc, const FdkTextRange *range);
+} // namespace emu
+
+#endif

@@ -1,0 +1,520 @@
+// Text: items of a range, insertion, character properties, the selection, find.
+#include <algorithm>
+#include <cwctype>
+
+#include "../fdk_doc.h"
+#include "../fdk_props_doc.h"
+#include "emu_model.h"
+
+using namespace emu;
+
+namespace {
+
+Document *docArg(const char *op, FdkObjectId docId, int prop = -1) {
+    if (int injected = enter(op, prop)) {
+        outcome(injected);
+        return nullptr;
+    }
+    Document *d = docOf(docId);
+    if (!d)
+        outcome(FDK_E_BAD_OBJECT);
+    return d;
+}
+
+Paragraph *pgfIn(Document *d, FdkObjectId id) {
+    auto *p = FDK_KIND_OF(id) == FDK_KIND_PGF ? objAs<Paragraph>(id) : nullptr;
+    return p && p->doc == d ? p : nullptr;
+}
+
+struct ItemList {
+    std::vector<FdkTextItem> items;
+    void add(int32_t offset, int32_t kind, int32_t value) {
+        FdkTextItem t{};
+        t.offset = offset;
+        t.dataType = kind;
+        t.u.idata = value;
+        items.push_back(t);
+    }
+    void addString(int32_t offset, const std::string &s) {
+        FdkTextItem t{};
+        t.offset = offset;
+        t.dataType = FDK_TEXT_STRING;
+        t.u.sdata = FdkStrCopy(s.c_str());
+        items.push_back(t);
+    }
+    FdkTextItems take() {
+        FdkTextItems out{0, static_cast<FdkTextItem *>(FdkAlloc(items.size() * sizeof(FdkTextItem)))};
+        for (const FdkTextItem &t : items)
+            out.val[out.len++] = t;
+        items.clear();
+        return out;
+    }
+};
+
+// Items of a range; endOfLast: the end of the last paragraph counts as inside the range.
+FdkTextItems itemsOf(Document *d, const FdkTextRange &r, int mask) {
+    ItemList list;
+    std::vector<Paragraph *> pgfs = pgfsOfRange(d, r);
+    for (size_t i = 0; i < pgfs.size(); i++) {
+        Paragraph *p = pgfs[i];
+        refresh(p);
+        bool last = i + 1 == pgfs.size();
+        int32_t a = i == 0 ? clampOffset(p, r.beg.offset) : 0;
+        int32_t b = last && r.end.objId == p->id
+                        ? (r.end.offset == FDK_OFFSET_END ? p->length : clampOffset(p, r.end.offset))
+                        : p->length;
+        bool endInside = !last || r.end.objId != p->id || r.end.offset == FDK_OFFSET_END;
+        if (last && i > 0 && b == 0 && !endInside)
+            break;
+        if ((mask & FDK_TEXT_PGF_BEGIN) && a == 0)
+            list.add(0, FDK_TEXT_PGF_BEGIN, static_cast<int32_t>(p->id));
+        if (mask & FDK_TEXT_STRING) {
+            for (Chunk *c : p->chunks) {
+                int32_t cb = c->beg, ce = c->beg + static_cast<int32_t>(c->text.size());
+                int32_t from = std::max(a, cb), to = std::min(b, ce);
+                if (from < to)
+                    list.addString(from, toU8(c->text.substr(static_cast<size_t>(from - cb), static_cast<size_t>(to - from))));
+            }
+        }
+        if ((mask & FDK_TEXT_LINE_END) && p->lineEnds && endInside)
+            list.add(b, FDK_TEXT_LINE_END, 1);
+        if ((mask & FDK_TEXT_PGF_END) && endInside)
+            list.add(p->length, FDK_TEXT_PGF_END, static_cast<int32_t>(p->id));
+    }
+    return list.take();
+}
+
+// The character properties at a location (of the character there, or before the end).
+const CharProps &propsAt(Document *d, Paragraph *p, int32_t off) {
+    refresh(p);
+    if (p->length > 0) {
+        int32_t at = std::min(off, p->length - 1);
+        for (Chunk *c : p->chunks)
+            if (at >= c->beg && at < c->beg + static_cast<int32_t>(c->text.size()))
+                return d->propTable[c->props[static_cast<size_t>(at - c->beg)]];
+    }
+    return d->propTable[0];
+}
+
+FdkObjectId black(Document *d) {
+    Named *n = findNamed(d, FDK_KIND_COLOR, "Black");
+    return n ? n->id : 0;
+}
+
+bool isTextProp(int prop) {
+    return prop == FDK_TP_UNDERLINE || prop == FDK_TP_STRIKE || prop == FDK_TP_OVERLINE || prop == FDK_TP_CHANGE_BAR ||
+           prop == FDK_TP_COLOR || prop == FDK_TP_BACKGROUND || prop == FDK_TP_CONDITIONS;
+}
+
+FdkPropVal propValue(Document *d, Paragraph *p, int32_t off, int prop) {
+    const CharProps &c = propsAt(d, p, off);
+    switch (prop) {
+    case FDK_TP_UNDERLINE: return makeIntVal(prop, c.underline);
+    case FDK_TP_STRIKE: return makeIntVal(prop, c.strike);
+    case FDK_TP_OVERLINE: return makeIntVal(prop, c.overline);
+    case FDK_TP_CHANGE_BAR: return makeIntVal(prop, c.changeBar);
+    case FDK_TP_COLOR: return makeIntVal(prop, static_cast<int32_t>(c.color ? c.color : black(d)), FDK_VAL_ID);
+    case FDK_TP_BACKGROUND: return makeIntVal(prop, static_cast<int32_t>(c.bkColor), FDK_VAL_ID);
+    case FDK_TP_CONDITIONS: return makeIdsVal(prop, c.conds);
+    default: {
+        Flow *f = flowOfPgf(p);
+        return makeIntVal(FDK_TP_FRAME, static_cast<int32_t>(f ? f->frame : 0), FDK_VAL_ID);
+    }
+    }
+}
+
+// Checks a property value and gives the change it makes to a character's properties.
+int applyValue(Document *d, const FdkPropVal &v, std::function<void(CharProps &)> &change) {
+    int prop = v.propIdent;
+    int32_t iv = v.propVal.u.ival;
+    bool intType = v.propVal.valType == FDK_VAL_INT || v.propVal.valType == FDK_VAL_ID;
+    switch (prop) {
+    case FDK_TP_RESET:
+        change = [](CharProps &c) {
+            c.underline = c.strike = c.overline = c.changeBar = 0;
+            c.color = c.bkColor = 0;
+        };
+        return 0;
+    case FDK_TP_UNDERLINE:
+        if (!intType || iv < 0 || iv > 3)
+            return FDK_E_BAD_ARGUMENT;
+        change = [iv](CharProps &c) { c.underline = iv; };
+        return 0;
+    case FDK_TP_STRIKE:
+    case FDK_TP_OVERLINE:
+    case FDK_TP_CHANGE_BAR: {
+        if (!intType)
+            return FDK_E_BAD_ARGUMENT;
+        int32_t flag = iv ? 1 : 0;
+        if (prop == FDK_TP_STRIKE)
+            change = [flag](CharProps &c) { c.strike = flag; };
+        else if (prop == FDK_TP_OVERLINE)
+            change = [flag](CharProps &c) { c.overline = flag; };
+        else
+            change = [flag](CharProps &c) { c.changeBar = flag; };
+        return 0;
+    }
+    case FDK_TP_COLOR:
+    case FDK_TP_BACKGROUND: {
+        if (!intType)
+            return FDK_E_BAD_ARGUMENT;
+        FdkObjectId id = static_cast<FdkObjectId>(iv);
+        auto *n = id ? objAs<Named>(id) : nullptr;
+        if (id && (!n || n->doc != d || n->kind != FDK_KIND_COLOR))
+            return FDK_E_BAD_ARGUMENT;
+        if (prop == FDK_TP_COLOR)
+            change = [id](CharProps &c) { c.color = id; };
+        else
+            change = [id](CharProps &c) { c.bkColor = id; };
+        return 0;
+    }
+    case FDK_TP_CONDITIONS: {
+        if (v.propVal.valType != FDK_VAL_INTS)
+            return FDK_E_BAD_ARGUMENT;
+        std::vector<FdkObjectId> ids;
+        const FdkInts &list = v.propVal.u.isval;
+        for (uint32_t i = 0; list.val && i < list.len; i++) {
+            auto id = static_cast<FdkObjectId>(list.val[i]);
+            auto *n = objAs<Named>(id);
+            if (!n || n->doc != d || n->kind != FDK_KIND_COND_FORMAT)
+                return FDK_E_BAD_ARGUMENT;
+            if (std::find(ids.begin(), ids.end(), id) == ids.end())
+                ids.push_back(id);
+        }
+        change = [ids](CharProps &c) { c.conds = ids; };
+        return 0;
+    }
+    default: return FDK_E_BAD_PROPERTY;
+    }
+}
+
+int applyOverRange(Document *d, const FdkTextRange &r, const std::vector<std::function<void(CharProps &)>> &changes) {
+    std::vector<Paragraph *> pgfs = pgfsOfRange(d, r);
+    if (pgfs.empty())
+        return FDK_E_BAD_ARGUMENT;
+    for (Paragraph *p : pgfs)
+        if (pgfLocked(p))
+            return FDK_E_REFUSED;
+    std::unordered_map<uint32_t, uint32_t> mapped;
+    forEachSpan(d, r, [&](Paragraph *, Chunk *c, int32_t from, int32_t to) {
+        for (int32_t i = from; i < to; i++) {
+            uint32_t &idx = c->props[static_cast<size_t>(i)];
+            auto it = mapped.find(idx);
+            if (it == mapped.end()) {
+                CharProps p = d->propTable[idx];
+                for (auto &ch : changes)
+                    ch(p);
+                it = mapped.emplace(idx, internProps(d, p)).first;
+            }
+            idx = it->second;
+        }
+    });
+    markModified(d);
+    return 0;
+}
+
+Paragraph *locPgf(Document *d, const FdkTextLoc *loc) { return loc ? pgfIn(d, loc->objId) : nullptr; }
+
+} // namespace
+
+FdkTextItems FdkGetTextForRange(FdkObjectId docId, const FdkTextRange *range, int itemMask) {
+    Document *d = docArg("FdkGetTextForRange", docId);
+    if (!d)
+        return FdkTextItems{0, nullptr};
+    if (!range || !pgfIn(d, range->beg.objId)) {
+        outcome(FDK_E_BAD_ARGUMENT);
+        return FdkTextItems{0, nullptr};
+    }
+    outcome(0);
+    return itemsOf(d, *range, itemMask);
+}
+
+FdkTextItems FdkGetText(FdkObjectId docId, FdkObjectId obj, int itemMask) {
+    Document *d = docArg("FdkGetText", docId);
+    if (!d)
+        return FdkTextItems{0, nullptr};
+    Object *o = objFind(obj);
+    if (!o || !obj || (strictDocIds && o->owner != docId)) {
+        outcome(!o || !obj ? FDK_E_BAD_OBJECT : FDK_E_BAD_DOCID);
+        return FdkTextItems{0, nullptr};
+    }
+    outcome(0);
+    if (auto *p = dynamic_cast<Paragraph *>(o))
+        return itemsOf(d, FdkTextRange{{p->id, 0}, {p->id, FDK_OFFSET_END}}, itemMask);
+    return FdkTextItems{0, static_cast<FdkTextItem *>(FdkAlloc(0))};
+}
+
+FdkTextLoc FdkAddText(FdkObjectId docId, const FdkTextLoc *loc, const char *text) {
+    Document *d = docArg("FdkAddText", docId);
+    FdkTextLoc none{0, 0};
+    if (!d)
+        return none;
+    if (!loc || !text || (strictUtf8 && !FdkIsValidUtf8(text))) {
+        outcome(FDK_E_BAD_ARGUMENT);
+        return none;
+    }
+    Paragraph *p = locPgf(d, loc);
+    if (!p) {
+        outcome(FDK_E_BAD_ARGUMENT);
+        return none;
+    }
+    if (pgfLocked(p)) {
+        outcome(FDK_E_REFUSED);
+        return none;
+    }
+    std::u32string t = toU32(text);
+    FdkTextLoc after{};
+    bool ok;
+    // At the selection's end the element selection tells where in the tree the text goes.
+    const FdkElementRange &es = d->esel;
+    Element *selParent = elementOf(d, es.end.parentId);
+    if (loc->objId == d->sel.end.objId && loc->offset == d->sel.end.offset && selParent && selParent->pgf &&
+        validElementLoc(d, es.end))
+        ok = insertTextAt(d, es.end, t, &after);
+    else
+        ok = insertTextAtTextLoc(d, *loc, t, &after);
+    if (!ok) {
+        outcome(FDK_E_REFUSED);
+        return none;
+    }
+    setTextSelection(d, FdkTextRange{after, after});
+    outcome(0);
+    return after;
+}
+
+FdkPropVal FdkGetTextPropVal(FdkObjectId docId, const FdkTextLoc *loc, int prop) {
+    FdkPropVal none = {prop, FdkStrCopy(""), {FDK_VAL_INT, {0}}};
+    Document *d = docArg("FdkGetTextPropVal", docId, prop);
+    if (!d)
+        return none;
+    Paragraph *p = locPgf(d, loc);
+    if (!p || (!isTextProp(prop) && prop != FDK_TP_FRAME)) {
+        outcome(p ? FDK_E_BAD_PROPERTY : FDK_E_BAD_ARGUMENT);
+        return none;
+    }
+    FdkFreePropVal(&none);
+    outcome(0);
+    return propValue(d, p, loc->offset == FDK_OFFSET_END ? pgfLength(p) : clampOffset(p, loc->offset), prop);
+}
+
+void FdkSetTextPropVal(FdkObjectId docId, const FdkTextRange *range, const FdkPropVal *val) {
+    Document *d = docArg("FdkSetTextPropVal", docId, val ? val->propIdent : -1);
+    if (!d)
+        return;
+    if (!range || !val) {
+        outcome(FDK_E_BAD_ARGUMENT);
+        return;
+    }
+    std::function<void(CharProps &)> change;
+    if (int code = applyValue(d, *val, change)) {
+        outcome(code);
+        return;
+    }
+    outcome(applyOverRange(d, *range, {change}));
+}
+
+FdkPropVals FdkGetTextProps(FdkObjectId docId, const FdkTextRange *range) {
+    Document *d = docArg("FdkGetTextProps", docId);
+    if (!d)
+        return FdkPropVals{0, nullptr};
+    Paragraph *p = range ? pgfIn(d, range->beg.objId) : nullptr;
+    if (!p) {
+        outcome(FDK_E_BAD_ARGUMENT);
+        return FdkPropVals{0, nullptr};
+    }
+    int32_t off = range->beg.offset == FDK_OFFSET_END ? pgfLength(p) : clampOffset(p, range->beg.offset);
+    std::vector<FdkPropVal> vals;
+    for (int prop : {FDK_TP_UNDERLINE, FDK_TP_STRIKE, FDK_TP_OVERLINE, FDK_TP_CHANGE_BAR, FDK_TP_COLOR, FDK_TP_BACKGROUND,
+                     FDK_TP_CONDITIONS})
+        vals.push_back(propValue(d, p, off, prop));
+    outcome(0);
+    return makeVals(vals);
+}
+
+void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkPropVals *props) {
+    Document *d = docArg("FdkSetTextProps", docId);
+    if (!d)
+        return;
+    if (!range || !props) {
+        outcome(FDK_E_BAD_ARGUMENT);
+        return;
+    }
+    std::vector<std::function<void(CharProps &)>> changes;
+    for (uint32_t i = 0; props->val && i < props->len; i++) {
+        if (props->val[i].propIdent == FDK_TP_FRAME)
+            continue; // read only: ignored in a whole list read back
+        std::function<void(CharProps &)> change;
+        if (int code = applyValue(d, props->val[i], change)) {
+            outcome(code);
+            return;
+        }
+        changes.push_back(change);
+    }
+    outcome(applyOverRange(d, *range, changes));
+}
+
+FdkObjectId FdkNewSeriesObject(FdkObjectId docId, int kind, FdkObjectId previous) {
+    Document *d = docArg("FdkNewSeriesObject", docId);
+    if (!d)
+        return 0;
+    if (kind != FDK_KIND_PGF) {
+        outcome(FDK_E_BAD_ARGUMENT);
+        return 0;
+    }
+    Object *o = objFind(previous);
+    Flow *flow = nullptr;
+    Paragraph *after = nullptr;
+    if (auto *p = dynamic_cast<Paragraph *>(o)) {
+        after = p;
+        flow = flowOfPgf(p);
+    } else if (auto *f = dynamic_cast<Flow *>(o)) {
+        flow = f;
+    } else if (auto *fr = dynamic_cast<TextFrame *>(o)) {
+        flow = fr->flow;
+    }
+    if (!o || o->owner != d->id || !flow) {
+        outcome(FDK_E_BAD_ARGUMENT);
+        return 0;
+    }
+    Paragraph *made = nullptr;
+    if (!flow->structured) {
+        made = makeUnstructuredPgf(flow, after);
+        if (after)
+            made->format = after->format;
+    } else {
+        Element *ref = after ? after->elem : nullptr;
+        if (!ref || !ref->parent) {
+            outcome(FDK_E_REFUSED);
+            return 0;
+        }
+        Element *e = newElement(d, ref->def);
+        linkElement(ref->parent, e, ref->next);
+        made = e->ownPgf;
+    }
+    markModified(d);
+    outcome(made ? 0 : FDK_E_REFUSED);
+    return made ? made->id : 0;
+}
+
+int FdkClearSelection(FdkObjectId docId, int flags) {
+    (void)flags;
+    Document *d = docArg("FdkClearSelection", docId);
+    if (!d)
+        return FdkErrno;
+    return outcome(clearSelection(d) ? 0 : FDK_E_REFUSED);
+}
+
+void FdkClearAllChangeBars(FdkObjectId docId) {
+    Document *d = docArg("FdkClearAllChangeBars", docId);
+    if (!d)
+        return;
+    std::vector<uint32_t> mapped(d->propTable.size());
+    for (size_t i = 0; i < mapped.size(); i++) {
+        CharProps p = d->propTable[i];
+        p.changeBar = 0;
+        mapped[i] = internProps(d, p);
+    }
+    for (FdkObjectId id : d->owned) {
+        Chunk *c = nullptr;
+        if (auto *e = FDK_KIND_OF(id) == FDK_KIND_ELEMENT ? objAs<Element>(id) : nullptr)
+            c = e->text.get();
+        if (auto *p = FDK_KIND_OF(id) == FDK_KIND_PGF ? objAs<Paragraph>(id) : nullptr) {
+            p->changeBar = 0;
+            c = p->own.get();
+        }
+        if (c)
+            for (uint32_t &idx : c->props)
+                if (idx < mapped.size())
+                    idx = mapped[idx];
+    }
+    markModified(d);
+    outcome(0);
+}
+
+// ---------------------------------------------------------------- find
+
+namespace {
+
+char32_t fold(char32_t c) { return c < 0x10000 ? static_cast<char32_t>(std::towlower(static_cast<wint_t>(c))) : c; }
+
+std::u32string pgfText(Paragraph *p, std::vector<uint32_t> *props) {
+    refresh(p);
+    std::u32string t;
+    for (Chunk *c : p->chunks) {
+        t += c->text;
+        if (props)
+            props->insert(props->end(), c->props.begin(), c->props.end());
+    }
+    return t;
+}
+
+} // namespace
+
+FdkTextRange FdkFind(FdkObjectId docId, const FdkTextLoc *start, const FdkPropVals *script) {
+    FdkTextRange none{};
+    Document *d = docArg("FdkFind", docId);
+    if (!d)
+        return none;
+    Paragraph *p = locPgf(d, start);
+    if (!p || !script) {
+        outcome(FDK_E_BAD_ARGUMENT);
+        return none;
+    }
+    int condIdx = FdkGetPropIndex(script, 13);
+    FdkObjectId cond = 0;
+    std::u32string needle;
+    bool considerCase = scriptInt(script, 16, 0) != 0;
+    if (condIdx >= 0) {
+        const FdkTypedVal &v = script->val[condIdx].propVal;
+        if (v.valType != FDK_VAL_STRINGS || v.u.ssval.len == 0 || !v.u.ssval.val[0]) {
+            outcome(FDK_E_BAD_ARGUMENT);
+            return none;
+        }
+        Named *n = findNamed(d, FDK_KIND_COND_FORMAT, v.u.ssval.val[0]);
+        if (!n) {
+            outcome(FDK_E_NOT_FOUND);
+            return none;
+        }
+        cond = n->id;
+    } else {
+        needle = toU32(scriptString(script, 1));
+        if (needle.empty()) {
+            outcome(FDK_E_BAD_ARGUMENT);
+            return none;
+        }
+        if (!considerCase)
+            for (char32_t &c : needle)
+                c = fold(c);
+    }
+    int32_t from = start->offset == FDK_OFFSET_END ? pgfLength(p) : clampOffset(p, start->offset);
+    for (; p; p = nextPgfInOrder(p), from = 0) {
+        std::vector<uint32_t> props;
+        std::u32string text = pgfText(p, cond ? &props : nullptr);
+        if (cond) {
+            auto has = [&](size_t i) {
+                const auto &c = d->propTable[props[i]].conds;
+                return std::find(c.begin(), c.end(), cond) != c.end();
+            };
+            for (size_t i = static_cast<size_t>(from); i < text.size(); i++) {
+                if (!has(i))
+                    continue;
+                size_t j = i;
+                while (j < text.size() && has(j))
+                    j++;
+                outcome(0);
+                return FdkTextRange{{p->id, static_cast<int32_t>(i)}, {p->id, static_cast<int32_t>(j)}};
+            }
+            continue;
+        }
+        if (!considerCase)
+            for (char32_t &c : text)
+                c = fold(c);
+        size_t at = text.find(needle, static_cast<size_t>(from));
+        if (at != std::u32string::npos) {
+            outcome(0);
+            return FdkTextRange{{p->id, static_cast<int32_t>(at)}, {p->id, static_cast<int32_t>(at + needle.size())}};
+        }
+    }
+    outcome(FDK_E_NOT_FOUND);
+    return none;
+}

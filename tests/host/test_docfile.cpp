@@ -1,0 +1,139 @@
+// The document file format: round trips, plain XML, refused files.
+#include <filesystem>
+
+#include "host/emu/emu_internal.h"
+#include "support/doc_builder.h"
+#include "support/emu_test.h"
+
+namespace {
+
+class DocFile : public EmuTest {};
+
+TEST_F(DocFile, SavedDocumentReloadsToTheSameModelAndSavesByteIdentically) {
+    FdkObjectId doc = docs::openFixture("sample.fm");
+    ASSERT_NE(doc, 0u);
+    std::string dir = docs::tempFolder();
+    std::string first = dir + "\\first.fm", second = dir + "\\second.fm";
+    ASSERT_EQ(docs::save(doc, first), doc);
+    std::string dump = emu::dumpDocument(doc);
+    FdkClose(doc, 1);
+
+    FdkObjectId again = docs::open(first);
+    ASSERT_NE(again, 0u) << emu::lastOpenFailure();
+    EXPECT_EQ(emu::dumpDocument(again), dump);
+    ASSERT_EQ(docs::save(again, second), again);
+    EXPECT_EQ(docs::readFile(first), docs::readFile(second));
+    // Every kind of content survived: a spot check of what the dump does not show.
+    FdkObjectId para = docs::element(again, "Para");
+    EXPECT_EQ(FdkGetInt(again, para, FDK_P_UNIQUE_ID), 4);
+    FdkObjectId xref = FdkGetId(0, again, FDK_P_DOC_FIRST_XREF);
+    char *file = FdkGetString(again, xref, FDK_P_XREF_FILE);
+    EXPECT_STREQ(file, "ch2.fm");
+    FdkFreeString(file);
+    FdkClose(again, 1);
+}
+
+TEST_F(DocFile, EditsSurviveSaveAndReopen) {
+    FdkObjectId doc = docs::openFixture("sample.fm");
+    FdkObjectId title = docs::element(doc, "Title");
+    FdkTextRange r = FdkGetTextRange(doc, title, FDK_P_ELEM_TEXT_RANGE);
+    FdkTextLoc end = FdkAddText(doc, &r.end, " now");
+    EXPECT_NE(end.objId, 0u);
+    FdkPropVal bar = docs::intProp(FDK_TP_CHANGE_BAR, 1);
+    FdkTextRange part{{r.beg.objId, 0}, {r.beg.objId, 7}};
+    FdkSetTextPropVal(doc, &part, &bar);
+    FdkFreePropVal(&bar);
+    std::string path = docs::tempFolder() + "\\edited.fm";
+    ASSERT_EQ(docs::save(doc, path), doc);
+    std::string dump = emu::dumpDocument(doc);
+    FdkClose(doc, 1);
+    FdkObjectId again = docs::open(path);
+    EXPECT_EQ(emu::dumpDocument(again), dump);
+    EXPECT_NE(dump.find("\"Getting\"{changebar} \" started now\""), std::string::npos) << dump;
+    FdkClose(again, 1);
+}
+
+TEST_F(DocFile, PlainXmlOpensAsAStructuredDocument) {
+    std::string path = std::string(VEXA_TESTDATA_DIR) + "/xpath/gen-book-small.xml";
+    if (!std::filesystem::exists(path))
+        GTEST_SKIP() << "no test data";
+    FdkObjectId doc = docs::open(emu::windowsPath(path));
+    ASSERT_NE(doc, 0u) << emu::lastOpenFailure();
+    FdkObjectId root = FdkGetId(0, doc, FDK_P_HIGHEST_ELEMENT);
+    EXPECT_EQ(docs::tagOf(doc, root), "book");
+    EXPECT_EQ(docs::attr(doc, root, "status"), "final");
+    FdkObjectId para = docs::element(doc, "para");
+    EXPECT_EQ(docs::attr(doc, para, "id"), "p1");
+    EXPECT_EQ(docs::textOf(doc, para), "of in node user system reads system while in report of the for");
+    FdkObjectId emph = docs::element(doc, "emph");
+    EXPECT_EQ(docs::textOf(doc, emph), "in");
+    EXPECT_EQ(FdkGetInt(doc, emph, FDK_P_ELEM_TYPE), FDK_ELEM_CONTAINER);
+    FdkClose(doc, 1);
+}
+
+TEST_F(DocFile, PlainXmlSavesBackAsPlainXml) {
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<doc a=\"1\"><p audience=\"x y\">one <b>two</b> &amp; three</p><p>\tfour</p></doc>\n";
+    FdkObjectId doc = docs::fromXml(xml);
+    FdkObjectId p = docs::element(doc, "p", 1);
+    EXPECT_EQ(docs::textOf(doc, p), "\x08" "four"); // a tab is 0x08 inside the host
+    std::string path = docs::tempFolder() + "\\out.xml";
+    ASSERT_EQ(docs::save(doc, path, FDK_FILE_XML), doc);
+    EXPECT_EQ(docs::readFile(path), xml);
+    FdkClose(doc, 1);
+}
+
+TEST_F(DocFile, MalformedOrTruncatedFilesAreRefusedWithAReason) {
+    std::string whole = docs::readFile(docs::fixturePath("sample.fm"));
+    std::string dir = docs::tempFolder();
+    struct Case {
+        const char *name;
+        std::string bytes;
+        const char *reason;
+    } cases[] = {
+        {"empty.fm", "", "empty"},
+        {"truncated.fm", whole.substr(0, whole.size() / 2), "well-formed"},
+        {"binary.fm", std::string("\x00\x01\x02garbage", 10), "well-formed"},
+        {"version.fm", "<vexa-document version=\"9\"/>", "version"},
+        {"undefined.fm", "<vexa-document version=\"1\"><flow name=\"A\"><element tag=\"Nope\"/></flow></vexa-document>",
+         "\"Nope\""},
+        {"color.fm",
+         "<vexa-document version=\"1\"><element-definitions><definition tag=\"P\"/></element-definitions><flow name=\"A\">"
+         "<element tag=\"P\"><text><run t=\"x\" color=\"Mauve\"/></text></element></flow></vexa-document>",
+         "\"Mauve\""},
+        {"noflow.fm", "<vexa-document version=\"1\"/>", "no flow"},
+        {"book.book", "<vexa-book version=\"1\"><component type=\"7\"/></vexa-book>", "unknown type"},
+    };
+    long live = emu::liveBlocks();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        docs::writeFile(dir + "\\" + c.name, c.bytes);
+        EXPECT_EQ(docs::open(dir + "\\" + c.name), 0u);
+        EXPECT_EQ(FdkErrno, FDK_E_NOT_A_DOCUMENT);
+        EXPECT_NE(emu::lastOpenFailure().find(c.reason), std::string::npos) << emu::lastOpenFailure();
+    }
+    EXPECT_EQ(emu::liveBlocks(), live);
+    EXPECT_EQ(FdkGetId(0, 0, FDK_P_SESS_FIRST_OPEN_DOC), 0u);
+}
+
+TEST_F(DocFile, OtherSaveTypes) {
+    FdkObjectId doc = docs::openFixture("sample.fm");
+    std::string dir = docs::tempFolder();
+    ASSERT_EQ(docs::save(doc, dir + "\\out.txt", FDK_FILE_TEXT), doc);
+    std::string text = docs::readFile(dir + "\\out.txt");
+    EXPECT_EQ(text.substr(0, 17), "Getting started\r\n");
+    ASSERT_EQ(docs::save(doc, dir + "\\out.pdf", FDK_FILE_PDF), doc);
+    std::string pdf = docs::readFile(dir + "\\out.pdf");
+    EXPECT_EQ(pdf.substr(0, 8), "%PDF-1.4");
+    EXPECT_NE(pdf.find("(Getting started) Tj"), std::string::npos);
+    // exports leave the document where it was
+    char *path = FdkGetString(0, doc, FDK_P_DOC_PATH);
+    EXPECT_EQ(std::string(path), docs::fixturePath("sample.fm"));
+    FdkFreeString(path);
+    EXPECT_EQ(docs::save(doc, dir + "\\out.mif", FDK_FILE_MIF), 0u);
+    EXPECT_EQ(FdkErrno, FDK_E_UNSUPPORTED);
+    EXPECT_FALSE(std::filesystem::exists(emu::nativePath(dir + "\\out.mif")));
+    FdkClose(doc, 1);
+}
+
+} // namespace

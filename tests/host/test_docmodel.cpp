@@ -1,0 +1,322 @@
+// The element tree and the text kept consistent through edits; locations, ranges, properties.
+#include <chrono>
+
+#include "host/emu/emu_internal.h"
+#include "support/doc_builder.h"
+#include "support/emu_test.h"
+
+namespace {
+
+class DocModel : public EmuTest {
+protected:
+    FdkObjectId doc = 0;
+    void SetUp() override {
+        EmuTest::SetUp();
+        doc = docs::openFixture("sample.fm");
+        ASSERT_NE(doc, 0u) << emu::lastOpenFailure();
+    }
+    void TearDown() override {
+        FdkClose(doc, 1);
+        EmuTest::TearDown();
+    }
+    FdkObjectId el(const char *tag, int nth = 0) { return docs::element(doc, tag, nth); }
+    std::string text(FdkObjectId e) { return docs::textOf(doc, e); }
+    FdkObjectId def(const char *tag) { return FdkGetNamedObject(doc, FDK_KIND_ELEMENT_DEF, tag); }
+    void selectElements(FdkObjectId parent, FdkObjectId from, FdkObjectId to) {
+        FdkElementRange r{{parent, from, 0}, {parent, to, 0}};
+        FdkSetElementRange(0, doc, FDK_P_DOC_ELEMENT_SELECTION, &r);
+    }
+};
+
+TEST_F(DocModel, ElementsTextRangesAndTypes) {
+    FdkObjectId para = el("Para");
+    EXPECT_EQ(text(para), "Install the server first.now");
+    EXPECT_EQ(text(el("Emphasis")), "now");
+    EXPECT_EQ(text(el("Chapter")), "Getting started\nInstall the server first.now\nHidden note.\nPorts\nName\nPort\nhttp\n80\n"
+                                    "https\n443\nSee .");
+    FdkObjectId textNode = FdkGetId(doc, para, FDK_P_ELEM_FIRST_CHILD);
+    EXPECT_EQ(FdkGetId(doc, textNode, FDK_P_ELEM_DEF), 0u);
+    EXPECT_EQ(FdkGetInt(doc, textNode, FDK_P_ELEM_TYPE), FDK_ELEM_TEXT);
+    FdkTextRange r = FdkGetTextRange(doc, textNode, FDK_P_ELEM_TEXT_RANGE);
+    EXPECT_EQ(r.beg.offset, 0);
+    EXPECT_EQ(r.end.offset, 25);
+    EXPECT_EQ(FDK_KIND_OF(r.beg.objId), FDK_KIND_PGF);
+    // the marker element sits where it stands, after "now"
+    FdkObjectId index = el("Index");
+    FdkTextRange at = FdkGetTextRange(doc, index, FDK_P_ELEM_TEXT_RANGE);
+    EXPECT_EQ(at.beg.offset, 28);
+    EXPECT_EQ(at.end.offset, 28);
+    FdkObjectId marker = FdkGetId(doc, index, FDK_P_ELEM_FORMATTING);
+    EXPECT_EQ(FDK_KIND_OF(marker), FDK_KIND_MARKER);
+    char *mt = FdkGetString(doc, marker, FDK_P_MARKER_TEXT);
+    EXPECT_STREQ(mt, "install");
+    FdkFreeString(mt);
+    // attributes: every declared one, in order, with defaults from the definition
+    FdkAttributes attrs = FdkGetAttributes(doc, para);
+    ASSERT_EQ(attrs.len, 4u);
+    EXPECT_STREQ(attrs.val[1].name, "product");
+    EXPECT_EQ(attrs.val[1].values.len, 2u);
+    EXPECT_EQ(attrs.val[2].values.len, 0u);
+    FdkFreeAttributes(&attrs);
+    FdkAttributeDefs defs = FdkGetAttributeDefs(doc, FdkGetId(doc, para, FDK_P_ELEM_DEF));
+    ASSERT_EQ(defs.len, 4u);
+    EXPECT_EQ(defs.val[3].attrType, FDK_ATTR_UNIQUE_ID);
+    EXPECT_STREQ(defs.val[2].defValues.val[0], "draft");
+    FdkFreeAttributeDefs(&defs);
+    // table parts and their formatting objects
+    FdkObjectId table = FdkGetId(0, doc, FDK_P_DOC_FIRST_TABLE);
+    EXPECT_EQ(FdkGetId(doc, el("Table"), FDK_P_ELEM_FORMATTING), table);
+    FdkObjectId row = FdkGetId(doc, table, FDK_P_TABLE_FIRST_ROW);
+    EXPECT_EQ(FdkGetInt(doc, row, FDK_P_ROW_TYPE), 0);
+    FdkObjectId body = FdkGetId(doc, row, FDK_P_ROW_NEXT);
+    EXPECT_EQ(FdkGetInt(doc, body, FDK_P_ROW_TYPE), 1);
+    FdkInts conds = FdkGetInts(doc, body, FDK_P_ROW_CONDITIONS);
+    ASSERT_EQ(conds.len, 1u);
+    EXPECT_EQ(static_cast<FdkObjectId>(conds.val[0]), FdkGetNamedObject(doc, FDK_KIND_COND_FORMAT, "Internal"));
+    FdkFreeInts(&conds);
+    FdkObjectId cell = FdkGetId(doc, FdkGetId(doc, body, FDK_P_ROW_FIRST_CELL), FDK_P_CELL_NEXT);
+    EXPECT_EQ(FdkGetInt(doc, cell, FDK_P_CELL_COLUMN), 1);
+    FdkObjectId cellPgf = FdkGetId(doc, cell, FDK_P_FRAME_FIRST_PGF);
+    EXPECT_EQ(FdkGetId(doc, cellPgf, FDK_P_PGF_HOLDER), cell);
+    EXPECT_EQ(FdkGetId(doc, FdkGetId(doc, table, FDK_P_TABLE_TITLE_PGF), FDK_P_PGF_HOLDER), FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_FLOW_FIRST_FRAME));
+}
+
+TEST_F(DocModel, ParagraphChainsSkipTableCells) {
+    FdkObjectId flow = FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW);
+    FdkObjectId frame = FdkGetId(doc, flow, FDK_P_FLOW_FIRST_FRAME);
+    std::vector<std::string> formats;
+    FdkObjectId last = 0;
+    for (FdkObjectId p = FdkGetId(doc, frame, FDK_P_FRAME_FIRST_PGF); p; p = FdkGetId(doc, p, FDK_P_PGF_NEXT)) {
+        char *f = FdkGetString(doc, p, FDK_P_NAME);
+        formats.push_back(f);
+        FdkFreeString(f);
+        last = p;
+    }
+    EXPECT_EQ(formats, (std::vector<std::string>{"Heading1", "Body", "Body", "Body"}));
+    EXPECT_EQ(FdkGetId(doc, frame, FDK_P_FRAME_LAST_PGF), last);
+    // the other flow is unstructured; its marker is anchored in text
+    FdkObjectId notes = FdkGetId(doc, flow, FDK_P_FLOW_NEXT);
+    EXPECT_EQ(FdkGetId(doc, notes, FDK_P_HIGHEST_ELEMENT), 0u);
+    FdkObjectId pgf = FdkGetId(doc, FdkGetId(doc, notes, FDK_P_FLOW_FIRST_FRAME), FDK_P_FRAME_FIRST_PGF);
+    FdkTextRange all{{pgf, 0}, {pgf, FDK_OFFSET_END}};
+    EXPECT_EQ(docs::textOfRange(doc, all), "Reference notes\n");
+}
+
+TEST_F(DocModel, TextAndElementLocationsRoundTrip) {
+    FdkObjectId para = el("Para");
+    FdkTextRange r = FdkGetTextRange(doc, para, FDK_P_ELEM_TEXT_RANGE);
+    for (int off = 0; off <= r.end.offset; off++) {
+        FdkTextLoc t{r.beg.objId, off};
+        FdkElementLoc e = FdkTextLocToElementLoc(doc, &t);
+        ASSERT_EQ(FdkErrno, 0);
+        FdkTextLoc back = FdkElementLocToTextLoc(doc, &e);
+        EXPECT_EQ(back.objId, t.objId);
+        EXPECT_EQ(back.offset, off);
+    }
+    // {E, 0, END} of a childless element, {P, E, 0} before an element, {P, 0, 0} after the last child
+    FdkObjectId emph = el("Emphasis");
+    FdkElementLoc before{para, emph, 0};
+    EXPECT_EQ(FdkElementLocToTextLoc(doc, &before).offset, 25);
+    FdkElementLoc atEnd{para, 0, 0};
+    EXPECT_EQ(FdkElementLocToTextLoc(doc, &atEnd).offset, 28);
+    FdkElementLoc bad{para, el("Title"), 0};
+    FdkElementLocToTextLoc(doc, &bad);
+    EXPECT_EQ(FdkErrno, FDK_E_BAD_ARGUMENT);
+}
+
+TEST_F(DocModel, InsertingSplitsTextAndKeepsTheTreeAndTextInStep) {
+    FdkObjectId para = el("Para");
+    FdkObjectId textNode = FdkGetId(doc, para, FDK_P_ELEM_FIRST_CHILD);
+    FdkElementLoc inside{para, textNode, 8}; // "Install |the server"
+    FdkObjectId emph = FdkNewElement(doc, def("Emphasis"), &inside);
+    ASSERT_NE(emph, 0u);
+    EXPECT_EQ(FdkGetId(doc, emph, FDK_P_ELEM_PREV_SIBLING), textNode);
+    EXPECT_EQ(text(textNode), "Install ");
+    EXPECT_EQ(text(para), "Install the server first.now");
+    // the selection is after the new element: text typed there goes after it, not inside it
+    FdkElementRange sel = FdkGetElementRange(0, doc, FDK_P_DOC_ELEMENT_SELECTION);
+    EXPECT_EQ(sel.beg.childId, FdkGetId(doc, emph, FDK_P_ELEM_NEXT_SIBLING));
+    // content selection of the empty element, then text at the selection's end goes inside it
+    FdkElementRange content{{emph, 0, FDK_OFFSET_END}, {emph, 0, FDK_OFFSET_END}};
+    FdkSetElementRange(0, doc, FDK_P_DOC_ELEMENT_SELECTION, &content);
+    FdkTextRange tsel = FdkGetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION);
+    FdkTextLoc after = FdkAddText(doc, &tsel.end, "really ");
+    EXPECT_EQ(after.offset, 15);
+    EXPECT_EQ(text(emph), "really ");
+    EXPECT_EQ(text(para), "Install really the server first.now");
+    // the inherited properties of the new text are those before it; the struck word stays struck
+    std::string dump = emu::dumpDocument(doc);
+    EXPECT_NE(dump.find("Emphasis\n        \"really \"\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"the \" \"server\"{strike,color=Red}"), std::string::npos) << dump;
+    // a new element in an empty structural place forms a paragraph that takes text
+    FdkObjectId chapter = el("Chapter");
+    FdkElementLoc end{chapter, 0, 0};
+    FdkObjectId fresh = FdkNewElement(doc, def("Para"), &end);
+    FdkTextRange fr = FdkGetTextRange(doc, fresh, FDK_P_ELEM_TEXT_RANGE);
+    ASSERT_EQ(FDK_KIND_OF(fr.beg.objId), FDK_KIND_PGF);
+    FdkAddText(doc, &fr.beg, "Last.");
+    EXPECT_EQ(text(fresh), "Last.");
+    EXPECT_EQ(FdkGetId(doc, chapter, FDK_P_ELEM_LAST_CHILD), fresh);
+    EXPECT_EQ(FdkGetId(doc, fresh, FDK_P_ELEM_FIRST_CHILD) != 0, true);
+}
+
+TEST_F(DocModel, DeletionsOfElementsTextAndTableParts) {
+    FdkObjectId para = el("Para");
+    FdkObjectId hidden = el("Para", 1);
+    int uid = FdkGetInt(doc, hidden, FDK_P_UNIQUE_ID);
+    EXPECT_NE(uid, 0);
+    // whole-element selection, cleared
+    selectElements(el("Chapter"), hidden, FdkGetId(doc, hidden, FDK_P_ELEM_NEXT_SIBLING));
+    EXPECT_EQ(FdkClearSelection(doc, 0), 0);
+    EXPECT_EQ(FdkGetInt(doc, hidden, FDK_P_UNIQUE_ID), 0);
+    EXPECT_EQ(FdkGetInt(0, doc, FDK_P_DOC_MODIFIED), 1);
+    // a text range over two runs and an inline element: runs split, the element goes, empty text nodes too
+    FdkTextRange r = FdkGetTextRange(doc, para, FDK_P_ELEM_TEXT_RANGE);
+    FdkTextRange cut{{r.beg.objId, 14}, {r.beg.objId, 28}}; // "ver first.now"
+    FdkSetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION, &cut);
+    EXPECT_EQ(FdkClearSelection(doc, 2), 0);
+    EXPECT_EQ(text(para), "Install the se");
+    EXPECT_EQ(el("Emphasis"), 0u);
+    EXPECT_NE(el("Index"), 0u); // zero-width at the range's end stays
+    // table cells refuse; deleting rows down to the last body row takes the table
+    FdkObjectId cell = el("Cell");
+    EXPECT_EQ(FdkDeleteObject(doc, cell), FDK_E_REFUSED);
+    FdkObjectId table = FdkGetId(0, doc, FDK_P_DOC_FIRST_TABLE);
+    FdkObjectId heading = FdkGetId(doc, table, FDK_P_TABLE_FIRST_ROW);
+    EXPECT_EQ(FdkDeleteRows(doc, table, heading, 1), 0);
+    EXPECT_EQ(el("TableHead"), 0u); // the emptied heading went with its row
+    FdkObjectId firstBody = FdkGetId(doc, table, FDK_P_TABLE_FIRST_ROW);
+    EXPECT_EQ(FdkDeleteObject(doc, FdkGetId(doc, firstBody, FDK_P_ELEMENT_OF)), 0);
+    EXPECT_EQ(FdkIsObjectValid(0, table), 1);
+    FdkSetInt(doc, table, FDK_P_TABLE_TITLE_SHOWN, 0);
+    EXPECT_EQ(el("TableTitle"), 0u);
+    EXPECT_EQ(FdkDeleteRows(doc, table, FdkGetId(doc, table, FDK_P_TABLE_FIRST_ROW), 1), 0);
+    EXPECT_EQ(FdkIsObjectValid(0, table), 0);
+    EXPECT_EQ(el("Table"), 0u);
+    EXPECT_EQ(FdkGetId(0, doc, FDK_P_DOC_FIRST_TABLE), 0u);
+    EXPECT_EQ(text(el("Chapter")), "Getting started\nInstall the se\nSee .");
+}
+
+TEST_F(DocModel, TextPropertiesOverRangesThatSplitRuns) {
+    FdkObjectId para = el("Para");
+    FdkTextRange r = FdkGetTextRange(doc, para, FDK_P_ELEM_TEXT_RANGE);
+    FdkObjectId pgf = r.beg.objId;
+    FdkObjectId blue = FdkGetNamedObject(doc, FDK_KIND_COLOR, "Blue");
+    // colour over "the serv": splits the plain run and the struck red run
+    FdkTextRange span{{pgf, 8}, {pgf, 16}};
+    FdkPropVal color = docs::intProp(FDK_TP_COLOR, static_cast<int>(blue), FDK_VAL_ID);
+    FdkSetTextPropVal(doc, &span, &color);
+    FdkFreePropVal(&color);
+    EXPECT_EQ(FdkErrno, 0);
+    std::string dump = emu::dumpDocument(doc);
+    EXPECT_NE(dump.find("\"Install \" \"the \"{color=Blue} \"serv\"{strike,color=Blue} \"er\"{strike,color=Red} \" first.\"{cond=Internal}"),
+              std::string::npos)
+        << dump;
+    // reads at a location give the character there; the list always holds 1150
+    FdkTextLoc at{pgf, 9};
+    FdkPropVal v = FdkGetTextPropVal(doc, &at, FDK_TP_COLOR);
+    EXPECT_EQ(static_cast<FdkObjectId>(v.propVal.u.ival), blue);
+    FdkFreePropVal(&v);
+    FdkTextRange from{{pgf, 20}, {pgf, 21}};
+    FdkPropVals all = FdkGetTextProps(doc, &from);
+    int ci = FdkGetPropIndex(&all, FDK_TP_CONDITIONS);
+    ASSERT_GE(ci, 0);
+    EXPECT_EQ(all.val[ci].propVal.u.isval.len, 1u);
+    // writing the whole list back over another range flattens it there, as the host does
+    FdkTextRange head{{pgf, 0}, {pgf, 3}};
+    FdkSetTextProps(doc, &head, &all);
+    FdkFreePropVals(&all);
+    FdkTextLoc zero{pgf, 0};
+    v = FdkGetTextPropVal(doc, &zero, FDK_TP_CONDITIONS);
+    EXPECT_EQ(v.propVal.u.isval.len, 1u);
+    FdkFreePropVal(&v);
+    // a bad condition id is refused, and a locked or mismatched range too
+    FdkInts bogus{1, nullptr};
+    int32_t bad = static_cast<int32_t>(blue);
+    bogus.val = &bad;
+    FdkPropVal cv{FDK_TP_CONDITIONS, nullptr, {FDK_VAL_INTS, {0}}};
+    cv.propVal.u.isval = bogus;
+    FdkSetTextPropVal(doc, &span, &cv);
+    EXPECT_EQ(FdkErrno, FDK_E_BAD_ARGUMENT);
+    // re-applying the definition clears the overrides but keeps conditions
+    FdkSetId(doc, para, FDK_P_ELEM_DEF, FdkGetId(doc, para, FDK_P_ELEM_DEF));
+    dump = emu::dumpDocument(doc);
+    EXPECT_NE(dump.find("\"Ins\"{cond=Internal} \"tall the server\" \" first.\"{cond=Internal}"), std::string::npos) << dump;
+}
+
+TEST_F(DocModel, FindConditionRunsAndTextForwardWithinTheFlow) {
+    FdkObjectId title = el("Title");
+    FdkTextRange start = FdkGetTextRange(doc, title, FDK_P_ELEM_TEXT_RANGE);
+    FdkPropVals script{1, static_cast<FdkPropVal *>(FdkAlloc(sizeof(FdkPropVal)))};
+    script.val[0] = FdkPropVal{13, FdkStrCopy(""), {FDK_VAL_STRINGS, {0}}};
+    script.val[0].propVal.u.ssval = FdkStrings{1, static_cast<char **>(FdkAlloc(sizeof(char *)))};
+    script.val[0].propVal.u.ssval.val[0] = FdkStrCopy("Hidden");
+    FdkTextRange found = FdkFind(doc, &start.beg, &script);
+    EXPECT_EQ(FdkErrno, 0);
+    EXPECT_EQ(docs::textOfRange(doc, found), "Hidden note.");
+    FdkTextRange again = FdkFind(doc, &found.end, &script);
+    EXPECT_EQ(FdkErrno, FDK_E_NOT_FOUND);
+    EXPECT_EQ(again.beg.objId, 0u);
+    FdkFreePropVals(&script);
+    FdkPropVals text{1, static_cast<FdkPropVal *>(FdkAlloc(sizeof(FdkPropVal)))};
+    text.val[0] = FdkPropVal{1, FdkStrCopy(""), {FDK_VAL_STRING, {0}}};
+    text.val[0].propVal.u.sval = FdkStrCopy("HTTPS");
+    found = FdkFind(doc, &start.beg, &text); // into the table's cells
+    EXPECT_EQ(FdkErrno, 0);
+    EXPECT_EQ(docs::textOfRange(doc, found), "https");
+    FdkFreePropVals(&text);
+}
+
+TEST_F(DocModel, LockedInsetsRefuseEdits) {
+    std::string src = docs::readFile(docs::fixturePath("ch1.fm"));
+    src.replace(src.find("<flow"), 0, "<text-insets><inset name=\"i1\" locked=\"1\"/></text-insets>\n  ");
+    const std::string at = "<element tag=\"Para\" unique-id=\"2\"";
+    src.insert(src.find(at) + at.size(), " inset=\"i1\"");
+    FdkObjectId other = docs::fromText(src);
+    FdkObjectId para = docs::element(other, "Para");
+    FdkTextRange r = FdkGetTextRange(other, para, FDK_P_ELEM_TEXT_RANGE);
+    FdkAddText(other, &r.beg, "x");
+    EXPECT_EQ(FdkErrno, FDK_E_REFUSED);
+    FdkPropVal strike = docs::intProp(FDK_TP_STRIKE, 1);
+    FdkSetTextPropVal(other, &r, &strike);
+    EXPECT_EQ(FdkErrno, FDK_E_REFUSED);
+    FdkObjectId inset = FdkGetId(0, other, FDK_P_DOC_FIRST_TEXT_INSET);
+    FdkSetInt(other, inset, FDK_P_INSET_LOCKED, 0);
+    FdkSetTextPropVal(other, &r, &strike);
+    EXPECT_EQ(FdkErrno, 0);
+    FdkFreePropVal(&strike);
+    FdkClose(other, 1);
+}
+
+TEST_F(DocModel, WalksOverLargeDocumentsStayLinear) {
+    std::string xml = "<root>";
+    const int n = 40000;
+    for (int i = 0; i < n; i++)
+        xml += "<p audience=\"a" + std::to_string(i % 7) + "\">text <b>bold</b> tail</p>";
+    xml += "</root>";
+    FdkObjectId big = docs::fromXml(xml);
+    auto start = std::chrono::steady_clock::now();
+    long visited = 0, chars = 0;
+    FdkObjectId e = FdkGetId(0, big, FDK_P_HIGHEST_ELEMENT);
+    while (e) {
+        visited++;
+        FdkTextRange r = FdkGetTextRange(big, e, FDK_P_ELEM_TEXT_RANGE);
+        chars += r.end.offset - r.beg.offset;
+        FdkAttributes a = FdkGetAttributes(big, e);
+        FdkFreeAttributes(&a);
+        FdkObjectId next = FdkGetId(big, e, FDK_P_ELEM_FIRST_CHILD);
+        while (!next && e) {
+            next = FdkGetId(big, e, FDK_P_ELEM_NEXT_SIBLING);
+            if (!next)
+                e = FdkGetId(big, e, FDK_P_ELEM_PARENT);
+        }
+        e = next;
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(visited, 1 + 5L * n);
+    EXPECT_GT(chars, 0);
+    EXPECT_LT(seconds, 30.0);
+    FdkClose(big, 1);
+}
+
+} // namespace
