@@ -1,4 +1,4 @@
-// The XPath lexer: one token at a time from a bounded piece of the expression.
+// The XPath lexer: one token at a time from a bounded stretch of the expression.
 #include <cstring>
 
 #include "../foundation/qf_strings.h"

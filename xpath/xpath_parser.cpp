@@ -112,7 +112,7 @@ int syntaxCheck(int previous, int token) {
     return token;
 }
 
-// Bytes a token uses up (for names and literals, from the value read).
+// The working state of one parse.
 struct Parser {
     const char *text; // the expression with straightened quotes
     int length;
