@@ -144,6 +144,23 @@ TEST(VexaHostScript, FailedOpensAndSavesSayWhy) {
 }
 
 
+TEST(VexaHostScript, TheDemoOpensTheSampleBookAndItsChaptersInTheDeliverable) {
+    std::string cmd = "cd " + std::string(VEXA_SOURCE_DIR) + " && " + VEXA_HOST_EXE + " resources/samples/demo.vxs 2>&1";
+    FILE *p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+        out.append(buf, n);
+    int rc = pclose(p);
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << out;
+    const char *expected[] = {
+        "VEXA_FM2022", "book Sample.book opened\n  Install.fm\n  Configure.fm\n  Reference.fm\n",
+        "document Install.fm opened: ", "document Configure.fm opened: ", "document Reference.fm opened: ",
+    };
+    for (const char *e : expected)
+        EXPECT_NE(out.find(e), std::string::npos) << e << "\n--- in ---\n" << out;
+}
+
 TEST(VexaHostScript, AppdataFolderIsGivenToThePlugin) {
     std::string dir = ::testing::TempDir() + "/vexa_appdata_given";
     Result r = host("", "--appdata " + dir);
