@@ -166,6 +166,19 @@ TEST_F(Clipboard, AWholeParagraphOverAWholeParagraphLeavesAnEmptyParagraphAfterI
     FdkTextRange sel = FdkGetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION);
     EXPECT_EQ(sel.beg.objId, pgfOf(empty)) << "after the pasted paragraph end";
     EXPECT_EQ(sel.beg.offset, 0);
+    // inside a paragraph of an unstructured flow: the text after the insertion point moves on
+    FdkObjectId flow = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_FLOW_NEXT); // "Notes"
+    FdkObjectId notes = FdkGetId(doc, FdkGetId(doc, flow, FDK_P_FLOW_FIRST_FRAME), FDK_P_FRAME_FIRST_PGF);
+    auto pgfText = [&](FdkObjectId p) { return docs::textOfRange(doc, FdkTextRange{{p, 0}, {p, FDK_OFFSET_END}}); };
+    ASSERT_EQ(pgfText(notes), "Reference notes\n");
+    selectText(doc, notes, 9, 9);
+    EXPECT_EQ(FdkPasteClipboard(doc, 0), 0);
+    EXPECT_EQ(pgfText(notes), "ReferenceGetting started\n");
+    FdkObjectId rest = FdkGetId(doc, notes, FDK_P_PGF_NEXT);
+    EXPECT_EQ(pgfText(rest), " notes\n");
+    sel = FdkGetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION);
+    EXPECT_EQ(sel.beg.objId, rest);
+    EXPECT_EQ(sel.beg.offset, 0);
 }
 
 TEST_F(Clipboard, PushAndPopKeepTheUsersClipboard) {
