@@ -93,14 +93,15 @@ const char *shownKindName(ShownKind k) {
 }
 
 std::string describe(const Shown &s) {
+    // Appended piece by piece: GCC 12 warns falsely on chained string concatenation here.
     std::string line = shownKindName(s.kind);
     if (s.kind == ShownKind::Dialog || s.kind == ShownKind::Modeless)
-        line += " " + std::to_string(s.number) + " " + s.resource;
-    line += " \"" + s.text + "\"";
+        line.append(" ").append(std::to_string(s.number)).append(" ").append(s.resource);
+    line.append(" \"").append(s.text).append("\"");
     for (const std::string &l : s.lines)
-        line += "\n    | " + l;
+        line.append("\n    | ").append(l);
     if (!s.answer.empty())
-        line += "\n    -> " + s.answer;
+        line.append("\n    -> ").append(s.answer);
     return line;
 }
 
