@@ -96,8 +96,8 @@ void qf_InitDialogResults(void) {
     qf_StrAssign(&qf_promptText2, "");
     for (char *&line : qf_statusLines)
         qf_StrAssign(&line, "");
-    qf_StrListInit(&qf_defaultDropDownList, 0, 1);
-    qf_StrListInit(&qf_listEditorCopy, 0, 1);
+    qf_StrListFree(&qf_defaultDropDownList);
+    qf_StrListFree(&qf_listEditorCopy);
 }
 
 void qf_SetDefaultDropDownList(const FdkStrings *list) {
@@ -298,7 +298,7 @@ void qf_SetListLabels(FdkObjectId dlg, int item, const FdkStrings *labels) {
     FdkObjectId id = itemOfKind(dlg, item, FDK_KIND_DLG_SCROLLLIST);
     if (!id)
         return;
-    FdkStrings none = emptyList();
+    FdkStrings none{0, nullptr};
     setEntries(id, labels ? labels : &none);
 }
 
@@ -306,7 +306,7 @@ void qf_ClearListItem(FdkObjectId dlg, int item) {
     FdkObjectId id = itemOfKind(dlg, item, FDK_KIND_DLG_SCROLLLIST);
     if (!id)
         return;
-    FdkStrings none = emptyList();
+    FdkStrings none{0, nullptr};
     setEntries(id, &none);
     FdkSetInt(0, id, FDK_P_ITEM_STATE, -1);
 }
