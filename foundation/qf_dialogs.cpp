@@ -6,6 +6,7 @@
 #include "qf_list_editor.h"
 #include "qf_prompts.h"
 #include "qf_strings.h"
+#include "qf_translate.h"
 
 int qf_dialogOk = 0;
 int qf_dialogCancelled = 0;
@@ -113,9 +114,7 @@ char *qf_DialogTranslate(const char *table, const char *text, int reverse) {
         table = qf_dialogTable;
     if (!text || !*text || !table || !*table)
         return qf_StrCopy(text ? text : "");
-    // The translation tables are not part of this build yet: every text stands as given.
-    (void)reverse;
-    return qf_StrCopy(text);
+    return qf_Translate(table, text, reverse, 0);
 }
 
 FdkObjectId qf_OpenDialogResource(const char *name) {
