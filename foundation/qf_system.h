@@ -1,4 +1,4 @@
-/* System utilities: random numbers. */
+/* System utilities: random numbers, file tests. */
 #ifndef QF_SYSTEM_H
 #define QF_SYSTEM_H
 
@@ -9,6 +9,9 @@ FDK_BEGIN_DECLS
 /* low when low >= high; else rand () % high + 1, drawn again until it is at least low, divided by
  * divisor when divisor is not 0. */
 double qf_RandomInRange(int low, int high, int divisor);
+
+/* 1 when the file can be opened for reading, else 0 (a path of any length is tested whole). */
+int qf_FileExists(const char *path);
 
 FDK_END_DECLS
 
