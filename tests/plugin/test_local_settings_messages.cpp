@@ -26,6 +26,9 @@ protected:
     std::string dir;
 
     void SetUp() override {
+        // The dialogs' result state lives for the session; allocate it before the leak count starts.
+        qf_InitDialogResults();
+        qf_StrAssign(&qf_dialogTable, "");
         EmuTest::SetUp();
         dir = docs::tempFolder();
         emu::setClientDir(dir);
@@ -193,8 +196,7 @@ TEST_F(Settings, QuestionsAnswerOneForYesInTheAlertAndInTheMessageBox) {
     emu::answerAlerts({true, false});
     EXPECT_EQ(vexa_ConfirmMessage("VEXA_MSG_GEN_22"), 1);
     EXPECT_EQ(vexa_ConfirmMessage("VEXA_MSG_GEN_22"), 0);
-    FdkClientCallbacks callbacks{F_ApiInitialize, F_ApiCommand, F_ApiNotify, F_ApiDialogEvent};
-    emu::bindClient("VEXA", callbacks);
+    F_ApiClientInit(FDK_KIT_VERSION);
     vexa_useAlternateAlerts = 1;
     emu::scriptDialog(1001, {emu::act::click(8)});
     EXPECT_EQ(vexa_ConfirmMessage("Go on?"), 1);
