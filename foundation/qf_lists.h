@@ -96,7 +96,7 @@ int qf_MetricListPush(FdkMetrics *list, FdkMetric value);
 void qf_MetricListAppendList(FdkMetrics *dst, const FdkMetrics *src);
 int qf_IntListLastPosition(const FdkInts *list, int value);
 /* qf_AttrListMerge (dst, src, checkDefs, docId, elemId) checks attribute definitions of an
- * element (qf_GetAttrDef and qf_FindAttrInList of the attribute operations) and is built with them. */
+ * element and stands with the attribute operations (doclib/qf_attributes.h). */
 char *qf_TextItemsJoin(const FdkTextItems *items, int skipFirst, int skipLast);
 int qf_TextItemsIndexOf(const FdkTextItems *items, const char *text);
 int qf_TextItemsFindAll(const FdkTextItems *items, const char *text, FdkInts *out);

@@ -72,7 +72,7 @@ int qf_StrToPromptMode(const char *text, int defaultValue);
 int qf_StrToFrequency(const char *text, int defaultValue);
 int qf_StrIsTrue(char *text);
 /* qf_GetAttrBool (docId, elemId, attrName, attrIndex, default) reads an element's attribute or
- * text (Parts 2.102, 2.103) and is built with them. */
+ * text and stands with the attribute operations (doclib/qf_attributes.h). */
 
 /* ---- operations that no live path calls */
 char *qf_StrConcat5(const char *text, const char *a, const char *b, const char *c, const char *d);

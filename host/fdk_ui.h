@@ -22,6 +22,11 @@ FDK_API int FdkChooseFromList(const char *title, const FdkStrings *entries);
 /* 1 when the user pressed Esc since the last call (the press is consumed), else 0. */
 FDK_API int FdkUserCancelled(void);
 
+/* Runs host function codes on the active document, in order, as the user's commands would:
+ * 4050 toggles element boundaries (display 1 -> 0, otherwise -> 1), 4061 boundaries as tags
+ * (2 -> 0, otherwise -> 2). 0, or the FdkErrno code of the first code that failed. */
+FDK_API int FdkExecuteFcodes(const int32_t *codes, int count);
+
 /* Menus and commands (docId 0). Defining a tag that exists gives the existing object. */
 FDK_API FdkObjectId FdkDefineMenu(const char *tag, const char *label);
 /* views: the view modes the command works in, or null for every view. */

@@ -34,6 +34,8 @@ const std::vector<std::string> &documentEvents();
 // The parameters of the latest open and save scripts as given (parameter -> integer value).
 const std::map<int, int> &lastOpenScript();
 const std::map<int, int> &lastSaveScript();
+// The parameters of the latest FdkUpdateBook call (parameter -> integer value).
+const std::map<int, int> &lastUpdateBookScript();
 // Calls of FdkScrollToText, FdkRedisplay, FdkUpdateBook, FdkUpdateReferences.
 uint64_t scrollCount();
 uint64_t redisplayCount();

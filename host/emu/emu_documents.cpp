@@ -22,7 +22,7 @@ namespace {
 struct DocState {
     std::string lastFailure;
     std::vector<std::string> events;
-    std::map<int, int> openScript, saveScript;
+    std::map<int, int> openScript, saveScript, updateBookScript;
     uint64_t scrolls = 0, redisplays = 0;
 };
 
@@ -68,6 +68,7 @@ const std::string &lastOpenFailure() { return state().lastFailure; }
 const std::vector<std::string> &documentEvents() { return state().events; }
 const std::map<int, int> &lastOpenScript() { return state().openScript; }
 const std::map<int, int> &lastSaveScript() { return state().saveScript; }
+const std::map<int, int> &lastUpdateBookScript() { return state().updateBookScript; }
 uint64_t scrollCount() { return state().scrolls; }
 uint64_t redisplayCount() { return state().redisplays; }
 void setNotifyOwnOpens(bool on) { notifyOwnOpens = on; }
@@ -351,11 +352,11 @@ struct CloserRegistration {
 } // namespace
 
 int FdkUpdateBook(FdkObjectId book, const FdkPropVals *params, FdkPropVals *returned) {
-    (void)params;
     if (returned)
         *returned = FdkPropVals{0, nullptr};
     if (int injected = enter("FdkUpdateBook"))
         return outcome(injected);
+    state().updateBookScript = recordScript(params);
     return outcome(bookOf(book) ? 0 : FDK_E_BAD_OBJECT);
 }
 

@@ -1,0 +1,67 @@
+/* The element tree walk shared by every run over a structured flow, its global state, the list
+ * filters built on it, deleting an element by its element type, child counts, and the common
+ * error word qf_lastError with its codes.
+ *
+ * A walk is a loop in the caller: it hands the current element to qf_GetNextElementInOrder and
+ * decides itself where to stop. The step keeps no position, only the kind of its last move in
+ * qf_walkLastMove (1 down to a first child, 2 to a next sibling, 3 climbed to the parent; while
+ * it is 3 the next step does not descend). A walk nested in another brackets its loop with
+ * qf_PushWalkState and qf_PopWalkState. */
+#ifndef QF_WALK_H
+#define QF_WALK_H
+
+#include "../host/fdk_types.h"
+
+/* Codes of qf_lastError. */
+enum {
+    QF_OK = 0,
+    QF_ERR_NO_SAVED_POSITION = 105, /* the XPath navigator has no walk to continue */
+    QF_ERR_NO_DOC = 200,            /* document (or book) id 0 */
+    QF_ERR_NO_OBJECT = 201,         /* element or other object id 0, or not usable */
+    QF_ERR_CANCELLED = 210,         /* the user confirmed a cancel */
+    QF_ERR_NO_SUCH_ATTR = 212,      /* attributes, but none of the name */
+    QF_ERR_NO_ATTRS = 213,          /* no attributes at all */
+    QF_ERR_COMPONENT_OPEN = 216,    /* a book component could not be opened */
+    QF_ERR_BOOK_REOPEN = 217,       /* the book could not be reopened / saved to the folder */
+    QF_ERR_COMPONENT_SAVE = 218,    /* a component could not be saved into the folder */
+    QF_ERR_BOOK_SAVE = 219,         /* the book could not be saved into the folder */
+    QF_ERR_INDEX = 220,             /* an index out of range */
+    QF_ERR_CELL_DELETE = 221,       /* deleting a table cell was refused */
+    QF_ERR_NO_INT_ATTR = 222,       /* an attribute read as a whole number is missing */
+    QF_ERR_NEGATIVE_INDEX = 223,    /* a negative attribute index */
+    QF_ERR_FOLDER = 224             /* a folder could not be listed or used */
+};
+
+/* The walk's moves. */
+enum { QF_MOVE_DOWN = 1, QF_MOVE_NEXT = 2, QF_MOVE_UP = 3 };
+
+FDK_BEGIN_DECLS
+
+extern int32_t qf_lastError;
+extern int32_t qf_walkEnabled;
+extern int32_t qf_walkLastMove;
+extern FdkInts qf_walkStateStack;
+
+FdkObjectId qf_GetNextElementInOrder(FdkObjectId docId, FdkObjectId elemId);
+FdkObjectId qf_GetNextTaggedElement(FdkObjectId docId, FdkObjectId elemId);
+int qf_PushWalkState(void);
+void qf_PopWalkState(void);
+/* flowId 0: the main flow; startId 0: the flow's highest-level element. */
+void qf_SortElementsByDocOrder(FdkObjectId docId, FdkObjectId flowId, FdkObjectId startId, FdkInts *ids);
+void qf_KeepIdsInSubtree(FdkObjectId docId, FdkObjectId flowId, FdkObjectId startId, FdkInts *ids);
+int qf_DeleteElement(FdkObjectId docId, FdkObjectId elemId);
+int qf_CountChildElements(FdkObjectId docId, FdkObjectId elemId, const char *tag, int countUntagged);
+
+/* ---- operations that no live path calls */
+int qf_CountDescendants(FdkObjectId docId, FdkObjectId elemId, const char *tag, int countSelf,
+                        int countUntagged);
+int qf_CountSiblingElements(FdkObjectId docId, FdkObjectId elemId, const char *tag, int countUntagged);
+/* docId 0: the active document; topId 0: the element's topmost ancestor. */
+int qf_GetElementDepth(FdkObjectId docId, FdkObjectId topId, FdkObjectId elemId);
+FdkObjectId qf_GetNthChild(FdkObjectId docId, FdkObjectId elemId, int n, int ofParent);
+int qf_GetSiblingPosition(FdkObjectId docId, FdkObjectId elemId, int positionOnly);
+void qf_ReapplyElementDefs(FdkObjectId docId, FdkObjectId elemId, int wholeSubtree);
+
+FDK_END_DECLS
+
+#endif

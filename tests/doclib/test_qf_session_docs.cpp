@@ -1,0 +1,199 @@
+// Open documents and books found by id, path and name; component documents; books saved with
+// their documents, and copied into another folder.
+#include <string>
+
+#include "doclib/qf_session_docs.h"
+#include "doclib_fixture.h"
+#include "host/emu/emu_docs_control.h"
+
+namespace {
+
+class SessionDocs : public DoclibTest {
+protected:
+    FdkObjectId openPath(const std::string &path, int invisible = 0) {
+        return qf_OpenDoc(path.c_str(), 0, 0, 1, 1, invisible, 1);
+    }
+};
+
+TEST_F(SessionDocs, DocumentsFoundByIdPathAndName) {
+    std::string dir = bookFolder();
+    FdkObjectId ch1 = openPath(dir + "\\ch1.fm");
+    FdkObjectId ch2 = openPath(dir + "\\ch2.fm", 1);
+    FdkObjectId book = openPath(dir + "\\sample.book");
+    ASSERT_TRUE(ch1 && ch2 && book);
+    std::string id1 = std::to_string(ch1), idBook = std::to_string(book);
+    std::string fwd = dir + "/ch2.fm";
+    struct Case {
+        std::string text;
+        int partial, books;
+        FdkObjectId expect;
+    } cases[] = {
+        {id1, 0, 0, ch1},
+        {dir + "\\CH1.FM", 0, 0, ch1},
+        {fwd, 0, 0, ch2},              // "/" accepted, hidden documents included
+        {"ch2.fm", 0, 0, ch2},         // a bare file name, in any folder
+        {"sample.book", 0, 0, 0},      // books only when allowed
+        {"sample.book", 0, 1, book},
+        {idBook, 0, 0, 0},
+        {idBook, 0, 1, book},
+        {"h1", 0, 0, 0},
+        {"h1", 1, 0, ch1},             // part of the path
+        {"", 0, 1, 0},
+        {QF_ERROR_SENTINEL, 0, 1, 0},
+        {"nothing.fm", 1, 1, 0},
+        // Outside texts naming no open document: a document-kind number that is not open, a
+        // stale id, an element id.
+        {std::to_string(0x04000000u | 0xfffffu), 0, 1, 0},
+        {std::to_string(docs::element(ch1, "Para")), 0, 1, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(qf_GetDocId(c.text.c_str(), c.partial, c.books), c.expect) << c.text;
+    FdkObjectId stale = openPath(dir + "\\ch3.fm");
+    std::string staleId = std::to_string(stale);
+    qf_CloseDoc(stale, 0);
+    EXPECT_EQ(qf_GetDocId(staleId.c_str(), 0, 1), 0u);
+
+    EXPECT_EQ(qf_GetDocByPath((dir + "\\ch2.fm").c_str()), ch2);
+    EXPECT_EQ(qf_GetDocByPath(""), 0u);
+    EXPECT_EQ(qf_GetBookByPath((dir + "\\SAMPLE.book").c_str()), book);
+    EXPECT_EQ(qf_GetOpenObjectKind(0, ch1), FDK_KIND_DOC);
+    EXPECT_EQ(qf_GetOpenObjectKind(0, book), FDK_KIND_BOOK);
+    EXPECT_EQ(qf_GetOpenObjectKind(0, stale), 0);
+    EXPECT_EQ(qf_GetOpenObjectKind(0, docs::element(ch1, "Para")), FDK_KIND_ELEMENT);
+    EXPECT_EQ(qf_IsBook(book), 1);
+
+    // Lists: shown or hidden, documents and books, names cut at the front.
+    FdkInts shown = qf_GetOpenDocIds(1, 1, 0, 1);
+    ASSERT_EQ(shown.len, 2u);
+    EXPECT_EQ(static_cast<FdkObjectId>(shown.val[0]), ch1);
+    EXPECT_EQ(static_cast<FdkObjectId>(shown.val[1]), book);
+    qf_IntListFree(&shown);
+    FdkStrings names = qf_GetOpenDocPaths(1, 0, 1, 1, 1);
+    ASSERT_EQ(names.len, 2u);
+    EXPECT_STREQ(names.val[1], "ch2.fm");
+    qf_StrListFree(&names);
+    FdkInts ids = {0, nullptr};
+    FdkStrings cut = qf_GetOpenDocNames(1, 1, 10, "...", &ids);
+    ASSERT_EQ(cut.len, 2u);
+    std::string full = dir + "\\ch1.fm";
+    EXPECT_EQ(std::string(cut.val[0]), "..." + full.substr(full.size() - 10)); // the end is kept
+    EXPECT_EQ(static_cast<FdkObjectId>(ids.val[1]), ch2);
+    qf_StrListFree(&cut);
+    qf_IntListFree(&ids);
+    FdkStrings list = qf_GetOpenDocNameList(1, 1, 1, 1, 1, ch2);
+    ASSERT_EQ(list.len, 2u);
+    EXPECT_STREQ(list.val[1], "sample.book");
+    qf_StrListFree(&list);
+
+    EXPECT_EQ(qf_ActivateDoc(ch2), ch2);
+    EXPECT_EQ(FdkGetInt(0, ch2, FDK_P_DOC_SHOWN), 1);
+    EXPECT_EQ(qf_ActivateDoc(0), ch2);
+    for (FdkObjectId o : {ch1, ch2, book})
+        qf_CloseDoc(o, 0);
+}
+
+TEST_F(SessionDocs, ComponentDocumentsOfABook) {
+    std::string dir = bookFolder();
+    FdkObjectId book = openPath(dir + "\\sample.book");
+    FdkObjectId ch2 = openPath(dir + "\\ch2.fm");
+    EXPECT_EQ(qf_GetBookOfDoc(ch2), book);
+    EXPECT_EQ(qf_AreAllComponentsOpen(book), 0);
+    FdkObjectId root = 1;
+    EXPECT_EQ(qf_GetComponentDoc(book, 1, 0, 0, 1, 1, 0, &root), ch2); // index 1
+    EXPECT_NE(root, 0u);
+    EXPECT_EQ(qf_GetComponentDoc(book, 0, 0, 0, 1, 1, 0, &root), 0u); // index 0, not open
+    EXPECT_EQ(root, 0u);
+    EXPECT_EQ(qf_GetComponentDoc(book, 7, 0, 0, 1, 1, 0, nullptr), 0u); // past the end
+    FdkObjectId comp = qf_GetComponentOfDoc(0, ch2, "");
+    EXPECT_EQ(pathOf(comp, book), dir + "\\ch2.fm");
+
+    // Skipping closed components; opening them.
+    EXPECT_EQ(qf_GetFirstComponentDoc(book, 0, 0), 0u);
+    EXPECT_EQ(qf_GetFirstComponentDoc(book, 0, 1), ch2);
+    EXPECT_EQ(qf_GetNextComponentDoc(book, ch2, 0, 0, 1), 0u);
+    EXPECT_EQ(qf_GetNextComponentDoc(book, ch2, 0, 1, 1), 0u); // round once, back to itself
+    FdkObjectId ch3 = qf_GetNextComponentDoc(book, ch2, 1, 0, 0);
+    ASSERT_NE(ch3, 0u);
+    EXPECT_EQ(pathOf(ch3), dir + "\\ch3.fm");
+    EXPECT_EQ(qf_GetNextComponentDoc(book, ch3, 0, 1, 1), ch2); // wraps past closed ch1
+    EXPECT_EQ(qf_OpenBookAndComponents(book, ""), book);
+    EXPECT_EQ(qf_AreAllComponentsOpen(book), 1);
+    EXPECT_EQ(qf_GetActiveBook(), book);
+    FdkStrings paths = qf_GetComponentPaths(book);
+    EXPECT_EQ(paths.len, 3u);
+    qf_StrListFree(&paths);
+
+    // Saving the book with its documents; a closed component fails the save.
+    EXPECT_EQ(qf_SaveBook(book, 1), book);
+    qf_CloseDoc(ch3, 0);
+    EXPECT_EQ(qf_SaveBook(book, 1), 0u);
+    qf_ForEachComponentDoc(book, 1, 0);
+    FdkInts left = qf_GetOpenDocIds(1, 1, 1, 1);
+    EXPECT_EQ(left.len, 0u);
+    qf_IntListFree(&left);
+}
+
+TEST_F(SessionDocs, BookSavedIntoAnotherFolderWithItsComponents) {
+    std::string dir = bookFolder();
+    std::string target = docs::tempFolder();
+    FdkObjectId book = qf_OpenBookAndComponents(0, (dir + "\\sample.book").c_str());
+    ASSERT_NE(book, 0u);
+    // ch3 is marked "<none>" in the fixture: it is left out of the copy. Edit it: its edits
+    // must not be dropped.
+    FdkObjectId ch3 = qf_GetDocByPath((dir + "\\ch3.fm").c_str());
+    FdkObjectId para = docs::element(ch3, "Para");
+    FdkTextLoc at = FdkGetTextRange(ch3, para, FDK_P_ELEM_TEXT_RANGE).beg;
+    FdkAddText(ch3, &at, "EDIT ");
+    char *out = nullptr;
+    FdkObjectId copy = qf_SaveBookToFolder(book, target.c_str(), &out, 1, 1);
+    ASSERT_NE(copy, 0u) << qf_lastError;
+    EXPECT_EQ(qf_lastError, 0);
+    EXPECT_EQ(pathOf(copy), target + "\\sample.book");
+    EXPECT_NE(docs::readFile(target + "\\ch1.fm").find("Chapter 1 text."), std::string::npos);
+    EXPECT_NE(docs::readFile(target + "\\ch2.fm").find("vexa-document"), std::string::npos);
+    EXPECT_TRUE(docs::readFile(target + "\\ch3.fm").empty());
+    // The new book points at the copies; the left-out component is gone.
+    FdkStrings comps = qf_GetComponentPaths(copy);
+    ASSERT_EQ(comps.len, 2u);
+    EXPECT_EQ(std::string(comps.val[0]), target + "\\ch1.fm");
+    EXPECT_EQ(std::string(comps.val[1]), target + "\\ch2.fm");
+    qf_StrListFree(&comps);
+    // The source book is closed again; the source files are untouched.
+    EXPECT_EQ(qf_GetBookByPath((dir + "\\sample.book").c_str()), 0u);
+    EXPECT_NE(docs::readFile(dir + "\\sample.book").find("ch3.fm"), std::string::npos);
+    // The edited left-out document stays open with its edits.
+    EXPECT_EQ(qf_IsDocOpen(ch3), 1);
+    EXPECT_EQ(FdkGetInt(0, ch3, FDK_P_DOC_MODIFIED), 1);
+    qf_StrFree(&out);
+    for (FdkObjectId d : {qf_GetDocByPath((target + "\\ch1.fm").c_str()), qf_GetDocByPath((target + "\\ch2.fm").c_str()), ch3})
+        EXPECT_EQ(qf_CloseDoc(d, 0), 1);
+    qf_CloseDoc(copy, 0);
+}
+
+TEST_F(SessionDocs, BookCopyFailuresAndCancel) {
+    std::string dir = bookFolder();
+    char *out = nullptr;
+    EXPECT_EQ(qf_SaveBookToFolder(0, dir.c_str(), &out, 1, 0), 0u);
+    EXPECT_EQ(qf_lastError, QF_ERR_NO_DOC);
+    FdkObjectId book = qf_OpenBookAndComponents(0, (dir + "\\sample.book").c_str());
+    EXPECT_EQ(qf_SaveBookToFolder(book, (dir + "\\none").c_str(), &out, 1, 0), 0u);
+    EXPECT_EQ(qf_lastError, QF_ERR_FOLDER);
+    EXPECT_EQ(qf_userAborted, 1);
+    // Cancelled before the first component.
+    emu::pressEsc();
+    emu::answerAlerts({true});
+    EXPECT_EQ(qf_SaveBookToFolder(book, docs::tempFolder().c_str(), &out, 1, 0), 0u);
+    EXPECT_EQ(qf_lastError, QF_ERR_CANCELLED);
+    // A component whose file is gone: its path comes back.
+    std::string target = docs::tempFolder();
+    FdkObjectId ch1 = qf_GetDocByPath((dir + "\\ch1.fm").c_str());
+    qf_CloseDoc(ch1, 0);
+    docs::writeFile(dir + "\\ch1.fm", "");
+    EXPECT_EQ(qf_SaveBookToFolder(book, target.c_str(), &out, 1, 0), 0u);
+    EXPECT_EQ(qf_lastError, QF_ERR_COMPONENT_OPEN);
+    EXPECT_EQ(std::string(out), dir + "\\ch1.fm");
+    qf_StrFree(&out);
+    qf_ForEachComponentDoc(book, 1, 0);
+}
+
+} // namespace
