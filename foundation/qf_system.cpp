@@ -8,6 +8,8 @@
 #include "../host/fdk_ui.h"
 #include "../host/platform.h"
 
+#include "../host/fdk_doc.h"
+
 double qf_RandomInRange(int low, int high, int divisor) {
     if (low >= high || high < 1) // a high below 1 leaves nothing to draw from
         return low;
@@ -18,9 +20,19 @@ double qf_RandomInRange(int low, int high, int divisor) {
     return divisor ? static_cast<double>(value) / divisor : value;
 }
 
+int qf_FileExists(const char *path) {
+    if (!path || !path[0])
+        return 0;
+    FdkFilePath *fp = FdkPathToFilePath(path);
+    if (!fp)
+        return 0;
+    FdkChannel *ch = FdkOpenChannel(fp, "r");
+    FdkFreeFilePath(fp);
+    if (!ch)
+        return 0;
+    FdkCloseChannel(ch);
+    return 1;
 char *qf_GetEnvVar(const char *name) { return plat_GetEnv(name); }
-
-int qf_FileExists(const char *path) { return path && plat_PathKind(path) == 1 ? 1 : 0; }
 
 void qf_ShellCopyFile(const char *source, const char *target) {
     if (source && target)

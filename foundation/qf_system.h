@@ -1,5 +1,5 @@
 /* System utilities: the environment, files and folders outside the host, starting a program, random
- * numbers. Paths are Windows paths. */
+ * numbers, file tests. Paths are Windows paths. */
 #ifndef QF_SYSTEM_H
 #define QF_SYSTEM_H
 
@@ -9,8 +9,6 @@ FDK_BEGIN_DECLS
 
 /* A new string: the environment variable's value; null when it is not set. */
 char *qf_GetEnvVar(const char *name);
-/* 1 when a file (not a folder) exists at the path, else 0. */
-int qf_FileExists(const char *path);
 /* Copies source to target without overwriting; no result (callers test the target). */
 void qf_ShellCopyFile(const char *source, const char *target);
 /* Creates the folder with any missing parent folders; no result (callers test the folder). */
@@ -25,6 +23,9 @@ void qf_OpenInNotepad(const char *exePath, const char *parameters, const char *m
 /* low when low >= high; else rand () % high + 1, drawn again until it is at least low, divided by
  * divisor when divisor is not 0. */
 double qf_RandomInRange(int low, int high, int divisor);
+
+/* 1 when the file can be opened for reading, else 0 (a path of any length is tested whole). */
+int qf_FileExists(const char *path);
 
 FDK_END_DECLS
 
