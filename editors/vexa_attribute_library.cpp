@@ -1,0 +1,16 @@
+// The attribute library (dialog 2). Not built yet: its handlers do nothing.
+#include "vexa_editors.h"
+
+FdkObjectId vexa_attributeLibraryDialog = 0;
+
+void vexa_EditAttributeLibraryItem(int type, int mode, const char *promptLabel) {
+    (void)type;
+    (void)mode;
+    (void)promptLabel;
+}
+
+void vexa_RefreshAttributeLibrary(void) {}
+
+void vexa_DeleteAttributeLibraryItem(int type) {
+    (void)type;
+}

@@ -1,0 +1,7 @@
+// Filter scheme options. Not built yet: the flags are not stored.
+#include "vexa_filtering.h"
+
+void vexa_SetActiveFilterSchemeFlags(int spaceDelimited, int includeEddDefaults) {
+    (void)spaceDelimited;
+    (void)includeEddDefaults;
+}

@@ -1,0 +1,38 @@
+/* The filter dialog and the batch filter dialogs: their dialog ids and the handlers the
+ * dialog-event routing calls. */
+#ifndef VEXA_FILTERING_H
+#define VEXA_FILTERING_H
+
+#include "../host/fdk_types.h"
+
+FDK_BEGIN_DECLS
+
+/* ---- filter scheme options */
+/* The active filter scheme's space-delimited-values and EDD-defaults flags. */
+void vexa_SetActiveFilterSchemeFlags(int spaceDelimited, int includeEddDefaults);
+
+/* ---- filter dialog (dialog 5) */
+extern FdkObjectId vexa_filterDialog;
+void vexa_ChooseFilterConfigFile(FdkObjectId dialog, int selectOpen);
+void vexa_FillFilterSchemePopup(void);
+void vexa_EditCustomFilterScheme(int isNew);
+void vexa_BrowseFilterTargetFolder(void);
+/* 1 accepted, 0 the dialog stays. */
+int vexa_AcceptFilterDialog(void);
+void vexa_CloseFilterDialog(void);
+
+/* ---- batch filter dialogs (dialogs 12 and 13) */
+extern FdkObjectId vexa_batchFilterDialog;
+void vexa_BrowseBatchFilterFile(int item);
+void vexa_RefreshBatchFilterDialog(void);
+void vexa_ViewBatchFilterSchemes(void);
+/* Non-zero when the batch run went ahead. */
+int vexa_ContinueBatchFilter(void);
+void vexa_CloseBatchFilterDialog(void);
+void vexa_RefreshBatchFilterOptions(void);
+void vexa_BrowseVariableTemplatesFolder(int item);
+int vexa_CheckVariableTemplates(int showResult);
+
+FDK_END_DECLS
+
+#endif
