@@ -57,6 +57,7 @@ char *qf_GetLanguageName(void) {
     int code = FdkGetInt(0, 0, FDK_P_SESS_LANGUAGE);
     int count = static_cast<int>(sizeof names / sizeof names[0]);
     return FdkStrCopy(code >= 1 && code <= count ? names[code - 1] : "English");
+}
 
 char *qf_GetHostVersion(int withMinor) {
     int major = FdkGetInt(0, 0, FDK_P_SESS_HOST_MAJOR);

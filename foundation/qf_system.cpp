@@ -32,6 +32,8 @@ int qf_FileExists(const char *path) {
         return 0;
     FdkCloseChannel(ch);
     return 1;
+}
+
 char *qf_GetEnvVar(const char *name) { return plat_GetEnv(name); }
 
 void qf_ShellCopyFile(const char *source, const char *target) {
