@@ -11,13 +11,13 @@
 #include "../foundation/qf_stralgo.h"
 #include "../foundation/qf_strings.h"
 #include "../host/fdk.h"
-#include "../plugin/vexa_active_scheme.h"
+#include "../plugin/vexa_active_schemes.h"
 #include "../plugin/vexa_main_settings.h"
-#include "../plugin/vexa_main_settings_support.h"
+#include "../plugin/vexa_local_settings.h"
+#include "../plugin/vexa_messages.h"
 #include "../foundation/qf_debug_log.h"
 #include "../xpath/xpath_entry.h"
 
-char *vexa_activeColoringScheme = nullptr;
 VexaColorRule *vexa_colorRules = nullptr;
 int vexa_colorRuleCount = 0;
 int vexa_colorLoaded = 0;
@@ -108,8 +108,7 @@ int vexa_LoadColoringScheme(const char *category, const char *scheme, int showEr
     FdkObjectId schemeElem = vexa_FindSchemeElement(doc, category, VEXA_COLORING_SCHEMES, scheme);
     if (!schemeElem) {
         if (showError) {
-            vexa_FormatMessage("VEXA_MSG_COLORING_11", "");
-            vexa_ShowFormatted();
+            vexa_ShowMessage("VEXA_MSG_COLORING_11");
         }
         setNoScheme();
         return VEXA_SCHEME_NOT_FOUND;
@@ -166,8 +165,7 @@ int vexa_LoadColoringSchemeFromTable(FdkObjectId doc, FdkObjectId table, const c
     (void)name; // finding a table by its name is the scheme tables' work; only a table given here
     if (FDK_KIND_OF(doc) != FDK_KIND_DOC || FDK_KIND_OF(table) != FDK_KIND_TABLE) {
         if (showError) {
-            vexa_FormatMessage("VEXA_MSG_GEN_30", "");
-            vexa_ShowFormatted();
+            vexa_ShowMessage("VEXA_MSG_GEN_30");
         }
         setNoScheme();
         return 0;

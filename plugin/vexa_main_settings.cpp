@@ -11,10 +11,13 @@
 #include "../foundation/qf_format_buffer.h"
 #include "../foundation/qf_strings.h"
 #include "../foundation/qf_system.h"
+#include "../foundation/qf_translate.h"
+#include "../host/platform.h"
 #include "../host/fdk.h"
 #include "../xpath/xpath_entry.h"
-#include "vexa_install.h"
-#include "vexa_main_settings_support.h"
+#include "vexa_settings_paths.h"
+#include "vexa_local_settings.h"
+#include "vexa_messages.h"
 #include "vexa_settings_convert.h"
 
 char *vexa_mainSettingsPath = nullptr;
@@ -32,6 +35,12 @@ int hasDefinition(FdkObjectId doc, const char *tag) {
     FdkObjectId def = FdkGetNamedObject(doc, FDK_KIND_ELEMENT_DEF, tag);
     FdkErrno = 0;
     return def != 0;
+}
+
+// The message's text filled with one value, in qf_formatBuffer.
+const char *formatted(const char *id, const char *value) {
+    FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText(id), value ? value : "");
+    return qf_formatBuffer;
 }
 
 void hide(FdkObjectId doc) { FdkSetInt(0, doc, FDK_P_DOC_SHOWN, 0); }
@@ -126,7 +135,7 @@ int vexa_IsMainSettingsDoc(FdkObjectId doc) {
 FdkObjectId vexa_OpenMainSettingsDoc(int openFlagA, int askConvert, int openFlagB) {
     const char *path = path_or_empty(vexa_mainSettingsPath);
     int adopted = 0;
-    FdkObjectId doc = findOrOpen(path, 0, vexa_SuppressFileOpeningAlerts(), openFlagA, 1, openFlagB, &adopted);
+    FdkObjectId doc = findOrOpen(path, 0, vexa_suppressOpenAlerts, openFlagA, 1, openFlagB, &adopted);
     if (!doc)
         return 0;
     // A document the user has open stays as the user left it: shown, and open after the release.
@@ -138,8 +147,8 @@ FdkObjectId vexa_OpenMainSettingsDoc(int openFlagA, int askConvert, int openFlag
     }
     if (hasDefinition(doc, "BkgdColor"))
         return doc;
-    vexa_FormatMessage("VEXA_MSG_GEN_19", path);
-    if (askConvert && !vexa_AskFormatted()) {
+    formatted("VEXA_MSG_GEN_19", path);
+    if (askConvert && !vexa_ConfirmMessage(qf_formatBuffer)) {
         // Declined: nothing is held, so a document opened for the question is closed again.
         closeIfOpenedHere(doc);
         return 0;
@@ -150,8 +159,7 @@ FdkObjectId vexa_OpenMainSettingsDoc(int openFlagA, int askConvert, int openFlag
     if (doc != before && openedHere == before)
         openedHere = doc;
     if (*error) {
-        vexa_FormatMessage("VEXA_MSG_GEN_20", error);
-        vexa_ShowFormatted();
+        vexa_ShowMessage(formatted("VEXA_MSG_GEN_20", error));
         qf_StrFree(&error);
         closeIfOpenedHere(doc);
         return 0;
@@ -173,8 +181,7 @@ FdkObjectId vexa_OpenMainSettingsLocalCopy(void) {
         openedHere = 0;
     }
     if (!hasDefinition(doc, "Color")) {
-        vexa_FormatMessage("VEXA_MSG_GEN_21", path);
-        vexa_ShowFormatted();
+        vexa_ShowMessage(formatted("VEXA_MSG_GEN_21", path));
         closeIfOpenedHere(doc);
         return 0;
     }
@@ -192,7 +199,7 @@ void vexa_ReleaseMainSettingsDoc(void) {
 
 FdkObjectId vexa_OpenAndValidateMainSettings(const char *path, int closeAfter, int showAlert) {
     int adopted = 0;
-    FdkObjectId doc = findOrOpen(path_or_empty(path), 0, vexa_SuppressFileOpeningAlerts(), 1, 1, 1, &adopted);
+    FdkObjectId doc = findOrOpen(path_or_empty(path), 0, vexa_suppressOpenAlerts, 1, 1, 1, &adopted);
     FdkObjectId result = 0;
     if (doc && !vexa_IsMainSettingsDoc(doc)) {
         if (!adopted)
@@ -210,9 +217,8 @@ FdkObjectId vexa_OpenAndValidateMainSettings(const char *path, int closeAfter, i
         return saved;
     }
     if (showAlert) {
-        if (vexa_TranslationOn()) {
-            vexa_FormatMessage("VEXA_MSG_GEN_7", path_or_empty(path));
-            vexa_ShowFormatted();
+        if (qf_TranslationEnabled()) {
+            vexa_ShowMessage(formatted("VEXA_MSG_GEN_7", path_or_empty(path)));
         } else {
             FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer,
                        "--> VEXA message <--\n\nThe main settings file location specified in your local settings "
@@ -234,11 +240,11 @@ int vexa_SetMainSettingsFileLocation(const char *path, int rewriteLocalSettings,
     char *newPath = nullptr;
     int adopted = 0;
     if (path) {
-        doc = findOrOpen(path, 1, vexa_SuppressFileOpeningAlerts(), 1, 1, 1, &adopted);
+        doc = findOrOpen(path, 1, vexa_suppressOpenAlerts, 1, 1, 1, &adopted);
         newPath = qf_StrCopy(path);
     } else {
-        vexa_FormatMessage("VEXA_MSG_STGS_EDIT_13", path_or_empty(vexa_mainSettingsPath));
-        if (!vexa_AskFormatted())
+        formatted("VEXA_MSG_STGS_EDIT_13", path_or_empty(vexa_mainSettingsPath));
+        if (!vexa_ConfirmMessage(qf_formatBuffer))
             return 0;
         while (!doc) {
             char *choice = nullptr;
@@ -252,22 +258,19 @@ int vexa_SetMainSettingsFileLocation(const char *path, int rewriteLocalSettings,
             FdkFreeString(choice);
             qf_NormalizePath(&normal, 0, 0);
             if (qf_StrIEqual(normal, path_or_empty(vexa_mainSettingsPath))) {
-                vexa_FormatMessage("VEXA_MSG_STGS_EDIT_14", "");
-                vexa_ShowFormatted();
+                vexa_ShowMessage("VEXA_MSG_STGS_EDIT_14");
                 qf_StrFree(&normal);
                 continue;
             }
             adopted = qf_GetDocId(normal, 0, 0) != 0;
-            doc = qf_OpenDoc(normal, 0, 1, vexa_SuppressFileOpeningAlerts(), 0, 1, 1);
+            doc = qf_OpenDoc(normal, 0, 1, vexa_suppressOpenAlerts, 0, 1, 1);
             if (!doc) {
-                vexa_FormatMessage("VEXA_MSG_STGS_EDIT_15", normal);
-                vexa_ShowFormatted();
+                vexa_ShowMessage(formatted("VEXA_MSG_STGS_EDIT_15", normal));
                 qf_StrFree(&normal);
                 continue;
             }
-            if (!vexa_FileIsWritable(normal)) {
-                vexa_FormatMessage("VEXA_MSG_GEN_36", normal);
-                vexa_ShowFormatted();
+            if (!plat_IsWritable(normal)) {
+                vexa_ShowMessage(formatted("VEXA_MSG_GEN_36", normal));
             }
             newPath = normal;
         }
@@ -275,16 +278,14 @@ int vexa_SetMainSettingsFileLocation(const char *path, int rewriteLocalSettings,
     int valid = doc && vexa_IsMainSettingsDoc(doc);
     if (valid && !hasDefinition(doc, "BkgdColor")) {
         char *docPath = FdkGetString(0, doc, FDK_P_DOC_PATH);
-        vexa_FormatMessage("VEXA_MSG_STGS_EDIT_16", docPath ? docPath : "");
+        formatted("VEXA_MSG_STGS_EDIT_16", docPath ? docPath : "");
         FdkFreeString(docPath);
-        if (!showMessages || vexa_AskFormatted()) {
+        if (!showMessages || vexa_ConfirmMessage(qf_formatBuffer)) {
             char *error = upgrade(&doc, path_or_empty(newPath));
             if (!*error) {
-                vexa_FormatMessage("VEXA_MSG_STGS_EDIT_18", "");
-                vexa_ShowFormatted();
+                vexa_ShowMessage("VEXA_MSG_STGS_EDIT_18");
             } else {
-                vexa_FormatMessage("VEXA_MSG_STGS_EDIT_17", error);
-                vexa_ShowFormatted();
+                vexa_ShowMessage(formatted("VEXA_MSG_STGS_EDIT_17", error));
                 valid = 0;
             }
             qf_StrFree(&error);
@@ -302,17 +303,14 @@ int vexa_SetMainSettingsFileLocation(const char *path, int rewriteLocalSettings,
                 vexa_RewriteMainSettingsPathLine(newPath);
             qf_StrAssign(&vexa_mainSettingsPath, newPath);
             if (showMessages) {
-                vexa_FormatMessage("VEXA_MSG_STGS_EDIT_19", newPath);
-                vexa_ShowFormatted();
+                vexa_ShowMessage(formatted("VEXA_MSG_STGS_EDIT_19", newPath));
             }
             result = 1;
         } else if (showMessages) {
-            vexa_FormatMessage("VEXA_MSG_STGS_EDIT_20", "");
-            vexa_ShowFormatted();
+            vexa_ShowMessage("VEXA_MSG_STGS_EDIT_20");
         }
     } else if (showMessages) {
-        vexa_FormatMessage("VEXA_MSG_STGS_EDIT_21", path_or_empty(newPath));
-        vexa_ShowFormatted();
+        vexa_ShowMessage(formatted("VEXA_MSG_STGS_EDIT_21", path_or_empty(newPath)));
     }
     // The document was opened for the check; one the user had open before stays open.
     if (doc && !adopted)
@@ -325,28 +323,25 @@ int vexa_SetMainSettingsFileLocation(const char *path, int rewriteLocalSettings,
 
 void vexa_OpenMainSettingsFileCommand(void) {
     const char *path = path_or_empty(vexa_mainSettingsPath);
-    vexa_FormatMessage("VEXA_MSG_STGS_EDIT_33", path);
-    if (!vexa_AskFormatted())
+    formatted("VEXA_MSG_STGS_EDIT_33", path);
+    if (!vexa_ConfirmMessage(qf_formatBuffer))
         return;
-    int suppress = vexa_SuppressFileOpeningAlerts();
+    int suppress = vexa_suppressOpenAlerts;
     if (qf_OpenDoc(path, 0, 0, suppress, 0, 0, 0))
         return;
     if (qf_OpenDoc(path, 0, 1, suppress, 0, 0, 1)) {
-        vexa_FormatMessage("VEXA_MSG_GEN_34", path);
-        vexa_ShowFormatted();
+        vexa_ShowMessage(formatted("VEXA_MSG_GEN_34", path));
         return;
     }
-    vexa_FormatMessage("VEXA_MSG_STGS_EDIT_35", "");
-    vexa_ShowFormatted();
+    vexa_ShowMessage("VEXA_MSG_STGS_EDIT_35");
 }
 
 void vexa_OpenMainSettingsLocalCopyCommand(void) {
     const char *path = path_or_empty(vexa_localCopyPath);
-    vexa_FormatMessage("VEXA_MSG_STGS_EDIT_34", path);
-    if (!vexa_AskFormatted())
+    formatted("VEXA_MSG_STGS_EDIT_34", path);
+    if (!vexa_ConfirmMessage(qf_formatBuffer))
         return;
-    if (!qf_OpenDoc(path, 0, 0, vexa_SuppressFileOpeningAlerts(), 0, 0, 0)) {
-        vexa_FormatMessage("VEXA_MSG_STGS_EDIT_35", "");
-        vexa_ShowFormatted();
+    if (!qf_OpenDoc(path, 0, 0, vexa_suppressOpenAlerts, 0, 0, 0)) {
+        vexa_ShowMessage("VEXA_MSG_STGS_EDIT_35");
     }
 }
