@@ -7,6 +7,7 @@
 #include "filtering/vexa_filtering.h"
 #include "foundation/qf_dialogs.h"
 #include "host/fdk_client.h"
+#include "plugin/vexa_messages.h"
 #include "support/emu_test.h"
 
 namespace {
@@ -19,6 +20,7 @@ protected:
         F_ApiClientInit(FDK_KIT_VERSION);
     }
     void TearDown() override {
+        vexa_FreeMessageTexts(); // the texts of the messages the routes showed
         EmuTest::TearDown();
         emu::unloadPlugin();
     }
