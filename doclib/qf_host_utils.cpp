@@ -4,6 +4,8 @@
 #include "../host/fdk_base.h"
 #include "../host/fdk_props.h"
 #include "../host/fdk_props_doc.h"
+#include "../foundation/qf_format_buffer.h"
+#include "../foundation/qf_system.h"
 #include "qf_text_cells.h"
 
 FdkObjectId qf_GetFlowByName(FdkObjectId docId, const char *flowName, int caseSensitive) {
@@ -55,4 +57,32 @@ char *qf_GetLanguageName(void) {
     int code = FdkGetInt(0, 0, FDK_P_SESS_LANGUAGE);
     int count = static_cast<int>(sizeof names / sizeof names[0]);
     return FdkStrCopy(code >= 1 && code <= count ? names[code - 1] : "English");
+}
+
+char *qf_GetHostVersion(int withMinor) {
+    int major = FdkGetInt(0, 0, FDK_P_SESS_HOST_MAJOR);
+    if (withMinor)
+        FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, "%d.%d", major, FdkGetInt(0, 0, FDK_P_SESS_HOST_MINOR));
+    else
+        FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, "%d", major);
+    return FdkStrCopy(qf_formatBuffer);
+}
+
+char *qf_GetUserSettingsFolder(const char *variable, const char *subFolder, int trailingSeparator) {
+    char *value = qf_GetEnvVar(variable && *variable ? variable : "APPDATA");
+    if (!value || !*value) {
+        FdkFreeString(value);
+        value = FdkStrCopy(QF_UNSET_ENV_TEXT);
+    }
+    char *version = qf_GetHostVersion(FdkGetInt(0, 0, FDK_P_SESS_HOST_MINOR) != 0);
+    const char *tail = trailingSeparator ? "\\" : "";
+    if (subFolder && *subFolder)
+        FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, "%s\\Adobe\\FrameMaker\\%s\\Quillfen\\%s%s", value,
+                   version, subFolder, tail);
+    else
+        FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, "%s\\Adobe\\FrameMaker\\%s\\Quillfen%s", value, version,
+                   tail);
+    FdkFreeString(value);
+    FdkFreeString(version);
+    return FdkStrCopy(qf_formatBuffer);
 }

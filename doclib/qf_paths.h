@@ -1,4 +1,4 @@
-/* The path operations live with the folder and text-file operations. */
+/* Path texts and folders: the operations live with the text files (qf_paths_files.h). */
 #ifndef QF_PATHS_H
 #define QF_PATHS_H
 

@@ -1,6 +1,8 @@
 // The classic scheme editor (dialog 1). Not built yet: its handlers do nothing.
 #include "vexa_editors.h"
 
+#include "../plugin/vexa_unavailable.h"
+
 FdkObjectId vexa_classicEditorDialog = 0;
 char *vexa_editorCategory = nullptr;
 
@@ -22,4 +24,9 @@ void vexa_MoveSchemeItem(FdkObjectId dialog, int type, int direction) {
     (void)dialog;
     (void)type;
     (void)direction;
+}
+
+void vexa_OpenClassicSchemeEditor(int prepareOnly) {
+    (void)prepareOnly;
+    vexa_NotAvailable("The classic scheme editor");
 }

@@ -8,6 +8,7 @@
 FDK_BEGIN_DECLS
 
 /* ---- classic scheme editor (dialog 1) */
+void vexa_OpenClassicSchemeEditor(int prepareOnly);
 extern FdkObjectId vexa_classicEditorDialog;
 extern char *vexa_editorCategory;
 /* Each index is the entry to select in its list; 666 keeps the current selection. */
@@ -27,11 +28,14 @@ void vexa_SaveAndCloseEditor(int editor);
 void vexa_CloseEditorWithoutSaving(int editor, int ask);
 
 /* ---- scheme options (dialog 7) and moving a scheme */
+/* 1 while the dialog edits an XPath scheme, 0 for a classic one. */
+extern int vexa_optionsForXPath;
 void vexa_OpenSchemeOptionsDialog(int xpathScheme, int prepareOnly);
 void vexa_SaveSchemeOptions(void);
 void vexa_MoveSchemeToCategory(int tree);
 
 /* ---- attribute library (dialog 2) */
+void vexa_OpenAttributeLibrary(int prepareOnly);
 extern FdkObjectId vexa_attributeLibraryDialog;
 void vexa_EditAttributeLibraryItem(int type, int mode, const char *promptLabel);
 void vexa_RefreshAttributeLibrary(void);
@@ -55,6 +59,7 @@ int vexa_CustomRowToAttribute(int *rowKind, int list);
 void vexa_EditMasterColorList(int fromEditor);
 
 /* ---- XPath scheme editor (dialog 8) */
+void vexa_OpenXPathSchemeEditor(int prepareOnly);
 extern FdkObjectId vexa_xpathEditorDialog;
 extern int vexa_testerFirstUse;
 void vexa_RefreshXPathSchemeEditor(int schemeIndex, int ruleIndex, int expressionIndex);

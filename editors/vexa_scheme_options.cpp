@@ -11,3 +11,5 @@ void vexa_SaveSchemeOptions(void) {}
 void vexa_MoveSchemeToCategory(int tree) {
     (void)tree;
 }
+
+int vexa_optionsForXPath = 0;

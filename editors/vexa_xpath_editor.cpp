@@ -1,6 +1,8 @@
 // The XPath scheme editor (dialog 8). Not built yet: its handlers do nothing.
 #include "vexa_editors.h"
 
+#include "../plugin/vexa_unavailable.h"
+
 FdkObjectId vexa_xpathEditorDialog = 0;
 int vexa_testerFirstUse = 0;
 
@@ -26,3 +28,8 @@ void vexa_DeleteXPathSchemeItem(int type) {
 }
 
 void vexa_RefillXPathColorPopups(void) {}
+
+void vexa_OpenXPathSchemeEditor(int prepareOnly) {
+    (void)prepareOnly;
+    vexa_NotAvailable("The XPath scheme editor");
+}

@@ -1,6 +1,8 @@
 // The batch filter dialogs (dialogs 12 and 13). Not built yet: their handlers do nothing.
 #include "vexa_filtering.h"
 
+#include "../plugin/vexa_unavailable.h"
+
 FdkObjectId vexa_batchFilterDialog = 0;
 
 void vexa_BrowseBatchFilterFile(int item) {
@@ -26,4 +28,9 @@ void vexa_BrowseVariableTemplatesFolder(int item) {
 int vexa_CheckVariableTemplates(int showResult) {
     (void)showResult;
     return 0;
+}
+
+void vexa_OpenBatchFilterDialog(int prepareOnly) {
+    (void)prepareOnly;
+    vexa_NotAvailable("Batch Filter");
 }
