@@ -85,15 +85,6 @@ Component *nextInBook(Component *c) {
 Book *B(Object *o) { return static_cast<Book *>(o); }
 Component *C(Object *o) { return static_cast<Component *>(o); }
 
-PropRow idRow(int number, FdkObjectId (*get)(Object *)) {
-    return PropRow{number, PropType::Id,
-                   [get](Object *o, Value &v) {
-                       v.i = static_cast<int32_t>(get(o));
-                       return 0;
-                   },
-                   nullptr};
-}
-
 FdkObjectId idOf(const Component *c) { return c ? c->id : 0; }
 
 StoredProps *bookStored(Object *o) { return &B(o)->stored; }
@@ -147,13 +138,13 @@ EMU_REGISTER_PROPS(FDK_KIND_BOOK) {
                  B(o)->visible = 1;
              return 0;
          }},
-        idRow(FDK_P_BOOK_NEXT_OPEN, [](Object *o) {
+        rowIdOf(FDK_P_BOOK_NEXT_OPEN, [](Object *o) {
             auto &v = session().openBooks;
             auto it = std::find(v.begin(), v.end(), o->id);
             return it == v.end() || it + 1 == v.end() ? 0 : *(it + 1);
         }),
-        idRow(FDK_P_BOOK_FIRST_COMPONENT, [](Object *o) { return idOf(B(o)->first); }),
-        idRow(FDK_P_HIGHEST_ELEMENT, [](Object *o) { return B(o)->root ? B(o)->root->id : 0; }),
+        rowIdOf(FDK_P_BOOK_FIRST_COMPONENT, [](Object *o) { return idOf(B(o)->first); }),
+        rowIdOf(FDK_P_HIGHEST_ELEMENT, [](Object *o) { return B(o)->root ? B(o)->root->id : 0; }),
         rowStored(33, PropType::Int, bookStored),
     };
 }
@@ -174,10 +165,10 @@ EMU_REGISTER_PROPS(FDK_KIND_BOOK_COMPONENT) {
          }},
         rowInt<Component>(FDK_P_COMP_FLAG_529, &Component::flag529, false),
         rowInt<Component>(FDK_P_COMP_TYPE, &Component::type, false),
-        idRow(FDK_P_COMP_NEXT_SIBLING, [](Object *o) { return idOf(C(o)->next); }),
-        idRow(FDK_P_COMP_FIRST_CHILD, [](Object *o) { return idOf(C(o)->first); }),
-        idRow(FDK_P_COMP_PARENT, [](Object *o) { return idOf(C(o)->parent); }),
-        idRow(FDK_P_COMP_NEXT_IN_BOOK, [](Object *o) { return idOf(nextInBook(C(o))); }),
-        idRow(FDK_P_COMP_ELEMENT, [](Object *o) { return C(o)->elem ? C(o)->elem->id : 0; }),
+        rowIdOf(FDK_P_COMP_NEXT_SIBLING, [](Object *o) { return idOf(C(o)->next); }),
+        rowIdOf(FDK_P_COMP_FIRST_CHILD, [](Object *o) { return idOf(C(o)->first); }),
+        rowIdOf(FDK_P_COMP_PARENT, [](Object *o) { return idOf(C(o)->parent); }),
+        rowIdOf(FDK_P_COMP_NEXT_IN_BOOK, [](Object *o) { return idOf(nextInBook(C(o))); }),
+        rowIdOf(FDK_P_COMP_ELEMENT, [](Object *o) { return C(o)->elem ? C(o)->elem->id : 0; }),
     };
 }

@@ -632,15 +632,6 @@ namespace {
 
 Document *D(Object *o) { return static_cast<Document *>(o); }
 
-PropRow idRow(int number, FdkObjectId (*get)(Object *)) {
-    return PropRow{number, PropType::Id,
-                   [get](Object *o, Value &v) {
-                       v.i = static_cast<int32_t>(get(o));
-                       return 0;
-                   },
-                   nullptr};
-}
-
 StoredProps *docStored(Object *o) { return &D(o)->stored; }
 
 FdkObjectId nextOpen(Object *o) {
@@ -709,33 +700,33 @@ EMU_REGISTER_PROPS(FDK_KIND_DOC) {
              D(o)->currentPage = pg->id;
              return 0;
          }},
-        idRow(FDK_P_DOC_NEXT_OPEN, nextOpen),
-        idRow(FDK_P_DOC_FIRST_GRAPHIC, [](Object *o) { return D(o)->graphics.empty() ? 0 : D(o)->graphics.front()->id; }),
-        idRow(FDK_P_DOC_FIRST_PGF, [](Object *o) { Paragraph *p = firstPgfOfDoc(D(o)); return p ? p->id : 0; }),
-        idRow(FDK_P_DOC_FIRST_VAR_FORMAT, [](Object *o) { return firstInCatalog(D(o), FDK_KIND_VAR_FORMAT); }),
-        idRow(FDK_P_DOC_FIRST_XREF, [](Object *o) { return D(o)->xrefs.empty() ? 0 : D(o)->xrefs.front()->id; }),
-        idRow(118, [](Object *) { return FdkObjectId(0); }),
-        idRow(FDK_P_DOC_FIRST_TABLE, [](Object *o) { return D(o)->tables.empty() ? 0 : D(o)->tables.front()->id; }),
-        idRow(FDK_P_DOC_FIRST_FLOW, [](Object *o) { return D(o)->flows.empty() ? 0 : D(o)->flows.front()->id; }),
-        idRow(FDK_P_DOC_FIRST_PGF_FORMAT, [](Object *o) { return firstInCatalog(D(o), FDK_KIND_PGF_FORMAT); }),
-        idRow(FDK_P_DOC_FIRST_CHAR_FORMAT, [](Object *o) { return firstInCatalog(D(o), FDK_KIND_CHAR_FORMAT); }),
-        idRow(FDK_P_DOC_FIRST_COND_FORMAT, [](Object *o) { return firstInCatalog(D(o), FDK_KIND_COND_FORMAT); }),
-        idRow(FDK_P_DOC_FIRST_TABLE_FORMAT, [](Object *o) { return firstInCatalog(D(o), FDK_KIND_TABLE_FORMAT); }),
-        idRow(FDK_P_DOC_FIRST_COLOR, [](Object *o) { return firstInCatalog(D(o), FDK_KIND_COLOR); }),
-        idRow(FDK_P_DOC_FIRST_SELECTED_GRAPHIC, [](Object *o) {
+        rowIdOf(FDK_P_DOC_NEXT_OPEN, nextOpen),
+        rowIdOf(FDK_P_DOC_FIRST_GRAPHIC, [](Object *o) { return D(o)->graphics.empty() ? 0 : D(o)->graphics.front()->id; }),
+        rowIdOf(FDK_P_DOC_FIRST_PGF, [](Object *o) { Paragraph *p = firstPgfOfDoc(D(o)); return p ? p->id : 0; }),
+        rowIdOf(FDK_P_DOC_FIRST_VAR_FORMAT, [](Object *o) { return firstInCatalog(D(o), FDK_KIND_VAR_FORMAT); }),
+        rowIdOf(FDK_P_DOC_FIRST_XREF, [](Object *o) { return D(o)->xrefs.empty() ? 0 : D(o)->xrefs.front()->id; }),
+        rowIdOf(118, [](Object *) { return FdkObjectId(0); }),
+        rowIdOf(FDK_P_DOC_FIRST_TABLE, [](Object *o) { return D(o)->tables.empty() ? 0 : D(o)->tables.front()->id; }),
+        rowIdOf(FDK_P_DOC_FIRST_FLOW, [](Object *o) { return D(o)->flows.empty() ? 0 : D(o)->flows.front()->id; }),
+        rowIdOf(FDK_P_DOC_FIRST_PGF_FORMAT, [](Object *o) { return firstInCatalog(D(o), FDK_KIND_PGF_FORMAT); }),
+        rowIdOf(FDK_P_DOC_FIRST_CHAR_FORMAT, [](Object *o) { return firstInCatalog(D(o), FDK_KIND_CHAR_FORMAT); }),
+        rowIdOf(FDK_P_DOC_FIRST_COND_FORMAT, [](Object *o) { return firstInCatalog(D(o), FDK_KIND_COND_FORMAT); }),
+        rowIdOf(FDK_P_DOC_FIRST_TABLE_FORMAT, [](Object *o) { return firstInCatalog(D(o), FDK_KIND_TABLE_FORMAT); }),
+        rowIdOf(FDK_P_DOC_FIRST_COLOR, [](Object *o) { return firstInCatalog(D(o), FDK_KIND_COLOR); }),
+        rowIdOf(FDK_P_DOC_FIRST_SELECTED_GRAPHIC, [](Object *o) {
             for (Graphic *g : D(o)->graphics)
                 if (g->selected)
                     return g->id;
             return FdkObjectId(0);
         }),
-        idRow(FDK_P_DOC_SELECTED_TABLE, [](Object *o) { return selectedTable(D(o)); }),
-        idRow(FDK_P_DOC_FIRST_TEXT_INSET, [](Object *o) { return D(o)->insets.empty() ? 0 : D(o)->insets.front()->id; }),
-        idRow(FDK_P_DOC_FIRST_BODY_PAGE, [](Object *o) { return D(o)->pages[0].empty() ? 0 : D(o)->pages[0].front()->id; }),
-        idRow(FDK_P_DOC_FIRST_MASTER_PAGE, [](Object *o) { return D(o)->pages[1].empty() ? 0 : D(o)->pages[1].front()->id; }),
-        idRow(FDK_P_DOC_FIRST_REF_PAGE, [](Object *o) { return D(o)->pages[2].empty() ? 0 : D(o)->pages[2].front()->id; }),
-        idRow(FDK_P_DOC_MAIN_FLOW, [](Object *o) { return D(o)->mainFlow ? D(o)->mainFlow->id : 0; }),
-        idRow(FDK_P_DOC_FIRST_ELEMENT_DEF, [](Object *o) { return firstInCatalog(D(o), FDK_KIND_ELEMENT_DEF); }),
-        idRow(FDK_P_HIGHEST_ELEMENT, [](Object *o) {
+        rowIdOf(FDK_P_DOC_SELECTED_TABLE, [](Object *o) { return selectedTable(D(o)); }),
+        rowIdOf(FDK_P_DOC_FIRST_TEXT_INSET, [](Object *o) { return D(o)->insets.empty() ? 0 : D(o)->insets.front()->id; }),
+        rowIdOf(FDK_P_DOC_FIRST_BODY_PAGE, [](Object *o) { return D(o)->pages[0].empty() ? 0 : D(o)->pages[0].front()->id; }),
+        rowIdOf(FDK_P_DOC_FIRST_MASTER_PAGE, [](Object *o) { return D(o)->pages[1].empty() ? 0 : D(o)->pages[1].front()->id; }),
+        rowIdOf(FDK_P_DOC_FIRST_REF_PAGE, [](Object *o) { return D(o)->pages[2].empty() ? 0 : D(o)->pages[2].front()->id; }),
+        rowIdOf(FDK_P_DOC_MAIN_FLOW, [](Object *o) { return D(o)->mainFlow ? D(o)->mainFlow->id : 0; }),
+        rowIdOf(FDK_P_DOC_FIRST_ELEMENT_DEF, [](Object *o) { return firstInCatalog(D(o), FDK_KIND_ELEMENT_DEF); }),
+        rowIdOf(FDK_P_HIGHEST_ELEMENT, [](Object *o) {
             Flow *f = D(o)->mainFlow;
             return f && f->root ? f->root->id : 0;
         }),
@@ -752,14 +743,14 @@ EMU_REGISTER_PROPS(FDK_KIND_FLOW) {
     auto F = [](Object *o) { return static_cast<Flow *>(o); };
     return {
         rowString<Flow>(FDK_P_NAME, &Flow::name, false),
-        idRow(FDK_P_FLOW_NEXT, [](Object *o) {
+        rowIdOf(FDK_P_FLOW_NEXT, [](Object *o) {
             Flow *f = static_cast<Flow *>(o);
             auto &v = f->doc->flows;
             auto it = std::find(v.begin(), v.end(), f);
             return it == v.end() || it + 1 == v.end() ? 0 : (*(it + 1))->id;
         }),
-        idRow(FDK_P_FLOW_FIRST_FRAME, [](Object *o) { return static_cast<Flow *>(o)->frame; }),
-        idRow(FDK_P_HIGHEST_ELEMENT, [](Object *o) {
+        rowIdOf(FDK_P_FLOW_FIRST_FRAME, [](Object *o) { return static_cast<Flow *>(o)->frame; }),
+        rowIdOf(FDK_P_HIGHEST_ELEMENT, [](Object *o) {
             Flow *f = static_cast<Flow *>(o);
             return f->root ? f->root->id : 0;
         }),
@@ -771,25 +762,25 @@ EMU_REGISTER_PROPS(FDK_KIND_TEXT_FRAME) {
     auto flowOf = [](Object *o) { return static_cast<TextFrame *>(o)->flow; };
     (void)flowOf;
     return {
-        idRow(FDK_P_FRAME_FIRST_PGF, [](Object *o) {
+        rowIdOf(FDK_P_FRAME_FIRST_PGF, [](Object *o) {
             Paragraph *p = firstPgfOf(static_cast<TextFrame *>(o)->flow);
             return p ? p->id : 0;
         }),
-        idRow(FDK_P_FRAME_LAST_PGF, [](Object *o) {
+        rowIdOf(FDK_P_FRAME_LAST_PGF, [](Object *o) {
             Paragraph *p = lastPgfOf(static_cast<TextFrame *>(o)->flow);
             return p ? p->id : 0;
         }),
-        idRow(FDK_P_FRAME_NEXT_IN_FLOW, [](Object *) { return FdkObjectId(0); }),
-        idRow(FDK_P_FRAME_FLOW, [](Object *o) { return static_cast<TextFrame *>(o)->flow->id; }),
-        idRow(FDK_P_PARENT_FRAME, [](Object *o) { return static_cast<TextFrame *>(o)->pageFrame; }),
+        rowIdOf(FDK_P_FRAME_NEXT_IN_FLOW, [](Object *) { return FdkObjectId(0); }),
+        rowIdOf(FDK_P_FRAME_FLOW, [](Object *o) { return static_cast<TextFrame *>(o)->flow->id; }),
+        rowIdOf(FDK_P_PARENT_FRAME, [](Object *o) { return static_cast<TextFrame *>(o)->pageFrame; }),
     };
 }
 
 EMU_REGISTER_PROPS(FDK_KIND_PAGE_FRAME) {
     return {
-        idRow(FDK_P_PARENT_FRAME, [](Object *) { return FdkObjectId(0); }),
-        idRow(FDK_P_FRAME_PAGE, [](Object *o) { return static_cast<PageFrame *>(o)->page; }),
-        idRow(FDK_P_FRAME_FIRST_GRAPHIC, [](Object *o) { return static_cast<PageFrame *>(o)->firstGraphic; }),
+        rowIdOf(FDK_P_PARENT_FRAME, [](Object *) { return FdkObjectId(0); }),
+        rowIdOf(FDK_P_FRAME_PAGE, [](Object *o) { return static_cast<PageFrame *>(o)->page; }),
+        rowIdOf(FDK_P_FRAME_FIRST_GRAPHIC, [](Object *o) { return static_cast<PageFrame *>(o)->firstGraphic; }),
     };
 }
 
@@ -821,15 +812,15 @@ EMU_REGISTER_PROPS(FDK_KIND_PGF) {
         rowInt<P>(FDK_P_PGF_CHANGE_BAR, &P::changeBar),
         rowInt<P>(FDK_P_PGF_FLAG_722, &P::flag722),
         rowString<P>(FDK_P_PGF_AUTONUMBER, &P::autonumber, false),
-        idRow(FDK_P_PGF_NEXT, [](Object *o) {
+        rowIdOf(FDK_P_PGF_NEXT, [](Object *o) {
             Paragraph *n = nextPgf(static_cast<Paragraph *>(o));
             return n ? n->id : 0;
         }),
-        idRow(FDK_P_PGF_PREV, [](Object *o) {
+        rowIdOf(FDK_P_PGF_PREV, [](Object *o) {
             Paragraph *n = prevPgf(static_cast<Paragraph *>(o));
             return n ? n->id : 0;
         }),
-        idRow(FDK_P_PGF_NEXT_IN_DOC, [](Object *o) {
+        rowIdOf(FDK_P_PGF_NEXT_IN_DOC, [](Object *o) {
             Paragraph *p = static_cast<Paragraph *>(o);
             if (Paragraph *n = nextPgf(p))
                 return n->id;
@@ -842,8 +833,8 @@ EMU_REGISTER_PROPS(FDK_KIND_PGF) {
                     return q->id;
             return FdkObjectId(0);
         }),
-        idRow(FDK_P_PGF_HOLDER, [](Object *o) { return holderOf(static_cast<Paragraph *>(o)); }),
-        idRow(FDK_P_PGF_FRAME, [](Object *o) {
+        rowIdOf(FDK_P_PGF_HOLDER, [](Object *o) { return holderOf(static_cast<Paragraph *>(o)); }),
+        rowIdOf(FDK_P_PGF_FRAME, [](Object *o) {
             Flow *f = flowOfPgf(static_cast<Paragraph *>(o));
             return f ? f->frame : 0;
         }),
@@ -855,7 +846,7 @@ namespace {
 std::vector<PropRow> namedRows(int nextNumber) {
     std::vector<PropRow> rows = {rowString<Named>(FDK_P_NAME, &Named::name, false)};
     if (nextNumber)
-        rows.push_back(idRow(nextNumber, [](Object *o) { return nextInCatalog(static_cast<Named *>(o)); }));
+        rows.push_back(rowIdOf(nextNumber, [](Object *o) { return nextInCatalog(static_cast<Named *>(o)); }));
     return rows;
 }
 

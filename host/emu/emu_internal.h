@@ -106,6 +106,16 @@ template <class T> PropRow rowString(int number, std::string T::*field, bool set
     return r;
 }
 
+// A read-only id computed from the object (links, chains, owners).
+inline PropRow rowIdOf(int number, FdkObjectId (*get)(Object *)) {
+    return PropRow{number, PropType::Id,
+                   [get](Object *o, Value &v) {
+                       v.i = static_cast<int32_t>(get(o));
+                       return 0;
+                   },
+                   nullptr};
+}
+
 // Values kept on any object for properties that are stored without effect.
 struct StoredProps {
     std::unordered_map<int, Value> values;

@@ -10,15 +10,6 @@ using namespace emu;
 
 namespace {
 
-PropRow idRow(int number, FdkObjectId (*get)(Object *)) {
-    return PropRow{number, PropType::Id,
-                   [get](Object *o, Value &v) {
-                       v.i = static_cast<int32_t>(get(o));
-                       return 0;
-                   },
-                   nullptr};
-}
-
 bool isSection(const Element *e) { return e->type() >= 10 && e->type() <= 12; }
 
 Element *childOfType(Element *e, int type) {
@@ -218,14 +209,14 @@ FdkObjectId FdkNewAnchoredObject(FdkObjectId docId, int kind, const FdkTextLoc *
 EMU_REGISTER_PROPS(FDK_KIND_TABLE) {
     return {
         rowString<Table>(FDK_P_TABLE_FORMAT_NAME, &Table::format, false),
-        idRow(FDK_P_ELEMENT_OF, [](Object *o) { return T(o)->elem ? T(o)->elem->id : 0; }),
+        rowIdOf(FDK_P_ELEMENT_OF, [](Object *o) { return T(o)->elem ? T(o)->elem->id : 0; }),
         {FDK_P_ANCHOR, PropType::TextLoc,
          [](Object *o, Value &v) {
              v.tl = T(o)->elem ? elementTextRange(T(o)->elem).beg : FdkTextLoc{0, 0};
              return 0;
          },
          nullptr},
-        idRow(FDK_P_TABLE_TITLE_PGF, [](Object *o) {
+        rowIdOf(FDK_P_TABLE_TITLE_PGF, [](Object *o) {
             Element *title = childOfType(T(o)->elem, 9);
             Paragraph *p = title ? firstPgfIn(title) : nullptr;
             return p ? p->id : 0;
@@ -247,15 +238,15 @@ EMU_REGISTER_PROPS(FDK_KIND_TABLE) {
              markModified(t->doc);
              return 0;
          }},
-        idRow(FDK_P_TABLE_NEXT, [](Object *o) {
+        rowIdOf(FDK_P_TABLE_NEXT, [](Object *o) {
             auto &v = T(o)->doc->tables;
             auto it = std::find(v.begin(), v.end(), T(o));
             return it == v.end() || it + 1 == v.end() ? 0 : (*(it + 1))->id;
         }),
-        idRow(FDK_P_TABLE_FIRST_ROW, [](Object *o) { return fmtOf(firstRow(T(o)->elem)); }),
-        idRow(FDK_P_TABLE_LAST_ROW, [](Object *o) { return fmtOf(lastRow(T(o)->elem)); }),
-        idRow(FDK_P_TABLE_FIRST_SELECTED_ROW, [](Object *) { return FdkObjectId(0); }),
-        idRow(FDK_P_TABLE_LAST_SELECTED_ROW, [](Object *) { return FdkObjectId(0); }),
+        rowIdOf(FDK_P_TABLE_FIRST_ROW, [](Object *o) { return fmtOf(firstRow(T(o)->elem)); }),
+        rowIdOf(FDK_P_TABLE_LAST_ROW, [](Object *o) { return fmtOf(lastRow(T(o)->elem)); }),
+        rowIdOf(FDK_P_TABLE_FIRST_SELECTED_ROW, [](Object *) { return FdkObjectId(0); }),
+        rowIdOf(FDK_P_TABLE_LAST_SELECTED_ROW, [](Object *) { return FdkObjectId(0); }),
         {FDK_P_TABLE_FIRST_SELECTED_COL, PropType::Int, [](Object *, Value &v) { v.i = -1; return 0; }, nullptr},
         {FDK_P_TABLE_LAST_SELECTED_COL, PropType::Int, [](Object *, Value &v) { v.i = -1; return 0; }, nullptr},
         {FDK_P_TABLE_COLUMN_WIDTHS, PropType::Metrics, [](Object *o, Value &v) { v.is = T(o)->widths; return 0; },
@@ -287,9 +278,9 @@ EMU_REGISTER_PROPS(FDK_KIND_ROW) {
              markModified(R(o)->doc);
              return 0;
          }},
-        idRow(FDK_P_ROW_NEXT, [](Object *o) { return R(o)->elem ? fmtOf(nextRow(R(o)->elem)) : 0; }),
-        idRow(FDK_P_ROW_TABLE, [](Object *o) { return fmtOf(tableOf(R(o)->elem)); }),
-        idRow(FDK_P_ROW_FIRST_CELL, [](Object *o) { return fmtOf(childOfType(R(o)->elem, 14)); }),
+        rowIdOf(FDK_P_ROW_NEXT, [](Object *o) { return R(o)->elem ? fmtOf(nextRow(R(o)->elem)) : 0; }),
+        rowIdOf(FDK_P_ROW_TABLE, [](Object *o) { return fmtOf(tableOf(R(o)->elem)); }),
+        rowIdOf(FDK_P_ROW_FIRST_CELL, [](Object *o) { return fmtOf(childOfType(R(o)->elem, 14)); }),
         {FDK_P_ROW_TYPE, PropType::Int,
          [](Object *o, Value &v) {
              Element *s = R(o)->elem ? R(o)->elem->parent : nullptr;
@@ -298,22 +289,22 @@ EMU_REGISTER_PROPS(FDK_KIND_ROW) {
              return 0;
          },
          nullptr},
-        idRow(FDK_P_ELEMENT_OF, [](Object *o) { return R(o)->elem ? R(o)->elem->id : 0; }),
+        rowIdOf(FDK_P_ELEMENT_OF, [](Object *o) { return R(o)->elem ? R(o)->elem->id : 0; }),
     };
 }
 
 EMU_REGISTER_PROPS(FDK_KIND_CELL) {
     return {
-        idRow(FDK_P_FRAME_FIRST_PGF, [](Object *o) {
+        rowIdOf(FDK_P_FRAME_FIRST_PGF, [](Object *o) {
             Paragraph *p = firstPgfIn(C(o)->elem);
             return p ? p->id : 0;
         }),
-        idRow(FDK_P_FRAME_LAST_PGF, [](Object *o) {
+        rowIdOf(FDK_P_FRAME_LAST_PGF, [](Object *o) {
             Paragraph *p = lastPgfIn(C(o)->elem);
             return p ? p->id : 0;
         }),
-        idRow(FDK_P_CELL_ROW, [](Object *o) { return fmtOf(C(o)->elem->parent); }),
-        idRow(FDK_P_CELL_NEXT, [](Object *o) {
+        rowIdOf(FDK_P_CELL_ROW, [](Object *o) { return fmtOf(C(o)->elem->parent); }),
+        rowIdOf(FDK_P_CELL_NEXT, [](Object *o) {
             for (Element *c = C(o)->elem->next; c; c = c->next)
                 if (c->type() == 14)
                     return c->fmt;
@@ -326,8 +317,8 @@ EMU_REGISTER_PROPS(FDK_KIND_CELL) {
              return 0;
          },
          nullptr},
-        idRow(FDK_P_PGF_HOLDER, [](Object *o) { return fmtOf(C(o)->elem->parent); }),
-        idRow(FDK_P_PGF_FRAME, [](Object *o) {
+        rowIdOf(FDK_P_PGF_HOLDER, [](Object *o) { return fmtOf(C(o)->elem->parent); }),
+        rowIdOf(FDK_P_PGF_FRAME, [](Object *o) {
             Flow *f = flowOfElement(C(o)->elem);
             return f ? f->frame : 0;
         }),
@@ -346,7 +337,7 @@ EMU_REGISTER_PROPS(FDK_KIND_MARKER) {
              M(o)->type = n->id;
              return 0;
          }},
-        idRow(FDK_P_ELEMENT_OF, [](Object *o) { return M(o)->elem ? M(o)->elem->id : 0; }),
+        rowIdOf(FDK_P_ELEMENT_OF, [](Object *o) { return M(o)->elem ? M(o)->elem->id : 0; }),
     };
 }
 
@@ -356,7 +347,7 @@ EMU_REGISTER_PROPS(FDK_KIND_XREF) {
         rowString<Marker>(FDK_P_XREF_SOURCE_TEXT, &Marker::text, false),
         rowId<Marker>(FDK_P_XREF_FORMAT, &Marker::type),
         {FDK_P_ANCHOR, PropType::TextLoc, [](Object *o, Value &v) { v.tl = anchorOf(M(o)); return 0; }, nullptr},
-        idRow(FDK_P_XREF_NEXT, [](Object *o) {
+        rowIdOf(FDK_P_XREF_NEXT, [](Object *o) {
             auto &v = M(o)->doc->xrefs;
             auto it = std::find(v.begin(), v.end(), M(o));
             return it == v.end() || it + 1 == v.end() ? 0 : (*(it + 1))->id;
@@ -368,7 +359,7 @@ EMU_REGISTER_PROPS(FDK_KIND_TEXT_INSET) {
     return {
         rowString<TextInset>(FDK_P_NAME, &TextInset::name, false),
         rowInt<TextInset>(FDK_P_INSET_LOCKED, &TextInset::locked),
-        idRow(FDK_P_INSET_NEXT, [](Object *o) {
+        rowIdOf(FDK_P_INSET_NEXT, [](Object *o) {
             auto *t = static_cast<TextInset *>(o);
             auto &v = t->doc->insets;
             auto it = std::find(v.begin(), v.end(), t);
@@ -402,13 +393,13 @@ std::vector<PropRow> graphicRows() {
         rowId<Graphic>(FDK_P_PARENT_FRAME, &Graphic::parentFrame),
         rowId<Graphic>(FDK_P_GRAPHIC_NEXT_IN_FRAME, &Graphic::nextInFrame),
         rowId<Graphic>(FDK_P_FRAME_FIRST_GRAPHIC, &Graphic::firstInFrame),
-        idRow(FDK_P_ELEMENT_OF, [](Object *o) { return G(o)->elem ? G(o)->elem->id : 0; }),
-        idRow(FDK_P_GRAPHIC_NEXT_IN_DOC, [](Object *o) {
+        rowIdOf(FDK_P_ELEMENT_OF, [](Object *o) { return G(o)->elem ? G(o)->elem->id : 0; }),
+        rowIdOf(FDK_P_GRAPHIC_NEXT_IN_DOC, [](Object *o) {
             auto &v = G(o)->doc->graphics;
             auto it = std::find(v.begin(), v.end(), G(o));
             return it == v.end() || it + 1 == v.end() ? 0 : (*(it + 1))->id;
         }),
-        idRow(FDK_P_GRAPHIC_NEXT_SELECTED, [](Object *o) {
+        rowIdOf(FDK_P_GRAPHIC_NEXT_SELECTED, [](Object *o) {
             auto &v = G(o)->doc->graphics;
             for (auto it = std::find(v.begin(), v.end(), G(o)); it != v.end() && ++it != v.end();)
                 if ((*it)->selected)
