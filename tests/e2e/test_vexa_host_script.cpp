@@ -8,6 +8,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,7 +22,7 @@ struct Result {
 // Runs vexa-host on the client with the script; stdout and stderr together.
 Result host(const std::string &script, const std::string &args = "") {
     static int calls = 0; // ctest runs the tests of this file in parallel: one file per call
-    std::string path = ::testing::TempDir() + "/vexa_host_" +
+    std::string path = ::testing::TempDir() + "/vexa_host_" + std::to_string(::getpid()) + "_" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
                        std::to_string(++calls) + ".script";
     std::ofstream(path) << script;
@@ -94,7 +95,7 @@ std::string slurp(const std::filesystem::path &path) {
 
 TEST(VexaHostScript, OpensAndSavesDocumentsAndBooksAsTheUserDoes) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::path(::testing::TempDir()) / "vexa_host_saves";
+    fs::path dir = fs::path(::testing::TempDir()) / ("vexa_host_saves_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     Result r = host("open " + fixture("sample.fm") + "\n" + "open-book " + fixture("sample.book") + "\n" +
@@ -162,7 +163,7 @@ TEST(VexaHostScript, TheDemoOpensTheSampleBookAndItsChaptersInTheDeliverable) {
 }
 
 TEST(VexaHostScript, AppdataFolderIsGivenToThePlugin) {
-    std::string dir = ::testing::TempDir() + "/vexa_appdata_given";
+    std::string dir = ::testing::TempDir() + "/vexa_appdata_given_" + std::to_string(::getpid());
     Result r = host("", "--appdata " + dir);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("APPDATA is \\"), std::string::npos) << r.out;

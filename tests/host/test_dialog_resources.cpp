@@ -1,5 +1,7 @@
 // The compiled dialog resources read back byte for byte: the classic template and the companion
 // record of the test dialog, and the resource compiler's refusal of scripts that disagree.
+#include <filesystem>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -164,7 +166,8 @@ TEST(ResourceCompiler, RefusesScriptsThatDisagree) {
         {"no record", "X DIALOG 0,0,10,10\nSTYLE 0x04C000C0\nBEGIN\nEND\n"},
         {"syntax", "X DIALOG 0,0,10\nSTYLE 1\nBEGIN\nEND\n"},
     };
-    std::string dir = ::testing::TempDir();
+    std::string dir = ::testing::TempDir() + "/rescomp_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
     for (auto &c : cases) {
         std::string rc = dir + "/rescomp_case.rc";
         std::ofstream(rc) << c[1];
@@ -174,6 +177,7 @@ TEST(ResourceCompiler, RefusesScriptsThatDisagree) {
         EXPECT_TRUE(WIFEXITED(rc_status) && WEXITSTATUS(rc_status) == 1) << c[0];
         std::remove(rc.c_str());
     }
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
