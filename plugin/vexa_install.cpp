@@ -5,7 +5,6 @@
 #include "../doclib/qf_open_save.h"
 #include "../doclib/qf_paths.h"
 #include "../foundation/qf_format_buffer.h"
-#include "../foundation/qf_settings_values.h"
 #include "../foundation/qf_strings.h"
 #include "../foundation/qf_system.h"
 #include "../host/fdk.h"
@@ -98,17 +97,6 @@ const char *kNoLocalCopy =
     "This could be a serious problem. Please contact an administrator or Quillfen for help.";
 
 } // namespace
-
-int vexa_SettingsLocationFromIni(const FdkStrings *lines) {
-    FdkStrings trimmed = FdkCopyStrings(lines);
-    for (uint32_t i = 0; i < trimmed.len; ++i)
-        qf_StrTrim(&trimmed.val[i]);
-    char *value = qf_SettingsGetString(&trimmed, "SETTINGS_LOCATION", 0, "=", 1, "USER_PROFILE");
-    int location = qf_StrStartsWith(value, "IN", 0) ? VEXA_SETTINGS_IN_CLIENT_FOLDER : VEXA_SETTINGS_PER_USER;
-    qf_StrFree(&value);
-    FdkFreeStrings(&trimmed);
-    return location;
-}
 
 void vexa_InitGlobals(void) {
     vexa_hostMajorVersion = FdkGetInt(0, 0, FDK_P_SESS_HOST_MAJOR);
