@@ -3,10 +3,9 @@
 #define VEXA_COLORING_H
 
 #include "../host/fdk_types.h"
+#include "../plugin/vexa_active_schemes.h"
 
 FDK_BEGIN_DECLS
-
-extern char *vexa_activeColoringScheme; /* "<none>" until one is loaded */
 
 /* Loads the scheme from the held main settings document: 1 loaded, 11 not found, 12 refused. */
 int vexa_LoadColoringScheme(const char *category, const char *scheme, int showError);

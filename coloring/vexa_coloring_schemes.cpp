@@ -3,8 +3,6 @@
 
 #include "../plugin/vexa_unavailable.h"
 
-char *vexa_activeColoringScheme = nullptr;
-
 int vexa_LoadColoringScheme(const char *category, const char *scheme, int showError) {
     (void)category;
     (void)scheme;

@@ -16,6 +16,8 @@
 #include "../host/fdk_props_doc.h"
 #include "../host/fdk_ui.h"
 #include "../plugin/vexa_profile.h"
+#include "qf_attributes.h"
+#include "qf_elements.h"
 #include "qf_fcodes.h"
 #include "qf_open_save.h"
 #include "qf_paths.h"
@@ -245,6 +247,32 @@ int qf_RenameTiffInsetsToPng(FdkObjectId doc) {
         qf_StrFree(path);
         *path = folder;
     });
+}
+
+void qf_SetElementAttrByKind(FdkObjectId doc, const char *tag, const char *attrName, int number,
+                             const char *text, int kind) {
+    FdkObjectId elem = qf_FindElementWith(doc, 0, tag, attrName, "*", "Main");
+    if (!elem)
+        return;
+    char value[32];
+    switch (kind) {
+    case 1:
+        qf_SetAttrValue(doc, elem, attrName, number == 1 ? "True" : "False");
+        break;
+    case 2:
+        FdkSprintf(value, sizeof value, "%d", number);
+        qf_SetAttrValue(doc, elem, attrName, value);
+        break;
+    case 3:
+        qf_SetAttrValue(doc, elem, attrName, text ? text : "");
+        break;
+    case 4:
+        qf_SetAttrValue(doc, elem, attrName, number == 0 ? "Never" : number == 2 ? "Once" : "Always");
+        break;
+    default:
+        // Kind 5 writes the list editor's last result, which arrives with the list editor.
+        break;
+    }
 }
 
 int qf_DebugXrefPaths(FdkObjectId doc) {

@@ -10,7 +10,7 @@
 #include "../foundation/qf_system.h"
 #include "../foundation/qf_translate.h"
 #include "../host/fdk.h"
-#include "vexa_active_scheme.h"
+#include "vexa_active_scheme_dialog.h"
 #include "vexa_developer_test.h"
 #include "vexa_dialog_strings.h"
 #include "vexa_install.h"
@@ -19,6 +19,7 @@
 #include "vexa_menus.h"
 #include "vexa_messages.h"
 #include "vexa_scheme_tables.h"
+#include "vexa_settings_paths.h"
 #include "vexa_settings_upgrade.h"
 #include "vexa_startup.h"
 
@@ -27,27 +28,25 @@ namespace {
 // The active-scheme dialog's kinds.
 enum { kColoringKind = 18, kValidationKind = 24, kFilterKind = 25 };
 
-// Formats a message text (fetched by id) with one value into the shared buffer.
+// A message text (fetched by id, its conversions those of the English text) filled with one
+// value in the shared buffer.
 const char *formatMessage(const char *id, const char *value) {
-    char *format = qf_StrCopy(vexa_GetMessageText(id));
-    FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, "%s", ""); // cleared before the fill
-    vexa_FormatMessage(qf_formatBuffer, sizeof qf_formatBuffer, format, value);
-    qf_StrFree(&format);
+    FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText(id), value ? value : "");
     return qf_formatBuffer;
 }
 
 void openLocalSettingsFile(void) {
     vexa_ShowMessage(formatMessage("VEXA_MSG_GEN_23", vexa_localSettingsPath));
     char *missing = qf_StrCopy(vexa_GetMessageText("VEXA_MSG_GEN_24"));
-    qf_OpenInNotepad(NOTEPAD_EXE_PATH, vexa_localSettingsPath, missing);
+    qf_OpenInNotepad(vexa_notepadPath, vexa_localSettingsPath, missing);
     qf_StrFree(&missing);
 }
 
 // The one question per session before the first uncolor.
 void uncolor(int code) {
-    if (PROMPT_PRE_UNCOLOR_FILE && !vexa_ConfirmMessage("VEXA_MSG_GEN_22"))
+    if (vexa_promptPreUncolor && !vexa_ConfirmMessage("VEXA_MSG_GEN_22"))
         return;
-    PROMPT_PRE_UNCOLOR_FILE = 0;
+    vexa_promptPreUncolor = 0;
     vexa_RunColoringCommand(0, code, 0, 1, 0);
 }
 
@@ -58,9 +57,9 @@ void openMainSettingsForUser(int localCopy) {
         qf_StrFree(&kept);
         return;
     }
-    FdkObjectId doc = qf_OpenDoc(kept, 0, 0, SUPPRESS_FILE_OPENING_ALERTS, 0, 0, 0);
+    FdkObjectId doc = qf_OpenDoc(kept, 0, 0, vexa_suppressOpenAlerts, 0, 0, 0);
     if (!doc && !localCopy) {
-        doc = qf_OpenDoc(kept, 0, 1, SUPPRESS_FILE_OPENING_ALERTS, 0, 0, 1);
+        doc = qf_OpenDoc(kept, 0, 1, vexa_suppressOpenAlerts, 0, 0, 1);
         if (doc)
             vexa_ShowMessage(formatMessage("VEXA_MSG_GEN_34", kept));
     }
@@ -85,9 +84,7 @@ void setLanguage(void) {
 }
 
 void versionWarning(void) {
-    char *format = qf_StrCopy(vexa_GetMessageText("VEXA_MSG_GEN_31"));
-    vexa_FormatMessageInt(qf_formatBuffer, sizeof qf_formatBuffer, format, vexa_expectedHostMajor);
-    qf_StrFree(&format);
+    FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText("VEXA_MSG_GEN_31"), vexa_expectedHostMajor);
     vexa_ShowMessage(qf_formatBuffer);
 }
 
@@ -111,8 +108,8 @@ void F_ApiCommand(int command) {
     case 13: vexa_RunValidationCommand(VEXA_VALIDATE_BOOK, 1, 0); break;
     case 14: vexa_OpenActiveSchemeDialog(kValidationKind); break;
     case 15: openLocalSettingsFile(); break;
-    case 16: vexa_RestoreDocument(0, PROMPT_PRE_RESTORE_FILE, 1); break;
-    case 17: vexa_RestoreBook(0, PROMPT_PRE_RESTORE_FILE); break;
+    case 16: vexa_RestoreDocument(0, vexa_promptPreRestoreDocument, 1); break;
+    case 17: vexa_RestoreBook(0, vexa_promptPreRestoreBook); break;
     case 18: vexa_MigratePredecessorSettings(); break;
     case 19: vexa_ShowAbout(); break;
     case 20: uncolor(16); break;

@@ -4,20 +4,17 @@
 #include "../doclib/qf_host_utils.h"
 #include "../doclib/qf_open_save.h"
 #include "../doclib/qf_paths.h"
+#include "../editors/vexa_editors.h"
 #include "../foundation/qf_format_buffer.h"
 #include "../foundation/qf_strings.h"
 #include "../foundation/qf_system.h"
 #include "../host/fdk.h"
+#include "vexa_active_schemes.h"
 #include "vexa_messages.h"
 #include "vexa_startup.h"
 
 char *vexa_clientFolder = nullptr;
-char *vexa_settingsFolder = nullptr;
 int vexa_settingsLocation = VEXA_SETTINGS_PER_USER;
-char *vexa_localSettingsPath = nullptr;
-char *vexa_localCopyPath = nullptr;
-char *vexa_reportTemplatePath = nullptr;
-char *vexa_reportPath = nullptr;
 int vexa_hostMajorVersion = 0;
 
 namespace {
@@ -106,7 +103,10 @@ void vexa_InitGlobals(void) {
     setSettingsFolder(vexa_clientFolder);
 
     // The session state of the other parts of the plug-in.
-    vexa_ResetActiveSchemes();
+    char **names[] = {&vexa_activeCategory, &vexa_activeColoringScheme, &vexa_activeFilterScheme,
+                      &vexa_activeValidationScheme, &vexa_editorCategory};
+    for (char **name : names)
+        qf_StrAssign(name, VEXA_NONE);
     vexa_optionsForXPath = 0;
     vexa_testerDialog = 0;
     vexa_FreeRuleMatchLists();
@@ -114,7 +114,7 @@ void vexa_InitGlobals(void) {
     vexa_settingsLocation = VEXA_SETTINGS_PER_USER;
     char *ini = joinPath(vexa_clientFolder, VEXA_INI_FILE);
     FdkStrings lines = {0, nullptr};
-    qf_ReadTextFileLines(ini, &lines); // a missing file leaves no lines: per-user mode
+    qf_ReadFileAsLines(ini, &lines); // a missing file leaves no lines: per-user mode
     vexa_settingsLocation = vexa_SettingsLocationFromIni(&lines);
     FdkFreeStrings(&lines);
     qf_StrFree(&ini);

@@ -1,6 +1,8 @@
 // The plug-in's commands, menus and separators, attached to the host's menus.
 #include "vexa_menus.h"
 
+#include <initializer_list>
+
 #include "../foundation/qf_debug_log.h"
 #include "../foundation/qf_format_buffer.h"
 #include "../foundation/qf_translate.h"
@@ -54,7 +56,8 @@ const VexaCommandDef kCommands[] = {
 };
 
 // Menu items: a command by number, a separator (S1 to S3) or a menu (M + index into the menus).
-enum { S1 = -1, S2 = -2, S3 = -3, M = 1000 };
+enum { S1 = -1, S2 = -2, S3 = -3 };
+constexpr int M = 1000;
 enum { DOC_MAIN, BOOK_MAIN, MAIN_SETTINGS, DOC_COLOR, DOC_FILTER, DOC_VALID, BOOK_COLOR, BOOK_FILTER, BOOK_VALID, LANGUAGE,
        MENU_COUNT };
 

@@ -8,6 +8,8 @@
 #include "../doclib/qf_ranges.h"
 #include "../editors/vexa_editors.h"
 #include "../filtering/vexa_filtering.h"
+#include "../filtering/vexa_filter_options.h"
+#include "../foundation/qf_debug_log.h"
 #include "../foundation/qf_format_buffer.h"
 #include "../foundation/qf_message_box.h"
 #include "../foundation/qf_status_window.h"
@@ -15,7 +17,7 @@
 #include "../foundation/qf_translate.h"
 #include "../host/fdk.h"
 #include "../xpath/xpath_parser.h"
-#include "vexa_active_scheme.h"
+#include "vexa_active_scheme_dialog.h"
 #include "vexa_client_calls.h"
 #include "vexa_install.h"
 #include "vexa_local_settings.h"
@@ -68,7 +70,7 @@ void loadActiveSchemes(void) {
     vexa_LoadColoringScheme(vexa_activeCategory, vexa_activeColoringScheme, 0);
     char *scheme = qf_StrCopy(vexa_activeValidationScheme); // the loader resets the name on failure
     int loaded = vexa_LoadValidationScheme(vexa_activeCategory, vexa_activeValidationScheme, 0);
-    if (loaded != 1 && VAL_AUTO_VALIDATION_ENABLED && PROMPT_BAD_VAL_SCHEME_ON_STARTUP_WARNING) {
+    if (loaded != 1 && vexa_autoValidation && vexa_promptBadValScheme) {
         FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, kBadValidationScheme, vexa_activeCategory, scheme);
         vexa_ShowMessage(qf_formatBuffer);
     }
@@ -77,19 +79,19 @@ void loadActiveSchemes(void) {
 }
 
 void openStartupFiles(void) {
-    for (uint32_t i = 0; i < FILES_TO_OPEN_ON_STARTUP.len; ++i) {
-        const char *entry = FILES_TO_OPEN_ON_STARTUP.val[i];
+    for (uint32_t i = 0; i < vexa_filesToOpenOnStartup.len; ++i) {
+        const char *entry = vexa_filesToOpenOnStartup.val[i];
         if (!entry || entry[0] == ';')
             continue;
-        qf_OpenDoc(entry, 0, 0, SUPPRESS_FILE_OPENING_ALERTS, 1, 0, 0);
+        qf_OpenDoc(entry, 0, 0, vexa_suppressOpenAlerts, 1, 0, 0);
     }
 }
 
 // A document opened that still carries hidden filter conditions: offer to restore it.
 void offerRestore(FdkObjectId doc) {
-    if (!PROMPT_OPENED_PREVIOUSLY_FILTERED_DOC_WARNING || qf_StrIsEmpty(SOURCE_FILE_FILTER_CONDITION_TAG))
+    if (!vexa_promptPreviouslyFiltered || qf_StrIsEmpty(vexa_filterConditionTag))
         return;
-    FdkObjectId cond = FdkGetNamedObject(doc, FDK_KIND_COND_FORMAT, SOURCE_FILE_FILTER_CONDITION_TAG);
+    FdkObjectId cond = FdkGetNamedObject(doc, FDK_KIND_COND_FORMAT, vexa_filterConditionTag);
     if (!cond || FdkGetInt(doc, cond, FDK_P_COND_SHOWN) != 0 || FdkGetInt(0, doc, FDK_P_DOC_SHOW_ALL_CONDITIONS) != 0)
         return;
     char *text = qf_StrCopy(vexa_GetMessageText("VEXA_MSG_GEN_26")); // each text copied before the next lookup
@@ -99,7 +101,7 @@ void offerRestore(FdkObjectId doc) {
     qf_StrFree(&text);
     qf_StrFree(&checkLabel);
     if (ticked)
-        PROMPT_OPENED_PREVIOUSLY_FILTERED_DOC_WARNING = 0;
+        vexa_promptPreviouslyFiltered = 0;
     if (yes)
         vexa_RestoreDocument(doc, 0, 0);
 }
@@ -153,7 +155,7 @@ void F_ApiInitialize(int initialization) {
     vexa_ReadLocalSettings(1);
     if (vexa_Profile()->generation <= 330 && qf_debugMode == 2)
         qf_RingLogInit("VEXA", "", "", 10);
-    xpath_Init(0, XPATH_EXPRESSION_MAX_LENGTH, XPATH_MAX_MATCHES);
+    xpath_Init(0, vexa_xpathExpressionMaxLength, vexa_xpathMaxMatches);
     qf_TranslationInit("VEXA", vexa_settingsFolder, vexa_language);
 
     char *name = qf_StrCopy(vexa_GetMessageText("VEXA_MSG_GEN_33"));
@@ -187,15 +189,15 @@ void F_ApiNotify(int notification, FdkObjectId docId, char *sparm, int iparm) {
     case VEXA_NOTE_ELEMENT_INSERTED:
     case VEXA_NOTE_ELEMENT_WRAPPED:
     case VEXA_NOTE_ELEMENT_DRAGGED:
-        if (VAL_AUTO_VALIDATION_ENABLED)
+        if (vexa_autoValidation)
             vexa_ValidateElement(docId, static_cast<FdkObjectId>(iparm), VEXA_VALIDATE_EDITED);
         break;
     case VEXA_NOTE_ELEMENT_CHANGED:
-        if (VAL_AUTO_VALIDATION_ENABLED && docId)
+        if (vexa_autoValidation && docId)
             vexa_ValidateElement(docId, qf_GetSelectedElement(docId, 1, 1), VEXA_VALIDATE_EDITED);
         break;
     case VEXA_NOTE_ATTRIBUTE_SET:
-        if (VAL_AUTO_VALIDATION_ENABLED) {
+        if (vexa_autoValidation) {
             FdkObjectId element = static_cast<FdkObjectId>(iparm);
             int type = qf_GetAttrType(docId, element, -1, sparm ? sparm : "");
             if (type != 7 && type != 8 && type != 9) // unique ids and id references never validate

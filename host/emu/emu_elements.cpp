@@ -197,6 +197,20 @@ void FdkSetAttributes(FdkObjectId docId, FdkObjectId elemId, const FdkAttributes
         if (a.values.len > 0)
             next.push_back(Attr{a.name, fromStrings(a.values)});
     }
+    // A read-only attribute keeps its values: a list that changes them is refused whole.
+    for (size_t i = 0; e->def && i < e->def->attrs.size(); i++) {
+        const AttrDef &d = e->def->attrs[i];
+        if (!d.readOnly)
+            continue;
+        const Attr *now = findAttr(e, d.name);
+        auto given = std::find_if(next.begin(), next.end(), [&](const Attr &a) { return a.name == d.name; });
+        std::vector<std::string> before = now ? now->values : std::vector<std::string>{};
+        std::vector<std::string> after = given != next.end() ? given->values : std::vector<std::string>{};
+        if (before != after) {
+            outcome(FDK_E_READ_ONLY);
+            return;
+        }
+    }
     e->attrs = std::move(next);
     if (e->doc)
         markModified(e->doc);

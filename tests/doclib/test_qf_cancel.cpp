@@ -145,6 +145,21 @@ TEST_F(Cancel, UtilitiesNoLivePathCalls) {
     EXPECT_EQ(str(FdkGetString(doc, g, FDK_P_GRAPHIC_FILE)), "C:\\PICS.TIF\\A.PNG");
     FdkClose(doc, 1);
 
+    FdkObjectId ch1 = docs::openFixture("ch1.fm");
+    FdkObjectId chapter = docs::element(ch1, "Chapter");
+    struct K {
+        int number;
+        const char *text;
+        int kind;
+        const char *expect;
+    } kinds[] = {{1, "", 1, "True"}, {3, "", 1, "False"}, {-4, "", 2, "-4"}, {0, "t", 3, "t"},
+                 {0, "", 4, "Never"}, {2, "", 4, "Once"}, {1, "", 4, "Always"}, {1, "", 9, "Always"}};
+    for (const K &k : kinds) {
+        qf_SetElementAttrByKind(ch1, "Chapter", "status", k.number, k.text, k.kind);
+        EXPECT_EQ(docs::attr(ch1, chapter, "status"), k.expect) << k.kind;
+    }
+    FdkClose(ch1, 1);
+
     std::string dir = bookFolder();
     EXPECT_EQ(str(qf_LocateFile("ch1.fm", "", dir.c_str())), dir + "\\ch1.fm");
     EXPECT_EQ(str(qf_LocateFile("..\\ch2.fm", (dir + "\\sub").c_str(), "")), dir + "\\ch2.fm");

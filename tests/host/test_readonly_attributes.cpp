@@ -1,0 +1,38 @@
+// A read-only attribute keeps its values through FdkSetAttributes.
+#include "support/doc_builder.h"
+#include "support/emu_test.h"
+
+namespace {
+
+class ReadOnlyAttributesTest : public EmuTest {};
+
+TEST_F(ReadOnlyAttributesTest, ChangingAReadOnlyAttributeIsRefusedWhole) {
+    FdkObjectId doc = docs::fromText(R"(<vexa-document version="1">
+  <element-definitions>
+    <definition tag="P" type="1"><attribute name="a" type="0"/><attribute name="ro" type="0" read-only="1"/></definition>
+  </element-definitions>
+  <flow name="A" main="1" structured="1"><element tag="P" unique-id="1"><attr name="ro"><value v="v"/></attr></element></flow>
+</vexa-document>)");
+    FdkObjectId p = docs::element(doc, "P");
+    FdkAttributes list = FdkGetAttributes(doc, p);
+    ASSERT_EQ(list.len, 2u);
+    FdkFreeString(list.val[1].values.val[0]);
+    list.val[1].values.val[0] = FdkStrCopy("changed");
+    FdkFreeStrings(&list.val[0].values);
+    list.val[0].values.val = static_cast<char **>(FdkAlloc(sizeof(char *)));
+    list.val[0].values.val[0] = FdkStrCopy("x");
+    list.val[0].values.len = 1;
+    FdkSetAttributes(doc, p, &list);
+    EXPECT_EQ(FdkErrno, FDK_E_READ_ONLY);
+    EXPECT_EQ(docs::attr(doc, p, "ro"), "v");
+    EXPECT_EQ(docs::attr(doc, p, "a"), "");
+    // the same list with the read-only value unchanged is taken
+    FdkFreeString(list.val[1].values.val[0]);
+    list.val[1].values.val[0] = FdkStrCopy("v");
+    FdkSetAttributes(doc, p, &list);
+    EXPECT_EQ(FdkErrno, 0);
+    EXPECT_EQ(docs::attr(doc, p, "a"), "x");
+    FdkFreeAttributes(&list);
+}
+
+} // namespace
