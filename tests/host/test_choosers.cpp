@@ -78,7 +78,7 @@ std::string clipText() {
 }
 
 TEST_F(Choosers, ClipboardStackSavesACopyAndRestoresIt) {
-    EXPECT_EQ(FdkCopySelection(0x04000001, 0), FDK_E_UNSUPPORTED) << "no document source registered";
+    EXPECT_EQ(FdkCopySelection(0x04000001, 0), FDK_E_BAD_OBJECT) << "the documents' source: no such document";
     std::string selection = "user's text";
     std::string pasted;
     emu::registerClipboardSource(

@@ -1,0 +1,41 @@
+// Large documents for the benchmarks.
+#include "gen_docs.h"
+
+#include "host/emu/emu_docs_control.h"
+
+namespace bench {
+
+std::string generateXml(long elements) {
+    std::string xml = "<Doc>";
+    long n = 1;
+    for (long s = 0; n < elements; s++) {
+        xml.append("<Sec id=\"s").append(std::to_string(s)).append("\">");
+        n++;
+        for (int p = 0; p < 8 && n < elements; p++) {
+            // P, its text, Em, Em's text, the text after it: five elements
+            xml.append("<P audience=\"").append(p % 2 ? "novice" : "expert").append("\">Paragraph ");
+            xml.append(std::to_string(p)).append(" <Em>with</Em> inline text.</P>");
+            n += 5;
+        }
+        xml.append("</Sec>");
+    }
+    xml.append("</Doc>");
+    return xml;
+}
+
+FdkObjectId openGenerated(long elements, long *counted) {
+    std::string xml = generateXml(elements);
+    FdkObjectId doc = emu::openFromText(xml, "", nullptr, false);
+    if (counted) {
+        long n = 1;
+        for (long s = 0; n < elements; s++) {
+            n++;
+            for (int p = 0; p < 8 && n < elements; p++)
+                n += 5;
+        }
+        *counted = n;
+    }
+    return doc;
+}
+
+} // namespace bench

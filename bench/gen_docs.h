@@ -1,0 +1,19 @@
+// Large documents for the benchmarks, built in the emulated host.
+#ifndef VEXA_BENCH_GEN_DOCS_H
+#define VEXA_BENCH_GEN_DOCS_H
+
+#include <string>
+
+#include "host/fdk_types.h"
+
+namespace bench {
+
+// The text of a plain XML document of about `elements` elements (text nodes included): sections
+// of paragraphs, each paragraph with text, an inline element and attributes.
+std::string generateXml(long elements);
+// Opens such a document (invisibly) and gives its id; `counted` receives the number of elements.
+FdkObjectId openGenerated(long elements, long *counted);
+
+} // namespace bench
+
+#endif
