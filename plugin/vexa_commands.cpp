@@ -50,24 +50,6 @@ void uncolor(int code) {
     vexa_RunColoringCommand(0, code, 0, 1, 0);
 }
 
-void openMainSettingsForUser(int localCopy) {
-    const char *path = localCopy ? vexa_localCopyPath : vexa_mainSettingsPath;
-    char *kept = qf_StrCopy(path);
-    if (!vexa_ConfirmMessage(formatMessage(localCopy ? "VEXA_MSG_STGS_EDIT_34" : "VEXA_MSG_STGS_EDIT_33", kept))) {
-        qf_StrFree(&kept);
-        return;
-    }
-    FdkObjectId doc = qf_OpenDoc(kept, 0, 0, vexa_suppressOpenAlerts, 0, 0, 0);
-    if (!doc && !localCopy) {
-        doc = qf_OpenDoc(kept, 0, 1, vexa_suppressOpenAlerts, 0, 0, 1);
-        if (doc)
-            vexa_ShowMessage(formatMessage("VEXA_MSG_GEN_34", kept));
-    }
-    if (!doc)
-        vexa_ShowMessage("VEXA_MSG_STGS_EDIT_35");
-    qf_StrFree(&kept);
-}
-
 // Commands 33 to 35: print the active scheme of a kind, when there is one.
 void printScheme(const char *activeScheme, void (*print)(void)) {
     if (!activeScheme || qf_StrIEqual(activeScheme, "<none>"))
@@ -135,8 +117,8 @@ void F_ApiCommand(int command) {
     case 33: printScheme(vexa_activeFilterScheme, vexa_PrintFilterSchemeParms); break;
     case 34: printScheme(vexa_activeValidationScheme, vexa_PrintValSchemeParms); break;
     case 35: printScheme(vexa_activeColoringScheme, vexa_PrintColoringSchemeParms); break;
-    case 36: openMainSettingsForUser(0); break;
-    case 37: openMainSettingsForUser(1); break;
+    case 36: vexa_OpenMainSettingsFileCommand(); break;
+    case 37: vexa_OpenMainSettingsLocalCopyCommand(); break;
     case VEXA_CMD_VERSION_WARNING: versionWarning(); break;
     case 39: vexa_OpenBatchFilterDialog(0); break;
     default: break; // 23 and unknown numbers do nothing

@@ -1,6 +1,6 @@
 // The clipboard and its stack. Copy, cut and paste reach a document's selection through the
 // source the documents area registers; push saves a copy of the clipboard and leaves it as it
-// was, pop restores the latest saved copy.
+// was, pop restores the latest saved copy. The flags of copy, cut and paste are recorded.
 #include "../fdk_ui.h"
 #include "emu_internal.h"
 #include "emu_user.h"
@@ -12,6 +12,7 @@ namespace {
 struct Clipboard {
     std::unique_ptr<ClipContent> content;
     std::vector<std::unique_ptr<ClipContent>> stack; // null entries save an empty clipboard
+    std::vector<std::string> calls;                    // "copy 0", "cut 2", "paste 0"
 };
 
 Clipboard &board() {
@@ -30,6 +31,7 @@ EMU_ON_RESET(resetClipboard);
 int take(const char *op, FdkObjectId docId, int flags, bool cut) {
     if (int injected = enter(op))
         return outcome(injected);
+    board().calls.push_back((cut ? "cut " : "copy ") + std::to_string(flags));
     if (!source().take)
         return outcome(FDK_E_UNSUPPORTED);
     std::unique_ptr<ClipContent> content;
@@ -47,6 +49,7 @@ void registerClipboardSource(ClipboardSource s) { source() = std::move(s); }
 const ClipContent *clipboard() { return board().content.get(); }
 void setClipboard(std::unique_ptr<ClipContent> content) { board().content = std::move(content); }
 size_t clipboardDepth() { return board().stack.size(); }
+const std::vector<std::string> &clipboardCalls() { return board().calls; }
 
 } // namespace emu
 
@@ -57,6 +60,7 @@ int FdkCutSelection(FdkObjectId docId, int flags) { return emu::take("FdkCutSele
 int FdkPasteClipboard(FdkObjectId docId, int flags) {
     if (int injected = emu::enter("FdkPasteClipboard"))
         return emu::outcome(injected);
+    emu::board().calls.push_back("paste " + std::to_string(flags));
     if (!emu::source().paste)
         return emu::outcome(FDK_E_UNSUPPORTED);
     const emu::ClipContent *content = emu::clipboard();

@@ -1,58 +1,188 @@
-// Copy, cut and paste of a document's selection: whole elements of the element selection, or the
-// text of the text selection. Pasting elements inserts copies at the element selection's begin;
-// pasting text inserts it at the end of the text selection.
-#include "../fdk_props_doc.h"
+// Copy, cut and paste over a document's selection. The clipboard holds either whole elements (with
+// their subtrees, attributes, text and the definitions of their tags, so that they paste into a
+// document that lacks them) or text with its character properties and paragraph ends.
+#include "../fdk_errno.h"
+#include "../fdk_kinds.h"
 #include "emu_model.h"
 
 namespace emu {
 
 namespace {
 
-struct DocClip : ClipContent {
-    Fragment fragment;
-    std::unique_ptr<ClipContent> clone() const override { return std::make_unique<DocClip>(*this); }
+struct DocContent : ClipContent {
+    Fragment frag;                       // elements, or text with U'\n' at each paragraph end
+    std::vector<ElementDef> defs;        // the definitions of the copied elements' tags
+    std::vector<std::string> pgfFormats; // the format of each paragraph whose end was copied
+    std::unique_ptr<ClipContent> clone() const override { return std::make_unique<DocContent>(*this); }
 };
 
-Element *elemIn(Document *doc, FdkObjectId id) {
-    Element *e = id ? elementOf(doc, id) : nullptr;
-    return e && e->doc == doc ? e : nullptr;
+void collectDefs(const Element *e, std::vector<ElementDef> &defs) {
+    if (e->isText())
+        return;
+    bool known = false;
+    for (const ElementDef &d : defs)
+        known = known || d.name == e->def->name;
+    if (!known) {
+        ElementDef copy;
+        copy.name = e->def->name;
+        copy.elemType = e->def->elemType;
+        copy.generalRule = e->def->generalRule;
+        copy.pgfFormat = e->def->pgfFormat;
+        copy.flag1573 = e->def->flag1573;
+        copy.attrs = e->def->attrs;
+        defs.push_back(std::move(copy));
+    }
+    for (const Element *c = e->first; c; c = c->next)
+        collectDefs(c, defs);
 }
 
-// The whole elements the element selection covers, in order; empty when it covers none.
-std::vector<Element *> selectedElements(Document *doc) {
-    const FdkElementRange &er = doc->esel;
-    Element *p = elemIn(doc, er.beg.parentId);
-    Element *b = elemIn(doc, er.beg.childId);
-    std::vector<Element *> out;
-    if (!p || !b || b->parent != p || er.beg.parentId != er.end.parentId || er.beg.childId == er.end.childId ||
-        er.beg.offset != 0 || er.end.offset != 0 || b->isText())
-        return out;
-    Element *stop = elemIn(doc, er.end.childId);
-    for (Element *x = b; x && x != stop; x = x->next)
-        out.push_back(x);
-    return out;
+// Definitions the target document lacks are made like the copied ones (the document's own win).
+void ensureDefs(Document *doc, const std::vector<ElementDef> &defs) {
+    for (const ElementDef &d : defs) {
+        if (findNamed(doc, FDK_KIND_ELEMENT_DEF, d.name))
+            continue;
+        ElementDef *made = makeDef(doc, d.name, d.elemType);
+        made->generalRule = d.generalRule;
+        made->flag1573 = d.flag1573;
+        made->attrs = d.attrs;
+        if (!d.pgfFormat.empty()) {
+            makeNamed(doc, FDK_KIND_PGF_FORMAT, d.pgfFormat);
+            made->pgfFormat = d.pgfFormat;
+        }
+    }
+}
+
+bool sameLoc(const FdkTextLoc &a, const FdkTextLoc &b) { return a.objId == b.objId && a.offset == b.offset; }
+
+bool selectionEmpty(Document *doc) {
+    return selectedElements(doc).empty() && (!doc->sel.beg.objId || sameLoc(doc->sel.beg, doc->sel.end));
 }
 
 int take(FdkObjectId docId, int, bool cut, std::unique_ptr<ClipContent> &out) {
     Document *doc = docOf(docId);
     if (!doc)
         return FDK_E_BAD_OBJECT;
-    auto clip = std::make_unique<DocClip>();
-    std::vector<Element *> elems = selectedElements(doc);
-    if (!elems.empty()) {
-        for (Element *e : elems) {
-            if (cut && e->type() == FDK_ELEM_TABLE_CELL)
-                return FDK_E_REFUSED;
-            clip->fragment.nodes.push_back(copySubtree(e));
+    if (selectionEmpty(doc))
+        return FDK_E_BAD_ARGUMENT;
+    auto content = std::make_unique<DocContent>();
+    if (std::vector<Element *> whole = selectedElements(doc); !whole.empty()) {
+        for (Element *e : whole) {
+            content->frag.nodes.push_back(copySubtree(e));
+            collectDefs(e, content->defs);
         }
-    } else if (doc->sel.beg.objId) {
-        clip->fragment = copyTextRange(doc, doc->sel);
+    } else {
+        // A selection up to the end of a paragraph (offset FDK_OFFSET_END) takes its end too.
+        const FdkTextRange r = doc->sel;
+        content->frag = copyTextRange(doc, r);
+        std::vector<Paragraph *> pgfs = pgfsOfRange(doc, r);
+        bool withEnd = r.end.offset == FDK_OFFSET_END && !pgfs.empty();
+        for (size_t i = 0; i + (withEnd ? 0 : 1) < pgfs.size(); i++)
+            content->pgfFormats.push_back(pgfs[i]->format);
+        if (withEnd) {
+            content->frag.text.push_back(U'\n');
+            content->frag.props.push_back(CharProps{});
+        }
     }
-    if (clip->fragment.empty())
+    if (content->frag.empty())
         return FDK_E_BAD_ARGUMENT;
     if (cut && !clearSelection(doc))
         return FDK_E_REFUSED;
-    out = std::move(clip);
+    out = std::move(content);
+    return 0;
+}
+
+int pasteElements(Document *doc, const DocContent &c) {
+    Element *parent = nullptr, *before = nullptr;
+    if (!insertionPoint(doc, doc->esel.beg, parent, before))
+        return FDK_E_BAD_ARGUMENT;
+    ensureDefs(doc, c.defs);
+    std::vector<Element *> added = insertFragment(doc, parent, before, c.frag);
+    FdkElementLoc after{parent->id, added.back()->next ? added.back()->next->id : 0, 0};
+    setElementSelection(doc, FdkElementRange{after, after});
+    return 0;
+}
+
+// Inserts text with its properties at an offset of a paragraph; gives the location after it.
+bool insertRun(Document *doc, FdkTextLoc at, const std::u32string &text, const std::vector<CharProps> &props,
+               FdkTextLoc &after) {
+    if (text.empty()) {
+        after = at;
+        return true;
+    }
+    if (!insertTextAtTextLoc(doc, at, text, &after))
+        return false;
+    size_t k = 0;
+    const FdkTextRange inserted{{after.objId, after.offset - static_cast<int32_t>(text.size())}, after};
+    forEachSpan(doc, inserted, [&](Paragraph *, Chunk *chunk, int32_t from, int32_t to) {
+        for (int32_t i = from; i < to && k < props.size(); i++)
+            chunk->props[static_cast<size_t>(i)] = internMapped(doc, props[k++]);
+    });
+    return true;
+}
+
+// A new empty paragraph after p: a sibling element of the same definition in a structured flow.
+Paragraph *newPgfAfter(Document *doc, Paragraph *p, const std::string &format) {
+    Paragraph *made = nullptr;
+    if (!p->elem) {
+        made = makeUnstructuredPgf(p->flow, p);
+    } else if (p->elem->parent && p->elem->def) {
+        Element *e = newElement(doc, p->elem->def);
+        makeFormattingObject(e);
+        linkElement(p->elem->parent, e, p->elem->next);
+        made = e->ownPgf;
+    }
+    if (made)
+        made->format = format;
+    return made;
+}
+
+int pasteText(Document *doc, const DocContent &c) {
+    FdkTextLoc at = doc->sel.beg;
+    auto *p = FDK_KIND_OF(at.objId) == FDK_KIND_PGF ? objAs<Paragraph>(at.objId) : nullptr;
+    if (!p || p->doc != doc)
+        return FDK_E_BAD_ARGUMENT;
+    if (pgfLocked(p))
+        return FDK_E_REFUSED;
+    at.offset = at.offset == FDK_OFFSET_END ? pgfLength(p) : clampOffset(p, at.offset);
+    // the text between paragraph ends
+    std::vector<std::pair<std::u32string, std::vector<CharProps>>> parts(1);
+    for (size_t i = 0; i < c.frag.text.size(); i++) {
+        if (c.frag.text[i] == U'\n') {
+            parts.emplace_back();
+            continue;
+        }
+        parts.back().first.push_back(c.frag.text[i]);
+        parts.back().second.push_back(i < c.frag.props.size() ? c.frag.props[i] : CharProps{});
+    }
+    FdkTextLoc end{};
+    if (parts.size() == 1) {
+        if (!insertRun(doc, at, parts[0].first, parts[0].second, end))
+            return FDK_E_REFUSED;
+        setTextSelection(doc, FdkTextRange{end, end});
+        return 0;
+    }
+    // Paragraph ends split the paragraph: the text after the insertion point follows the last part.
+    const FdkTextRange rest{at, {at.objId, FDK_OFFSET_END}};
+    Fragment tail = copyTextRange(doc, rest);
+    if (!tail.text.empty())
+        deleteTextRange(doc, rest);
+    const std::string ownFormat = p->format;
+    for (size_t i = 0; i < parts.size(); i++) {
+        if (i > 0) {
+            p = newPgfAfter(doc, p, i < c.pgfFormats.size() ? c.pgfFormats[i] : ownFormat);
+            if (!p)
+                return FDK_E_REFUSED;
+            at = FdkTextLoc{p->id, 0};
+        }
+        if (!insertRun(doc, at, parts[i].first, parts[i].second, end))
+            return FDK_E_REFUSED;
+        p = objAs<Paragraph>(end.objId);
+        if (i < c.pgfFormats.size())
+            p->format = c.pgfFormats[i];
+    }
+    FdkTextLoc afterTail;
+    insertRun(doc, end, tail.text, tail.props, afterTail);
+    setTextSelection(doc, FdkTextRange{end, end});
     return 0;
 }
 
@@ -60,36 +190,20 @@ int paste(FdkObjectId docId, int, const ClipContent &content) {
     Document *doc = docOf(docId);
     if (!doc)
         return FDK_E_BAD_OBJECT;
-    const auto *clip = dynamic_cast<const DocClip *>(&content);
-    if (!clip)
+    auto *c = dynamic_cast<const DocContent *>(&content);
+    if (!c)
         return FDK_E_BAD_ARGUMENT;
-    if (!clip->fragment.nodes.empty()) {
-        const FdkElementLoc &at = doc->esel.beg;
-        Element *parent = elemIn(doc, at.parentId);
-        Element *before = elemIn(doc, at.childId);
-        if (!parent || (before && before->parent != parent) || (at.offset != 0 && at.offset != FDK_OFFSET_END))
-            return FDK_E_BAD_ARGUMENT;
-        std::vector<Element *> added = insertFragment(doc, parent, before, clip->fragment);
-        if (added.empty())
-            return FDK_E_BAD_ARGUMENT;
-        FdkObjectId after = added.back()->next ? added.back()->next->id : 0;
-        setElementSelection(doc, FdkElementRange{{parent->id, after, 0}, {parent->id, after, 0}});
-        return 0;
-    }
-    FdkTextLoc end = doc->sel.end;
-    FdkTextLoc after{};
-    if (!end.objId || !insertTextAtTextLoc(doc, end, clip->fragment.text, &after))
-        return FDK_E_BAD_ARGUMENT;
-    setTextSelection(doc, FdkTextRange{after, after});
-    return 0;
+    // Pasting over a selection replaces it.
+    if (!selectionEmpty(doc) && !clearSelection(doc))
+        return FDK_E_REFUSED;
+    return c->frag.nodes.empty() ? pasteText(doc, *c) : pasteElements(doc, *c);
 }
 
-// Registered at load and again at every session reset (a test may register its own source).
-void registerDocumentSource() { registerClipboardSource(ClipboardSource{take, paste}); }
-struct Registration {
-    Registration() { registerDocumentSource(); }
-} registration;
-EMU_ON_RESET(registerDocumentSource);
+// Registered at load and again at every reset, so that a test that puts a source of its own in
+// place gets the documents' source back with the next session.
+void registerDocumentClipboard() { registerClipboardSource(ClipboardSource{take, paste}); }
+EMU_ON_RESET(registerDocumentClipboard);
+const bool registeredAtLoad = (registerDocumentClipboard(), true);
 
 } // namespace
 

@@ -252,11 +252,9 @@ FdkAttributeDefs FdkGetAttributeDefs(FdkObjectId docId, FdkObjectId defId) {
 
 namespace emu {
 
-// Inserts a new element of the definition at an element location; null when the location is not
-// valid. A location inside a text node splits it.
-Element *insertNewElement(Document *doc, ElementDef *def, const FdkElementLoc &loc) {
+bool insertionPoint(Document *doc, const FdkElementLoc &loc, Element *&parent, Element *&before) {
     if (!validElementLoc(doc, loc) || !loc.parentId)
-        return nullptr;
+        return false;
     Element *p = elementOf(doc, loc.parentId);
     Element *k = elementOf(doc, loc.childId);
     if (k && k->text && loc.offset > 0 && loc.offset != FDK_OFFSET_END &&
@@ -272,6 +270,17 @@ Element *insertNewElement(Document *doc, ElementDef *def, const FdkElementLoc &l
                loc.offset > 0) {
         k = k->next;
     }
+    parent = p;
+    before = k;
+    return true;
+}
+
+// Inserts a new element of the definition at an element location; null when the location is not
+// valid. A location inside a text node splits it.
+Element *insertNewElement(Document *doc, ElementDef *def, const FdkElementLoc &loc) {
+    Element *p = nullptr, *k = nullptr;
+    if (!insertionPoint(doc, loc, p, k))
+        return nullptr;
     Element *e = newElement(doc, def);
     makeFormattingObject(e);
     linkElement(p, e, k);

@@ -1041,23 +1041,32 @@ void setElementSelection(Document *doc, const FdkElementRange &r) {
     doc->sel = ok1 && ok2 ? FdkTextRange{b, e} : FdkTextRange{};
 }
 
-bool clearSelection(Document *doc) {
+std::vector<Element *> selectedElements(Document *doc) {
     const FdkElementRange er = doc->esel;
     Element *p = elementIn(doc, er.beg.parentId);
     Element *b = elementIn(doc, er.beg.childId);
+    std::vector<Element *> out;
     if (p && er.beg.parentId == er.end.parentId && b && b->parent == p && er.beg.childId != er.end.childId &&
         er.beg.offset == 0 && er.end.offset == 0) {
         Element *stop = elementIn(doc, er.end.childId);
-        std::vector<Element *> victims;
-        for (Element *x = b; x && x != stop; x = x->next) {
+        for (Element *x = b; x && x != stop; x = x->next)
+            out.push_back(x);
+    }
+    return out;
+}
+
+bool clearSelection(Document *doc) {
+    std::vector<Element *> victims = selectedElements(doc);
+    if (!victims.empty()) {
+        for (Element *x : victims)
             if (x->type() == 14)
                 return false;
-            victims.push_back(x);
-        }
+        Element *p = victims.front()->parent;
+        FdkObjectId stop = victims.back()->next ? victims.back()->next->id : 0;
         for (Element *x : victims)
             deleteElement(x);
         markModified(doc);
-        setElementSelection(doc, FdkElementRange{{p->id, stop ? stop->id : 0, 0}, {p->id, stop ? stop->id : 0, 0}});
+        setElementSelection(doc, FdkElementRange{{p->id, stop, 0}, {p->id, stop, 0}});
         return true;
     }
     FdkTextRange r = doc->sel;
@@ -1089,14 +1098,6 @@ FdkObjectId mapNamed(Document *doc, FdkObjectId id) {
     return makeNamed(doc, n->kind, n->name)->id;
 }
 
-uint32_t internMapped(Document *doc, CharProps p) {
-    p.color = p.color ? mapNamed(doc, p.color) : 0;
-    p.bkColor = p.bkColor ? mapNamed(doc, p.bkColor) : 0;
-    for (FdkObjectId &c : p.conds)
-        c = mapNamed(doc, c);
-    return internProps(doc, p);
-}
-
 Element *build(Document *doc, const FragmentNode &n) {
     if (n.tag.empty()) {
         Element *t = newTextNode(doc, n.text);
@@ -1120,6 +1121,14 @@ void buildKids(Document *doc, Element *parent, const std::vector<FragmentNode> &
 
 } // namespace
 
+uint32_t internMapped(Document *doc, CharProps p) {
+    p.color = p.color ? mapNamed(doc, p.color) : 0;
+    p.bkColor = p.bkColor ? mapNamed(doc, p.bkColor) : 0;
+    for (FdkObjectId &c : p.conds)
+        c = mapNamed(doc, c);
+    return internProps(doc, p);
+}
+
 FragmentNode copySubtree(Element *e) {
     FragmentNode n;
     if (e->text) {
@@ -1137,17 +1146,23 @@ FragmentNode copySubtree(Element *e) {
 
 Fragment copyTextRange(Document *doc, const FdkTextRange &r) {
     Fragment f;
-    Paragraph *last = nullptr;
-    forEachSpan(doc, r, [&](Paragraph *p, Chunk *c, int32_t from, int32_t to) {
-        if (last && last != p) {
+    // one paragraph end between each two paragraphs of the range, empty ones included
+    const std::vector<Paragraph *> pgfs = pgfsOfRange(doc, r);
+    size_t at = 0;
+    auto endPgfsUpTo = [&](size_t index) {
+        for (; at < index; at++) {
             f.text.push_back(U'\n');
             f.props.push_back(CharProps{});
         }
-        last = p;
+    };
+    forEachSpan(doc, r, [&](Paragraph *p, Chunk *c, int32_t from, int32_t to) {
+        endPgfsUpTo(static_cast<size_t>(std::find(pgfs.begin(), pgfs.end(), p) - pgfs.begin()));
         f.text.append(c->text, static_cast<size_t>(from), static_cast<size_t>(to - from));
         for (int32_t i = from; i < to; i++)
             f.props.push_back(propsByValue(doc, c->props[static_cast<size_t>(i)]));
     });
+    if (!pgfs.empty())
+        endPgfsUpTo(pgfs.size() - 1);
     return f;
 }
 

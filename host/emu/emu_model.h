@@ -370,6 +370,9 @@ void markModified(Document *doc);
 void setTextSelection(Document *doc, const FdkTextRange &r);
 void setElementSelection(Document *doc, const FdkElementRange &r);
 bool clearSelection(Document *doc); // deletes what is selected; false when refused
+// The whole elements the element selection holds (same parent, from a child up to another or the
+// end); empty when it is a text selection or an insertion point.
+std::vector<Element *> selectedElements(Document *doc);
 
 // ---- copy and insert (used by the clipboard)
 // A detached copy of elements with their subtrees, attributes and text (properties by value).
@@ -391,6 +394,12 @@ Fragment copyTextRange(Document *doc, const FdkTextRange &r);
 // Inserts copies of the fragment's elements under parent before `before`; definitions missing in
 // the target document are created. Returns the inserted elements.
 std::vector<Element *> insertFragment(Document *doc, Element *parent, Element *before, const Fragment &f);
+// Interns character properties copied from another document (or this one): its colours and
+// conditions are taken by name, created when missing.
+uint32_t internMapped(Document *doc, CharProps p);
+// Where an element goes at an element location: its parent and the child it goes before (null:
+// the end). A location inside a text node splits the node. False when the location is not valid.
+bool insertionPoint(Document *doc, const FdkElementLoc &loc, Element *&parent, Element *&before);
 
 // Text conversions
 std::u32string toU32(const std::string &utf8);

@@ -144,6 +144,8 @@ const std::vector<ClientMessage> &clientMessages();
 
 // Number of contents saved on the clipboard stack.
 size_t clipboardDepth();
+// Copy, cut and paste calls with their flags, in order: "copy 0", "cut 2", "paste 0".
+const std::vector<std::string> &clipboardCalls();
 
 } // namespace emu
 

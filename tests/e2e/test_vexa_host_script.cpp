@@ -1,7 +1,10 @@
 // vexa-host runs a script against a client: a menu tree, a command that opens a dialog answered by
-// the script, an alert, a client call; malformed scripts and unscripted dialogs fail.
+// the script, an alert, a client call, documents and books opened and saved; malformed scripts,
+// unscripted dialogs and failed opens and saves fail.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -75,12 +78,87 @@ TEST(VexaHostScript, WrongArgumentsAndMalformedScriptsGiveUsage) {
     }
     EXPECT_EQ(host("", "--host-version x").status, 2);
     EXPECT_EQ(host("", "--bogus").status, 2);
-    Result r = host("open \"C:\\\\docs\\\\a.fm\"\n");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("not available"), std::string::npos) << r.out;
-    r = host("command TEST_Cmd_Nothing\n");
+    Result r = host("command TEST_Cmd_Nothing\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("no command TEST_Cmd_Nothing is defined"), std::string::npos) << r.out;
+}
+
+std::string fixture(const std::string &name) { return std::string(VEXA_SOURCE_DIR) + "/tests/fixtures/" + name; }
+
+std::string slurp(const std::filesystem::path &path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(VexaHostScript, OpensAndSavesDocumentsAndBooksAsTheUserDoes) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(::testing::TempDir()) / "vexa_host_saves";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Result r = host("open " + fixture("sample.fm") + "\n" + "open-book " + fixture("sample.book") + "\n" +
+                    "save sample.fm " + (dir / "Copy.FM").string() + "\n" + // Save As: the document moves there
+                    "save copy.fm " + (dir / "copy.xml").string() + "\n" +  // by its new name, as XML
+                    "save sample.book " + (dir / "b.book").string() + "\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const char *expected[] = {
+        "> open ", "opened: sample.fm\ndocument sample.fm opened: 34 elements\n",
+        "book sample.book opened\n  ch1.fm\n  ch2.fm\n  (folder)\n    ch3.fm\n",
+        "document sample.fm saved as \\", "document Copy.FM saved as \\", "book sample.book saved as \\",
+    };
+    for (const char *e : expected)
+        EXPECT_NE(r.out.find(e), std::string::npos) << e << "\n--- in ---\n" << r.out;
+    EXPECT_EQ(r.out.find("opened: sample.book"), std::string::npos) << "a book is not a document opened";
+    EXPECT_NE(slurp(dir / "Copy.FM").find("<run t=\"server\" strike=\"1\" color=\"Red\" />"), std::string::npos);
+    // the saved document opens again and saves byte for byte
+    r = host("open " + (dir / "Copy.FM").string() + "\nsave Copy.FM " + (dir / "again.fm").string() + "\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(slurp(dir / "again.fm"), slurp(dir / "Copy.FM"));
+    EXPECT_EQ(slurp(dir / "copy.xml").find("<Chapter audience=\"admin\" status=\"review\"><Title>Getting started</Title>"),
+              39u)
+        << slurp(dir / "copy.xml");
+    EXPECT_NE(slurp(dir / "b.book").find("tests\\fixtures\\ch1.fm"), std::string::npos) << slurp(dir / "b.book");
+    fs::remove_all(dir);
+}
+
+TEST(VexaHostScript, FailedOpensAndSavesSayWhy) {
+    struct Case {
+        std::string script, message;
+    };
+    const Case cases[] = {
+        {"open \"C:\\\\docs\\\\a.fm\"\n", "open: cannot open C:\\docs\\a.fm: no such file"},
+        {"open " + fixture("sample.book") + "\n", "is a book: open it with open-book"},
+        {"open-book " + fixture("sample.fm") + "\n", "is not a book: open it with open"},
+        {"save\n", "save: no document or book is open"},
+        {"open " + fixture("sample.fm") + "\nsave other.fm\n", "no open document or book other.fm"},
+        {"open " + fixture("sample.fm") + "\nsave sample.fm /no/such/folder/a.fm\n", "does not exist"},
+        {"open " + fixture("sample.fm") + "\nsave sample.fm /tmp/a.rtf\n", "cannot write files of type 8"},
+        {"open-book " + fixture("sample.book") + "\nsave sample.book /tmp/b.pdf\n", "a book is saved as a book file"},
+    };
+    for (const Case &c : cases) {
+        Result r = host(c.script);
+        EXPECT_EQ(r.status, 1) << c.script << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.message << "\n--- in ---\n" << r.out;
+    }
+}
+
+
+TEST(VexaHostScript, TheDemoOpensTheSampleBookAndItsChaptersInTheDeliverable) {
+    std::string cmd = "cd " + std::string(VEXA_SOURCE_DIR) + " && " + VEXA_HOST_EXE + " resources/samples/demo.vxs 2>&1";
+    FILE *p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+        out.append(buf, n);
+    int rc = pclose(p);
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << out;
+    const char *expected[] = {
+        "VEXA_FM2022", "book Sample.book opened\n  Install.fm\n  Configure.fm\n  Reference.fm\n",
+        "document Install.fm opened: ", "document Configure.fm opened: ", "document Reference.fm opened: ",
+    };
+    for (const char *e : expected)
+        EXPECT_NE(out.find(e), std::string::npos) << e << "\n--- in ---\n" << out;
 }
 
 TEST(VexaHostScript, AppdataFolderIsGivenToThePlugin) {

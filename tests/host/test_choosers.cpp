@@ -78,7 +78,8 @@ std::string clipText() {
 }
 
 TEST_F(Choosers, ClipboardStackSavesACopyAndRestoresIt) {
-    EXPECT_EQ(FdkCopySelection(0x04000001, 0), FDK_E_BAD_OBJECT) << "the documents' source: no such document";
+    emu::registerClipboardSource({}); // in place of the documents' source
+    EXPECT_EQ(FdkCopySelection(0x04000001, 0), FDK_E_UNSUPPORTED) << "no source registered";
     std::string selection = "user's text";
     std::string pasted;
     emu::registerClipboardSource(

@@ -1,7 +1,7 @@
 // vexa-host: the host application's stand-in. Loads a plug-in library into the emulated host kit,
-// starts it, and runs a script of user steps: commands, client calls, answers to dialogs, alerts,
-// prompts and choosers. Prints everything the plug-in showed, in order. docs/vexa-host.md
-// describes the script.
+// starts it, and runs a script of user steps: opening and saving documents and books, commands,
+// client calls, answers to dialogs, alerts, prompts and choosers. Prints everything the plug-in
+// showed, in order. docs/vexa-host.md describes the script.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/emu/emu_control.h"
+#include "host/emu/emu_docs_control.h"
 #include "host/emu/emu_internal.h" // the path mapping
 #include "host/emu/emu_user.h"
 #include "host/fdk.h"
@@ -201,6 +202,53 @@ struct Reporter {
     }
 };
 
+// A path of the script: Windows form as it is; a native path (relative to the current folder)
+// mapped into Windows form under the root.
+std::string hostPath(const std::string &path) {
+    bool windows = path.find('\\') != std::string::npos || (path.size() >= 2 && path[1] == ':');
+    return windows ? path : emu::windowsPath(path);
+}
+
+std::string fileName(const std::string &windowsPath) {
+    size_t cut = windowsPath.find_last_of("\\/");
+    return cut == std::string::npos ? windowsPath : windowsPath.substr(cut + 1);
+}
+
+std::string lower(std::string s) {
+    for (char &c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string stringProp(FdkObjectId docId, FdkObjectId obj, int prop) {
+    char *v = FdkGetString(docId, obj, prop);
+    std::string out = v ? v : "";
+    FdkFreeString(v);
+    return out;
+}
+
+int countElements(FdkObjectId doc, FdkObjectId e) {
+    int n = 0;
+    for (; e; e = FdkGetId(doc, e, FDK_P_ELEM_NEXT_SIBLING))
+        n += 1 + countElements(doc, FdkGetId(doc, e, FDK_P_ELEM_FIRST_CHILD));
+    return n;
+}
+
+// The file type a save path asks for, by its extension.
+int fileTypeOf(const std::string &path) {
+    std::string name = lower(fileName(path));
+    size_t dot = name.rfind('.');
+    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    static const std::pair<const char *, int> types[] = {
+        {"xml", FDK_FILE_XML}, {"sgm", FDK_FILE_SGML}, {"sgml", FDK_FILE_SGML}, {"txt", FDK_FILE_TEXT},
+        {"pdf", FDK_FILE_PDF}, {"mif", FDK_FILE_MIF},  {"rtf", FDK_FILE_RTF},
+    };
+    for (const auto &t : types)
+        if (ext == t.first)
+            return t.second;
+    return FDK_FILE_DOCUMENT;
+}
+
 const char *kHostMenus[] = {"!MakerMainMenu",        "!BookMainMenu",         "!ViewOnlyMainMenu",
                             "!ViewOnlyBookMainMenu", "!StructureContextMenu", "!TableTextContextMenu",
                             "!StructuredTextContextMenu"};
@@ -208,6 +256,11 @@ const char *kHostMenus[] = {"!MakerMainMenu",        "!BookMainMenu",         "!
 struct Run {
     bool started = false;
     Reporter report;
+    struct Opened {
+        FdkObjectId id;
+        std::string given, path; // as the script wrote it, and in Windows form
+    };
+    std::vector<Opened> opened; // documents and books the script opened, in order
 
     void start() {
         if (started)
@@ -273,10 +326,93 @@ struct Run {
                         return fail(s, "no menu " + arg);
                     std::printf("%s", tree.c_str());
                 }
-            } else { // open, open-book, save
-                return fail(s, "\"" + v + "\" is not available yet: this host has no documents");
+            } else if (v == "open" || v == "open-book") {
+                return open(s, v == "open-book");
+            } else {
+                return save(s);
             }
         }
+        return true;
+    }
+
+    // Opens a document or book as the user does: shown, active, notification 2 for a document.
+    bool open(const Step &s, bool book) {
+        std::printf("> %s %s\n", s.w[0].c_str(), s.w[1].c_str());
+        std::string path = hostPath(s.w[1]);
+        FdkObjectId id = emu::userOpen(path);
+        report.flush();
+        if (!id)
+            return fail(s, "cannot open " + path + ": " + emu::lastOpenFailure());
+        bool isBook = FDK_KIND_OF(id) == FDK_KIND_BOOK;
+        if (isBook != book) {
+            FdkClose(id, 1);
+            return fail(s, path + (isBook ? " is a book: open it with open-book" : " is not a book: open it with open"));
+        }
+        opened.push_back(Opened{id, s.w[1], path});
+        if (!book) {
+            FdkObjectId root = FdkGetId(0, id, FDK_P_HIGHEST_ELEMENT);
+            std::printf("document %s opened: %d elements\n", fileName(path).c_str(), countElements(id, root));
+            return true;
+        }
+        std::printf("book %s opened\n", fileName(path).c_str());
+        for (FdkObjectId c = FdkGetId(0, id, FDK_P_BOOK_FIRST_COMPONENT); c; c = FdkGetId(id, c, FDK_P_COMP_NEXT_IN_BOOK)) {
+            int depth = 1;
+            for (FdkObjectId up = FdkGetId(id, c, FDK_P_COMP_PARENT); up; up = FdkGetId(id, up, FDK_P_COMP_PARENT))
+                depth++;
+            int type = FdkGetInt(id, c, FDK_P_COMP_TYPE);
+            std::string path = stringProp(id, c, FDK_P_NAME);
+            std::printf("%*s%s\n", 2 * depth, "", type == FDK_COMP_DOCUMENT ? fileName(path).c_str() : "(folder)");
+        }
+        return true;
+    }
+
+    // The document or book a save names: by the path it was opened from or is now at (a Save As
+    // moves it), whole or its file name, ignoring case; without a name the latest one opened that
+    // is still open.
+    FdkObjectId named(const std::string &name) const {
+        auto matches = [&](const std::string &path) {
+            return lower(path) == lower(hostPath(name)) || lower(fileName(path)) == lower(name);
+        };
+        for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
+            if (!FdkIsObjectValid(0, it->id))
+                continue;
+            if (name.empty() || name == it->given || matches(it->path) || matches(stringProp(0, it->id, FDK_P_NAME)))
+                return it->id;
+        }
+        return 0;
+    }
+
+    // Saves in place or to a path; the file type comes from the path's extension.
+    bool save(const Step &s) {
+        std::string name = s.w.size() > 1 ? s.w[1] : "";
+        std::string target = s.w.size() > 2 ? hostPath(s.w[2]) : "";
+        std::printf("> save%s%s%s%s\n", name.empty() ? "" : " ", name.c_str(), target.empty() ? "" : " ",
+                    target.empty() ? "" : s.w[2].c_str());
+        FdkObjectId id = named(name);
+        if (!id)
+            return fail(s, name.empty() ? "no document or book is open" : "no open document or book " + name);
+        std::string before = stringProp(0, id, FDK_P_NAME);
+        int type = fileTypeOf(target.empty() ? before : target);
+        bool book = FDK_KIND_OF(id) == FDK_KIND_BOOK;
+        if (book && type != FDK_FILE_DOCUMENT)
+            return fail(s, "a book is saved as a book file, not as " + fileName(target));
+        FdkPropVals script = FdkGetSaveDefaultParams();
+        int at = FdkGetPropIndex(&script, FDK_SAVE_FILE_TYPE);
+        if (at >= 0)
+            script.val[at].propVal.u.ival = type;
+        FdkPropVals ret{0, nullptr};
+        FdkObjectId saved = FdkSave(id, target.c_str(), &script, &ret);
+        int err = FdkErrno;
+        FdkFreePropVals(&script);
+        FdkFreePropVals(&ret);
+        report.flush();
+        if (!saved) {
+            std::string why = emu::lastOpenFailure(); // the latest open's or save's reason
+            return fail(s, "cannot save " + fileName(before) + (target.empty() ? "" : " as " + target) + ": " +
+                               (why.empty() ? "error " + std::to_string(err) : why));
+        }
+        std::printf("%s %s saved as %s\n", book ? "book" : "document", fileName(before).c_str(),
+                    (target.empty() ? before : target).c_str());
         return true;
     }
 

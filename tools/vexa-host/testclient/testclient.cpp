@@ -1,6 +1,6 @@
 // A minimal client for vexa-host's own end-to-end tests: one menu with one command that runs the
-// self-test dialog and reports what the user entered, and client calls answered with the length
-// of their text.
+// self-test dialog and reports what the user entered, client calls answered with the length of
+// their text, and the title of each document opened (notification 2).
 #include <string>
 
 #include "host/fdk.h"
@@ -20,6 +20,7 @@ std::string itemText(int item) {
 
 void F_ApiInitialize(int) {
     FdkRequestNotification(13, 1);
+    FdkRequestNotification(2, 1);
     FdkObjectId menu = FdkDefineMenu("TEST_Menu_Main", "Test");
     FdkAddMenuToMenu(FdkGetNamedObject(0, 55, "!MakerMainMenu"), menu);
     FdkDefineAndAddCommand(1, menu, "TEST_Cmd_Ask", "Ask...", "", nullptr);
@@ -51,9 +52,14 @@ void F_ApiCommand(int command) {
         FdkPrintf("confirmed\n");
 }
 
-void F_ApiNotify(int notification, FdkObjectId, char *text, int) {
+void F_ApiNotify(int notification, FdkObjectId docId, char *text, int) {
     if (notification == 13)
         FdkSetReturnValue(static_cast<int>(std::string(text ? text : "").size()));
+    if (notification == 2) {
+        char *title = FdkGetString(0, docId, 30);
+        FdkPrintf("opened: %s\n", title);
+        FdkFreeString(title);
+    }
 }
 
 void F_ApiDialogEvent(int, int, int) {
