@@ -13,7 +13,8 @@
 
 namespace {
 
-// In the order the commands are defined.
+// In the order the commands are defined. The command definition appends a shortcut's keys to
+// the label (" (Esc 1 1)" for "\!11"), so the labels here stop before them.
 const VexaCommandDef kCommands[] = {
     {1, "VEXA_int_Cmd_Test", "TEST", ""},
     {27, "VEXA_Cmd_SetMainSettingsFileLoc", "Set Main Settings File Location...", ""},
@@ -25,10 +26,10 @@ const VexaCommandDef kCommands[] = {
     {4, "VEXA_Cmd_ColorListEdit", "Colors...", ""},
     {26, "VEXA_Cmd_ReadLocalSettings", "Read Local Settings From Settings File...", ""},
     {15, "VEXA_Cmd_OpenLocalSettings", "Open Local Settings File...", ""},
-    {5, "VEXA_Cmd_ColorSelection", "Color Selection... (Esc 1 1)", "\\!11"},
-    {6, "VEXA_Cmd_ColorDoc", "Color Document... (Esc 1 2)", "\\!12"},
+    {5, "VEXA_Cmd_ColorSelection", "Color Selection...", "\\!11"},
+    {6, "VEXA_Cmd_ColorDoc", "Color Document...", "\\!12"},
     {7, "VEXA_Cmd_ColorBook", "Color Book...", ""},
-    {20, "VEXA_Cmd_UncolorDoc", "Uncolor Document... (Esc 1 3)", "\\!13"},
+    {20, "VEXA_Cmd_UncolorDoc", "Uncolor Document...", "\\!13"},
     {21, "VEXA_Cmd_UncolorBook", "Uncolor Book...", ""},
     {8, "VEXA_Cmd_SetColoringScheme", "Set Active Scheme...", ""},
     {35, "VEXA_Cmd_PrintColoringSchemeParms", "Print Active Scheme Parameters To Console", ""},
