@@ -3,11 +3,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "host/fdk_client.h"
+#include "foundation/qf_debug_log.h"
 #include "plugin/vexa_local_settings.h"
+#include "plugin/vexa_profile.h"
 #include "plugin/vexa_messages.h"
 #include "support/emu_test.h"
 
@@ -208,5 +211,31 @@ TEST_F(Startup, EveryClientCallSetsAReturnValue) {
     EXPECT_EQ(emu::strayReturnValues(), 0u);
 }
 
-} // namespace
+TEST_F(Startup, OnlyTheOlderBuildsSetUpTheRingLog) {
+    fs::path settings = root / "C/VEXA/VEXA_Local_Settings.txt";
+    std::string text;
+    {
+        std::ifstream in(settings, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    text.replace(text.find("VEXA_DEBUG_MODE=OFF"), 19, "VEXA_DEBUG_MODE=WriteRingLog");
+    std::ofstream(settings, std::ios::binary) << text;
+    struct Case {
+        const char *profile;
+        int mode;
+    } cases[] = {{"FM2022", QF_DEBUG_OFF}, {"FM2015", QF_DEBUG_RING_LOG}, {"FM8", QF_DEBUG_RING_LOG}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(vexa_SetProfile(c.profile));
+        qf_debugLogMode = QF_DEBUG_OFF;
+        F_ApiInitialize(0);
+        EXPECT_EQ(qf_debugMode, c.mode) << c.profile;
+        EXPECT_EQ(qf_debugLogMode, c.mode) << c.profile;
+        if (c.mode == QF_DEBUG_RING_LOG) {
+            EXPECT_EQ(qf_debugLogOn, 1) << c.profile;
+            EXPECT_STREQ(qf_debugLogPath, "C:\\VEXA\\VEXA_debug_log.txt") << c.profile;
+        }
+    }
+    vexa_SetProfile("FM2022");
+}
 
+} // namespace
