@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/fdk_client.h"
+#include "doclib/qf_session_docs.h"
 #include "foundation/qf_debug_log.h"
 #include "plugin/vexa_local_settings.h"
 #include "plugin/vexa_profile.h"
@@ -53,6 +54,17 @@ protected:
         for (size_t i = from; i < emu::shown().size(); ++i)
             s += emu::describe(emu::shown()[i]) + "\n";
         return s;
+    }
+    // Replaces a text of the client folder's local settings file (copied to the user folder at start-up).
+    void editLocalSettings(const std::string &from, const std::string &to) {
+        fs::path settings = root / "C/VEXA/VEXA_Local_Settings.txt";
+        std::ifstream in(settings, std::ios::binary);
+        std::string text(std::istreambuf_iterator<char>(in), {});
+        in.close();
+        size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        std::ofstream(settings, std::ios::binary) << text;
     }
     fs::path root;
 };
@@ -212,14 +224,7 @@ TEST_F(Startup, EveryClientCallSetsAReturnValue) {
 }
 
 TEST_F(Startup, OnlyTheOlderBuildsSetUpTheRingLog) {
-    fs::path settings = root / "C/VEXA/VEXA_Local_Settings.txt";
-    std::string text;
-    {
-        std::ifstream in(settings, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    text.replace(text.find("VEXA_DEBUG_MODE=OFF"), 19, "VEXA_DEBUG_MODE=WriteRingLog");
-    std::ofstream(settings, std::ios::binary) << text;
+    editLocalSettings("VEXA_DEBUG_MODE=OFF", "VEXA_DEBUG_MODE=WriteRingLog");
     struct Case {
         const char *profile;
         int mode;
@@ -236,6 +241,22 @@ TEST_F(Startup, OnlyTheOlderBuildsSetUpTheRingLog) {
         }
     }
     vexa_SetProfile("FM2022");
+}
+
+TEST_F(Startup, OpensTheStartUpFilesButNotTheCommentedOnes) {
+    skipUserCheck(); // the missing file's open reports itself
+    editLocalSettings("FILES_TO_OPEN_ON_STARTUP\r\n",
+                      "FILES_TO_OPEN_ON_STARTUP\r\n;C:\\VEXA\\VEXA_MainSettings_LocalCopy.fm\r\nC:\\VEXA\\missing.fm\r\n"
+                      "C:\\VEXA\\VEXA_Plugin_Report_Template.fm\r\n");
+    F_ApiInitialize(0);
+    struct Case {
+        const char *path;
+        bool open;
+    } cases[] = {{"C:\\VEXA\\VEXA_Plugin_Report_Template.fm", true},
+                 {"C:\\VEXA\\VEXA_MainSettings_LocalCopy.fm", false},
+                 {"C:\\VEXA\\missing.fm", false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(qf_GetDocId(c.path, 0, 0) != 0, c.open) << c.path;
 }
 
 } // namespace
