@@ -10,6 +10,7 @@
 #include "host/fdk_client.h"
 #include "doclib/qf_session_docs.h"
 #include "host/emu/emu_docs_control.h"
+#include "host/fdk_props_doc.h"
 #include "foundation/qf_debug_log.h"
 #include "plugin/vexa_local_settings.h"
 #include "plugin/vexa_profile.h"
@@ -291,6 +292,33 @@ TEST_F(Startup, AnOpenedDocumentWithHiddenFilterContentOffersARestore) {
         EXPECT_EQ(shown.find("Restore Document is not available"), std::string::npos) << shown;
         FdkClose(doc, 1);
     }
+}
+
+TEST_F(Startup, SettingAnIdAttributeNeverValidates) {
+    F_ApiInitialize(0);
+    const char *text =
+        "<vexa-document version=\"1\"><element-definitions><definition tag=\"Para\" type=\"1\">"
+        "<attribute name=\"id\" type=\"7\"/><attribute name=\"ref\" type=\"8\"/><attribute name=\"refs\" type=\"9\"/>"
+        "<attribute name=\"status\" type=\"0\"/></definition></element-definitions>"
+        "<flow name=\"A\" main=\"1\" structured=\"1\"><element tag=\"Para\" unique-id=\"4\"/></flow></vexa-document>";
+    std::string reason;
+    FdkObjectId doc = emu::openFromText(text, "", &reason);
+    ASSERT_NE(doc, 0u) << reason;
+    FdkObjectId element = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT);
+    ASSERT_NE(element, 0u);
+    vexa_autoValidation = 1;
+    struct Case {
+        const char *attribute;
+        bool validates;
+    } cases[] = {{"id", false}, {"ref", false}, {"refs", false}, {"status", true}};
+    for (const Case &c : cases) {
+        size_t from = emu::shown().size();
+        emu::raiseNotification(63, doc, c.attribute, static_cast<int>(element));
+        EXPECT_EQ(shownSince(from).find("Validation is not available") != std::string::npos, c.validates)
+            << c.attribute;
+    }
+    vexa_autoValidation = 0;
+    FdkClose(doc, 1);
 }
 
 } // namespace
