@@ -10,34 +10,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "support/vexa_host_run.h"
+
 namespace {
 
 const std::string kClient = std::string(VEXA_DELIVERABLE_DIR) + "/../lib/vexa_testclient.so";
 
-struct Result {
-    int status;
-    std::string out;
-};
+using Result = HostRun;
 
 // Runs vexa-host on the client with the script; stdout and stderr together.
-Result host(const std::string &script, const std::string &args = "") {
-    static int calls = 0; // ctest runs the tests of this file in parallel: one file per call
-    std::string path = ::testing::TempDir() + "/vexa_host_" + std::to_string(::getpid()) + "_" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                       std::to_string(++calls) + ".script";
-    std::ofstream(path) << script;
-    std::string cmd = std::string(VEXA_HOST_EXE) + " --plugin " + kClient + " " + args + " " + path + " 2>&1";
-    Result r{0, ""};
-    FILE *p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        r.out.append(buf, n);
-    int rc = pclose(p);
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    std::remove(path.c_str());
-    return r;
-}
+Result host(const std::string &script, const std::string &args = "") { return runVexaHost(kClient, script, args); }
 
 TEST(VexaHostScript, RunsACommandAnswersItsDialogAndPrintsWhatHappened) {
     Result r = host("# the Ask command's dialog, then its question\n"
@@ -146,7 +128,9 @@ TEST(VexaHostScript, FailedOpensAndSavesSayWhy) {
 
 
 TEST(VexaHostScript, TheDemoOpensTheSampleBookAndItsChaptersInTheDeliverable) {
-    std::string cmd = "cd " + std::string(VEXA_SOURCE_DIR) + " && " + VEXA_HOST_EXE + " resources/samples/demo.vxs 2>&1";
+    // As scripts/demo runs it: the shipped settings files in resources/ are the plug-in's folder.
+    std::string cmd = "cd " + std::string(VEXA_SOURCE_DIR) + " && " + VEXA_HOST_EXE + " --client-dir '" +
+                      hostPath(std::string(VEXA_SOURCE_DIR) + "/resources") + "' resources/samples/demo.vxs 2>&1";
     FILE *p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
@@ -154,6 +138,7 @@ TEST(VexaHostScript, TheDemoOpensTheSampleBookAndItsChaptersInTheDeliverable) {
         out.append(buf, n);
     int rc = pclose(p);
     EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << out;
+    EXPECT_EQ(out.find("VEXA cannot initialize."), std::string::npos) << out;
     const char *expected[] = {
         "VEXA_FM2022", "book Sample.book opened\n  Install.fm\n  Configure.fm\n  Reference.fm\n",
         "document Install.fm opened: ", "document Configure.fm opened: ", "document Reference.fm opened: ",
