@@ -15,6 +15,8 @@ FDK_API int plat_PathKind(const char *path);          /* 0 nothing, 1 file, 2 fo
 FDK_API int plat_IsWritable(const char *path);        /* 1 when a file there can be written */
 FDK_API int plat_CopyFile(const char *from, const char *to, int overwrite); /* 0 on success */
 FDK_API int plat_MakeDir(const char *path);           /* one level; 0 on success */
+/* Renames a file, replacing an existing file of the new name; 0 on success. */
+FDK_API int plat_RenameFile(const char *from, const char *to);
 /* Starts a program with one argument through the shell's "open" verb. The program is recorded,
  * not run; 0 when it exists, -1 otherwise. */
 FDK_API int plat_ShellOpen(const char *program, const char *argument);

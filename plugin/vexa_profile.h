@@ -9,6 +9,8 @@ typedef struct VexaBuildProfile {
     const char *versionMinor;
     int generation;              /* 322, 330, 344 or 345: selects the behaviours that differ */
     int is64Bit;
+    const char *buildDate;       /* shown in the About box */
+    const char *buildTime;
 } VexaBuildProfile;
 
 /* The profile in force: the deliverable's own unless a test switched it. */

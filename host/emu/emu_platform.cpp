@@ -195,6 +195,14 @@ int plat_MakeDir(const char *path) {
     return fs::create_directory(emu::nativePath(path), ec) && !ec ? 0 : -1;
 }
 
+int plat_RenameFile(const char *from, const char *to) {
+    if (!from || !to || !*from || !*to)
+        return -1;
+    std::error_code ec;
+    fs::rename(emu::nativePath(from), emu::nativePath(to), ec);
+    return ec ? -1 : 0;
+}
+
 int plat_ShellOpen(const char *program, const char *argument) {
     if (!program || plat_PathKind(program) != 1)
         return -1;

@@ -58,6 +58,10 @@ TEST_F(Platform, FilesFoldersAndProgramStarts) {
         << "no overwrite unless asked";
     EXPECT_EQ(plat_CopyFile("C:\\Users\\Me\\Notes.txt", "C:\\Users\\Me\\VEXA\\Copy.txt", 1), 0);
     EXPECT_NE(plat_CopyFile("C:\\Missing.txt", "C:\\Users\\Me\\x.txt", 0), 0);
+    EXPECT_EQ(plat_RenameFile("C:\\Users\\Me\\VEXA\\Copy.txt", "C:\\Users\\Me\\Notes.txt"), 0)
+        << "a rename replaces the file of the new name";
+    EXPECT_EQ(plat_PathKind("C:\\Users\\Me\\VEXA\\Copy.txt"), 0);
+    EXPECT_NE(plat_RenameFile("C:\\Missing.txt", "C:\\Users\\Me\\x.txt"), 0);
     EXPECT_EQ(plat_IsWritable("C:\\Users\\Me\\VEXA\\Other.txt"), 1);
 
     EXPECT_EQ(plat_ShellOpen("C:\\Users\\Me\\Notes.txt", "C:\\a b\\settings.txt"), 0);

@@ -1,0 +1,15 @@
+// Validation scheme loading.
+#include "vexa_validation.h"
+
+#include "../plugin/vexa_unavailable.h"
+
+char *vexa_activeValidationScheme = nullptr;
+
+int vexa_LoadValidationScheme(const char *category, const char *scheme, int showError) {
+    (void)category;
+    (void)scheme;
+    (void)showError;
+    return vexa_NotAvailable("Loading a validation scheme");
+}
+
+void vexa_PrintValSchemeParms(void) { vexa_NotAvailable("Printing the validation scheme"); }

@@ -1,0 +1,17 @@
+/* The table, row or cell that holds an element or a paragraph. */
+#ifndef QF_TABLE_PARTS_H
+#define QF_TABLE_PARTS_H
+
+#include "../host/fdk_types.h"
+
+FDK_BEGIN_DECLS
+
+/* selector "'" the cell, "&" the row, anything else the table. For an element: the formatting
+ * object of the element itself or its nearest ancestor of that element type (14, 13, 8); for a
+ * paragraph: the cell that holds it, that cell's row, or the row's table. 0 when nothing matches,
+ * for a zero argument or for any other kind of object. */
+FdkObjectId qf_GetTablePartOf(FdkObjectId docId, FdkObjectId objId, const char *selector);
+
+FDK_END_DECLS
+
+#endif

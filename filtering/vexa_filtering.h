@@ -1,0 +1,50 @@
+/* The filter dialog and the batch filter dialogs: their dialog ids and the handlers the
+ * dialog-event routing calls. */
+#ifndef VEXA_FILTERING_H
+#define VEXA_FILTERING_H
+
+#include "../host/fdk_types.h"
+
+FDK_BEGIN_DECLS
+
+/* ---- the active filter scheme and the filter engine */
+extern char *vexa_activeFilterScheme; /* "<none>" until one is loaded */
+/* Prints the active filter scheme to the console. */
+void vexa_PrintFilterSchemeParms(void);
+
+/* ---- restoring: the document (0: the active one), asking first, notifying the registered client */
+int vexa_RestoreDocument(FdkObjectId doc, int ask, int notify);
+int vexa_RestoreBook(FdkObjectId book, int ask);
+
+/* ---- filter scheme options */
+/* The active filter scheme's space-delimited-values and EDD-defaults flags. */
+void vexa_SetActiveFilterSchemeFlags(int spaceDelimited, int includeEddDefaults);
+
+/* ---- filter dialog (dialog 5) */
+extern FdkObjectId vexa_filterDialog;
+/* The filter dialog for a document (4) or a book (5). */
+void vexa_OpenFilterDialog(int kind, int prepareOnly);
+void vexa_ChooseFilterConfigFile(FdkObjectId dialog, int selectOpen);
+void vexa_FillFilterSchemePopup(void);
+void vexa_EditCustomFilterScheme(int isNew);
+void vexa_BrowseFilterTargetFolder(void);
+/* 1 accepted, 0 the dialog stays. */
+int vexa_AcceptFilterDialog(void);
+void vexa_CloseFilterDialog(void);
+
+/* ---- batch filter dialogs (dialogs 12 and 13) */
+extern FdkObjectId vexa_batchFilterDialog;
+void vexa_OpenBatchFilterDialog(int prepareOnly);
+void vexa_BrowseBatchFilterFile(int item);
+void vexa_RefreshBatchFilterDialog(void);
+void vexa_ViewBatchFilterSchemes(void);
+/* Non-zero when the batch run went ahead. */
+int vexa_ContinueBatchFilter(void);
+void vexa_CloseBatchFilterDialog(void);
+void vexa_RefreshBatchFilterOptions(void);
+void vexa_BrowseVariableTemplatesFolder(int item);
+int vexa_CheckVariableTemplates(int showResult);
+
+FDK_END_DECLS
+
+#endif

@@ -1,0 +1,717 @@
+// Axes, node tests, positions, FM properties and the evaluation of predicates and functions.
+#include "xpath_eval.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "../doclib/qf_attributes.h"
+#include "../doclib/qf_elements.h"
+#include "../doclib/qf_graphics.h"
+#include "../doclib/qf_ranges.h"
+#include "../doclib/qf_table_parts.h"
+#include "../doclib/qf_walk.h"
+#include "../foundation/qf_lists.h"
+#include "../foundation/qf_strings.h"
+#include "../host/fdk.h"
+#include "xpath_parser.h"
+
+int xpath_useAttrDefaults = 1;
+int xpath_allowOpenDocs = 1;
+int xpath_textReadLimit = 255;
+
+void xpath_SetUseAttrDefaults(int on) {
+    if (on == 0 || on == 1)
+        xpath_useAttrDefaults = on;
+}
+
+void xpath_SetAllowOpenDocs(int on) {
+    if (on == 0 || on == 1)
+        xpath_allowOpenDocs = on;
+}
+
+void xpath_SetTextReadLimit(int n) {
+    if (n >= 2 && n <= 9999)
+        xpath_textReadLimit = n;
+}
+
+namespace {
+
+constexpr FdkObjectId kNoNode = XPATH_NO_NODE;
+constexpr FdkObjectId kNoRoot = XPATH_NO_ROOT;
+
+// A real element (or flow) id, not a marker value or the virtual top.
+bool isObject(FdkObjectId id) { return id > 499; }
+
+FdkObjectId parentOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? FdkGetId(doc, e, FDK_P_ELEM_PARENT) : 0; }
+FdkObjectId nextOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? FdkGetId(doc, e, FDK_P_ELEM_NEXT_SIBLING) : 0; }
+FdkObjectId prevOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? FdkGetId(doc, e, FDK_P_ELEM_PREV_SIBLING) : 0; }
+FdkObjectId firstChildOf(FdkObjectId doc, FdkObjectId e) {
+    return isObject(e) ? FdkGetId(doc, e, FDK_P_ELEM_FIRST_CHILD) : 0;
+}
+
+bool isWild(const char *test) { return FdkStrCmp(test, "*") == 0; }
+bool isAnyNode(const char *test) { return FdkStrCmp(test, "node()") == 0; }
+
+bool noDoc(FdkObjectId doc) {
+    if (doc)
+        return false;
+    qf_lastError = QF_ERR_NO_DOC;
+    return true;
+}
+
+// Counts kept so that position() and last() asked node after node along one parent's children
+// cost one host call per sibling in all, not one per sibling per node.
+struct SiblingCount {
+    FdkObjectId doc = 0, start = 0; // the counting starts after start (or at its first child)
+    std::string test;
+    int axis = 0;
+    FdkObjectId node = 0; // the node counted last
+    int count = 0;        // its position
+};
+struct LastCount {
+    FdkObjectId doc = 0, parent = 0;
+    std::string test;
+    int count = -1;
+};
+SiblingCount positionCache;
+LastCount lastCache;
+
+// Position of node among the siblings that pass the test, counted from `from` onwards (or
+// backwards); 0 when the count never arrives at node. The count carries on from the node counted
+// last for the same start, so asking node after node in order walks the siblings once.
+int countAlong(FdkObjectId doc, FdkObjectId from, FdkObjectId node, const char *test, int axis, FdkObjectId key,
+               bool backwards) {
+    SiblingCount &c = positionCache;
+    auto step = [&](FdkObjectId e) { return backwards ? prevOf(doc, e) : nextOf(doc, e); };
+    auto remember = [&](int count) {
+        c.doc = doc;
+        c.start = key;
+        c.axis = axis;
+        c.test = test;
+        c.node = node;
+        c.count = count;
+        return count;
+    };
+    if (c.doc == doc && c.start == key && c.axis == axis && c.test == test && isObject(c.node)) {
+        if (c.node == node)
+            return c.count;
+        int count = c.count;
+        for (FdkObjectId e = step(c.node); isObject(e); e = step(e)) {
+            if (xpath_TestNode(doc, e, test))
+                count++;
+            if (e == node)
+                return remember(count);
+        }
+    }
+    int count = 0;
+    for (FdkObjectId e = from; isObject(e); e = step(e)) {
+        if (xpath_TestNode(doc, e, test))
+            count++;
+        if (e == node)
+            return remember(count);
+    }
+    return 0;
+}
+
+// The text location where an element's text begins: a table cell's from the first paragraph of
+// its formatting object.
+FdkTextLoc textStart(FdkObjectId doc, FdkObjectId element) {
+    if (FdkGetInt(doc, element, FDK_P_ELEM_TYPE) == FDK_ELEM_TABLE_CELL) {
+        FdkObjectId cell = FdkGetId(doc, element, FDK_P_ELEM_FORMATTING);
+        return FdkTextLoc{FdkGetId(doc, cell, FDK_P_FRAME_FIRST_PGF), 0};
+    }
+    FdkTextRange range = FdkGetTextRange(doc, element, FDK_P_ELEM_TEXT_RANGE);
+    return range.beg;
+}
+
+// The name (property 20) of the object an element's formatting object names through prop.
+char *formatObjectName(FdkObjectId doc, FdkObjectId element, int prop) {
+    FdkObjectId object = FdkGetId(doc, element, FDK_P_ELEM_FORMATTING);
+    FdkObjectId named = object ? FdkGetId(doc, object, prop) : 0;
+    return named ? FdkGetString(doc, named, 20) : qf_StrCopy("");
+}
+
+char *formatObjectString(FdkObjectId doc, FdkObjectId element, int prop) {
+    FdkObjectId object = FdkGetId(doc, element, FDK_P_ELEM_FORMATTING);
+    return object ? FdkGetString(doc, object, prop) : qf_StrCopy("");
+}
+
+// Whether an element of the type has the FM property.
+bool propertySuits(int code, int type) {
+    switch (code) {
+    case XPATH_PROP_IMPORT_OB_FILE:
+        return type == FDK_ELEM_GRAPHIC;
+    case XPATH_PROP_TBL_TAG:
+        return type >= FDK_ELEM_TABLE && type <= FDK_ELEM_TABLE_CELL;
+    case XPATH_PROP_XREF_NAME:
+    case XPATH_PROP_XREF_SRC_TEXT:
+    case XPATH_PROP_XREF_SRC_FILE:
+        return type == FDK_ELEM_XREF;
+    case XPATH_PROP_MTYPE_NAME:
+    case XPATH_PROP_MTEXT:
+        return type == FDK_ELEM_MARKER;
+    default:
+        return code >= 1 && code <= 11;
+    }
+}
+
+void appendOwned(FdkStrings *list, char *text) {
+    qf_StrListAppend(list, text);
+    qf_StrFree(&text);
+}
+
+// The values an operand stands for in a comparison.
+FdkStrings operandValues(FdkObjectId doc, int node, int attr, int prop, const char *text) {
+    FdkStrings list{0, nullptr};
+    if (node <= 200) {
+        qf_StrListAppend(&list, text);
+    } else if (prop > 0) {
+        xpath_GetFmProperty(doc, static_cast<FdkObjectId>(node), attr, prop, &list);
+    } else if (attr < 0) {
+        appendOwned(&list, qf_GetElementText(doc, static_cast<FdkObjectId>(node), 1, xpath_textReadLimit, 0, 0));
+    } else {
+        list = qf_GetAttrValues(doc, static_cast<FdkObjectId>(node), nullptr, attr, 0, xpath_useAttrDefaults);
+    }
+    return list;
+}
+
+// An operand record is a path: a NODE HANDLERS, or for a function a TERM that holds one.
+bool operandIsPath(int operand) {
+    XPathRecord *r = xpath_Rec(operand);
+    if (!r)
+        return false;
+    if (r->type == XPATH_TERM) {
+        XPathRecord *inner = xpath_Rec(r->firstChild);
+        return inner && inner->type == XPATH_NODE_HANDLERS;
+    }
+    return r->type == XPATH_NODE_HANDLERS;
+}
+
+bool isInteger(const char *text) { return qf_StrIsInteger(text) != 0; }
+
+bool listEmpty(const FdkStrings *list) { return !list || list->len == 0 || qf_StrIsEmpty(list->val[0]); }
+
+// One pair of values under the operator.
+bool pairHolds(const char *a, const char *b, int op, int integersAllowed, int caseSensitive) {
+    if (op >= XPATH_TOK_EQ && op <= XPATH_TOK_LE && integersAllowed && isInteger(a) && isInteger(b))
+        return xpath_CompareInts(std::atoi(a), std::atoi(b), op) != 0;
+    switch (op) {
+    case XPATH_OP_CONTAINS:
+        return qf_StrFind(a, b, 0, 1) >= 0;
+    case XPATH_OP_CONTAINS_CI:
+        return qf_StrFind(a, b, 0, 0) >= 0;
+    case XPATH_OP_STARTS_WITH:
+        return qf_StrStartsWith(a, b, 1) != 0;
+    case XPATH_OP_STARTS_WITH_CI:
+        return qf_StrStartsWith(a, b, 0) != 0;
+    default:
+        break;
+    }
+    int order = caseSensitive ? FdkStrCmp(a, b) : FdkStrICmp(a, b);
+    switch (op) {
+    case XPATH_TOK_NE:
+        return order != 0;
+    case XPATH_TOK_GT:
+        return order > 0;
+    case XPATH_TOK_LT:
+        return order < 0;
+    case XPATH_TOK_GE:
+        return order >= 0;
+    case XPATH_TOK_LE:
+        return order <= 0;
+    default:
+        return order == 0;
+    }
+}
+
+} // namespace
+
+// ---- node test
+
+int xpath_TestNode(FdkObjectId doc, FdkObjectId node, const char *test) {
+    if (isAnyNode(test))
+        return 1;
+    if (!isObject(node))
+        return 0;
+    char *tag = qf_GetElementTag(doc, node, 0);
+    int pass;
+    if (FdkStrCmp(test, "text()") == 0)
+        pass = tag[0] == 0;
+    else
+        pass = tag[0] != 0 && (isWild(test) || FdkStrCmp(tag, test) == 0);
+    qf_StrFree(&tag);
+    return pass;
+}
+
+// ---- axes
+
+FdkObjectId xpath_StepSelf(FdkObjectId doc, FdkObjectId context, const char *test, int record) {
+    if (XPathRecord *r = xpath_Rec(record))
+        r->firstStep = 0;
+    if (noDoc(doc))
+        return 0;
+    return xpath_TestNode(doc, context, test) ? context : kNoNode;
+}
+
+FdkObjectId xpath_StepChild(FdkObjectId doc, FdkObjectId context, FdkObjectId current, FdkObjectId root,
+                            const char *test) {
+    qf_lastError = 0;
+    if (noDoc(doc))
+        return 0;
+    FdkObjectId e;
+    if (context == 0 && current == 0)
+        e = root == kNoRoot ? 0 : root;
+    else if (context == 0)
+        return kNoNode;
+    else if (current == context)
+        e = firstChildOf(doc, context);
+    else
+        e = nextOf(doc, current);
+    for (; isObject(e); e = nextOf(doc, e))
+        if (xpath_TestNode(doc, e, test))
+            return e;
+    return kNoNode;
+}
+
+FdkObjectId xpath_StepDescendant(FdkObjectId doc, FdkObjectId context, FdkObjectId current, FdkObjectId root,
+                                 const char *test, int orSelf, int firstStep) {
+    qf_lastError = 0;
+    if (noDoc(doc))
+        return 0;
+    qf_walkLastMove = QF_MOVE_DOWN;
+    FdkObjectId e = current;
+    if (current == 0) {
+        if (root == kNoRoot || !isObject(root))
+            return kNoNode;
+        e = root;
+    }
+    if (!isObject(e))
+        return kNoNode;
+    // The walk has left the context's subtree when it reaches either of these.
+    FdkObjectId stopParent = parentOf(doc, context);
+    FdkObjectId stopNext = nextOf(doc, context);
+    if (!(orSelf && firstStep)) {
+        e = qf_GetNextElementInOrder(doc, e);
+    } else if (xpath_TestNode(doc, e, test)) {
+        return e;
+    } else {
+        e = qf_GetNextElementInOrder(doc, e);
+    }
+    while (isObject(e) && e != stopParent && e != stopNext) {
+        if (qf_walkLastMove != QF_MOVE_UP && xpath_TestNode(doc, e, test))
+            return e;
+        e = qf_GetNextElementInOrder(doc, e);
+    }
+    return kNoNode;
+}
+
+FdkObjectId xpath_StepAncestor(FdkObjectId doc, FdkObjectId current, const char *test, int orSelf, int firstStep,
+                               int parentOnly) {
+    qf_lastError = 0;
+    if (noDoc(doc))
+        return 0;
+    FdkObjectId e = (orSelf && firstStep) ? current : parentOf(doc, current);
+    for (; isObject(e); e = parentOf(doc, e)) {
+        if (xpath_TestNode(doc, e, test))
+            return e;
+        if (parentOnly)
+            break;
+    }
+    return kNoNode;
+}
+
+FdkObjectId xpath_StepPrecedingSibling(FdkObjectId doc, FdkObjectId current, const char *test) {
+    qf_lastError = 0;
+    if (noDoc(doc))
+        return 0;
+    for (FdkObjectId e = prevOf(doc, current); isObject(e); e = prevOf(doc, e))
+        if (xpath_TestNode(doc, e, test))
+            return e;
+    return kNoNode;
+}
+
+FdkObjectId xpath_StepDocumentOrder(FdkObjectId doc, FdkObjectId context, FdkObjectId current, const char *test,
+                                    int firstStep, int kind, int siblingsOnly) {
+    qf_lastError = 0;
+    if (noDoc(doc))
+        return 0;
+    if (!isObject(context))
+        return kNoNode;
+    FdkObjectId parent = parentOf(doc, context);
+    FdkObjectId e;
+    if (firstStep) {
+        if (kind == XPATH_ORDER_PRECEDING) {
+            if (!prevOf(doc, context))
+                return kNoNode;
+            e = firstChildOf(doc, parentOf(doc, current));
+        } else {
+            e = nextOf(doc, context);
+        }
+        qf_walkLastMove = QF_MOVE_DOWN;
+    } else {
+        qf_walkLastMove = siblingsOnly ? QF_MOVE_UP : QF_MOVE_DOWN;
+        e = qf_GetNextElementInOrder(doc, current);
+    }
+    while (isObject(e) && e != context && e != parent) {
+        if (qf_walkLastMove != QF_MOVE_UP && xpath_TestNode(doc, e, test))
+            return e;
+        if (siblingsOnly)
+            qf_walkLastMove = QF_MOVE_UP;
+        e = qf_GetNextElementInOrder(doc, e);
+    }
+    return kNoNode;
+}
+
+FdkObjectId xpath_StepAttribute(FdkObjectId doc, FdkObjectId element, const char *test, int *attrIndex) {
+    if (noDoc(doc))
+        return 0;
+    if (!element) {
+        qf_lastError = QF_ERR_NO_OBJECT;
+        return 0;
+    }
+    int from = attrIndex ? *attrIndex + 1 : 0;
+    if (from < 0)
+        from = 0;
+    FdkAttributes list = isObject(element) ? FdkGetAttributes(doc, element) : FdkAttributes{0, nullptr};
+    bool any = isWild(test) || isAnyNode(test);
+    int found = -1;
+    for (int i = from; list.val && i < static_cast<int>(list.len); i++) {
+        if (any || FdkStrCmp(list.val[i].name, test) == 0) {
+            found = i;
+            break;
+        }
+    }
+    FdkFreeAttributes(&list);
+    if (attrIndex)
+        *attrIndex = found;
+    return found >= 0 ? element : kNoNode;
+}
+
+FdkObjectId xpath_StepFmProp(FdkObjectId doc, FdkObjectId context, const char *propName, int record) {
+    if (XPathRecord *r = xpath_Rec(record))
+        r->firstStep = 0;
+    if (noDoc(doc))
+        return 0;
+    if (!isObject(context))
+        return kNoNode;
+    int code = xpath_GetFmPropCode(propName);
+    return propertySuits(code, FdkGetInt(doc, context, FDK_P_ELEM_TYPE)) ? context : kNoNode;
+}
+
+FdkObjectId xpath_StepFlow(FdkObjectId doc, FdkObjectId current, const char *flowName, int pageKind) {
+    qf_lastError = 0;
+    if (noDoc(doc))
+        return 0;
+    FdkObjectId flow = FDK_KIND_OF(current) == FDK_KIND_FLOW ? FdkGetId(doc, current, FDK_P_FLOW_NEXT)
+                                                           : FdkGetId(0, doc, FDK_P_DOC_FIRST_FLOW);
+    for (; flow; flow = FdkGetId(doc, flow, FDK_P_FLOW_NEXT)) {
+        if (pageKind != -1) {
+            FdkObjectId frame = FdkGetId(doc, flow, FDK_P_FLOW_FIRST_FRAME);
+            FdkObjectId page = frame ? qf_GetGraphicPage(doc, frame) : 0;
+            if (!page || static_cast<int>(FDK_KIND_OF(page)) != pageKind)
+                continue;
+        }
+        char *name = FdkGetString(doc, flow, 20);
+        bool same = FdkStrCmp(name, flowName) == 0;
+        FdkFreeString(name);
+        if (same)
+            return flow;
+    }
+    return kNoNode;
+}
+
+// ---- positions
+
+int xpath_GetNodePosition(FdkObjectId doc, FdkObjectId node, FdkObjectId context, int axis, const char *test) {
+    if (!doc || !isObject(node))
+        return 0;
+    bool hasContext = context != 666 && isObject(context);
+    if ((axis == XPATH_AXIS_ANCESTOR || axis == XPATH_AXIS_ANCESTOR_OR_SELF) && hasContext) {
+        int count = 0;
+        for (FdkObjectId e = parentOf(doc, context); isObject(e); e = parentOf(doc, e)) {
+            if (xpath_TestNode(doc, e, test))
+                count++;
+            if (e == node)
+                return count;
+        }
+        return 0;
+    }
+    if (axis == XPATH_AXIS_PRECEDING_SIBLING && hasContext)
+        return countAlong(doc, prevOf(doc, context), node, test, axis, context, true);
+    if (axis == XPATH_AXIS_FOLLOWING_SIBLING && hasContext)
+        return countAlong(doc, nextOf(doc, context), node, test, axis, context, false);
+    FdkObjectId parent = parentOf(doc, node);
+    if (!parent)
+        return 1;
+    return countAlong(doc, firstChildOf(doc, parent), node, test, XPATH_AXIS_CHILD, parent, false);
+}
+
+int xpath_GetLastPosition(FdkObjectId doc, FdkObjectId node, const char *test) {
+    if (!doc || !isObject(node))
+        return 1;
+    FdkObjectId parent = parentOf(doc, node);
+    if (!parent)
+        return 1;
+    LastCount &c = lastCache;
+    if (c.doc == doc && c.parent == parent && c.test == test && c.count >= 0)
+        return c.count;
+    int count = 0;
+    for (FdkObjectId e = firstChildOf(doc, parent); isObject(e); e = nextOf(doc, e))
+        if (xpath_TestNode(doc, e, test))
+            count++;
+    c.doc = doc;
+    c.parent = parent;
+    c.test = test;
+    c.count = count;
+    return count;
+}
+
+void xpath_ForgetPositions(void) {
+    positionCache = SiblingCount();
+    lastCache = LastCount();
+}
+
+// ---- values
+
+void xpath_GetFmProperty(FdkObjectId doc, FdkObjectId element, int attrIndex, int code, FdkStrings *out) {
+    (void)attrIndex;
+    if (!out)
+        return;
+    qf_StrListFree(out);
+    if (!doc || !isObject(element)) {
+        qf_StrListAppend(out, "");
+        return;
+    }
+    switch (code) {
+    case XPATH_PROP_PGF_TAG: {
+        FdkTextLoc at = textStart(doc, element);
+        appendOwned(out, at.objId ? FdkGetString(doc, at.objId, 20) : qf_StrCopy(""));
+        break;
+    }
+    case XPATH_PROP_TBL_TAG: {
+        FdkObjectId table = qf_GetTablePartOf(doc, element, "$");
+        appendOwned(out, table ? FdkGetString(doc, table, FDK_P_TABLE_FORMAT_NAME) : qf_StrCopy(""));
+        break;
+    }
+    case XPATH_PROP_FCHANGE_BAR: {
+        FdkTextLoc at = textStart(doc, element);
+        int bar = 0;
+        if (at.objId) {
+            FdkPropVal v = FdkGetTextPropVal(doc, &at, FDK_TP_CHANGE_BAR);
+            bar = v.propVal.u.ival;
+            FdkFreePropVal(&v);
+        }
+        qf_StrListAppend(out, bar ? "true" : "false");
+        break;
+    }
+    case XPATH_PROP_XREF_NAME:
+        appendOwned(out, formatObjectName(doc, element, FDK_P_XREF_FORMAT));
+        break;
+    case XPATH_PROP_XREF_SRC_TEXT: {
+        char *text = formatObjectString(doc, element, FDK_P_XREF_SOURCE_TEXT);
+        if (char *colon = std::strchr(text, ':'))
+            *colon = 0;
+        appendOwned(out, text);
+        break;
+    }
+    case XPATH_PROP_XREF_SRC_FILE:
+        appendOwned(out, formatObjectString(doc, element, FDK_P_XREF_FILE));
+        break;
+    case XPATH_PROP_MTYPE_NAME:
+        appendOwned(out, formatObjectName(doc, element, FDK_P_MARKER_TYPE));
+        break;
+    case XPATH_PROP_MTEXT:
+        appendOwned(out, formatObjectString(doc, element, FDK_P_MARKER_TEXT));
+        break;
+    case XPATH_PROP_PAGE_NUM_INT: {
+        FdkInts pages = qf_GetElementPageNums(doc, element);
+        for (uint32_t i = 0; pages.val && i < pages.len; i++) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%d", static_cast<int>(pages.val[i]));
+            qf_StrListAppend(out, number);
+        }
+        FdkFreeInts(&pages);
+        break;
+    }
+    case XPATH_PROP_PAGE_NUM_STR:
+        *out = qf_GetElementPageNumStrings(doc, element);
+        break;
+    default:
+        qf_StrListAppend(out, "");
+        break;
+    }
+}
+
+int xpath_GetNodeValues(FdkObjectId doc, FdkObjectId element, FdkStrings *out, int attrIndex, int textLimit) {
+    if (!out)
+        return 0;
+    qf_StrListFree(out);
+    if (!doc || !element) {
+        qf_lastError = doc ? QF_ERR_NO_OBJECT : QF_ERR_NO_DOC;
+        return 0;
+    }
+    if (attrIndex < 0) {
+        appendOwned(out, qf_GetElementText(doc, element, 0, textLimit, 1, 0));
+        return 0;
+    }
+    *out = qf_GetAttrValues(doc, element, nullptr, attrIndex, 0, 0);
+    if (out->len == 0)
+        qf_StrListAppend(out, "");
+    return 0;
+}
+
+// ---- predicates and functions
+
+void xpath_StoreOperand(int parent, int child) {
+    XPathRecord *c = xpath_Rec(child);
+    XPathRecord *p = xpath_Rec(parent);
+    if (!c || !p)
+        return;
+    bool second = p->type != XPATH_TERM && c->prevSibling != 0;
+    int node, attr, prop;
+    char *text;
+    if (c->type == XPATH_TERM) {
+        node = c->leftNode;
+        attr = c->leftAttr;
+        prop = c->leftProp;
+        text = qf_StrCopy(c->leftText);
+    } else if (c->type == XPATH_NODE_HANDLERS) {
+        node = static_cast<int>(c->resultNode);
+        attr = c->resultAttr;
+        prop = c->fmProp;
+        text = qf_StrCopy("");
+    } else {
+        node = 0;
+        attr = -1;
+        prop = -1;
+        text = qf_StrCopy(c->value);
+    }
+    p = xpath_Rec(parent);
+    if (second) {
+        p->rightNode = node;
+        p->rightAttr = attr;
+        p->rightProp = prop;
+        qf_StrFree(&p->rightText);
+        p->rightText = text;
+    } else {
+        p->leftNode = node;
+        p->leftAttr = attr;
+        p->leftProp = prop;
+        qf_StrFree(&p->leftText);
+        p->leftText = text;
+    }
+}
+
+int xpath_EvalPredicate(FdkObjectId doc, int record, int child) {
+    XPathRecord *r = xpath_Rec(record);
+    if (!r)
+        return 0;
+    int first = r->firstChild;
+    XPathRecord *f = xpath_Rec(first);
+    int second = f ? f->nextSibling : 0;
+    bool firstPath = operandIsPath(first), secondPath = operandIsPath(second);
+    r = xpath_Rec(record);
+    if (!second)
+        return firstPath && r->leftNode == kNoNode ? XPATH_EVAL_FALSE : XPATH_EVAL_TRUE;
+    if (child == first)
+        return firstPath && r->leftNode == kNoNode ? XPATH_EVAL_FALSE : XPATH_EVAL_START_SECOND;
+    if (secondPath && r->rightNode == kNoNode)
+        return r->leftNode <= 200 ? XPATH_EVAL_FALSE : XPATH_EVAL_ADVANCE_FIRST;
+    int op;
+    switch (r->type) {
+    case XPATH_CONTAINS:
+        op = XPATH_OP_CONTAINS;
+        break;
+    case XPATH_CONTAINS_CI:
+        op = XPATH_OP_CONTAINS_CI;
+        break;
+    case XPATH_STARTS_WITH:
+        op = XPATH_OP_STARTS_WITH;
+        break;
+    case XPATH_STARTS_WITH_CI:
+        op = XPATH_OP_STARTS_WITH_CI;
+        break;
+    default:
+        op = r->op ? static_cast<int>(r->op) : XPATH_TOK_EQ;
+        break;
+    }
+    FdkStrings a = operandValues(doc, r->leftNode, r->leftAttr, r->leftProp, r->leftText);
+    r = xpath_Rec(record);
+    FdkStrings b = operandValues(doc, r->rightNode, r->rightAttr, r->rightProp, r->rightText);
+    int holds = xpath_CompareValueLists(&a, &b, op, 1, 1);
+    qf_StrListFree(&a);
+    qf_StrListFree(&b);
+    if (holds)
+        return XPATH_EVAL_TRUE;
+    if (secondPath)
+        return XPATH_EVAL_ADVANCE_SECOND;
+    return firstPath ? XPATH_EVAL_ADVANCE_FIRST : XPATH_EVAL_FALSE;
+}
+
+int xpath_EvalNot(int record) {
+    XPathRecord *r = xpath_Rec(record);
+    if (!r)
+        return XPATH_EVAL_FALSE;
+    bool path = operandIsPath(r->firstChild);
+    r = xpath_Rec(record);
+    if (path && r->leftNode == kNoNode)
+        return XPATH_EVAL_TRUE;
+    if (r->leftNode <= 200 && (qf_StrIsEmpty(r->leftText) || FdkStrCmp(r->leftText, "false") == 0))
+        return XPATH_EVAL_TRUE;
+    return XPATH_EVAL_FALSE;
+}
+
+int xpath_CompareValueLists(const FdkStrings *a, const FdkStrings *b, int op, int integersAllowed, int caseSensitive) {
+    bool aEmpty = listEmpty(a), bEmpty = listEmpty(b);
+    if (aEmpty || bEmpty) {
+        switch (op) {
+        case XPATH_TOK_NE:
+            return aEmpty != bEmpty;
+        case XPATH_TOK_GE:
+            return bEmpty;
+        case XPATH_TOK_LE:
+            return aEmpty;
+        case XPATH_TOK_GT:
+            return !aEmpty && bEmpty;
+        case XPATH_TOK_LT:
+            return aEmpty && !bEmpty;
+        case XPATH_OP_CONTAINS:
+        case XPATH_OP_CONTAINS_CI:
+        case XPATH_OP_STARTS_WITH:
+        case XPATH_OP_STARTS_WITH_CI:
+            return 0;
+        default:
+            return aEmpty && bEmpty;
+        }
+    }
+    for (uint32_t i = 0; i < a->len; i++) {
+        for (uint32_t k = 0; k < b->len; k++) {
+            if (op == XPATH_TOK_NE) {
+                if (pairHolds(a->val[i], b->val[k], XPATH_TOK_EQ, integersAllowed, caseSensitive))
+                    return 0;
+            } else if (pairHolds(a->val[i], b->val[k], op, integersAllowed, caseSensitive)) {
+                return 1;
+            }
+        }
+    }
+    return op == XPATH_TOK_NE ? 1 : 0;
+}
+
+int xpath_CompareInts(int a, int b, int op) {
+    switch (op) {
+    case XPATH_TOK_NE:
+        return a != b;
+    case XPATH_TOK_GT:
+        return a > b;
+    case XPATH_TOK_LT:
+        return a < b;
+    case XPATH_TOK_GE:
+        return a >= b;
+    case XPATH_TOK_LE:
+        return a <= b;
+    default:
+        return a == b;
+    }
+}

@@ -1,0 +1,626 @@
+// The navigator over a sequence's records, the sequence reset, duplicate suppression and the
+// saved walk state of nested queries.
+#include "xpath_navigator.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "../doclib/qf_elements.h"
+#include "../doclib/qf_session_docs.h"
+#include "../doclib/qf_walk.h"
+#include "../foundation/qf_format_buffer.h"
+#include "../foundation/qf_lists.h"
+#include "../foundation/qf_strings.h"
+#include "../host/fdk.h"
+#include "xpath_eval.h"
+#include "xpath_parser.h"
+
+namespace {
+
+constexpr FdkObjectId kNoNode = XPATH_NO_NODE;
+constexpr FdkObjectId kNoRoot = XPATH_NO_ROOT;
+
+// ---- the matches a sequence has returned since its reset, for an O(1) duplicate test. The
+// histories in the SEQUENCE record stay the record of what was returned; the index mirrors them.
+struct MatchKey {
+    uint32_t node;
+    int32_t attr;
+    uint32_t doc;
+    bool operator==(const MatchKey &o) const { return node == o.node && attr == o.attr && doc == o.doc; }
+};
+struct MatchKeyHash {
+    size_t operator()(const MatchKey &k) const {
+        uint64_t h = (static_cast<uint64_t>(k.node) << 32) ^ static_cast<uint32_t>(k.doc);
+        h ^= static_cast<uint64_t>(static_cast<uint32_t>(k.attr)) * 0x9E3779B97F4A7C15ull;
+        return std::hash<uint64_t>()(h);
+    }
+};
+struct HistoryIndex {
+    std::unordered_set<MatchKey, MatchKeyHash> seen;
+    uint32_t covered = 0; // history entries mirrored in seen
+};
+std::unordered_map<int, HistoryIndex> historyIndexes;
+
+// Sequences with a navigator call in progress (a query nested inside it must not disturb it).
+std::unordered_map<int, int> activeWalks;
+
+// The index of a sequence's histories, brought up to date with them first.
+HistoryIndex &historyOf(int sequence) {
+    HistoryIndex &h = historyIndexes[sequence];
+    XPathRecord *s = xpath_Rec(sequence);
+    uint32_t len = s ? s->matchNodes.len : 0;
+    if (h.covered > len) {
+        h.seen.clear();
+        h.covered = 0;
+    }
+    // Entry 0 of each history is the placeholder the reset leaves.
+    for (uint32_t i = h.covered; i < len; i++) {
+        if (i == 0) {
+            continue;
+        }
+        h.seen.insert(MatchKey{static_cast<uint32_t>(s->matchNodes.val[i]),
+                               i < s->matchAttrs.len ? s->matchAttrs.val[i] : -1,
+                               i < s->matchDocs.len ? static_cast<uint32_t>(s->matchDocs.val[i]) : 0});
+    }
+    h.covered = len;
+    return h;
+}
+
+XPathRecord &R(int index) { return *xpath_Rec(index); }
+
+// A NODE HANDLER keeps the root its step searched below in resultNode (a field only NODE
+// HANDLERS use for their result); operand records keep the root they were entered with there.
+uint32_t &rootOf(int record) { return R(record).resultNode; }
+
+bool isFlowAxis(uint32_t axis) { return axis >= XPATH_AXIS_FLOW_ANY && axis <= XPATH_AXIS_FLOW_REF; }
+
+struct Walk {
+    FdkObjectId doc;
+    FdkObjectId root;
+    FdkObjectId context;
+    FdkObjectId current;
+    int attr;
+};
+
+enum Arrival { kEnter, kClimb, kResume };
+
+void storeWalk(int record, const Walk &w) {
+    XPathRecord &r = R(record);
+    r.contextNode = w.context;
+    r.currentNode = w.current;
+    r.attrIndex = w.attr;
+    r.docId = w.doc;
+    if (r.type != XPATH_NODE_HANDLERS && r.type != XPATH_SEQUENCE)
+        r.resultNode = w.root;
+}
+
+Walk loadWalk(int record, FdkObjectId root) {
+    XPathRecord &r = R(record);
+    Walk w{r.docId, root, r.contextNode, r.currentNode, r.attrIndex};
+    if (r.type != XPATH_NODE_HANDLERS && r.type != XPATH_SEQUENCE)
+        w.root = r.resultNode;
+    return w;
+}
+
+// One call of a step's axis function; returns the node, with *attr its attribute index.
+FdkObjectId stepAxis(int step, Walk &w, int *attr) {
+    XPathRecord &s = R(step);
+    uint32_t axis = s.axis;
+    int first = s.firstStep;
+    std::string test = s.nodeTest;
+    FdkObjectId context = s.contextNode, current = s.currentNode;
+    *attr = -1;
+    switch (axis) {
+    case XPATH_AXIS_ROOT:
+        return first ? 0 : kNoNode;
+    case XPATH_AXIS_SELF:
+        if (!first)
+            return kNoNode;
+        *attr = s.attrIndex;
+        return xpath_StepSelf(w.doc, context, test.c_str(), step);
+    case XPATH_AXIS_CHILD:
+        return xpath_StepChild(w.doc, context, current, w.root, test.c_str());
+    case XPATH_AXIS_DESCENDANT:
+    case XPATH_AXIS_DESCENDANT_OR_SELF:
+        return xpath_StepDescendant(w.doc, context, current, w.root, test.c_str(),
+                                    axis == XPATH_AXIS_DESCENDANT_OR_SELF, first);
+    case XPATH_AXIS_PARENT:
+        return first ? xpath_StepAncestor(w.doc, current, test.c_str(), 0, first, 1) : kNoNode;
+    case XPATH_AXIS_ANCESTOR:
+    case XPATH_AXIS_ANCESTOR_OR_SELF:
+        return xpath_StepAncestor(w.doc, current, test.c_str(), axis == XPATH_AXIS_ANCESTOR_OR_SELF, first, 0);
+    case XPATH_AXIS_PRECEDING:
+        return xpath_StepDocumentOrder(w.doc, context, current, test.c_str(), first, XPATH_ORDER_PRECEDING, 0);
+    case XPATH_AXIS_FOLLOWING:
+        return xpath_StepDocumentOrder(w.doc, context, current, test.c_str(), first, XPATH_ORDER_FOLLOWING, 0);
+    case XPATH_AXIS_FOLLOWING_SIBLING:
+        return xpath_StepDocumentOrder(w.doc, context, current, test.c_str(), first, XPATH_ORDER_FOLLOWING, 1);
+    case XPATH_AXIS_PRECEDING_SIBLING:
+        return xpath_StepPrecedingSibling(w.doc, current, test.c_str());
+    case XPATH_AXIS_ATTRIBUTE: {
+        int index = first ? -1 : s.attrIndex;
+        FdkObjectId node = xpath_StepAttribute(w.doc, current, test.c_str(), &index);
+        *attr = index;
+        return node;
+    }
+    case XPATH_AXIS_FMPROP:
+        if (!first)
+            return kNoNode;
+        *attr = s.attrIndex;
+        return xpath_StepFmProp(w.doc, context, test.c_str(), step);
+    case XPATH_AXIS_FMBOOK:
+        return first ? xpath_StepFmBook(&w.doc, &w.root) : kNoNode;
+    case XPATH_AXIS_FMCOMP:
+        return first ? xpath_StepFmComp(&w.doc, &w.root) : kNoNode;
+    case XPATH_AXIS_FMCHAP:
+        return first ? xpath_StepFmChap(&w.doc, current, &w.root) : kNoNode;
+    case XPATH_AXIS_FMFILE:
+        return first ? xpath_StepFmFile(&w.doc, test.c_str(), &w.root) : kNoNode;
+    case XPATH_AXIS_FLOW_ANY:
+    case XPATH_AXIS_FLOW_BODY:
+    case XPATH_AXIS_FLOW_MASTER:
+    case XPATH_AXIS_FLOW_REF: {
+        static const int kPageKinds[] = {-1, FDK_KIND_BODY_PAGE, FDK_KIND_MASTER_PAGE, FDK_KIND_REF_PAGE};
+        FdkObjectId flow = xpath_StepFlow(w.doc, current, test.c_str(), kPageKinds[axis - XPATH_AXIS_FLOW_ANY]);
+        if (flow != kNoNode && flow) {
+            FdkObjectId top = FdkGetId(w.doc, flow, FDK_P_HIGHEST_ELEMENT);
+            w.root = top ? top : kNoRoot;
+        }
+        return flow;
+    }
+    default:
+        return kNoNode;
+    }
+}
+
+// The number position() or last() stands for in the enclosing step, or -1 without one.
+int stepNumber(int record, bool last) {
+    int step = xpath_GetStepRecord(record, 4);
+    if (!step)
+        return -1;
+    XPathRecord &s = R(step);
+    if (s.axis == XPATH_AXIS_ATTRIBUTE && s.attrIndex >= 0) {
+        if (!last)
+            return s.attrIndex + 1;
+        // Among the element's attributes that pass the step's test: a name passes one.
+        if (FdkStrCmp(s.nodeTest, "*") != 0 && FdkStrCmp(s.nodeTest, "node()") != 0)
+            return s.attrIndex + 1;
+        FdkAttributes list = FdkGetAttributes(s.docId, s.currentNode);
+        int count = static_cast<int>(list.len);
+        FdkFreeAttributes(&list);
+        return count;
+    }
+    if (s.attrIndex >= 0 && !last)
+        return s.attrIndex + 1;
+    if (last)
+        return xpath_GetLastPosition(s.docId, s.currentNode, s.nodeTest);
+    return xpath_GetNodePosition(s.docId, s.currentNode, s.contextNode, static_cast<int>(s.axis), s.nodeTest);
+}
+
+void setNumber(int record, int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", n);
+    qf_StrAssign(&R(record).value, text);
+}
+
+// A key of the whole walk state of a path: the same duplicate found again and again with every
+// step standing where it stood means the walk does not move on.
+uint64_t walkState(int paths) {
+    uint64_t h = 1469598103934665603ull;
+    for (int s = R(paths).firstChild; s; s = R(s).nextSibling) {
+        h = (h ^ R(s).currentNode) * 1099511628211ull;
+        h = (h ^ static_cast<uint32_t>(R(s).attrIndex)) * 1099511628211ull;
+    }
+    return h;
+}
+
+// The walk over the records; returns 1 when it arrived back at the SEQUENCE, 0 after a critical
+// message.
+int walkRecords(int sequence, Walk w, int rec, Arrival how) {
+    int from = 0;
+    int duplicates = 0;
+    uint64_t lastDuplicateState = 0;
+    for (;;) {
+        XPathRecord &r = R(rec);
+        switch (r.type) {
+        case XPATH_SEQUENCE:
+            return 1;
+
+        case XPATH_NODE_HANDLERS:
+            if (how == kEnter) {
+                if (r.resultNode == kNoNode) {
+                    xpath_ShowEngineMessage(XPATH_MSG_SPENT_SEQUENCE);
+                    return 0;
+                }
+                storeWalk(rec, w);
+                if (r.resultNode == XPATH_NOT_STARTED) {
+                    w.current = w.context;
+                    rec = r.firstChild;
+                    how = kEnter;
+                } else {
+                    rec = r.lastChild;
+                    w = loadWalk(rec, w.root);
+                    how = kResume;
+                }
+                if (!rec)
+                    return 0;
+                continue;
+            }
+            {
+                // Climbed back from a step: the path is spent, or its last step holds the result.
+                int first = r.firstChild, last = r.lastChild;
+                if (R(first).currentNode == kNoNode) {
+                    r.resultNode = kNoNode;
+                    r.resultAttr = -1;
+                    r.resultDoc = 0;
+                } else {
+                    XPathRecord &l = R(last);
+                    r.resultNode = l.currentNode;
+                    r.resultAttr = l.attrIndex;
+                    r.resultDoc = l.docId;
+                    if (r.parent == sequence) {
+                        MatchKey key{r.resultNode, r.resultAttr, r.resultDoc};
+                        if (historyOf(sequence).seen.count(key) || r.resultNode <= 499) {
+                            // Returned before (or no element): look on for the next node.
+                            uint64_t state = walkState(rec);
+                            duplicates = state == lastDuplicateState ? duplicates + 1 : 0;
+                            lastDuplicateState = state;
+                            if (duplicates > XPATH_DUPLICATE_LIMIT) {
+                                xpath_ShowEngineMessage(XPATH_MSG_ENDLESS_LOOP);
+                                return 0;
+                            }
+                            rec = last;
+                            w = loadWalk(rec, rootOf(rec));
+                            how = kResume;
+                            continue;
+                        }
+                    }
+                }
+                from = rec;
+                rec = r.parent;
+                how = kClimb;
+                continue;
+            }
+
+        case XPATH_NODE_HANDLER: {
+            int step = rec;
+            bool findNext = true;
+            if (how == kEnter) {
+                r.firstStep = 1;
+                w.current = w.context;
+                storeWalk(step, w);
+                r.currentNode = w.context;
+            } else {
+                w = loadWalk(step, rootOf(step));
+                if (how == kClimb && from && R(from).type == XPATH_PREDICATE) {
+                    // A predicate of this step was evaluated: it decides about the current node.
+                    bool holds = FdkStrCmp(R(from).value, "true") == 0;
+                    int next = R(from).nextSibling;
+                    uint32_t logic = r.logic;
+                    if (holds && (!next || logic == XPATH_TOK_OR)) {
+                        findNext = false;
+                    } else if (next && ((holds && logic != XPATH_TOK_OR) || (!holds && logic == XPATH_TOK_OR))) {
+                        w.context = w.current = r.currentNode;
+                        rec = next;
+                        how = kEnter;
+                        continue;
+                    }
+                }
+            }
+            if (findNext) {
+                int attr = -1;
+                qf_lastError = 0;
+                FdkObjectId node = stepAxis(step, w, &attr);
+                // An axis that had no document or element to work on gives no node, so the
+                // walk never stands on a virtual top that cannot move on.
+                if (node == 0 && qf_lastError != 0)
+                    node = kNoNode;
+                XPathRecord &s = R(step);
+                s.firstStep = 0;
+                if (node == kNoNode) {
+                    s.currentNode = kNoNode;
+                    s.firstStep = 1;
+                    if (s.prevSibling) {
+                        rec = s.prevSibling;
+                        w = loadWalk(rec, rootOf(rec));
+                        how = kResume;
+                    } else {
+                        from = step;
+                        rec = s.parent;
+                        how = kClimb;
+                    }
+                    continue;
+                }
+                s.currentNode = node;
+                s.attrIndex = attr;
+                s.docId = w.doc;
+                rootOf(step) = w.root;
+                w.current = node;
+                w.attr = attr;
+                if (s.firstChild) {
+                    w.context = node;
+                    rec = s.firstChild;
+                    how = kEnter;
+                    continue;
+                }
+            }
+            // The current node is accepted: on to the next step, or back to the path.
+            XPathRecord &s = R(step);
+            if (s.nextSibling) {
+                w.context = isFlowAxis(s.axis) ? 0 : s.currentNode;
+                w.current = w.context;
+                w.attr = s.attrIndex;
+                w.doc = s.docId;
+                w.root = rootOf(step);
+                rec = s.nextSibling;
+                how = kEnter;
+            } else {
+                from = step;
+                rec = s.parent;
+                how = kClimb;
+            }
+            continue;
+        }
+
+        case XPATH_PREDICATE:
+        case XPATH_CONTAINS:
+        case XPATH_CONTAINS_CI:
+        case XPATH_STARTS_WITH:
+        case XPATH_STARTS_WITH_CI:
+        case XPATH_NOT: {
+            if (how == kEnter) {
+                storeWalk(rec, w);
+                if (!r.firstChild) {
+                    qf_StrAssign(&r.value, "false");
+                    from = rec;
+                    rec = r.parent;
+                    how = kClimb;
+                } else {
+                    rec = r.firstChild;
+                }
+                continue;
+            }
+            w = loadWalk(rec, w.root);
+            xpath_StoreOperand(rec, from);
+            int result = R(rec).type == XPATH_NOT ? xpath_EvalNot(rec) : xpath_EvalPredicate(w.doc, rec, from);
+            int first = R(rec).firstChild;
+            int second = R(first).nextSibling;
+            switch (result) {
+            case XPATH_EVAL_FALSE:
+            case XPATH_EVAL_TRUE:
+                xpath_ResetSubtree(rec, 1, 0);
+                qf_StrAssign(&R(rec).value, result == XPATH_EVAL_TRUE ? "true" : "false");
+                from = rec;
+                rec = R(rec).parent;
+                how = kClimb;
+                break;
+            case XPATH_EVAL_ADVANCE_FIRST:
+                w.current = w.context;
+                rec = first;
+                how = kEnter;
+                break;
+            case XPATH_EVAL_START_SECOND: {
+                int paths = R(second).type == XPATH_TERM ? R(second).firstChild : second;
+                if (paths && R(paths).type == XPATH_NODE_HANDLERS)
+                    R(paths).resultNode = XPATH_NOT_STARTED;
+                w.current = w.context;
+                rec = second;
+                how = kEnter;
+                break;
+            }
+            case XPATH_EVAL_ADVANCE_SECOND:
+                w.current = w.context;
+                rec = second;
+                how = kEnter;
+                break;
+            default:
+                xpath_ShowEngineMessage(XPATH_MSG_PREDICATE_FAILED);
+                return 0;
+            }
+            continue;
+        }
+
+        case XPATH_TERM:
+            if (how == kEnter) {
+                storeWalk(rec, w);
+                if (r.firstChild) {
+                    rec = r.firstChild;
+                    continue;
+                }
+            } else {
+                w = loadWalk(rec, w.root);
+                xpath_StoreOperand(rec, from);
+            }
+            from = rec;
+            rec = R(rec).parent;
+            how = kClimb;
+            continue;
+
+        case XPATH_POSITION:
+        case XPATH_LAST: {
+            bool last = r.type == XPATH_LAST;
+            int n = stepNumber(rec, last);
+            if (n < 0) {
+                xpath_ShowEngineMessage(last ? XPATH_MSG_LAST_WITHOUT_STEP : XPATH_MSG_POSITION_WITHOUT_STEP);
+                return 0;
+            }
+            setNumber(rec, n);
+            from = rec;
+            rec = R(rec).parent;
+            how = kClimb;
+            continue;
+        }
+
+        default: // literals: the value is already there
+            from = rec;
+            rec = r.parent;
+            how = kClimb;
+            continue;
+        }
+    }
+}
+
+// ---- saved walk state of nested queries
+
+void freeRecordCopy(XPathRecord &r) {
+    qf_StrFree(&r.exprText);
+    qf_StrFree(&r.nodeTest);
+    qf_StrFree(&r.paramName);
+    qf_StrFree(&r.value);
+    qf_StrFree(&r.leftText);
+    qf_StrFree(&r.rightText);
+    FdkFreeInts(&r.matchNodes);
+    FdkFreeInts(&r.matchAttrs);
+    FdkFreeInts(&r.matchDocs);
+}
+
+XPathRecord copyRecord(const XPathRecord &r) {
+    XPathRecord c = r;
+    c.exprText = qf_StrCopy(r.exprText);
+    c.nodeTest = qf_StrCopy(r.nodeTest);
+    c.paramName = qf_StrCopy(r.paramName);
+    c.value = qf_StrCopy(r.value);
+    c.leftText = qf_StrCopy(r.leftText);
+    c.rightText = qf_StrCopy(r.rightText);
+    c.matchNodes = FdkCopyInts(&r.matchNodes);
+    c.matchAttrs = FdkCopyInts(&r.matchAttrs);
+    c.matchDocs = FdkCopyInts(&r.matchDocs);
+    return c;
+}
+
+} // namespace
+
+struct XPathSavedWalk {
+    int sequence;
+    std::vector<std::pair<int, XPathRecord>> records;
+    HistoryIndex history;
+};
+
+XPathSavedWalk *xpath_SaveWalkIfBusy(int sequence) {
+    if (!xpath_IsSequence(sequence))
+        return nullptr;
+    XPathRecord *paths = xpath_Rec(R(sequence).firstChild);
+    bool midWalk = paths && paths->resultNode != XPATH_NOT_STARTED && paths->resultNode != kNoNode;
+    if (!midWalk && !activeWalks.count(sequence))
+        return nullptr;
+    XPathSavedWalk *saved = new XPathSavedWalk{sequence, {}, historyOf(sequence)};
+    saved->records.emplace_back(sequence, copyRecord(R(sequence)));
+    xpath_VisitBelow(sequence, [&](int rec) { saved->records.emplace_back(rec, copyRecord(R(rec))); });
+    return saved;
+}
+
+void xpath_RestoreWalk(XPathSavedWalk *saved) {
+    if (!saved)
+        return;
+    for (auto &entry : saved->records) {
+        XPathRecord &r = R(entry.first);
+        freeRecordCopy(r);
+        r = entry.second;
+    }
+    historyIndexes[saved->sequence] = std::move(saved->history);
+    delete saved;
+}
+
+int xpath_ResetSequence(int sequence, int restoreParameters) {
+    if (!xpath_IsSequence(sequence))
+        return 0;
+    xpath_ResetSubtree(sequence, 1, restoreParameters);
+    historyIndexes.erase(sequence);
+    xpath_ForgetPositions();
+    return 1;
+}
+
+void xpath_ShowEngineMessage(const char *text) {
+    std::string body = text ? text : "";
+    FdkSprintf(qf_formatBuffer, QF_FORMAT_BUFFER_SIZE, "--> XPath Engine Message <--\n\n%s", body.c_str());
+    int end = qf_StrCharBoundary(qf_formatBuffer, static_cast<int>(std::strlen(qf_formatBuffer)));
+    qf_formatBuffer[end] = 0;
+    FdkAlert(qf_formatBuffer, 3);
+}
+
+FdkObjectId qf_FindNextNodeWithXpath(FdkObjectId doc, int sequence, FdkObjectId context, FdkObjectId flow,
+                                     FdkObjectId *docOut, int *attrOut) {
+    qf_lastError = 0;
+    if (docOut)
+        *docOut = 0;
+    if (attrOut)
+        *attrOut = -1;
+    if (!xpath_IsSequence(sequence) || !R(sequence).firstChild) {
+        xpath_ShowEngineMessage(XPATH_MSG_NO_SEQUENCE);
+        return 0;
+    }
+    int firstAxis = xpath_GetFirstAxis(sequence);
+    if (!doc && firstAxis != XPATH_AXIS_FMFILE) {
+        qf_lastError = QF_ERR_NO_DOC;
+        return 0;
+    }
+    FdkObjectId root = 0;
+    if (context)
+        root = qf_GetTopElement(doc, context);
+    else if (doc && qf_IsBook(doc))
+        root = FdkGetId(0, doc, FDK_P_HIGHEST_ELEMENT);
+    else if (doc) {
+        FdkObjectId f = flow ? flow : FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW);
+        root = f ? FdkGetId(doc, f, FDK_P_HIGHEST_ELEMENT) : 0;
+    }
+    if (!root)
+        root = kNoRoot;
+    if (R(sequence).contextNode != context) {
+        int initialAttr = R(sequence).attrIndex;
+        xpath_ResetSequence(sequence, 0);
+        R(sequence).contextNode = context;
+        R(sequence).attrIndex = initialAttr;
+    }
+    if (firstAxis != XPATH_AXIS_ROOT && !context)
+        root = kNoRoot;
+    int paths = R(sequence).firstChild;
+    if (R(paths).resultNode == kNoNode)
+        return 0;
+
+    Walk w{doc, root, context, context, R(sequence).attrIndex};
+    int start = paths;
+    Arrival how = kEnter;
+    if (R(paths).resultNode != XPATH_NOT_STARTED) {
+        start = R(paths).lastChild;
+        if (!start || R(start).currentNode == 0) {
+            qf_lastError = QF_ERR_NO_SAVED_POSITION;
+            return 0;
+        }
+        w = loadWalk(start, rootOf(start));
+        how = kResume;
+    }
+
+    int32_t savedMove = qf_walkLastMove, savedEnabled = qf_walkEnabled;
+    qf_walkLastMove = QF_MOVE_DOWN;
+    qf_walkEnabled = 1;
+    activeWalks[sequence]++;
+    int arrived = walkRecords(sequence, w, start, how);
+    if (--activeWalks[sequence] == 0)
+        activeWalks.erase(sequence);
+    qf_walkLastMove = savedMove;
+    qf_walkEnabled = savedEnabled;
+    if (!arrived)
+        return 0;
+
+    XPathRecord &p = R(paths);
+    if (p.resultNode <= 499)
+        return 0;
+    FdkObjectId node = p.resultNode, matchDoc = p.resultDoc;
+    int attr = p.resultAttr;
+    XPathRecord &s = R(sequence);
+    qf_IntListPush(&s.matchNodes, static_cast<int>(node));
+    qf_IntListPush(&s.matchAttrs, attr);
+    qf_IntListPush(&s.matchDocs, static_cast<int>(matchDoc));
+    s.resultNode = node;
+    s.resultAttr = attr;
+    s.resultDoc = matchDoc;
+    historyOf(sequence);
+    if (docOut)
+        *docOut = matchDoc;
+    if (attrOut)
+        *attrOut = attr;
+    return node;
+}
