@@ -3,8 +3,6 @@
 
 #include "../plugin/vexa_unavailable.h"
 
-char *vexa_activeValidationScheme = nullptr;
-
 int vexa_LoadValidationScheme(const char *category, const char *scheme, int showError) {
     (void)category;
     (void)scheme;

@@ -7,6 +7,7 @@
 
 #include "../doclib/qf_commands.h"
 #include "../doclib/qf_host_utils.h"
+#include "../doclib/qf_open_save.h"
 #include "../doclib/qf_paths_files.h"
 #include "../doclib/qf_session_docs.h"
 #include "../doclib/qf_text_cells.h"
@@ -17,6 +18,7 @@
 #include "../host/fdk_props_ui.h"
 #include "../host/fdk_ui.h"
 #include "qf_lists.h"
+#include "qf_prompts.h"
 #include "qf_stralgo.h"
 #include "qf_strings.h"
 #include "qf_system.h"
@@ -80,21 +82,12 @@ std::vector<std::string> languageFolders() {
     return folders;
 }
 
-// Opens a language document invisibly, without the host's alerts.
-FdkObjectId openLanguageDocument(const char *path, int invisible) {
-    FdkPropVals script = FdkGetOpenDefaultParams();
-    script.val[FdkGetPropIndex(&script, FDK_OPEN_VISIBLE)].propVal.u.ival = invisible ? 0 : 1;
-    script.val[FdkGetPropIndex(&script, FDK_OPEN_ALERTS)].propVal.u.ival = 0;
-    FdkPropVals returned{0, nullptr};
-    FdkObjectId doc = FdkOpen(path, &script, &returned);
-    FdkFreePropVals(&script);
-    FdkFreePropVals(&returned);
-    return doc;
-}
+// Language documents are opened without the host's alerts and closed without saving.
+FdkObjectId openLanguageDocument(const char *path, int invisible) { return qf_OpenDoc(path, 0, 0, 1, 1, invisible, 1); }
 
 void closeLanguageDocument(FdkObjectId doc) {
     if (doc)
-        FdkClose(doc, 1);
+        qf_CloseDoc(doc, 0);
 }
 
 void freeCache() {
@@ -170,7 +163,7 @@ void qf_TranslationInit(const char *clientNameArg, const char *secondFolderArg, 
     qf_StrAssign(&translationNote, "");
     freeCache();
     qf_StrListFree(&qf_translationTried);
-    qf_StrFree(&qf_tempText);
+    qf_tempText = nullptr; // owned by the message functions, which keep their latest texts
     qf_translationActive = 1;
 }
 
@@ -179,7 +172,7 @@ int qf_TranslationEnabled(void) { return qf_translationActive ? 1 : 0; }
 void qf_TranslationShutdown(void) {
     freeCache();
     qf_StrListFree(&qf_translationTried);
-    qf_StrFree(&qf_tempText);
+    qf_tempText = nullptr; // owned by the message functions, which keep their latest texts
     qf_StrFree(&clientName);
     qf_StrFree(&secondFolder);
     qf_StrFree(&qf_currentLanguage);
@@ -245,7 +238,7 @@ FdkObjectId qf_OpenLanguageFile(int askUser, const char *language, int kind, int
         char *path = qf_FindLanguageFile(lang, general);
         FdkObjectId doc = 0;
         if (!qf_StrIsEmpty(path)) {
-            doc = qf_GetDocByPath(path);
+            doc = qf_GetDocId(path, 0, 0);
             if (!doc && openIfClosed)
                 doc = openLanguageDocument(path, invisible);
         }
@@ -266,14 +259,12 @@ FdkObjectId qf_OpenLanguageFile(int askUser, const char *language, int kind, int
 char *qf_PromptLanguage(int offerEnglish) {
     if (!qf_translationActive)
         return qf_StrCopy("");
-    // The "Select Language" drop-down prompt (dialog 1222) offers these choices with the current
-    // language as its default. The drop-down prompt is not part of this build yet, so the choice
-    // is answered as a cancel.
     FdkStrings choices = qf_ListLanguages();
     if (offerEnglish)
         qf_StrListPrepend(&choices, "English");
+    int ok = qf_PromptDropDown(1222, "Select Language", "Current language:", qf_currentLanguage, &choices, 0, "", 0);
     qf_StrListFree(&choices);
-    return qf_StrCopy("");
+    return ok ? qf_GetPromptText(0) : qf_StrCopy("");
 }
 
 FdkStrings qf_ListLanguages(void) {

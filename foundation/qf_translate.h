@@ -44,7 +44,7 @@ extern int qf_translationActive;
 extern char *qf_currentLanguage;
 extern FdkAttributeDefs qf_translationCache;
 extern FdkStrings qf_translationTried;
-/* The last message text fetched by the plug-in's message functions (they replace it). */
+/* The last message text fetched by the plug-in's message functions (they own it). */
 extern char *qf_tempText;
 
 /* ---- set-up and state */

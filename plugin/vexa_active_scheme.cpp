@@ -4,7 +4,6 @@
 #include "vexa_active_scheme.h"
 #include "vexa_unavailable.h"
 
-char *vexa_activeCategory = nullptr;
 int vexa_showColoringSchemeDialog = 1;
 int vexa_showValidationSchemeDialog = 1;
 

@@ -1,24 +1,347 @@
-// The main settings document. Not built yet: nothing is held, so nothing is released.
-#include "vexa_settings_dialogs.h"
-
+// The main settings document: finding, opening, checking, holding and releasing it, refreshing the
+// local copy, the master's location, commands 36 and 37, and the scheme queries over it.
 #include "vexa_main_settings.h"
-#include "vexa_unavailable.h"
+
+#include <string.h>
+
+#include "../doclib/qf_elements.h"
+#include "../doclib/qf_open_save.h"
+#include "../doclib/qf_paths.h"
+#include "../doclib/qf_session_docs.h"
+#include "../foundation/qf_format_buffer.h"
+#include "../foundation/qf_strings.h"
+#include "../foundation/qf_system.h"
+#include "../foundation/qf_translate.h"
+#include "../host/platform.h"
+#include "../host/fdk.h"
+#include "../xpath/xpath_entry.h"
+#include "vexa_settings_paths.h"
+#include "vexa_local_settings.h"
+#include "vexa_messages.h"
+#include "vexa_settings_convert.h"
 
 char *vexa_mainSettingsPath = nullptr;
 FdkObjectId vexa_mainSettingsDoc = 0;
 
-FdkObjectId vexa_OpenMainSettingsDoc(int openFlagA, int askConvert, int openFlagB) {
-    (void)openFlagA;
-    (void)askConvert;
-    (void)openFlagB;
-    return static_cast<FdkObjectId>(vexa_NotAvailable("Opening the main settings document"));
+namespace {
+
+// The document this module opened itself for holding (0 when the held one is the user's own).
+FdkObjectId openedHere = 0;
+
+const char *path_or_empty(const char *p) { return p ? p : ""; }
+
+int hasDefinition(FdkObjectId doc, const char *tag) {
+    FdkErrno = 0;
+    FdkObjectId def = FdkGetNamedObject(doc, FDK_KIND_ELEMENT_DEF, tag);
+    FdkErrno = 0;
+    return def != 0;
 }
+
+// The message's text filled with one value, in qf_formatBuffer.
+const char *formatted(const char *id, const char *value) {
+    FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText(id), value ? value : "");
+    return qf_formatBuffer;
+}
+
+void hide(FdkObjectId doc) { FdkSetInt(0, doc, FDK_P_DOC_SHOWN, 0); }
+
+// Closes a document only when this module opened it; the user's own documents stay as they are.
+void closeIfOpenedHere(FdkObjectId doc) {
+    if (doc && doc == openedHere) {
+        qf_CloseDoc(doc, 0);
+        openedHere = 0;
+    }
+}
+
+// Finds the path among the open documents, or opens it with the arguments given; *adopted tells
+// whether the document was already open.
+FdkObjectId findOrOpen(const char *path, int useOwnPath, int suppress, int a, int invisible, int b, int *adopted) {
+    FdkObjectId doc = qf_GetDocId(path, 0, 0);
+    *adopted = doc != 0;
+    if (!doc)
+        doc = qf_OpenDoc(path, 0, useOwnPath, suppress, a, invisible, b);
+    return doc;
+}
+
+// Both upgrades in order; "" on success, else the error text (a new string).
+char *upgrade(FdkObjectId *doc, const char *path) {
+    char *error = vexa_ConvertMainSettingsTo300(*doc, path, 1, 1, doc);
+    if (error && !*error) {
+        qf_StrFree(&error);
+        error = vexa_ConvertMainSettingsTo304(*doc, path, 1, 1, doc);
+    }
+    return error ? error : qf_StrCopy("");
+}
+
+} // namespace
+
+// ---- the scheme queries
+
+char *vexa_XPathLiteral(const char *name) {
+    const char *n = path_or_empty(name);
+    char quote = strchr(n, '\'') ? '"' : '\'';
+    if (quote == '"' && strchr(n, '"'))
+        return nullptr;
+    char q[2] = {quote, 0};
+    char *lit = qf_StrCopy(q);
+    qf_StrAppend(&lit, n);
+    qf_StrAppend(&lit, q);
+    return lit;
+}
+
+FdkObjectId vexa_FindSchemeElement(FdkObjectId doc, const char *category, const char *container,
+                                   const char *scheme) {
+    char *cat = vexa_XPathLiteral(category);
+    char *sch = vexa_XPathLiteral(scheme);
+    FdkObjectId found = 0;
+    if (cat && sch) {
+        // The names travel as literals quoted with the kind they lack, so no name can change what
+        // the query selects; a query that does not fit the buffer is not run.
+        int n = FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer,
+                           "//SchemeCategory[CategorySettings/Name=%s]/%s/Scheme[SchemeSettings/Name=%s]", cat,
+                           container, sch);
+        if (n > 0 && (size_t)n < sizeof qf_formatBuffer) {
+            char *query = qf_StrCopy(qf_formatBuffer);
+            FdkObjectId node = xpath_FindFirst(doc, 0, query, nullptr, nullptr, 0);
+            found = node > 100 ? node : 0;
+            qf_StrFree(&query);
+        }
+    }
+    qf_StrFree(&cat);
+    qf_StrFree(&sch);
+    return found;
+}
+
+char *vexa_SettingsText(FdkObjectId doc, FdkObjectId context, const char *query, int maxChars) {
+    FdkObjectId node = xpath_FindFirst(doc, context, query, nullptr, nullptr, 0);
+    if (node <= 100)
+        return qf_StrCopy("");
+    return qf_GetElementText(doc, node, 1, maxChars, 0, 0);
+}
+
+int vexa_SettingsFlag(FdkObjectId doc, FdkObjectId context, const char *query) {
+    char *text = vexa_SettingsText(doc, context, query, 255);
+    int on = qf_StrToBool(text, 0);
+    qf_StrFree(&text);
+    return on;
+}
+
+int vexa_IsMainSettingsDoc(FdkObjectId doc) {
+    return doc && xpath_FindFirst(doc, 0, VEXA_MAIN_SETTINGS_TEST, nullptr, nullptr, 0) > 100;
+}
+
+// ---- opening, holding and releasing
+
+FdkObjectId vexa_OpenMainSettingsDoc(int openFlagA, int askConvert, int openFlagB) {
+    const char *path = path_or_empty(vexa_mainSettingsPath);
+    int adopted = 0;
+    FdkObjectId doc = findOrOpen(path, 0, vexa_suppressOpenAlerts, openFlagA, 1, openFlagB, &adopted);
+    if (!doc)
+        return 0;
+    // A document the user has open stays as the user left it: shown, and open after the release.
+    if (!adopted) {
+        hide(doc);
+        openedHere = doc;
+    } else if (doc != openedHere) {
+        openedHere = 0;
+    }
+    if (hasDefinition(doc, "BkgdColor"))
+        return doc;
+    formatted("VEXA_MSG_GEN_19", path);
+    if (askConvert && !vexa_ConfirmMessage(qf_formatBuffer)) {
+        // Declined: nothing is held, so a document opened for the question is closed again.
+        closeIfOpenedHere(doc);
+        return 0;
+    }
+    FdkObjectId before = doc;
+    char *error = upgrade(&doc, "");
+    // The upgrade reopens the document after its backup: the new one is the plug-in's own.
+    if (doc != before && openedHere == before)
+        openedHere = doc;
+    if (*error) {
+        vexa_ShowMessage(formatted("VEXA_MSG_GEN_20", error));
+        qf_StrFree(&error);
+        closeIfOpenedHere(doc);
+        return 0;
+    }
+    qf_StrFree(&error);
+    return doc;
+}
+
+FdkObjectId vexa_OpenMainSettingsLocalCopy(void) {
+    const char *path = path_or_empty(vexa_localCopyPath);
+    int adopted = 0;
+    FdkObjectId doc = findOrOpen(path, 0, 1, 1, 1, 0, &adopted);
+    if (!doc)
+        return 0;
+    if (!adopted) {
+        hide(doc);
+        openedHere = doc;
+    } else if (doc != openedHere) {
+        openedHere = 0;
+    }
+    if (!hasDefinition(doc, "Color")) {
+        vexa_ShowMessage(formatted("VEXA_MSG_GEN_21", path));
+        closeIfOpenedHere(doc);
+        return 0;
+    }
+    return doc;
+}
+
+void vexa_ReleaseMainSettingsDoc(void) {
+    FdkObjectId doc = vexa_mainSettingsDoc;
+    if (doc && doc == openedHere && qf_GetRootElement(doc, "", 0))
+        FdkClose(doc, 1);
+    if (doc == openedHere)
+        openedHere = 0;
+    vexa_mainSettingsDoc = 0;
+}
+
+FdkObjectId vexa_OpenAndValidateMainSettings(const char *path, int closeAfter, int showAlert) {
+    int adopted = 0;
+    FdkObjectId doc = findOrOpen(path_or_empty(path), 0, vexa_suppressOpenAlerts, 1, 1, 1, &adopted);
+    FdkObjectId result = 0;
+    if (doc && !vexa_IsMainSettingsDoc(doc)) {
+        if (!adopted)
+            qf_CloseDoc(doc, 0);
+        doc = 0;
+    }
+    if (doc) {
+        FdkObjectId saved = qf_SaveDocAs(doc, path_or_empty(vexa_localCopyPath), -1, 1, 0, 0);
+        if (saved && closeAfter) {
+            // A master the user had open was saved under the local copy's name by the save;
+            // closing it is what the start-up reading expects of it.
+            qf_CloseDoc(saved, 0);
+            return 1;
+        }
+        return saved;
+    }
+    if (showAlert) {
+        if (qf_TranslationEnabled()) {
+            vexa_ShowMessage(formatted("VEXA_MSG_GEN_7", path_or_empty(path)));
+        } else {
+            FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer,
+                       "--> VEXA message <--\n\nThe main settings file location specified in your local settings "
+                       "file:\n\n%s\n\n...does not appear to be a valid path. If you are sure that the file exists, "
+                       "it may be corrupt or you may be experiencing network issues. VEXA will reset the location "
+                       "to its default local copy.\n\nThis could be a serious problem. See your User Guide for more "
+                       "information.",
+                       path_or_empty(path));
+            FdkAlert(qf_formatBuffer, FDK_ALERT_OK);
+        }
+    }
+    return result;
+}
+
+// ---- the master's location
 
 int vexa_SetMainSettingsFileLocation(const char *path, int rewriteLocalSettings, int showMessages) {
-    (void)path;
-    (void)rewriteLocalSettings;
-    (void)showMessages;
-    return vexa_NotAvailable("Set Main Settings File Location");
+    FdkObjectId doc = 0;
+    char *newPath = nullptr;
+    int adopted = 0;
+    if (path) {
+        doc = findOrOpen(path, 1, vexa_suppressOpenAlerts, 1, 1, 1, &adopted);
+        newPath = qf_StrCopy(path);
+    } else {
+        formatted("VEXA_MSG_STGS_EDIT_13", path_or_empty(vexa_mainSettingsPath));
+        if (!vexa_ConfirmMessage(qf_formatBuffer))
+            return 0;
+        while (!doc) {
+            char *choice = nullptr;
+            const char *start = qf_FileExists(path_or_empty(vexa_mainSettingsPath)) ? vexa_mainSettingsPath : "";
+            int cancelled = FdkChooseFile(&choice, "Main settings file path", start, FDK_CHOOSE_FILE);
+            if (cancelled || qf_StrIsEmpty(choice)) {
+                FdkFreeString(choice);
+                return 0;
+            }
+            char *normal = qf_StrCopy(choice);
+            FdkFreeString(choice);
+            qf_NormalizePath(&normal, 0, 0);
+            if (qf_StrIEqual(normal, path_or_empty(vexa_mainSettingsPath))) {
+                vexa_ShowMessage("VEXA_MSG_STGS_EDIT_14");
+                qf_StrFree(&normal);
+                continue;
+            }
+            adopted = qf_GetDocId(normal, 0, 0) != 0;
+            doc = qf_OpenDoc(normal, 0, 1, vexa_suppressOpenAlerts, 0, 1, 1);
+            if (!doc) {
+                vexa_ShowMessage(formatted("VEXA_MSG_STGS_EDIT_15", normal));
+                qf_StrFree(&normal);
+                continue;
+            }
+            if (!plat_IsWritable(normal)) {
+                vexa_ShowMessage(formatted("VEXA_MSG_GEN_36", normal));
+            }
+            newPath = normal;
+        }
+    }
+    int valid = doc && vexa_IsMainSettingsDoc(doc);
+    if (valid && !hasDefinition(doc, "BkgdColor")) {
+        char *docPath = FdkGetString(0, doc, FDK_P_DOC_PATH);
+        formatted("VEXA_MSG_STGS_EDIT_16", docPath ? docPath : "");
+        FdkFreeString(docPath);
+        if (!showMessages || vexa_ConfirmMessage(qf_formatBuffer)) {
+            char *error = upgrade(&doc, path_or_empty(newPath));
+            if (!*error) {
+                vexa_ShowMessage("VEXA_MSG_STGS_EDIT_18");
+            } else {
+                vexa_ShowMessage(formatted("VEXA_MSG_STGS_EDIT_17", error));
+                valid = 0;
+            }
+            qf_StrFree(&error);
+        } else {
+            valid = 0;
+        }
+    }
+    int result = 0;
+    if (valid) {
+        qf_NormalizePath(&newPath, 0, 0);
+        FdkObjectId saved = qf_SaveDocAs(doc, path_or_empty(vexa_localCopyPath), -1, 1, 0, 0);
+        if (saved) {
+            doc = saved;
+            if (rewriteLocalSettings)
+                vexa_RewriteMainSettingsPathLine(newPath);
+            qf_StrAssign(&vexa_mainSettingsPath, newPath);
+            if (showMessages) {
+                vexa_ShowMessage(formatted("VEXA_MSG_STGS_EDIT_19", newPath));
+            }
+            result = 1;
+        } else if (showMessages) {
+            vexa_ShowMessage("VEXA_MSG_STGS_EDIT_20");
+        }
+    } else if (showMessages) {
+        vexa_ShowMessage(formatted("VEXA_MSG_STGS_EDIT_21", path_or_empty(newPath)));
+    }
+    // The document was opened for the check; one the user had open before stays open.
+    if (doc && !adopted)
+        qf_CloseDoc(doc, 0);
+    qf_StrFree(&newPath);
+    return result;
 }
 
-void vexa_ReleaseMainSettingsDoc(void) {}
+// ---- commands 36 and 37
+
+void vexa_OpenMainSettingsFileCommand(void) {
+    const char *path = path_or_empty(vexa_mainSettingsPath);
+    formatted("VEXA_MSG_STGS_EDIT_33", path);
+    if (!vexa_ConfirmMessage(qf_formatBuffer))
+        return;
+    int suppress = vexa_suppressOpenAlerts;
+    if (qf_OpenDoc(path, 0, 0, suppress, 0, 0, 0))
+        return;
+    if (qf_OpenDoc(path, 0, 1, suppress, 0, 0, 1)) {
+        vexa_ShowMessage(formatted("VEXA_MSG_GEN_34", path));
+        return;
+    }
+    vexa_ShowMessage("VEXA_MSG_STGS_EDIT_35");
+}
+
+void vexa_OpenMainSettingsLocalCopyCommand(void) {
+    const char *path = path_or_empty(vexa_localCopyPath);
+    formatted("VEXA_MSG_STGS_EDIT_34", path);
+    if (!vexa_ConfirmMessage(qf_formatBuffer))
+        return;
+    if (!qf_OpenDoc(path, 0, 0, vexa_suppressOpenAlerts, 0, 0, 0)) {
+        vexa_ShowMessage("VEXA_MSG_STGS_EDIT_35");
+    }
+}

@@ -1,20 +1,57 @@
-/* The main settings document: its path, the copy held open, opening it and changing its location. */
+/* The main settings document: the master copy's path, the copy held open (invisibly) while one
+ * operation reads or edits it, opening, checking and releasing it, refreshing the local copy from
+ * a validated master, changing the master's location, and the queries over its schemes.
+ *
+ * The plug-in releases only what it opened: a settings document that the user already has open
+ * is used as it is, never hidden or closed. */
 #ifndef VEXA_MAIN_SETTINGS_H
 #define VEXA_MAIN_SETTINGS_H
 
 #include "../host/fdk_types.h"
 #include "vexa_settings_dialogs.h" /* vexa_ReleaseMainSettingsDoc */
 
+/* The scheme containers of a category, by scheme kind. */
+#define VEXA_COLORING_SCHEMES "ColoringSchemes"
+#define VEXA_FILTER_SCHEMES "FilterSchemes"
+#define VEXA_VALIDATION_SCHEMES "ValidationSchemes"
+/* The query that tells a main settings document. */
+#define VEXA_MAIN_SETTINGS_TEST "/*/SchemeCategories_XPath/SchemeCategory/FilterSchemes"
+
 FDK_BEGIN_DECLS
 
-extern char *vexa_mainSettingsPath;   /* the master copy's path; "" until the local settings name one */
+extern char *vexa_mainSettingsPath;      /* the master copy's path; "" until the local settings name one */
 extern FdkObjectId vexa_mainSettingsDoc; /* the document held open (invisibly), 0 when none */
 
-/* The main settings document opened and checked (it may ask to upgrade an old layout); 0 when
- * there is none. Callers keep the result in vexa_mainSettingsDoc. */
+/* The master (vexa_mainSettingsPath) found among the open documents or opened; an old layout is
+ * upgraded after the user agrees (askConvert 0: without asking). 0 when there is none, when the
+ * upgrade is declined or fails. Callers keep the result in vexa_mainSettingsDoc. */
 FdkObjectId vexa_OpenMainSettingsDoc(int openFlagA, int askConvert, int openFlagB);
+/* The local copy found or opened, hidden; 0 (with a message) when it has an old layout. */
+FdkObjectId vexa_OpenMainSettingsLocalCopy(void);
+/* 1 when the document passes the main settings test. */
+int vexa_IsMainSettingsDoc(FdkObjectId doc);
+/* Opens and tests the path, saves it over the local copy: 1 when closed after that (closeAfter),
+ * the document's id when kept open, 0 when not opened, not valid or not saved. */
+FdkObjectId vexa_OpenAndValidateMainSettings(const char *path, int closeAfter, int showAlert);
 /* Lets the user (path null) or a caller choose the master copy's location; 1 ok, 0 failure. */
 int vexa_SetMainSettingsFileLocation(const char *path, int rewriteLocalSettings, int showMessages);
+/* Commands 36 and 37: the master or the local copy opened visibly for hand editing. */
+void vexa_OpenMainSettingsFileCommand(void);
+void vexa_OpenMainSettingsLocalCopyCommand(void);
+
+/* A name as an XPath string literal, quoted with the quote kind it lacks; a new heap string, or
+ * null when the name holds both kinds (it cannot be written into a query). */
+char *vexa_XPathLiteral(const char *name);
+/* The scheme element of the category in the held document: container is VEXA_COLORING_SCHEMES,
+ * VEXA_FILTER_SCHEMES or VEXA_VALIDATION_SCHEMES. 0 when there is none, or when a name cannot be
+ * written into the query. */
+FdkObjectId vexa_FindSchemeElement(FdkObjectId doc, const char *category, const char *container,
+                                   const char *scheme);
+/* The text of the first element the query finds below the context element (at most maxChars
+ * characters of its first paragraph); "" when none. A new heap string. */
+char *vexa_SettingsText(FdkObjectId doc, FdkObjectId context, const char *query, int maxChars);
+/* That text read as a flag: 1 when it begins with t, y or 1 (ignoring case), else 0. */
+int vexa_SettingsFlag(FdkObjectId doc, FdkObjectId context, const char *query);
 
 FDK_END_DECLS
 

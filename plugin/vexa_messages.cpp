@@ -1,0 +1,79 @@
+// The plug-in's messages.
+#include "vexa_messages.h"
+
+#include <string>
+
+#include "../foundation/qf_debug_log.h"
+#include "../foundation/qf_message_box.h"
+#include "../foundation/qf_strings.h"
+#include "../foundation/qf_translate.h"
+#include "../host/fdk_base.h"
+#include "../host/fdk_ui.h"
+#include "vexa_english_messages.h"
+#include "vexa_local_settings.h"
+
+namespace {
+
+// The latest texts handed out; qf_tempText is always the newest of them.
+char *keptTexts[VEXA_MESSAGE_TEXTS_KEPT] = {};
+int nextKept = 0;
+
+std::string compose(const char *idOrText) {
+    std::string arg = idOrText ? idOrText : "";
+    std::string header = qf_TranslationEnabled() ? vexa_GetMessageText("VEXA_MSG_HEADER_1") : VEXA_MSG_HEADER_FALLBACK;
+    std::string body = vexa_IsMessageId(arg.c_str()) ? vexa_GetMessageText(arg.c_str()) : arg;
+    std::string text = header + "\n" + body;
+    if (qf_debugMode == QF_DEBUG_PROMPTING)
+        text += "\n\n--> MSG ID: " + arg;
+    return text;
+}
+
+} // namespace
+
+int vexa_IsMessageId(const char *text) {
+    return qf_StrStartsWith(text, "VEXA_MSG", 0) || qf_StrStartsWith(text, "VEXA_ERR", 0) ||
+           qf_StrStartsWith(text, "XPATH_ERR", 0);
+}
+
+const char *vexa_EnglishMessageText(const char *id) {
+    for (int i = 0; i < vexa_englishMessageCount; i++)
+        if (FdkStrICmp(vexa_englishMessages[i].id, id ? id : "") == 0)
+            return vexa_englishMessages[i].text;
+    return nullptr;
+}
+
+const char *vexa_GetMessageText(const char *id) {
+    char *text = qf_Translate(QF_GENERAL_STRINGS, id, 0, 0);
+    // A text from a language document is filled with the values of the English text; one whose
+    // conversions differ could read or write memory it was never given.
+    const char *english = vexa_EnglishMessageText(id);
+    if (english && !qf_FormatConversionsMatch(text, english))
+        qf_StrAssign(&text, english);
+    qf_StrFree(&keptTexts[nextKept]);
+    keptTexts[nextKept] = text;
+    nextKept = (nextKept + 1) % VEXA_MESSAGE_TEXTS_KEPT;
+    qf_tempText = text;
+    return text;
+}
+
+void vexa_FreeMessageTexts(void) {
+    for (char *&t : keptTexts)
+        qf_StrFree(&t);
+    nextKept = 0;
+    qf_tempText = nullptr;
+}
+
+void vexa_ShowMessage(const char *idOrText) {
+    std::string text = compose(idOrText);
+    if (vexa_useAlternateAlerts)
+        qf_ShowMessageDialog("VEXA Alert", text.c_str(), nullptr, 3, nullptr, "");
+    else
+        FdkAlert(text.c_str(), FDK_ALERT_OK);
+}
+
+int vexa_ConfirmMessage(const char *idOrText) {
+    std::string text = compose(idOrText);
+    if (vexa_useAlternateAlerts)
+        return qf_ShowMessageDialog("VEXA Alert", text.c_str(), nullptr, 4, nullptr, "") == 1 ? 1 : 0;
+    return FdkAlert(text.c_str(), FDK_ALERT_YES_NO_YES) == 0 ? 1 : 0;
+}
