@@ -8,6 +8,10 @@ char *vexa_versionMajor = nullptr;
 char *vexa_versionMinor = nullptr;
 int vexa_expectedHostMajor = 0;
 
+FdkInts *vexa_ruleMatches = nullptr;
+int vexa_ruleMatchCount = 0;
+int vexa_ruleMatchesBuilt = 0;
+
 static void setVersion(void) {
     const VexaBuildProfile *profile = vexa_Profile();
     FdkFreeString(vexa_versionMajor);
@@ -15,6 +19,16 @@ static void setVersion(void) {
     vexa_versionMajor = FdkStrCopy(profile->versionMajor);
     vexa_versionMinor = FdkStrCopy(profile->versionMinor);
     vexa_expectedHostMajor = profile->expectedHostMajor;
+}
+
+void vexa_FreeRuleMatchLists(void) {
+    if (vexa_ruleMatchesBuilt && vexa_ruleMatches)
+        for (int i = 0; i < vexa_ruleMatchCount; ++i)
+            FdkFreeInts(&vexa_ruleMatches[i]);
+    FdkFree(vexa_ruleMatches);
+    vexa_ruleMatches = nullptr;
+    vexa_ruleMatchCount = 0;
+    vexa_ruleMatchesBuilt = 0;
 }
 
 void F_ApiInitialize(int initialization) {
