@@ -106,7 +106,7 @@ int ruleRange(FdkObjectId doc, FdkObjectId element, int rangeKind, FdkTextRange 
         ok = out->beg.objId != 0;
     } else
         ok = elementTextRange(doc, element, QF_LOC_CONTENT, out);
-    if (ok && FdkGetInt(doc, doc, FDK_P_ELEMENT_BOUNDARIES) == 1)
+    if (ok && FdkGetInt(0, doc, FDK_P_ELEMENT_BOUNDARIES) == 1)
         out->beg.offset++;
     return ok;
 }
@@ -134,10 +134,8 @@ void missingColorsQuestion(const char *fileName, const char *missing, char *out,
     int fixed = static_cast<int>(strlen(format)) - 4; // the two "%s"
     int room = VEXA_QUESTION_MAX - fixed - static_cast<int>(strlen(missing));
     char *name = qf_StrCopy(fileName);
-    if (static_cast<int>(strlen(name)) > room) {
-        qf_StrEllipsize(&name, room > 3 ? room - 3 : 0, 1);
-        qf_StrPrefixWith(&name, "...", 0);
-    }
+    if (static_cast<int>(strlen(name)) > room)
+        qf_StrEllipsize(&name, room > 3 ? room - 3 : 0, 1); // "..." and the end of the name
     FdkSprintf(out, size, format, name, missing);
     qf_StrFree(&name);
     out[qf_StrCharBoundary(out, static_cast<int>(strlen(out)))] = '\0';
@@ -151,7 +149,7 @@ int resolveColors(FdkObjectId doc, int showMessages) {
     int goOn = 1;
     if (!all && vexa_promptBadColor && showMessages) {
         char question[VEXA_QUESTION_MAX + 1];
-        char *path = FdkGetString(doc, doc, FDK_P_DOC_PATH);
+        char *path = FdkGetString(0, doc, FDK_P_DOC_PATH);
         missingColorsQuestion(path ? path : "", missing ? missing : "", question, sizeof question);
         FdkFreeString(path);
         goOn = vexa_ConfirmMessage(question);
@@ -216,7 +214,7 @@ FdkObjectId walkEnd(FdkObjectId doc, FdkObjectId start) {
 void restoreSelection(FdkObjectId doc, const FdkTextRange *selection) {
     if (!selection->beg.objId)
         return;
-    FdkSetTextRange(doc, doc, FDK_P_DOC_TEXT_SELECTION, selection);
+    FdkSetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION, selection);
     FdkScrollToText(doc, selection);
 }
 
@@ -245,7 +243,7 @@ int colorSelection(FdkObjectId doc, int showMessages) {
             vexa_ShowMessage("VEXA_MSG_COLORING_2");
         return VEXA_RESULT_NO_DOCUMENT;
     }
-    FdkTextRange selection = FdkGetTextRange(doc, doc, FDK_P_DOC_TEXT_SELECTION);
+    FdkTextRange selection = FdkGetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION);
     FdkObjectId element = qf_GetSelectedElement(doc, 1, 1);
     if (!element) {
         if (showMessages)
@@ -257,7 +255,7 @@ int colorSelection(FdkObjectId doc, int showMessages) {
     if (selection.beg.objId) {
         FdkTextRange start{{selection.beg.objId, 0}, {selection.beg.objId, 0}};
         FdkScrollToText(doc, &start);
-        FdkSetTextRange(doc, doc, FDK_P_DOC_TEXT_SELECTION, &selection);
+        FdkSetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION, &selection);
     }
     return result;
 }
@@ -333,18 +331,15 @@ int vexa_ColorDocument(FdkObjectId doc, int code, int showMessages) {
             vexa_ShowMessage("VEXA_MSG_COLORING_8");
         return VEXA_RESULT_NO_SCHEME;
     }
-    char *title = FdkGetString(doc, doc, FDK_P_DOC_TITLE);
+    char *title = FdkGetString(0, doc, FDK_P_DOC_TITLE);
     char *shown = qf_StrCopy(title ? title : "");
     FdkFreeString(title);
-    if (static_cast<int>(strlen(shown)) > kTitleMax) {
-        qf_StrEllipsize(&shown, kTitleMax, 1);
-        qf_StrPrefixWith(&shown, "...", 0);
-    }
+    qf_StrEllipsize(&shown, kTitleMax, 1); // "..." and the last bytes of a longer title
     qf_SetStatusLines("Please wait. Currently processing:", shown, "*", "Press Esc to cancel");
     qf_StrFree(&shown);
     if (!resolveColors(doc, showMessages))
         return VEXA_RESULT_CANCELLED;
-    FdkObjectId flow = FdkGetId(doc, doc, vexa_colorAllFlows ? FDK_P_DOC_FIRST_FLOW : FDK_P_DOC_MAIN_FLOW);
+    FdkObjectId flow = FdkGetId(0, doc, vexa_colorAllFlows ? FDK_P_DOC_FIRST_FLOW : FDK_P_DOC_MAIN_FLOW);
     if (!highestElement(doc, flow) && !vexa_colorAllFlows) {
         if (code == VEXA_RUN_DOCUMENT) {
             vexa_runCancelled = 1;
@@ -353,7 +348,7 @@ int vexa_ColorDocument(FdkObjectId doc, int code, int showMessages) {
         }
         return VEXA_RESULT_NO_STRUCTURED_FLOW;
     }
-    FdkTextRange selection = FdkGetTextRange(doc, doc, FDK_P_DOC_TEXT_SELECTION);
+    FdkTextRange selection = FdkGetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION);
     vexa_UncolorDocument(doc, 0);
     for (; flow; flow = vexa_colorAllFlows ? FdkGetId(doc, flow, FDK_P_FLOW_NEXT) : 0) {
         FdkObjectId root = static_cast<FdkObjectId>(highestElement(doc, flow));
@@ -363,7 +358,7 @@ int vexa_ColorDocument(FdkObjectId doc, int code, int showMessages) {
         if (result != VEXA_RESULT_DONE)
             return result;
     }
-    FdkSetInt(doc, doc, FDK_P_DOC_SHOWN, 1);
+    FdkSetInt(0, doc, FDK_P_DOC_SHOWN, 1);
     restoreSelection(doc, &selection);
     FdkRedisplay(doc);
     return VEXA_RESULT_DONE;
@@ -406,7 +401,7 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
     if (code == VEXA_RUN_SELECTION) {
         if (!resolveColors(doc, showMessages))
             return VEXA_RESULT_CANCELLED;
-        selection = FdkGetTextRange(doc, doc, FDK_P_DOC_TEXT_SELECTION);
+        selection = FdkGetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION);
     }
     qf_walkEnabled = 1;
     qf_walkLastMove = QF_MOVE_DOWN;
@@ -584,7 +579,7 @@ int vexa_UncolorDocumentText(FdkObjectId doc, int applyBlack, int removeUnderlin
         vexa_ShowMessage(kNoBlack);
         return 0;
     }
-    FdkTextLoc first{FdkGetId(doc, doc, FDK_P_DOC_FIRST_PGF), 0};
+    FdkTextLoc first{FdkGetId(0, doc, FDK_P_DOC_FIRST_PGF), 0};
     FdkPropVal vals[3] = {FdkGetTextPropVal(doc, &first, FDK_TP_COLOR), FdkGetTextPropVal(doc, &first, FDK_TP_UNDERLINE),
                           FdkGetTextPropVal(doc, &first, FDK_TP_BACKGROUND)};
     const int props[3] = {FDK_TP_COLOR, FDK_TP_UNDERLINE, FDK_TP_BACKGROUND};
@@ -595,7 +590,7 @@ int vexa_UncolorDocumentText(FdkObjectId doc, int applyBlack, int removeUnderlin
         vals[i].propVal.u.ival = values[i];
     }
     // Every structured flow, as coloring may have colored every one.
-    for (FdkObjectId flow = FdkGetId(doc, doc, FDK_P_DOC_FIRST_FLOW); flow; flow = FdkGetId(doc, flow, FDK_P_FLOW_NEXT)) {
+    for (FdkObjectId flow = FdkGetId(0, doc, FDK_P_DOC_FIRST_FLOW); flow; flow = FdkGetId(doc, flow, FDK_P_FLOW_NEXT)) {
         FdkObjectId root = static_cast<FdkObjectId>(highestElement(doc, flow));
         qf_walkEnabled = 1;
         qf_walkLastMove = QF_MOVE_DOWN;
