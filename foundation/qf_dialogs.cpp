@@ -6,6 +6,7 @@
 #include "qf_list_editor.h"
 #include "qf_prompts.h"
 #include "qf_strings.h"
+#include "qf_translate.h"
 
 int qf_dialogOk = 0;
 int qf_dialogCancelled = 0;
@@ -96,8 +97,8 @@ void qf_InitDialogResults(void) {
     qf_StrAssign(&qf_promptText2, "");
     for (char *&line : qf_statusLines)
         qf_StrAssign(&line, "");
-    qf_StrListInit(&qf_defaultDropDownList, 0, 1);
-    qf_StrListInit(&qf_listEditorCopy, 0, 1);
+    qf_StrListFree(&qf_defaultDropDownList);
+    qf_StrListFree(&qf_listEditorCopy);
 }
 
 void qf_SetDefaultDropDownList(const FdkStrings *list) {
@@ -113,9 +114,7 @@ char *qf_DialogTranslate(const char *table, const char *text, int reverse) {
         table = qf_dialogTable;
     if (!text || !*text || !table || !*table)
         return qf_StrCopy(text ? text : "");
-    // The translation tables are not part of this build yet: every text stands as given.
-    (void)reverse;
-    return qf_StrCopy(text);
+    return qf_Translate(table, text, reverse, 0);
 }
 
 FdkObjectId qf_OpenDialogResource(const char *name) {
@@ -298,7 +297,7 @@ void qf_SetListLabels(FdkObjectId dlg, int item, const FdkStrings *labels) {
     FdkObjectId id = itemOfKind(dlg, item, FDK_KIND_DLG_SCROLLLIST);
     if (!id)
         return;
-    FdkStrings none = emptyList();
+    FdkStrings none{0, nullptr};
     setEntries(id, labels ? labels : &none);
 }
 
@@ -306,7 +305,7 @@ void qf_ClearListItem(FdkObjectId dlg, int item) {
     FdkObjectId id = itemOfKind(dlg, item, FDK_KIND_DLG_SCROLLLIST);
     if (!id)
         return;
-    FdkStrings none = emptyList();
+    FdkStrings none{0, nullptr};
     setEntries(id, &none);
     FdkSetInt(0, id, FDK_P_ITEM_STATE, -1);
 }

@@ -5,11 +5,13 @@
 #include "../editors/vexa_editors.h"
 #include "../filtering/vexa_filtering.h"
 #include "../foundation/qf_dialogs.h"
+#include "../foundation/qf_format_buffer.h"
 #include "../foundation/qf_list_editor.h"
 #include "../foundation/qf_message_box.h"
 #include "../foundation/qf_prompts.h"
 #include "../foundation/qf_strings.h"
 #include "../host/fdk.h"
+#include "vexa_messages.h"
 #include "vexa_settings_dialogs.h"
 
 namespace {
@@ -21,15 +23,11 @@ void keepOpen() { FdkSetReturnValue(FDK_KEEP_DIALOG_OPEN); }
 
 bool doubleClicked(FdkObjectId dlg) { return dlg && FdkGetInt(0, dlg, FDK_P_DLG_DOUBLE_CLICK) == 1; }
 
-// A message of the plug-in by id or finished text, with one value for a message that takes one.
-// The plug-in's message functions are not part of this build yet: the text is shown as an alert.
-void showMessage(const char *idOrText, const char *value) {
-    char *text = qf_StrCopy(idOrText);
-    if (value && *value) {
-        qf_StrAppend(&text, ": ");
-        qf_StrAppend(&text, value);
-    }
-    FdkAlert(text, FDK_ALERT_OK);
+// A message whose text is a format taking one text (its conversions match the English text's).
+void showMessageWith(const char *id, const char *value) {
+    FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText(id), value ? value : "");
+    char *text = qf_StrCopy(qf_formatBuffer);
+    vexa_ShowMessage(text);
     qf_StrFree(&text);
 }
 
@@ -216,7 +214,7 @@ void xpathEditor(int item) {
     case 46: vexa_DeleteXPathSchemeItem(8); break;
     case 47:
         if (vexa_testerFirstUse) {
-            showMessage("VEXA_MSG_STGS_EDIT_25", nullptr);
+            vexa_ShowMessage("VEXA_MSG_STGS_EDIT_25");
             vexa_testerFirstUse = 0;
         }
         vexa_OpenExpressionTester(0);
@@ -361,9 +359,9 @@ void readOnlyListEditor(int item) {
         return;
     char *entry = qf_GetListSelection(dlg, 2, "");
     if (item == 2)
-        showMessage(entry, nullptr);
+        vexa_ShowMessage(entry);
     else
-        showMessage("VEXA_MSG_STGS_EDIT_31", entry);
+        showMessageWith("VEXA_MSG_STGS_EDIT_31", entry);
     qf_StrFree(&entry);
     for (int b : kListEditButtons)
         qf_DisableItem(dlg, b);

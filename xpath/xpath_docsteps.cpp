@@ -3,7 +3,10 @@
 #include "xpath_eval.h"
 
 #include "../doclib/qf_elements.h"
+#include "../doclib/qf_open_save.h"
+#include "../doclib/qf_paths.h"
 #include "../doclib/qf_session_docs.h"
+#include "../foundation/qf_strings.h"
 #include "../host/fdk.h"
 
 namespace {
@@ -39,15 +42,38 @@ FdkObjectId xpath_StepFmComp(FdkObjectId *doc, FdkObjectId *root) {
 }
 
 FdkObjectId xpath_StepFmChap(FdkObjectId *doc, FdkObjectId current, FdkObjectId *root) {
-    (void)doc;
-    (void)current;
-    (void)root;
-    return kNoNode;
+    // Only an element that stands for a book component names a chapter (an element without one
+    // would name the book's first component).
+    if (!*doc || current <= 499 || !FdkGetId(*doc, current, FDK_P_ELEM_BOOK_COMPONENT))
+        return kNoNode;
+    FdkObjectId top = 0;
+    FdkObjectId chapter = qf_GetComponentDoc(*doc, 0, current, xpath_allowOpenDocs, 1, 0, 0, &top);
+    if (!chapter || !top)
+        return kNoNode;
+    *doc = chapter;
+    *root = rootOrNone(chapter);
+    return top;
 }
 
 FdkObjectId xpath_StepFmFile(FdkObjectId *doc, const char *path, FdkObjectId *root) {
-    (void)doc;
-    (void)path;
-    (void)root;
-    return kNoNode;
+    FdkObjectId file = qf_GetDocId(path, 1, 1);
+    if (!file && xpath_allowOpenDocs) {
+        file = qf_OpenDoc(path, 0, 0, 1, 0, 0, 1);
+        if (!file && *doc) {
+            // A relative path names a file beside the current document.
+            char *absolute = qf_StrCopy("");
+            qf_MakeAbsolutePath(path, *doc, "", &absolute, 0);
+            if (absolute[0])
+                file = qf_OpenDoc(absolute, 0, 0, 1, 0, 0, 1);
+            qf_StrFree(&absolute);
+        }
+    }
+    if (!file)
+        return kNoNode;
+    FdkObjectId top = qf_GetRootElement(file, "Main", 0);
+    if (!top)
+        return kNoNode;
+    *doc = file;
+    *root = top;
+    return top;
 }

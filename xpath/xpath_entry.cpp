@@ -159,8 +159,10 @@ FdkInts xpath_FindAll(FdkObjectId doc, FdkObjectId context, const char *expressi
     int sequence = xpath_ParseQuery(expression, reportErrors);
     if (!parsed(sequence))
         return list;
+    XPathSavedWalk *saved = xpath_SaveWalkIfBusy(sequence);
     xpath_ResetSequence(sequence, 1);
     xpath_MatchAll(doc, context, -1, sequence, 0, maxCount, &list, nullptr, docsOut);
+    xpath_RestoreWalk(saved);
     return list;
 }
 
@@ -172,9 +174,11 @@ FdkStrings xpath_FindAllValues(FdkObjectId doc, FdkObjectId context, FdkObjectId
     int sequence = xpath_ParseQuery(expression, reportErrors);
     if (!parsed(sequence))
         return values;
+    XPathSavedWalk *saved = xpath_SaveWalkIfBusy(sequence);
     xpath_ResetSequence(sequence, 1);
     FdkInts nodes{0, nullptr}, attrs{0, nullptr}, docs{0, nullptr};
     xpath_MatchAll(doc, context, -1, sequence, 0, 0, &nodes, &attrs, &docs);
+    xpath_RestoreWalk(saved);
     for (uint32_t i = 0; i < nodes.len; i++) {
         FdkObjectId node = static_cast<FdkObjectId>(nodes.val[i]);
         FdkObjectId matchDoc = docs.val[i] ? static_cast<FdkObjectId>(docs.val[i]) : doc;
