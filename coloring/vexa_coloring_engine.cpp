@@ -17,7 +17,7 @@
 #include "../foundation/qf_status_window.h"
 #include "../foundation/qf_strings.h"
 #include "../host/fdk.h"
-#include "../plugin/vexa_active_scheme.h"
+#include "../plugin/vexa_active_scheme_dialog.h"
 #include "../plugin/vexa_local_settings.h"
 #include "../plugin/vexa_messages.h"
 #include "../plugin/vexa_profile.h"
