@@ -23,3 +23,11 @@ HostRun runVexaHost(const std::string &plugin, const std::string &script, const 
     std::remove(path.c_str());
     return r;
 }
+
+std::string hostPath(const std::string &nativePath) {
+    std::string s = nativePath;
+    for (char &c : s)
+        if (c == '/')
+            c = '\\';
+    return s;
+}
