@@ -9,6 +9,8 @@
 
 #include "host/fdk_client.h"
 #include "doclib/qf_session_docs.h"
+#include "host/emu/emu_docs_control.h"
+#include "host/fdk_props_doc.h"
 #include "foundation/qf_debug_log.h"
 #include "plugin/vexa_local_settings.h"
 #include "plugin/vexa_profile.h"
@@ -257,6 +259,66 @@ TEST_F(Startup, OpensTheStartUpFilesButNotTheCommentedOnes) {
                  {"C:\\VEXA\\missing.fm", false}};
     for (const Case &c : cases)
         EXPECT_EQ(qf_GetDocId(c.path, 0, 0) != 0, c.open) << c.path;
+}
+
+TEST_F(Startup, AnOpenedDocumentWithHiddenFilterContentOffersARestore) {
+    F_ApiInitialize(0); // the shipped settings: condition "Hidden", the prompt on
+    struct Case {
+        const char *conditions; // the document's condition formats
+        int showAll;
+        int prompt;
+        bool asks;
+    } cases[] = {
+        {"<condition name=\"Hidden\" shown=\"0\"/>", 0, 1, true},
+        {"<condition name=\"Hidden\" shown=\"1\"/>", 0, 1, false},
+        {"<condition name=\"Hidden\" shown=\"0\"/>", 1, 1, false},
+        {"<condition name=\"Other\" shown=\"0\"/>", 0, 1, false},
+        {"<condition name=\"Hidden\" shown=\"0\"/>", 0, 0, false},
+    };
+    for (const Case &c : cases) {
+        vexa_promptPreviouslyFiltered = c.prompt;
+        std::string text = std::string("<vexa-document version=\"1\" show-all-conditions=\"") +
+                           std::to_string(c.showAll) + "\"><condition-formats>" + c.conditions +
+                           "</condition-formats><flow name=\"A\" main=\"1\"/></vexa-document>";
+        std::string reason;
+        FdkObjectId doc = emu::openFromText(text, "", &reason);
+        ASSERT_NE(doc, 0u) << reason;
+        if (c.asks)
+            emu::scriptDialog(1001, {emu::act::closeBox()}); // closed: No, nothing restored
+        size_t from = emu::shown().size();
+        emu::raiseNotification(2, doc, "", 0);
+        std::string shown = shownSince(from);
+        EXPECT_EQ(shown.find("VEXA Alert") != std::string::npos, c.asks) << c.conditions << "\n" << shown;
+        EXPECT_EQ(shown.find("Restore Document is not available"), std::string::npos) << shown;
+        FdkClose(doc, 1);
+    }
+}
+
+TEST_F(Startup, SettingAnIdAttributeNeverValidates) {
+    F_ApiInitialize(0);
+    const char *text =
+        "<vexa-document version=\"1\"><element-definitions><definition tag=\"Para\" type=\"1\">"
+        "<attribute name=\"id\" type=\"7\"/><attribute name=\"ref\" type=\"8\"/><attribute name=\"refs\" type=\"9\"/>"
+        "<attribute name=\"status\" type=\"0\"/></definition></element-definitions>"
+        "<flow name=\"A\" main=\"1\" structured=\"1\"><element tag=\"Para\" unique-id=\"4\"/></flow></vexa-document>";
+    std::string reason;
+    FdkObjectId doc = emu::openFromText(text, "", &reason);
+    ASSERT_NE(doc, 0u) << reason;
+    FdkObjectId element = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT);
+    ASSERT_NE(element, 0u);
+    vexa_autoValidation = 1;
+    struct Case {
+        const char *attribute;
+        bool validates;
+    } cases[] = {{"id", false}, {"ref", false}, {"refs", false}, {"status", true}};
+    for (const Case &c : cases) {
+        size_t from = emu::shown().size();
+        emu::raiseNotification(63, doc, c.attribute, static_cast<int>(element));
+        EXPECT_EQ(shownSince(from).find("Validation is not available") != std::string::npos, c.validates)
+            << c.attribute;
+    }
+    vexa_autoValidation = 0;
+    FdkClose(doc, 1);
 }
 
 } // namespace
