@@ -132,9 +132,9 @@ TEST_F(Startup, EachCommandNumberReachesItsHandler) {
         {2, {}, 0, "The classic scheme editor is not available"},
         {3, {}, 0, "The attribute library is not available"},
         {4, {}, 0, "The color list is not available"},
-        {5, {}, 0, "Coloring is not available"},
-        {6, {}, 0, "Coloring is not available"},
-        {7, {}, 0, "Coloring is not available"},
+        {5, {}, 0, "There is no active document or book."},
+        {6, {}, 0, "There is no active document or book."},
+        {7, {}, 0, "There is no active document or book."},
         {8, {}, 0, "Set Active Scheme is not available"},
         {9, {}, 0, "Filter Document is not available"},
         {10, {}, 0, "Filter Book is not available"},
@@ -149,7 +149,7 @@ TEST_F(Startup, EachCommandNumberReachesItsHandler) {
         {19, {}, 0, "VEXA plugin version 3.45 for "},
         {20, {false}, 0, "Uncoloring removes the coloring"}, // No: nothing more
         {20, {true}, 0, "Uncoloring removes the coloring"},
-        {21, {}, 0, "Uncoloring is not available"}, // asked once per session
+        {21, {}, 0, "There is no active document or book."}, // asked once per session
         {22, {}, 0, "The XPath scheme editor is not available"},
         {23, {}, 0, nullptr},
         {24, {}, 0, "Migrating ORVA 1.0 main settings is not available"},
