@@ -3,7 +3,8 @@
 #define VEXA_COLORING_H
 
 #include "../host/fdk_types.h"
-#include "vexa_color_scheme.h" /* the active coloring scheme and its loading */
+#include "vexa_color_scheme.h"   /* the active coloring scheme and its loading */
+#include "vexa_coloring_engine.h" /* the coloring runs */
 
 FDK_BEGIN_DECLS
 

@@ -1,13 +1,615 @@
-// The coloring engine.
+// The coloring engine: the coloring commands, documents, books and element trees, the rule
+// choice, the formats set over an element's text, and uncoloring.
 #include "vexa_coloring.h"
 
-#include "../plugin/vexa_unavailable.h"
+#include <string.h>
+
+#include "../doclib/qf_attributes.h"
+#include "../doclib/qf_book_iter.h"
+#include "../doclib/qf_cancel.h"
+#include "../doclib/qf_elements.h"
+#include "../doclib/qf_ranges.h"
+#include "../doclib/qf_session_docs.h"
+#include "../doclib/qf_walk.h"
+#include "../foundation/qf_debug_log.h"
+#include "../foundation/qf_format_buffer.h"
+#include "../foundation/qf_lists.h"
+#include "../foundation/qf_status_window.h"
+#include "../foundation/qf_strings.h"
+#include "../host/fdk.h"
+#include "../plugin/vexa_active_scheme_dialog.h"
+#include "../plugin/vexa_local_settings.h"
+#include "../plugin/vexa_messages.h"
+#include "../plugin/vexa_profile.h"
+#include "../plugin/vexa_startup.h"
+#include "vexa_coloring_engine.h"
+#include "vexa_xpath_match.h"
+
+int vexa_runCancelled = 0;
+
+namespace {
+
+const char *const kNoValue = "<no value>";
+const char *const kAnyValue = "<any value>";
+const char *const kNoBlack = "Error - VEXA attempted to perform a coloring action by setting all text to black, but "
+                             "the color \"Black\" does not exist in the template. Cannot continue.";
+const char *const kDebugQuestion = "Applying rule to element: %s.\n\nRule index: %d\nColor: %s\nStyle: %s\n\nKeep "
+                                   "debugging?";
+const int kActiveSchemeDialogColoring = 18;
+const int kTitleMax = 50;
+const int32_t kOffsetEnd = 0x50000000;
+const int kImportDefsFlags = 9;
+
+// Debugging a run asks about each rule applied until the user answers No once.
+int debugAsking = 1;
+
+int noScheme(void) { return !vexa_activeColoringScheme || qf_StrEqual(vexa_activeColoringScheme, "<none>"); }
+
+int sameText(const char *a, const char *b) { return vexa_colorIgnoreCase ? qf_StrIEqual(a, b) : qf_StrEqual(a, b); }
+
+int listHas(const FdkStrings *list, const char *value, int ignoreCase) {
+    for (uint32_t i = 0; list && list->val && i < list->len; i++)
+        if (ignoreCase ? qf_StrIEqual(list->val[i], value) : qf_StrEqual(list->val[i], value))
+            return 1;
+    return 0;
+}
+
+int findAttr(const FdkAttributes *attrs, const char *name) {
+    for (uint32_t i = 0; attrs && attrs->val && i < attrs->len; i++)
+        if (sameText(attrs->val[i].name, name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The text of a message that the walks hand to the cancel question (the caller frees it).
+char *cancelQuestion(void) { return qf_StrCopy(vexa_GetMessageText("VEXA_MSG_GEN_14")); }
+
+// Sets one integer text property over the range: the value record read at the range's start
+// with its value replaced.
+void setTextProp(FdkObjectId doc, const FdkTextRange *range, int prop, int value) {
+    FdkPropVal v = FdkGetTextPropVal(doc, &range->beg, prop);
+    v.propIdent = prop;
+    v.propVal.u.ival = value;
+    FdkSetTextPropVal(doc, range, &v);
+    FdkFreePropVal(&v);
+}
+
+// The paragraphs of an element's formatting object, from the first one's start to the last
+// one's end; 0 when it has none.
+int formattingRange(FdkObjectId doc, FdkObjectId element, FdkTextRange *out) {
+    FdkObjectId fo = FdkGetId(doc, element, FDK_P_ELEM_FORMATTING);
+    FdkObjectId first = fo ? FdkGetId(doc, fo, FDK_P_FRAME_FIRST_PGF) : 0;
+    FdkObjectId last = fo ? FdkGetId(doc, fo, FDK_P_FRAME_LAST_PGF) : 0;
+    if (!first || !last)
+        return 0;
+    *out = FdkTextRange{{first, 0}, {last, kOffsetEnd}};
+    return 1;
+}
+
+// An element location range as text locations; 0 when it has none.
+int elementTextRange(FdkObjectId doc, FdkObjectId element, int locType, FdkTextRange *out) {
+    FdkElementRange er;
+    if (!qf_GetElementRange(doc, element, locType, &er))
+        return 0;
+    out->beg = FdkElementLocToTextLoc(doc, &er.beg);
+    out->end = FdkElementLocToTextLoc(doc, &er.end);
+    return out->beg.objId && out->end.objId;
+}
+
+// The range of one kind, moved past the element's boundary mark when boundaries are shown.
+int ruleRange(FdkObjectId doc, FdkObjectId element, int rangeKind, FdkTextRange *out) {
+    int ok;
+    if (rangeKind == VEXA_RANGE_FORMATTING)
+        ok = formattingRange(doc, element, out);
+    else if (rangeKind == VEXA_RANGE_OWN_TEXT) {
+        *out = FdkGetTextRange(doc, element, FDK_P_ELEM_TEXT_RANGE);
+        ok = out->beg.objId != 0;
+    } else
+        ok = elementTextRange(doc, element, QF_LOC_CONTENT, out);
+    if (ok && FdkGetInt(0, doc, FDK_P_ELEMENT_BOUNDARIES) == 1)
+        out->beg.offset++;
+    return ok;
+}
+
+// The values of the attribute on the nearest ancestor that has it with values, read like the
+// element's; *holder keeps them (the caller frees it). Null when none has.
+const FdkStrings *ancestorValues(FdkObjectId doc, FdkObjectId element, const char *name, FdkAttributes *holder) {
+    for (FdkObjectId e = FdkGetId(doc, element, FDK_P_ELEM_PARENT); e; e = FdkGetId(doc, e, FDK_P_ELEM_PARENT)) {
+        FdkAttributes attrs{0, nullptr};
+        qf_GetAttributes(doc, e, vexa_colorIncludeEddDefaults, vexa_colorSpaceDelimited, &attrs);
+        int i = findAttr(&attrs, name);
+        if (i >= 0 && attrs.val[i].values.len > 0) {
+            *holder = attrs;
+            return &holder->val[i].values;
+        }
+        FdkFreeAttributes(&attrs);
+    }
+    return nullptr;
+}
+
+// The question about colours the document lacks, cut so that it never exceeds
+// VEXA_QUESTION_MAX bytes: the file name gives way first (its end is kept), then the text.
+void missingColorsQuestion(const char *fileName, const char *missing, char *out, size_t size) {
+    const char *format = vexa_GetMessageText("VEXA_MSG_COLORING_9");
+    int fixed = static_cast<int>(strlen(format)) - 4; // the two "%s"
+    int room = VEXA_QUESTION_MAX - fixed - static_cast<int>(strlen(missing));
+    char *name = qf_StrCopy(fileName);
+    if (static_cast<int>(strlen(name)) > room)
+        qf_StrEllipsize(&name, room > 3 ? room - 3 : 0, 1); // "..." and the end of the name
+    FdkSprintf(out, size, format, name, missing);
+    qf_StrFree(&name);
+    out[qf_StrCharBoundary(out, static_cast<int>(strlen(out)))] = '\0';
+}
+
+// Resolves the rules' colours for the document and asks about missing ones; 0 when the user
+// declined to go on (the run is then cancelled).
+int resolveColors(FdkObjectId doc, int showMessages) {
+    char *missing = nullptr;
+    int all = vexa_ResolveRuleColors(doc, &missing);
+    int goOn = 1;
+    if (!all && vexa_promptBadColor && showMessages) {
+        char question[VEXA_QUESTION_MAX + 1];
+        char *path = FdkGetString(0, doc, FDK_P_DOC_PATH);
+        missingColorsQuestion(path ? path : "", missing ? missing : "", question, sizeof question);
+        FdkFreeString(path);
+        goOn = vexa_ConfirmMessage(question);
+    }
+    qf_StrFree(&missing);
+    if (!goOn)
+        vexa_runCancelled = 1;
+    return goOn;
+}
+
+void buildRuleMatchCache(FdkObjectId doc, FdkObjectId start) {
+    vexa_FreeRuleMatchLists();
+    if (vexa_colorRuleCount <= 0)
+        return;
+    FdkObjectId flow = qf_GetFlowOf(doc, start);
+    size_t bytes = sizeof(FdkInts) * static_cast<size_t>(vexa_colorRuleCount);
+    vexa_ruleMatches = static_cast<FdkInts *>(FdkAlloc(bytes));
+    memset(vexa_ruleMatches, 0, bytes);
+    vexa_ruleMatchCount = vexa_colorRuleCount;
+    vexa_ruleMatchesBuilt = 1;
+    for (int i = 0; i < vexa_colorRuleCount; i++) {
+        const FdkAttributes &attrs = vexa_colorRules[i].attrs;
+        FdkStrings none{0, nullptr};
+        const FdkStrings *expressions = attrs.len > 0 && attrs.val ? &attrs.val[0].values : &none;
+        vexa_ruleMatches[i] = vexa_EvaluateSchemeExpressions(doc, flow, expressions, 0);
+    }
+}
+
+void debugRule(FdkObjectId doc, FdkObjectId element, int rule) {
+    if (qf_debugMode != 1 || !debugAsking)
+        return;
+    qf_ShowObject(doc, element);
+    char *tag = qf_GetElementTag(doc, element, 0);
+    const VexaColorRule &r = vexa_colorRules[rule];
+    FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, kDebugQuestion, tag, rule, r.colorName ? r.colorName : "",
+               vexa_StyleNameFromCode(r.style));
+    qf_StrFree(&tag);
+    debugAsking = vexa_ConfirmMessage(qf_formatBuffer);
+}
+
+// The rule-choice code of an element type in a run of the code.
+int choiceCode(int elemType, int code) {
+    if (elemType == FDK_ELEM_TABLE_CELL)
+        return VEXA_RUN_CELL;
+    if (elemType == FDK_ELEM_TABLE_TITLE)
+        return VEXA_RUN_TABLE_TITLE;
+    if (elemType == FDK_ELEM_FOOTNOTE)
+        return VEXA_RUN_TYPE5;
+    return code;
+}
+
+// Where the walk from the element ends: its next sibling that the walk can stop at (a tagged one
+// for a classic scheme, whose walk passes over text nodes), else its parent.
+FdkObjectId walkEnd(FdkObjectId doc, FdkObjectId start) {
+    for (FdkObjectId e = FdkGetId(doc, start, FDK_P_ELEM_NEXT_SIBLING); e;
+         e = FdkGetId(doc, e, FDK_P_ELEM_NEXT_SIBLING))
+        if (vexa_colorIsXPath || FdkGetId(doc, e, FDK_P_ELEM_DEF))
+            return e;
+    return FdkGetId(doc, start, FDK_P_ELEM_PARENT);
+}
+
+void restoreSelection(FdkObjectId doc, const FdkTextRange *selection) {
+    if (!selection->beg.objId)
+        return;
+    FdkSetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION, selection);
+    FdkScrollToText(doc, selection);
+}
+
+int highestElement(FdkObjectId doc, FdkObjectId flow) { return flow ? static_cast<int>(FdkGetId(doc, flow, FDK_P_HIGHEST_ELEMENT)) : 0; }
+
+// Sets colour, underlining and background (as asked) over the range.
+void uncolorRange(FdkObjectId doc, const FdkTextRange *range, const FdkPropVal vals[3], const int use[3]) {
+    for (int i = 0; i < 3; i++)
+        if (use[i])
+            FdkSetTextPropVal(doc, range, &vals[i]);
+}
+
+const char *statusTitle(int code) {
+    switch (code) {
+    case VEXA_RUN_SELECTION: return "Coloring Selection...";
+    case VEXA_RUN_DOCUMENT: return "Coloring Document...";
+    case VEXA_RUN_BOOK: return "Coloring Book...";
+    case VEXA_RUN_UNCOLOR_DOCUMENT: return "Uncoloring Document...";
+    default: return "Uncoloring Book...";
+    }
+}
+
+int colorSelection(FdkObjectId doc, int showMessages) {
+    if (!doc) {
+        if (showMessages)
+            vexa_ShowMessage("VEXA_MSG_COLORING_2");
+        return VEXA_RESULT_NO_DOCUMENT;
+    }
+    FdkTextRange selection = FdkGetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION);
+    FdkObjectId element = qf_GetSelectedElement(doc, 1, 1);
+    if (!element) {
+        if (showMessages)
+            vexa_ShowMessage("VEXA_MSG_COLORING_3");
+        return VEXA_RESULT_NO_SELECTION;
+    }
+    FdkSetId(doc, element, FDK_P_ELEM_DEF, FdkGetId(doc, element, FDK_P_ELEM_DEF));
+    int result = vexa_ColorElementTree(doc, element, VEXA_RUN_SELECTION, 1, showMessages);
+    if (selection.beg.objId) {
+        FdkTextRange start{{selection.beg.objId, 0}, {selection.beg.objId, 0}};
+        FdkScrollToText(doc, &start);
+        FdkSetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION, &selection);
+    }
+    return result;
+}
+
+int colorBookCommand(FdkObjectId book, int code, int showMessages) {
+    if (!qf_AreAllComponentsOpen(book) && showMessages && !vexa_ConfirmMessage("VEXA_MSG_COLORING_5")) {
+        vexa_runCancelled = 1;
+        return VEXA_RESULT_CANCELLED;
+    }
+    return vexa_ColorBook(book, showMessages, code);
+}
+
+} // namespace
 
 int vexa_RunColoringCommand(FdkObjectId docOrBook, int code, int askScheme, int showStatus, int showMessages) {
-    (void)docOrBook;
-    (void)askScheme;
-    (void)showStatus;
-    (void)showMessages;
-    vexa_NotAvailable(code >= 16 ? "Uncoloring" : "Coloring");
-    return 0;
+    vexa_runCancelled = 0;
+    FdkErrno = 0;
+    FdkObjectId doc = 0, book = 0;
+    if (!docOrBook) {
+        doc = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
+        book = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_BOOK);
+    } else if (qf_IsBook(docOrBook)) {
+        book = docOrBook;
+    } else {
+        doc = docOrBook;
+    }
+    if (book && (code == VEXA_RUN_DOCUMENT || code == VEXA_RUN_UNCOLOR_DOCUMENT))
+        return VEXA_RESULT_NOTHING_DONE;
+    int bookRun = code == VEXA_RUN_BOOK || code == VEXA_RUN_UNCOLOR_BOOK;
+    if ((!doc && !book) || (bookRun && !book)) {
+        vexa_ShowMessage("VEXA_MSG_GEN_1");
+        return VEXA_RESULT_NO_DOCUMENT;
+    }
+    if (askScheme && code != VEXA_RUN_SELECTION && vexa_showColoringSchemeDialog) {
+        int loaded = vexa_OpenActiveSchemeDialog(kActiveSchemeDialogColoring);
+        qf_ActivateDoc(doc);
+        if (loaded != VEXA_SCHEME_LOADED)
+            return VEXA_RESULT_NOTHING_DONE;
+    }
+    if (code != VEXA_RUN_UNCOLOR_DOCUMENT && code != VEXA_RUN_UNCOLOR_BOOK && noScheme()) {
+        if (showMessages)
+            vexa_ShowMessage("VEXA_MSG_COLORING_1");
+        return VEXA_RESULT_NO_SCHEME;
+    }
+    if (showStatus) {
+        qf_OpenStatusDialog(VEXA_STATUS_DIALOG, statusTitle(code), 0, VEXA_STATUS_TABLE);
+        qf_SetStatusLines("", "Please wait...", "", code == VEXA_RUN_UNCOLOR_DOCUMENT ? "" : "Press Esc to cancel");
+    }
+    int result;
+    switch (code) {
+    case VEXA_RUN_SELECTION: result = colorSelection(doc, showMessages); break;
+    case VEXA_RUN_DOCUMENT: result = vexa_ColorDocument(doc, VEXA_RUN_DOCUMENT, showMessages); break;
+    case VEXA_RUN_BOOK:
+    case VEXA_RUN_UNCOLOR_BOOK: result = colorBookCommand(book, code, showMessages); break;
+    default:
+        vexa_UncolorDocument(doc, 1);
+        result = VEXA_RESULT_DONE;
+        break;
+    }
+    if (result == VEXA_RESULT_CANCELLED && showMessages)
+        vexa_ShowMessage("VEXA_MSG_COLORING_6");
+    if (showStatus)
+        qf_CloseStatusDialog();
+    if (result == VEXA_RESULT_DONE && code == VEXA_RUN_BOOK && showMessages)
+        vexa_ShowMessage("VEXA_MSG_COLORING_7");
+    return result;
+}
+
+int vexa_ColorDocument(FdkObjectId doc, int code, int showMessages) {
+    vexa_runCancelled = 0;
+    if (noScheme()) {
+        if (showMessages)
+            vexa_ShowMessage("VEXA_MSG_COLORING_8");
+        return VEXA_RESULT_NO_SCHEME;
+    }
+    char *title = FdkGetString(0, doc, FDK_P_DOC_TITLE);
+    char *shown = qf_StrCopy(title ? title : "");
+    FdkFreeString(title);
+    qf_StrEllipsize(&shown, kTitleMax, 1); // "..." and the last bytes of a longer title
+    qf_SetStatusLines("Please wait. Currently processing:", shown, "*", "Press Esc to cancel");
+    qf_StrFree(&shown);
+    if (!resolveColors(doc, showMessages))
+        return VEXA_RESULT_CANCELLED;
+    FdkObjectId flow = FdkGetId(0, doc, vexa_colorAllFlows ? FDK_P_DOC_FIRST_FLOW : FDK_P_DOC_MAIN_FLOW);
+    if (!highestElement(doc, flow) && !vexa_colorAllFlows) {
+        if (code == VEXA_RUN_DOCUMENT) {
+            vexa_runCancelled = 1;
+            if (showMessages)
+                vexa_ShowMessage("VEXA_MSG_COLORING_10");
+        }
+        return VEXA_RESULT_NO_STRUCTURED_FLOW;
+    }
+    FdkTextRange selection = FdkGetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION);
+    vexa_UncolorDocument(doc, 0);
+    for (; flow; flow = vexa_colorAllFlows ? FdkGetId(doc, flow, FDK_P_FLOW_NEXT) : 0) {
+        FdkObjectId root = static_cast<FdkObjectId>(highestElement(doc, flow));
+        if (!root)
+            continue;
+        int result = vexa_ColorElementTree(doc, root, code, 1, showMessages);
+        if (result != VEXA_RESULT_DONE)
+            return result;
+    }
+    FdkSetInt(0, doc, FDK_P_DOC_SHOWN, 1);
+    restoreSelection(doc, &selection);
+    FdkRedisplay(doc);
+    return VEXA_RESULT_DONE;
+}
+
+int vexa_ColorBook(FdkObjectId book, int showMessages, int code) {
+    vexa_runCancelled = 0;
+    int result = VEXA_RESULT_DONE;
+    char *question = cancelQuestion();
+    for (FdkObjectId comp = qf_GetFirstBookComponent(book, FDK_COMP_DOCUMENT); comp;
+         comp = qf_GetNextBookComponent(book, FDK_COMP_DOCUMENT)) {
+        FdkObjectId doc = qf_GetComponentDoc(book, comp, 0, 0, 0, 0, 0, nullptr);
+        if (doc) {
+            if (code == VEXA_RUN_UNCOLOR_BOOK) {
+                vexa_UncolorDocument(doc, 1);
+                result = VEXA_RESULT_DONE;
+            } else {
+                result = vexa_ColorDocument(doc, VEXA_RUN_BOOK, showMessages);
+            }
+        }
+        if (!vexa_runCancelled && qf_CheckUserCancel(question))
+            vexa_runCancelled = 1;
+        if (vexa_runCancelled)
+            break;
+    }
+    qf_StrFree(&question);
+    FdkSetId(0, 0, FDK_P_SESS_ACTIVE_BOOK, book);
+    // A cancel is reported as such, whatever the last document gave.
+    return vexa_runCancelled ? VEXA_RESULT_CANCELLED : result;
+}
+
+int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int subtree, int showMessages) {
+    vexa_runCancelled = 0;
+    if (noScheme()) {
+        if (showMessages)
+            vexa_ShowMessage("VEXA_MSG_COLORING_8");
+        return VEXA_RESULT_NO_SCHEME;
+    }
+    FdkTextRange selection{{0, 0}, {0, 0}};
+    if (code == VEXA_RUN_SELECTION) {
+        if (!resolveColors(doc, showMessages))
+            return VEXA_RESULT_CANCELLED;
+        selection = FdkGetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION);
+    }
+    qf_walkEnabled = 1;
+    qf_walkLastMove = QF_MOVE_DOWN;
+    int counter = 0;
+    debugAsking = 1;
+    FdkObjectId end = walkEnd(doc, element);
+    if (vexa_colorIsXPath)
+        buildRuleMatchCache(doc, element);
+    char *question = cancelQuestion();
+    int result = VEXA_RESULT_DONE;
+    for (FdkObjectId e = element; e && e != end;) {
+        if (qf_PollUserCancel(&counter, question)) {
+            vexa_runCancelled = 1;
+            result = VEXA_RESULT_CANCELLED;
+            break;
+        }
+        if (qf_walkLastMove != QF_MOVE_UP) {
+            int type = FdkGetInt(doc, e, FDK_P_ELEM_TYPE);
+            int rule = vexa_FindMatchingRule(doc, e, choiceCode(type, code));
+            if (rule >= 0) {
+                debugRule(doc, e, rule);
+                vexa_ApplyRuleFormat(doc, e, rule, VEXA_RANGE_CONTENT);
+                if (type == FDK_ELEM_FOOTNOTE) {
+                    vexa_ApplyRuleFormat(doc, e, rule, VEXA_RANGE_OWN_TEXT);
+                    vexa_ApplyRuleFormat(doc, e, rule, VEXA_RANGE_FORMATTING);
+                }
+                if (vexa_colorRules[rule].override)
+                    qf_walkLastMove = QF_MOVE_UP;
+            }
+        }
+        if (!subtree)
+            break;
+        e = vexa_colorIsXPath ? qf_GetNextElementInOrder(doc, e) : qf_GetNextTaggedElement(doc, e);
+    }
+    qf_StrFree(&question);
+    if (vexa_colorIsXPath)
+        vexa_FreeRuleMatchLists();
+    if (result == VEXA_RESULT_DONE && code == VEXA_RUN_SELECTION) {
+        restoreSelection(doc, &selection);
+        FdkRedisplay(doc);
+    }
+    return result;
+}
+
+int vexa_FindMatchingRule(FdkObjectId doc, FdkObjectId element, int code) {
+    int climb = code >= VEXA_RUN_SELECTION && code <= VEXA_RUN_TABLE_TITLE;
+    if (vexa_colorIsXPath) {
+        int best = -1, bestDistance = 0;
+        for (int i = 0; i < vexa_colorRuleCount; i++) {
+            int d = vexa_ClassicRuleMatches(doc, element, i, nullptr, climb);
+            if (d > 0 && (best < 0 || d < bestDistance)) {
+                best = i;
+                bestDistance = d;
+            }
+        }
+        return best;
+    }
+    FdkAttributes attrs{0, nullptr};
+    qf_GetAttributes(doc, element, vexa_colorIncludeEddDefaults, vexa_colorSpaceDelimited, &attrs);
+    int found = -1;
+    for (int i = 0; i < vexa_colorRuleCount && found < 0; i++)
+        if (vexa_ClassicRuleMatches(doc, element, i, &attrs, climb) == 1)
+            found = i;
+    FdkFreeAttributes(&attrs);
+    return found;
+}
+
+int vexa_ClassicRuleMatches(FdkObjectId doc, FdkObjectId element, int rule, const FdkAttributes *attrs, int climb) {
+    if (rule < 0 || rule >= vexa_colorRuleCount)
+        return 0;
+    if (vexa_colorIsXPath)
+        return vexa_XPathRuleDistance(doc, element, rule, climb);
+    const VexaColorRule &r = vexa_colorRules[rule];
+    int nothingFound = 1;
+    int result = 0;
+    for (uint32_t a = 0; r.attrs.val && a < r.attrs.len; a++) {
+        const FdkAttribute &want = r.attrs.val[a];
+        int at = findAttr(attrs, want.name);
+        FdkAttributes holder{0, nullptr};
+        FdkStrings empty{0, nullptr};
+        const FdkStrings *values = &empty;
+        if ((at < 0 && climb) || (at >= 0 && attrs->val[at].values.len == 0)) {
+            const FdkStrings *up = ancestorValues(doc, element, want.name, &holder);
+            if (up)
+                values = up;
+        } else if (at >= 0) {
+            values = &attrs->val[at].values;
+        }
+        if (at >= 0 || values->len > 0)
+            nothingFound = 0;
+        int verdict = -1; // -1 go on with the next attribute, else the test's result
+        if (nothingFound) {
+            if (r.matchAll)
+                verdict = 0;
+        } else {
+            int nv = listHas(&want.values, kNoValue, 1);
+            int av = listHas(&want.values, kAnyValue, 1);
+            int none = values->len == 0;
+            if (nv && av) {
+                verdict = r.matchAll ? 0 : 1;
+            } else if ((none && nv) || (!none && av)) {
+                result = 1;
+                if (!r.matchAll)
+                    verdict = 1;
+            } else if (none) {
+                result = 0;
+                if (r.matchAll)
+                    verdict = 0;
+            } else {
+                int anyPresent = 0, anyAbsent = 0;
+                for (uint32_t v = 0; want.values.val && v < want.values.len; v++) {
+                    const char *accepted = want.values.val[v];
+                    if (qf_StrIEqual(accepted, kNoValue) || listHas(values, accepted, vexa_colorIgnoreCase))
+                        anyPresent = 1;
+                    else
+                        anyAbsent = 1;
+                }
+                if (anyPresent)
+                    result = 1;
+                if (r.matchAll && anyAbsent)
+                    verdict = 0;
+                else if (!r.matchAll && anyPresent)
+                    verdict = 1;
+            }
+        }
+        FdkFreeAttributes(&holder);
+        if (verdict >= 0)
+            return verdict;
+    }
+    return result;
+}
+
+void vexa_ApplyRuleFormat(FdkObjectId doc, FdkObjectId element, int rule, int rangeKind) {
+    if (rule < 0 || rule >= vexa_colorRuleCount)
+        return;
+    FdkTextRange range;
+    if (!ruleRange(doc, element, rangeKind, &range))
+        return;
+    const VexaColorRule &r = vexa_colorRules[rule];
+    if (r.colorId == VEXA_COLOR_FROM_EDD)
+        FdkSetId(doc, element, FDK_P_ELEM_DEF, FdkGetId(doc, element, FDK_P_ELEM_DEF));
+    else if (r.colorId && r.colorId != VEXA_COLOR_LEAVE)
+        setTextProp(doc, &range, FDK_TP_COLOR, static_cast<int>(r.colorId));
+    if (r.bkgdColorId && r.bkgdColorId != VEXA_COLOR_LEAVE)
+        setTextProp(doc, &range, FDK_TP_BACKGROUND, static_cast<int>(r.bkgdColorId));
+    switch (r.style) {
+    case 1: setTextProp(doc, &range, FDK_TP_OVERLINE, 1); break;
+    case 2: setTextProp(doc, &range, FDK_TP_STRIKE, 1); break;
+    case 3: setTextProp(doc, &range, FDK_TP_UNDERLINE, 1); break;
+    case 4: setTextProp(doc, &range, FDK_TP_UNDERLINE, 2); break;
+    case 6: setTextProp(doc, &range, FDK_TP_UNDERLINE, 3); break;
+    case 5: setTextProp(doc, &range, FDK_TP_CHANGE_BAR, 1); break;
+    case 7:
+        setTextProp(doc, &range, FDK_TP_CHANGE_BAR, 1);
+        setTextProp(doc, &range, FDK_TP_UNDERLINE, 3);
+        break;
+    default: break;
+    }
+}
+
+void vexa_UncolorDocument(FdkObjectId doc, int manual) {
+    // The builds for the older hosts uncolor only by re-importing the element definitions.
+    if (vexa_uncolorImportElemDefs || vexa_Profile()->generation <= 330)
+        FdkImportElementDefs(doc, doc, kImportDefsFlags);
+    else
+        vexa_UncolorDocumentText(doc, vexa_uncolorApplyBlack, vexa_uncolorRemoveUnderlining,
+                                 vexa_uncolorRemoveHighlighting);
+    if (manual ? vexa_removeChangeBarsOnManualUncolor : vexa_removeChangeBarsOnAutoUncolor)
+        FdkClearAllChangeBars(doc);
+}
+
+int vexa_UncolorDocumentText(FdkObjectId doc, int applyBlack, int removeUnderline, int removeBackground) {
+    FdkObjectId black = FdkGetNamedObject(doc, FDK_KIND_COLOR, "Black");
+    if (!black) {
+        vexa_ShowMessage(kNoBlack);
+        return 0;
+    }
+    FdkTextLoc first{FdkGetId(0, doc, FDK_P_DOC_FIRST_PGF), 0};
+    FdkPropVal vals[3] = {FdkGetTextPropVal(doc, &first, FDK_TP_COLOR), FdkGetTextPropVal(doc, &first, FDK_TP_UNDERLINE),
+                          FdkGetTextPropVal(doc, &first, FDK_TP_BACKGROUND)};
+    const int props[3] = {FDK_TP_COLOR, FDK_TP_UNDERLINE, FDK_TP_BACKGROUND};
+    const int values[3] = {static_cast<int>(black), 0, 0};
+    const int use[3] = {applyBlack, removeUnderline, removeBackground};
+    for (int i = 0; i < 3; i++) {
+        vals[i].propIdent = props[i];
+        vals[i].propVal.u.ival = values[i];
+    }
+    // Every structured flow, as coloring may have colored every one.
+    for (FdkObjectId flow = FdkGetId(0, doc, FDK_P_DOC_FIRST_FLOW); flow; flow = FdkGetId(doc, flow, FDK_P_FLOW_NEXT)) {
+        FdkObjectId root = static_cast<FdkObjectId>(highestElement(doc, flow));
+        qf_walkEnabled = 1;
+        qf_walkLastMove = QF_MOVE_DOWN;
+        for (FdkObjectId e = root; e; e = qf_GetNextElementInOrder(doc, e)) {
+            if (qf_walkLastMove == QF_MOVE_UP)
+                continue;
+            int type = FdkGetInt(doc, e, FDK_P_ELEM_TYPE);
+            int textNode = FdkGetId(doc, e, FDK_P_ELEM_DEF) == 0;
+            int emptyCell = type == FDK_ELEM_TABLE_CELL && !FdkGetId(doc, e, FDK_P_ELEM_FIRST_CHILD);
+            if (!textNode && !emptyCell && type != FDK_ELEM_CONTAINER && type != FDK_ELEM_FOOTNOTE)
+                continue;
+            FdkTextRange range;
+            if (emptyCell ? formattingRange(doc, e, &range) : elementTextRange(doc, e, QF_LOC_WHOLE, &range))
+                uncolorRange(doc, &range, vals, use);
+            if (type == FDK_ELEM_FOOTNOTE && formattingRange(doc, e, &range))
+                uncolorRange(doc, &range, vals, use);
+        }
+    }
+    for (FdkPropVal &v : vals)
+        FdkFreePropVal(&v);
+    return 1;
 }

@@ -3,13 +3,12 @@
 #define VEXA_VALIDATION_H
 
 #include "../host/fdk_types.h"
+#include "../plugin/vexa_active_schemes.h"
 
 /* Validation kinds: an edited element, a selection, a document, a book. */
 enum { VEXA_VALIDATE_EDITED = 20, VEXA_VALIDATE_SELECTION = 21, VEXA_VALIDATE_DOC = 22, VEXA_VALIDATE_BOOK = 23 };
 
 FDK_BEGIN_DECLS
-
-extern char *vexa_activeValidationScheme; /* "<none>" until one is loaded */
 
 /* 1 loaded, 11 not found, 12 refused, 0 when no main settings document is held open. */
 int vexa_LoadValidationScheme(const char *category, const char *scheme, int showError);

@@ -1,4 +1,4 @@
-/* Path texts and folders: the operations live with the text files (qf_paths_files.h). */
+/* The path operations live with the folder and text-file operations. */
 #ifndef QF_PATHS_H
 #define QF_PATHS_H
 

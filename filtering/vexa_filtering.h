@@ -4,11 +4,11 @@
 #define VEXA_FILTERING_H
 
 #include "../host/fdk_types.h"
+#include "../plugin/vexa_active_schemes.h"
 
 FDK_BEGIN_DECLS
 
 /* ---- the active filter scheme and the filter engine */
-extern char *vexa_activeFilterScheme; /* "<none>" until one is loaded */
 /* Prints the active filter scheme to the console. */
 void vexa_PrintFilterSchemeParms(void);
 

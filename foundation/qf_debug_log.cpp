@@ -32,13 +32,11 @@ void freeLogState() {
     qf_StrListFree(&logTags);
 }
 
-} // namespace
-
-void qf_DebugLogInit(const char *productName, int mode, const char *folder, const char *fileName, int capacity) {
+// Stores the product, mode, capacity and the log's path: folder (the client folder when empty)
+// with a trailing separator, then fileName or productName + "_debug_log.txt". Frees an earlier set-up.
+void setUp(const char *productName, int mode, const char *folder, const char *fileName, int capacity) {
     if (qf_debugLogOn)
         freeLogState();
-    else if (mode == 0)
-        return;
     qf_debugLogOn = 1;
     logProduct = qf_StrCopy(productName);
     qf_debugLogMode = mode;
@@ -52,8 +50,20 @@ void qf_DebugLogInit(const char *productName, int mode, const char *folder, cons
     }
     qf_debugLogPath = path;
     logCapacity = capacity;
+}
+
+} // namespace
+
+void qf_DebugLogInit(const char *productName, int mode, const char *folder, const char *fileName, int capacity) {
+    if (!qf_debugLogOn && mode == 0)
+        return;
+    setUp(productName, mode, folder, fileName, capacity);
     if (mode == QF_DEBUG_WRITE_LOG)
         qf_DebugLogWriteHeader();
+}
+
+void qf_RingLogInit(const char *productName, const char *folder, const char *fileName, int capacity) {
+    setUp(productName, QF_DEBUG_RING_LOG, folder, fileName, capacity);
 }
 
 void qf_DebugLogWriteHeader(void) {

@@ -4,13 +4,10 @@
 #define VEXA_INSTALL_H
 
 #include "../host/fdk_types.h"
+#include "vexa_settings_paths.h" /* the settings folder, the files' names and paths */
 
 #define VEXA_INI_FILE "VEXA.ini"
 #define VEXA_VERSION_FILE "VEXA_Version.ini"
-#define VEXA_LOCAL_SETTINGS_FILE "VEXA_Local_Settings.txt"
-#define VEXA_LOCAL_COPY_FILE "VEXA_MainSettings_LocalCopy.fm"
-#define VEXA_REPORT_TEMPLATE_FILE "VEXA_Plugin_Report_Template.fm"
-#define VEXA_REPORT_FILE "VEXA_Plugin_Report.fm"
 
 /* Where the settings files live: beside the plug-in, or in the user's own folder. */
 enum { VEXA_SETTINGS_IN_CLIENT_FOLDER = 1, VEXA_SETTINGS_PER_USER = 2 };
@@ -18,12 +15,7 @@ enum { VEXA_SETTINGS_IN_CLIENT_FOLDER = 1, VEXA_SETTINGS_PER_USER = 2 };
 FDK_BEGIN_DECLS
 
 extern char *vexa_clientFolder;       /* the plug-in's folder, normalised */
-extern char *vexa_settingsFolder;     /* the folder of the user's settings files */
 extern int vexa_settingsLocation;     /* VEXA_SETTINGS_IN_CLIENT_FOLDER or VEXA_SETTINGS_PER_USER */
-extern char *vexa_localSettingsPath;
-extern char *vexa_localCopyPath;
-extern char *vexa_reportTemplatePath;
-extern char *vexa_reportPath;
 extern int vexa_hostMajorVersion;     /* the running host's major version */
 
 /* The settings location an ini file's lines select: SETTINGS_LOCATION (ignoring case, "="

@@ -3,10 +3,10 @@
 
 #include "../foundation/qf_format_buffer.h"
 #include "../host/fdk_base.h"
-#include "../host/fdk_ui.h"
+#include "vexa_messages.h"
 
 int vexa_NotAvailable(const char *operation) {
     FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, "%s is not available in this build.", operation);
-    FdkAlert(qf_formatBuffer, FDK_ALERT_OK);
+    vexa_ShowMessage(qf_formatBuffer);
     return 0;
 }

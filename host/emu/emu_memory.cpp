@@ -40,7 +40,9 @@ Header *checked(void *ptr, const char *op) {
 } // namespace
 
 void *FdkAlloc(size_t size) {
-    Header *h = static_cast<Header *>(std::malloc(kHeader + size));
+    // A block of size 0 still gets one byte, so the pointer handed out lies inside the block and
+    // a leak checker sees a block that is held as referenced.
+    Header *h = static_cast<Header *>(std::malloc(kHeader + (size ? size : 1)));
     if (!h)
         return nullptr;
     h->guard = kLive;
@@ -53,7 +55,7 @@ void *FdkRealloc(void *ptr, size_t size) {
     if (!ptr)
         return FdkAlloc(size);
     Header *h = checked(ptr, "Realloc");
-    Header *n = static_cast<Header *>(std::realloc(h, kHeader + size));
+    Header *n = static_cast<Header *>(std::realloc(h, kHeader + (size ? size : 1)));
     if (!n)
         return nullptr;
     n->size = size;

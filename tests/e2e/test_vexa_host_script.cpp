@@ -9,34 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/vexa_host_run.h"
+
 namespace {
 
 const std::string kClient = std::string(VEXA_DELIVERABLE_DIR) + "/../lib/vexa_testclient.so";
 
-struct Result {
-    int status;
-    std::string out;
-};
+using Result = HostRun;
 
 // Runs vexa-host on the client with the script; stdout and stderr together.
-Result host(const std::string &script, const std::string &args = "") {
-    static int calls = 0; // ctest runs the tests of this file in parallel: one file per call
-    std::string path = ::testing::TempDir() + "/vexa_host_" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                       std::to_string(++calls) + ".script";
-    std::ofstream(path) << script;
-    std::string cmd = std::string(VEXA_HOST_EXE) + " --plugin " + kClient + " " + args + " " + path + " 2>&1";
-    Result r{0, ""};
-    FILE *p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        r.out.append(buf, n);
-    int rc = pclose(p);
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    std::remove(path.c_str());
-    return r;
-}
+Result host(const std::string &script, const std::string &args = "") { return runVexaHost(kClient, script, args); }
 
 TEST(VexaHostScript, RunsACommandAnswersItsDialogAndPrintsWhatHappened) {
     Result r = host("# the Ask command's dialog, then its question\n"

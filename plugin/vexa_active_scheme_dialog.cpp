@@ -1,7 +1,7 @@
 // The active-scheme dialog. Not built yet: the scheme list is not refilled.
 #include "vexa_settings_dialogs.h"
 
-#include "vexa_active_scheme.h"
+#include "vexa_active_scheme_dialog.h"
 #include "vexa_unavailable.h"
 
 int vexa_showColoringSchemeDialog = 1;

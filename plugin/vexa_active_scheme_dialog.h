@@ -1,12 +1,11 @@
-/* The active scheme category and the active-scheme dialog. */
-#ifndef VEXA_ACTIVE_SCHEME_H
-#define VEXA_ACTIVE_SCHEME_H
+/* The active-scheme dialog (the active names: vexa_active_schemes.h). */
+#ifndef VEXA_ACTIVE_SCHEME_DIALOG_H
+#define VEXA_ACTIVE_SCHEME_DIALOG_H
 
 #include "../host/fdk_types.h"
 
 FDK_BEGIN_DECLS
 
-extern char *vexa_activeCategory; /* "<none>" until a scheme is chosen */
 extern int vexa_showColoringSchemeDialog;
 extern int vexa_showValidationSchemeDialog;
 

@@ -1,0 +1,102 @@
+// Coloring generated documents of growing size with a ten-rule classic scheme, beside a bare walk
+// of the same document: time and host calls per element.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "bench/gen_docs.h"
+#include "coloring/vexa_coloring.h"
+#include "doclib/qf_walk.h"
+#include "foundation/qf_lists.h"
+#include "foundation/qf_strings.h"
+#include "host/emu/emu_control.h"
+#include "host/fdk.h"
+#include "plugin/vexa_local_settings.h"
+
+namespace {
+
+// Eight rules on audience values the documents do not hold, then expert and novice.
+void setTenRules(void) {
+    vexa_FreeColorRules();
+    vexa_colorRuleCount = 10;
+    vexa_colorRules = static_cast<VexaColorRule *>(calloc(10, sizeof(VexaColorRule)));
+    vexa_colorLoaded = 1;
+    for (int i = 0; i < 10; i++) {
+        VexaColorRule &r = vexa_colorRules[i];
+        r.colorName = qf_StrCopy(i == 8 ? "Blue" : "Red");
+        r.bkgdColorName = qf_StrCopy(i == 9 ? "Yellow" : "None");
+        r.style = i == 8 ? 2 : 3;
+        qf_AttrListAdd(&r.attrs);
+        r.attrs.val[0].name = qf_StrCopy("audience");
+        std::string value = i == 8 ? "expert" : i == 9 ? "novice" : "reader" + std::to_string(i);
+        qf_StrListAppend(&r.attrs.val[0].values, value.c_str());
+    }
+    qf_StrAssign(&vexa_activeColoringScheme, "Ten rules");
+    vexa_uncolorImportElemDefs = 1;
+}
+
+FdkObjectId openDoc(benchmark::State &state, long *elements) {
+    emu::resetSession();
+    FdkObjectId doc = bench::openGenerated(state.range(0), elements);
+    return doc;
+}
+
+void report(benchmark::State &state, double seconds, uint64_t calls, long elements) {
+    double n = static_cast<double>(elements);
+    state.counters["elements"] = n;
+    state.counters["ns_per_element"] = seconds * 1e9 / (n * static_cast<double>(state.iterations()));
+    state.counters["calls_per_element"] = static_cast<double>(calls) / n;
+}
+
+void bareWalk(benchmark::State &state) {
+    long elements = 0;
+    FdkObjectId doc = openDoc(state, &elements);
+    FdkObjectId root = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT);
+    uint64_t calls = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        emu::countersReset();
+        auto start = std::chrono::steady_clock::now();
+        long visited = 0;
+        qf_walkEnabled = 1;
+        qf_walkLastMove = QF_MOVE_DOWN;
+        for (FdkObjectId e = root; e; e = qf_GetNextElementInOrder(doc, e))
+            if (qf_walkLastMove != QF_MOVE_UP)
+                visited++;
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        calls = emu::countersTotal();
+        benchmark::DoNotOptimize(visited);
+    }
+    report(state, seconds, calls, elements);
+    emu::resetSession();
+}
+
+void colorDocument(benchmark::State &state) {
+    long elements = 0;
+    FdkObjectId doc = openDoc(state, &elements);
+    setTenRules();
+    uint64_t calls = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        emu::countersReset();
+        auto start = std::chrono::steady_clock::now();
+        int result = vexa_ColorDocument(doc, 14, 0);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        calls = emu::countersTotal();
+        if (result != 1)
+            state.SkipWithError("the document was not colored");
+    }
+    report(state, seconds, calls, elements);
+    vexa_FreeColorRules();
+    qf_StrFree(&vexa_activeColoringScheme);
+    emu::resetSession();
+}
+
+BENCHMARK(bareWalk)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(colorDocument)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();

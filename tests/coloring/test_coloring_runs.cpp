@@ -1,0 +1,413 @@
+// Coloring and uncoloring runs: commands' results and messages, formats on the right elements,
+// override, every flow, uncoloring, cancel part-way, books, missing colours.
+#include "coloring_fixture.h"
+
+#include <filesystem>
+
+#include "doclib/qf_session_docs.h"
+#include "host/emu/emu_control.h"
+
+namespace {
+
+const char *kHead = R"(<?xml version="1.0"?>
+<vexa-document version="1" next-unique-id="100000">
+  <element-definitions>
+    <definition tag="Chapter" type="1"><attribute name="audience" type="0"/><attribute name="status" type="0"/></definition>
+    <definition tag="Para" type="1" paragraph-format="Body"><attribute name="audience" type="0"/><attribute name="status" type="0"/><text-format color="Black"/></definition>
+    <definition tag="Emphasis" type="1"><attribute name="audience" type="0"/></definition>
+  </element-definitions>
+)";
+
+std::string para(const std::string &audience, const std::string &text, const std::string &inner = "") {
+    std::string attr = audience.empty() ? "" : "<attr name=\"audience\"><value v=\"" + audience + "\"/></attr>";
+    return "<element tag=\"Para\">" + attr + "<text><run t=\"" + text + "\"/></text>" + inner + "</element>\n";
+}
+
+std::string emphasis(const std::string &audience, const std::string &text) {
+    return "<element tag=\"Emphasis\"><attr name=\"audience\"><value v=\"" + audience + "\"/></attr><text><run t=\"" +
+           text + "\"/></text></element><text><run t=\" after\"/></text>";
+}
+
+std::string document(const std::string &mainBody, const std::string &otherFlows = "") {
+    return std::string(kHead) + "<flow name=\"A\" main=\"1\" structured=\"1\"><element tag=\"Chapter\">" + mainBody +
+           "</element></flow>\n" + otherFlows + "</vexa-document>\n";
+}
+
+const std::string kTwoFlows =
+    document(para("novice", "one", emphasis("admin", "inline")) + para("admin", "two") + para("", "three"),
+             "<flow name=\"Side\" structured=\"1\"><element tag=\"Chapter\">" + para("novice", "side") +
+                 "</element></flow>\n<flow name=\"Notes\" structured=\"0\"><paragraph><run t=\"plain\"/></paragraph></flow>\n");
+
+std::vector<RuleSpec> audienceRules() {
+    RuleSpec novice, admin;
+    novice.color = "Red";
+    novice.attrs = {{"audience", {"novice"}}};
+    novice.style = 3;
+    admin.color = "Blue";
+    admin.attrs = {{"audience", {"admin"}}};
+    admin.background = "Yellow";
+    admin.style = 2;
+    return {novice, admin};
+}
+
+class ColoringRuns : public ColoringTest {};
+
+TEST_F(ColoringRuns, ColorDocumentSetsEachRulesFormatsOverTheElementsText) {
+    FdkObjectId doc = docs::fromText(kTwoFlows);
+    setRules(audienceRules());
+    EXPECT_EQ(vexa_RunColoringCommand(doc, 14, 0, 1, 1), 1);
+    FdkObjectId one = docs::element(doc, "Para", 0), emph = docs::element(doc, "Emphasis", 0);
+    FdkObjectId two = docs::element(doc, "Para", 1), three = docs::element(doc, "Para", 2);
+    EXPECT_EQ(colorOf(doc, one), "Red");
+    EXPECT_EQ(propOf(doc, one, FDK_TP_UNDERLINE), 1);
+    EXPECT_EQ(colorOf(doc, emph), "Blue") << "the inline element takes its own rule";
+    EXPECT_EQ(propOf(doc, emph, FDK_TP_STRIKE), 1);
+    EXPECT_EQ(propOf(doc, emph, FDK_TP_BACKGROUND), static_cast<int>(FdkGetNamedObject(doc, FDK_KIND_COLOR, "Yellow")));
+    EXPECT_EQ(propOf(doc, emph, FDK_TP_UNDERLINE), 1) << "the paragraph's rule covers its inline content";
+    EXPECT_EQ(colorOf(doc, two), "Blue");
+    EXPECT_EQ(colorOf(doc, three), "Black") << "no rule: no colour of its own";
+    EXPECT_EQ(propOf(doc, three, FDK_TP_STRIKE), 0);
+    std::string dump = content(doc);
+    EXPECT_NE(dump.find("\"side\"\n"), std::string::npos) << "only the main flow without all flows\n" << dump;
+    EXPECT_NE(dump.find("\" after\"{underline=1,color=Red}"), std::string::npos) << "the text after the inline element keeps the paragraph's rule\n" << dump;
+    EXPECT_EQ(emu::alerts().size(), 0u);
+}
+
+TEST_F(ColoringRuns, EveryFlowIsColoredAndUncoloredWithAllFlows) {
+    FdkObjectId doc = docs::fromText(kTwoFlows);
+    setRules(audienceRules());
+    FdkObjectId side = 0;
+    for (FdkObjectId f = FdkGetId(0, doc, FDK_P_DOC_FIRST_FLOW); f; f = FdkGetId(doc, f, FDK_P_FLOW_NEXT))
+        if (f != FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW) && FdkGetId(doc, f, FDK_P_HIGHEST_ELEMENT))
+            side = FdkGetId(doc, FdkGetId(doc, f, FDK_P_HIGHEST_ELEMENT), FDK_P_ELEM_FIRST_CHILD);
+    ASSERT_NE(side, 0u);
+    EXPECT_EQ(colorOf(doc, side), "Black");
+    vexa_colorAllFlows = 1;
+    EXPECT_EQ(vexa_ColorDocument(doc, 14, 1), 1);
+    EXPECT_EQ(colorOf(doc, side), "Red");
+    // Uncoloring by text properties reaches the other flows too.
+    vexa_uncolorImportElemDefs = 0;
+    vexa_UncolorDocument(doc, 1);
+    EXPECT_EQ(colorOf(doc, side), "Black");
+    EXPECT_EQ(propOf(doc, side, FDK_TP_UNDERLINE), 0);
+    EXPECT_EQ(colorOf(doc, docs::element(doc, "Emphasis", 0)), "Black");
+    EXPECT_EQ(propOf(doc, docs::element(doc, "Emphasis", 0), FDK_TP_BACKGROUND), 0);
+    EXPECT_EQ(propOf(doc, docs::element(doc, "Emphasis", 0), FDK_TP_STRIKE), 1) << "strikethrough is not touched";
+}
+
+TEST_F(ColoringRuns, UncolorDocumentRestoresTheDefinitionsFormatting) {
+    FdkObjectId doc = docs::fromText(kTwoFlows);
+    std::string before = content(doc);
+    setRules(audienceRules());
+    ASSERT_EQ(vexa_RunColoringCommand(doc, 14, 0, 1, 1), 1);
+    ASSERT_NE(content(doc), before);
+    EXPECT_EQ(vexa_RunColoringCommand(doc, 16, 0, 1, 0), 1);
+    EXPECT_EQ(content(doc), before);
+    EXPECT_EQ(colorOf(doc, docs::element(doc, "Para", 0)), "Black");
+}
+
+TEST_F(ColoringRuns, ColoringAgainFirstRemovesTheEarlierColoring) {
+    FdkObjectId doc = docs::fromText(kTwoFlows);
+    setRules(audienceRules());
+    ASSERT_EQ(vexa_ColorDocument(doc, 14, 0), 1);
+    RuleSpec onlyAdmin = audienceRules()[1];
+    setRules({onlyAdmin});
+    ASSERT_EQ(vexa_ColorDocument(doc, 14, 0), 1);
+    EXPECT_EQ(colorOf(doc, docs::element(doc, "Para", 0)), "Black");
+    EXPECT_EQ(propOf(doc, docs::element(doc, "Para", 0), FDK_TP_UNDERLINE), 0);
+}
+
+TEST_F(ColoringRuns, OverrideColorsTheWholeContentAndNoElementInsideTakesAnotherRule) {
+    FdkObjectId doc = docs::fromText(kTwoFlows);
+    std::vector<RuleSpec> rules = audienceRules();
+    rules[0].override_ = 1;
+    setRules(rules);
+    ASSERT_EQ(vexa_ColorDocument(doc, 14, 0), 1);
+    FdkObjectId emph = docs::element(doc, "Emphasis", 0);
+    EXPECT_EQ(colorOf(doc, emph), "Red");
+    EXPECT_EQ(propOf(doc, emph, FDK_TP_STRIKE), 0);
+    EXPECT_EQ(colorOf(doc, docs::element(doc, "Para", 1)), "Blue") << "the walk goes on after the element";
+}
+
+TEST_F(ColoringRuns, StylesAndTheDefinitionsColour) {
+    struct Case {
+        int style;
+        int prop;
+        int value;
+    } cases[] = {{1, FDK_TP_OVERLINE, 1}, {2, FDK_TP_STRIKE, 1},     {3, FDK_TP_UNDERLINE, 1}, {4, FDK_TP_UNDERLINE, 2},
+                 {6, FDK_TP_UNDERLINE, 3}, {5, FDK_TP_CHANGE_BAR, 1}, {7, FDK_TP_CHANGE_BAR, 1}, {7, FDK_TP_UNDERLINE, 3}};
+    for (const Case &c : cases) {
+        FdkObjectId doc = docs::fromText(kTwoFlows);
+        RuleSpec r;
+        r.color = "<from EDD>";
+        r.attrs = {{"audience", {"admin"}}};
+        r.style = c.style;
+        setRules({r});
+        ASSERT_EQ(vexa_ColorDocument(doc, 14, 0), 1);
+        FdkObjectId two = docs::element(doc, "Para", 1);
+        EXPECT_EQ(propOf(doc, two, c.prop), c.value) << "style " << c.style;
+        EXPECT_EQ(colorOf(doc, two), "Black") << "style " << c.style;
+        FdkClose(doc, 1);
+    }
+}
+
+TEST_F(ColoringRuns, ColorSelectionColorsOnlyTheSelectedSubtree) {
+    FdkObjectId doc = docs::fromText(kTwoFlows);
+    setRules(audienceRules());
+    FdkObjectId emph = docs::element(doc, "Emphasis", 0);
+    FdkTextRange r = FdkGetTextRange(doc, emph, FDK_P_ELEM_TEXT_RANGE);
+    r.end = r.beg;
+    FdkSetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION, &r);
+    EXPECT_EQ(vexa_RunColoringCommand(doc, 10, 1, 1, 1), 1);
+    EXPECT_EQ(colorOf(doc, emph), "Blue");
+    EXPECT_EQ(colorOf(doc, docs::element(doc, "Para", 0)), "Black") << "not the text before it";
+    EXPECT_EQ(colorOf(doc, docs::element(doc, "Para", 1)), "Black") << "nor what follows the text after it";
+    FdkTextRange after = FdkGetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION);
+    EXPECT_EQ(after.beg.objId, r.beg.objId);
+    EXPECT_EQ(after.beg.offset, r.beg.offset);
+}
+
+TEST_F(ColoringRuns, CommandResultsAndMessages) {
+    FdkObjectId doc = docs::fromText(kTwoFlows);
+    // No active scheme.
+    EXPECT_EQ(vexa_RunColoringCommand(doc, 14, 0, 1, 1), 104);
+    EXPECT_TRUE(shownContains("no active coloring scheme"));
+    emu::clearAlerts();
+    EXPECT_EQ(vexa_ColorDocument(doc, 14, 1), 104);
+    EXPECT_TRUE(shownContains("so nothing was colored"));
+    emu::clearAlerts();
+    EXPECT_EQ(vexa_ColorElementTree(doc, docs::element(doc, "Para", 0), 10, 1, 0), 104);
+    EXPECT_EQ(emu::alerts().size(), 0u) << "silent without messages";
+    setRules(audienceRules());
+    // Nothing selected.
+    FdkClearSelection(doc, 0);
+    FdkTextRange none{{0, 0}, {0, 0}};
+    FdkSetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION, &none);
+    FdkSetId(0, 0, FDK_P_SESS_ACTIVE_DOC, doc);
+    EXPECT_EQ(vexa_RunColoringCommand(0, 10, 1, 1, 1), 103);
+    EXPECT_TRUE(shownContains("No element is selected"));
+    emu::clearAlerts();
+    // Neither a document nor a book: the message shows even without messages.
+    FdkClose(doc, 1);
+    EXPECT_EQ(vexa_RunColoringCommand(0, 14, 0, 1, 0), 102);
+    EXPECT_TRUE(shownContains("no active document or book"));
+}
+
+TEST_F(ColoringRuns, ColorDocumentWhileABookIsActiveDoesNothingAndReportsNothing) {
+    std::string dir = docs::tempFolder();
+    for (const char *name : {"sample.book", "ch1.fm", "ch2.fm", "ch3.fm"})
+        docs::writeFile(dir + "\\" + name, docs::readFile(docs::fixturePath(name)));
+    FdkObjectId book = docs::open(dir + "\\sample.book");
+    FdkObjectId doc = docs::open(dir + "\\ch1.fm");
+    ASSERT_TRUE(book && doc);
+    setRules(audienceRules());
+    std::string before = content(doc);
+    EXPECT_EQ(vexa_RunColoringCommand(0, 14, 1, 1, 1), 0);
+    EXPECT_EQ(vexa_RunColoringCommand(0, 16, 0, 1, 0), 0);
+    EXPECT_EQ(content(doc), before);
+    EXPECT_TRUE(emu::shown().empty());
+}
+
+TEST_F(ColoringRuns, UnstructuredMainFlowGives105) {
+    FdkObjectId doc = docs::fromText(std::string(kHead) +
+                                     "<flow name=\"A\" main=\"1\" structured=\"0\"><paragraph><run t=\"x\"/></paragraph></flow></vexa-document>");
+    setRules(audienceRules());
+    EXPECT_EQ(vexa_RunColoringCommand(doc, 14, 0, 1, 1), 105);
+    EXPECT_TRUE(shownContains("no structured main flow"));
+    emu::clearAlerts();
+    EXPECT_EQ(vexa_ColorDocument(doc, 15, 1), 105);
+    EXPECT_EQ(emu::alerts().size(), 0u) << "silent in a book run";
+}
+
+TEST_F(ColoringRuns, MissingColoursAreAskedAboutAndNoColorsNothing) {
+    FdkObjectId doc = docs::fromText(kTwoFlows);
+    std::vector<RuleSpec> rules = audienceRules();
+    rules[0].color = "Purple";
+    setRules(rules);
+    std::string before = content(doc);
+    emu::answerAlerts({false});
+    EXPECT_EQ(vexa_RunColoringCommand(doc, 14, 0, 1, 1), 108);
+    EXPECT_EQ(content(doc), before);
+    ASSERT_GE(emu::alerts().size(), 2u);
+    EXPECT_NE(emu::alerts()[0].text.find("Purple"), std::string::npos);
+    EXPECT_NE(emu::alerts()[1].text.find("cancelled"), std::string::npos);
+    emu::clearAlerts();
+    emu::answerAlerts({true});
+    EXPECT_EQ(vexa_ColorDocument(doc, 14, 1), 1);
+    EXPECT_EQ(colorOf(doc, docs::element(doc, "Para", 1)), "Blue") << "the other rules color";
+    EXPECT_EQ(colorOf(doc, docs::element(doc, "Para", 0)), "Black") << "the rule without its colour leaves it";
+}
+
+TEST_F(ColoringRuns, TheMissingColourQuestionNeverExceedsItsBuffer) {
+    std::string dir = docs::tempFolder();
+    std::string deep = dir;
+    for (int i = 0; i < 12; i++)
+        deep += "\\" + std::string(90, static_cast<char>('a' + i)) + "\xC3\xA9";
+    std::string path = deep + ".fm";
+    std::string native = deep;
+    for (char &ch : native)
+        if (ch == '\\')
+            ch = '/';
+    std::filesystem::create_directories(native);
+    FdkObjectId doc = docs::save(docs::fromText(kTwoFlows), path);
+    ASSERT_NE(doc, 0u);
+    std::vector<RuleSpec> rules = audienceRules();
+    rules[0].color = "Purple";
+    setRules(rules);
+    emu::answerAlerts({true});
+    EXPECT_EQ(vexa_ColorDocument(doc, 14, 1), 1);
+    ASSERT_EQ(emu::alerts().size(), 1u);
+    const std::string &q = emu::alerts()[0].text;
+    EXPECT_NE(q.find("Purple"), std::string::npos) << "the colour list is kept whole";
+    EXPECT_NE(q.find("anyway?"), std::string::npos) << q.size() << "\n" << q;
+    EXPECT_NE(q.find(".fm"), std::string::npos) << "the file name keeps its end\n" << q;
+    EXPECT_TRUE(FdkIsValidUtf8(q.c_str()));
+    size_t body = q.find("The document:");
+    ASSERT_NE(body, std::string::npos);
+    EXPECT_EQ(q.size() - body, 1023u) << "the question fills its buffer and no more";
+    EXPECT_NE(q.find("\n..."), std::string::npos) << "the name's start gave way";
+}
+
+// A document of many paragraphs, alternately novice and admin.
+std::string manyParas(int n) {
+    std::string body;
+    for (int i = 0; i < n; i++)
+        body += para(i % 2 ? "admin" : "novice", "p" + std::to_string(i));
+    return document(body);
+}
+
+TEST_F(ColoringRuns, EscIsPolledOnEvery102ndStep) {
+    // The walk steps onto the chapter, into each paragraph and back up to it, and back up to the
+    // chapter: 2n + 2 steps.
+    struct Case {
+        int paras;
+        uint64_t polls;
+    } cases[] = {{50, 1}, {304, 5}, {305, 6}, {355, 6}};
+    setRules(audienceRules());
+    for (const Case &c : cases) {
+        FdkObjectId doc = docs::fromText(manyParas(c.paras));
+        uint64_t before = emu::counter("FdkUserCancelled");
+        FdkObjectId root = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT);
+        EXPECT_EQ(vexa_ColorElementTree(doc, root, 14, 1, 0), 1);
+        EXPECT_EQ(emu::counter("FdkUserCancelled") - before, c.polls) << c.paras << " paragraphs";
+        FdkClose(doc, 1);
+    }
+}
+
+TEST_F(ColoringRuns, CancelPartWayLeavesEveryElementColoredOrNot) {
+    FdkObjectId doc = docs::fromText(manyParas(400));
+    setRules(audienceRules());
+    emu::pressEscAtPoll(2); // the second poll: the 204th element
+    emu::answerAlerts({true});
+    EXPECT_EQ(vexa_RunColoringCommand(doc, 14, 0, 1, 1), 108);
+    EXPECT_EQ(vexa_runCancelled, 1);
+    int colored = 0;
+    for (int i = 0; i < 400; i++) {
+        FdkObjectId p = docs::element(doc, "Para", i);
+        std::string c = colorOf(doc, p);
+        std::string want = i < colored || (colored == i && c != "Black") ? (i % 2 ? "Blue" : "Red") : "Black";
+        if (c != "Black" && colored == i)
+            colored++;
+        EXPECT_EQ(c, want) << "paragraph " << i;
+        // Each paragraph has its whole rule or nothing.
+        EXPECT_EQ(propOf(doc, p, i % 2 ? FDK_TP_STRIKE : FDK_TP_UNDERLINE), c == "Black" ? 0 : 1) << "paragraph " << i;
+    }
+    EXPECT_EQ(colored, 101) << "the paragraphs before the 204th step, whose poll cancelled";
+    EXPECT_TRUE(shownContains("Coloring was cancelled"));
+}
+
+class ColoringBooks : public ColoringTest {
+protected:
+    std::string dir;
+    FdkObjectId book = 0;
+    void openBook(bool allChapters) {
+        dir = docs::tempFolder();
+        for (const char *name : {"sample.book", "ch1.fm", "ch2.fm", "ch3.fm"})
+            docs::writeFile(dir + "\\" + name, docs::readFile(docs::fixturePath(name)));
+        book = docs::open(dir + "\\sample.book");
+        docs::open(dir + "\\ch1.fm");
+        if (allChapters)
+            docs::open(dir + "\\ch2.fm");
+        docs::open(dir + "\\ch3.fm");
+        RuleSpec alpha;
+        alpha.color = "Red";
+        alpha.attrs = {{"product", {"alpha"}}};
+        setRules({alpha});
+    }
+    FdkObjectId chapter(const char *name) { return qf_GetDocByPath((dir + "\\" + name).c_str()); }
+};
+
+TEST_F(ColoringBooks, ColorBookColorsEveryOpenDocument) {
+    openBook(true);
+    EXPECT_EQ(vexa_RunColoringCommand(0, 15, 0, 1, 1), 1);
+    for (const char *name : {"ch1.fm", "ch2.fm", "ch3.fm"}) {
+        FdkObjectId doc = chapter(name);
+        EXPECT_EQ(colorOf(doc, docs::element(doc, "Para", 0)), "Red") << name;
+    }
+    EXPECT_TRUE(shownContains("The book was colored"));
+    EXPECT_EQ(FdkGetId(0, 0, FDK_P_SESS_ACTIVE_BOOK), book);
+}
+
+TEST_F(ColoringBooks, ABookWithAClosedDocumentAsksFirst) {
+    openBook(false);
+    emu::answerAlerts({false});
+    EXPECT_EQ(vexa_RunColoringCommand(0, 15, 0, 1, 1), 108);
+    EXPECT_EQ(colorOf(chapter("ch1.fm"), docs::element(chapter("ch1.fm"), "Para", 0)), "Black");
+    emu::clearAlerts();
+    emu::answerAlerts({true});
+    EXPECT_EQ(vexa_RunColoringCommand(0, 15, 0, 1, 1), 1);
+    EXPECT_EQ(colorOf(chapter("ch1.fm"), docs::element(chapter("ch1.fm"), "Para", 0)), "Red");
+    EXPECT_EQ(colorOf(chapter("ch3.fm"), docs::element(chapter("ch3.fm"), "Para", 0)), "Red");
+    EXPECT_EQ(chapter("ch2.fm"), 0u) << "a closed document stays closed";
+}
+
+TEST_F(ColoringBooks, ACancelBetweenDocumentsIsReportedAsACancel) {
+    openBook(true);
+    emu::pressEscAtPoll(1); // the poll after the first document
+    emu::answerAlerts({true});
+    EXPECT_EQ(vexa_RunColoringCommand(0, 15, 0, 1, 1), 108);
+    EXPECT_EQ(colorOf(chapter("ch1.fm"), docs::element(chapter("ch1.fm"), "Para", 0)), "Red");
+    EXPECT_EQ(colorOf(chapter("ch2.fm"), docs::element(chapter("ch2.fm"), "Para", 0)), "Black");
+    EXPECT_TRUE(shownContains("Coloring was cancelled"));
+    EXPECT_FALSE(shownContains("The book was colored"));
+}
+
+TEST_F(ColoringBooks, UncolorBookUncolorsEveryOpenDocument) {
+    openBook(true);
+    ASSERT_EQ(vexa_RunColoringCommand(0, 15, 0, 1, 0), 1);
+    EXPECT_EQ(vexa_RunColoringCommand(0, 17, 0, 1, 0), 1);
+    for (const char *name : {"ch1.fm", "ch2.fm", "ch3.fm"})
+        EXPECT_EQ(colorOf(chapter(name), docs::element(chapter(name), "Para", 0)), "Black") << name;
+    EXPECT_TRUE(emu::alerts().empty());
+}
+
+TEST_F(ColoringRuns, UncolorWithoutBlackShowsTheFixedTextAndColoringGoesOn) {
+    std::string text = kTwoFlows;
+    FdkObjectId doc = docs::fromText(text);
+    setRules(audienceRules());
+    vexa_uncolorImportElemDefs = 0;
+    // A document whose colour catalog lacks Black cannot be opened from text here, so ask for a
+    // colour name the catalog does not have by deleting Black.
+    FdkObjectId black = FdkGetNamedObject(doc, FDK_KIND_COLOR, "Black");
+    FdkDeleteObject(doc, black);
+    if (FdkGetNamedObject(doc, FDK_KIND_COLOR, "Black"))
+        GTEST_SKIP() << "the host keeps Black";
+    EXPECT_EQ(vexa_UncolorDocumentText(doc, 1, 1, 1), 0);
+    EXPECT_TRUE(shownContains("the color \"Black\" does not exist"));
+    emu::clearAlerts();
+    EXPECT_EQ(vexa_ColorDocument(doc, 14, 0), 1);
+    EXPECT_EQ(colorOf(doc, docs::element(doc, "Para", 1)), "Blue");
+}
+
+TEST_F(ColoringRuns, OlderBuildsAlwaysUncolorByReimportingDefinitions) {
+    FdkObjectId doc = docs::fromText(kTwoFlows);
+    std::string before = content(doc);
+    setRules(audienceRules());
+    ASSERT_EQ(vexa_ColorDocument(doc, 14, 0), 1);
+    vexa_SetProfile("FM2015");
+    vexa_uncolorImportElemDefs = 0;
+    vexa_UncolorDocument(doc, 1);
+    EXPECT_EQ(content(doc), before);
+}
+
+} // namespace

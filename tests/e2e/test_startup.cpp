@@ -1,0 +1,206 @@
+// The FrameMaker 2022 deliverable started in vexa-host: the per-user installation, the ini file's
+// settings location, a start-up that cannot initialise, the menus, the version-warning command
+// and client calls.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/vexa_host_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
+const char *kShipped[] = {"VEXA.ini", "VEXA_Local_Settings.txt", "VEXA_MainSettings_LocalCopy.fm",
+                          "VEXA_Plugin_Report_Template.fm", "VEXA_Strings_General_English.fm"};
+const char *kInstalled[] = {"VEXA_Version.ini", "VEXA_Local_Settings.txt", "VEXA_MainSettings_LocalCopy.fm",
+                            "VEXA_Plugin_Report_Template.fm"};
+const char *kCannotInitialize = "VEXA cannot initialize.";
+
+std::string windowsPath(const fs::path &p) {
+    std::string s = p.string();
+    for (char &c : s)
+        if (c == '/')
+            c = '\\';
+    return s;
+}
+
+std::string readFile(const fs::path &p) {
+    std::ostringstream s;
+    s << std::ifstream(p, std::ios::binary).rdbuf();
+    return s.str();
+}
+
+// A client folder holding the shipped files and an empty APPDATA folder, per test.
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = fs::temp_directory_path() / ("vexa-startup-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base);
+        client = base / "client";
+        appdata = base / "appdata";
+        fs::create_directories(client);
+        fs::create_directories(appdata);
+        for (const char *f : kShipped)
+            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / f, client / f);
+    }
+    void TearDown() override { fs::remove_all(base); }
+    HostRun run(const std::string &script, const std::string &args = "") {
+        return runVexaHost(kPlugin, script,
+                           "--client-dir '" + windowsPath(client) + "' --appdata " + appdata.string() + " " + args);
+    }
+    fs::path userFolder(const char *host = "17") const { return appdata / "Adobe/FrameMaker" / host / "Quillfen/VEXA"; }
+    std::map<std::string, std::string> installed() const {
+        std::map<std::string, std::string> files;
+        for (const char *f : kInstalled)
+            if (fs::exists(userFolder() / f))
+                files[f] = readFile(userFolder() / f);
+        return files;
+    }
+    fs::path base;
+    fs::path client;
+    fs::path appdata;
+};
+
+// The menu tree printed by "menus", from the first host menu on.
+std::string menusOf(const std::string &out) {
+    size_t at = out.find("MakerMainMenu [!MakerMainMenu]");
+    return at == std::string::npos ? "" : out.substr(at);
+}
+
+TEST_F(Startup, AFirstStartInstallsTheUserFolderAndASecondOverwritesNothing) {
+    HostRun first = run("menus\n");
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_EQ(first.out.find(kCannotInitialize), std::string::npos) << first.out;
+    std::map<std::string, std::string> files = installed();
+    ASSERT_EQ(files.size(), std::size(kInstalled)) << first.out;
+    EXPECT_EQ(files["VEXA_Version.ini"], "3.45\r\n\r\nWARNING! DO NOT MODIFY THIS FILE!\r\n");
+    EXPECT_EQ(files["VEXA_Local_Settings.txt"], readFile(client / "VEXA_Local_Settings.txt"));
+
+    // The user's own changes survive the next start; the menus are defined again.
+    files["VEXA_Local_Settings.txt"] += "; my own line\r\n";
+    files["VEXA_Version.ini"] = "3.44\r\n";
+    for (const auto &[name, text] : files)
+        std::ofstream(userFolder() / name, std::ios::binary) << text;
+    HostRun second = run("menus\n");
+    ASSERT_EQ(second.status, 0) << second.out;
+    EXPECT_EQ(installed(), files);
+    EXPECT_NE(menusOf(second.out), "");
+    EXPECT_EQ(menusOf(second.out), menusOf(first.out));
+
+    // A deleted local settings file comes back as the shipped one; the rest stays.
+    fs::remove(userFolder() / "VEXA_Local_Settings.txt");
+    run("");
+    files["VEXA_Local_Settings.txt"] = readFile(client / "VEXA_Local_Settings.txt");
+    EXPECT_EQ(installed(), files);
+}
+
+TEST_F(Startup, TheIniFileSaysWhereTheSettingsLive) {
+    struct Case {
+        const char *ini; // null: no ini file
+        bool perUser;
+    } cases[] = {
+        {"SETTINGS_LOCATION=INSTALL_FOLDER\r\n", false},
+        {"; keep them here\r\n  settings_location = in  \r\n", false},
+        {"SETTINGS_LOCATION=USER_PROFILE\r\n", true},
+        {nullptr, true},
+    };
+    for (const Case &c : cases) {
+        fs::remove_all(appdata);
+        fs::create_directories(appdata);
+        fs::remove(client / "VEXA.ini");
+        if (c.ini)
+            std::ofstream(client / "VEXA.ini", std::ios::binary) << c.ini;
+        // Command 15 names the local settings file it opens.
+        HostRun r = run("command VEXA_Cmd_OpenLocalSettings\n");
+        std::string where = c.ini ? c.ini : "(no ini)";
+        EXPECT_EQ(r.status, 0) << where << r.out;
+        EXPECT_EQ(fs::exists(appdata / "Adobe"), c.perUser) << where;
+        fs::path folder = c.perUser ? userFolder() : client;
+        EXPECT_NE(r.out.find(windowsPath(folder / "VEXA_Local_Settings.txt") + "\n"), std::string::npos)
+            << where << r.out;
+    }
+}
+
+TEST_F(Startup, AUserFolderThatCannotBeMadeStopsStartUp) {
+    std::ofstream(appdata / "Adobe") << "a file where the folder should go";
+    HostRun r = run("menus\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const char *expected[] = {"unable to create the following directory", "\\Adobe\\FrameMaker\\17\\Quillfen\\VEXA",
+                              kCannotInitialize};
+    for (const char *e : expected)
+        EXPECT_NE(r.out.find(e), std::string::npos) << e << "\n--- in ---\n" << r.out;
+    EXPECT_EQ(r.out.find("VEXA_Menu_DocumentMain"), std::string::npos) << "no menus without a start-up";
+}
+
+TEST_F(Startup, TheMenusHangUnderTheHostsMenusWithTheirLabelsAndShortcuts) {
+    HostRun r = run("menus\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::string menus = menusOf(r.out);
+    const char *expected[] = {
+        "MakerMainMenu [!MakerMainMenu]\n  VEXA [VEXA_Menu_DocumentMain] >\n    TEST [VEXA_int_Cmd_Test]\n"
+        "    Coloring [VEXA_Menu_DocColoring] >\n"
+        "      Color Selection... (Esc 1 1) [VEXA_Cmd_ColorSelection] (\\!11)\n"
+        "      Color Document... (Esc 1 2) [VEXA_Cmd_ColorDoc] (\\!12)\n"
+        "      Uncolor Document... (Esc 1 3) [VEXA_Cmd_UncolorDoc] (\\!13)\n      ----\n",
+        "    ----\n    Read Local Settings From Settings File... [VEXA_Cmd_ReadLocalSettings]\n"
+        "    Open Local Settings File... [VEXA_Cmd_OpenLocalSettings]\n    Language [VEXA_Menu_Language] >\n",
+        "    Check Tabular Scheme Data... [VEXA_Cmd_CheckTabularScheme]\n    ----\n"
+        "    About VEXA... [VEXA_Cmd_HelpAbout]\nBookMainMenu [!BookMainMenu]\n  VEXA [VEXA_Menu_BookMain] >\n",
+        "    ----\n    Open Local Settings File... [VEXA_Cmd_OpenLocalSettings]\n"
+        "    Read Local Settings From Settings File... [VEXA_Cmd_ReadLocalSettings]\n",
+        "      \"Classic\" Schemes... [VEXA_Cmd_ClassicSchemeEdit]\n",
+        "StructureContextMenu [!StructureContextMenu]\n  ----\n"
+        "  Color Selection... (Esc 1 1) [VEXA_Cmd_ColorSelection] (\\!11)\n"
+        "  Validate Selection... [VEXA_Cmd_ValidateSelection]\n  TEST [VEXA_int_Cmd_Test]\n  ----\n"
+        "TableTextContextMenu [!TableTextContextMenu]\n"
+        "  Color Selection... (Esc 1 1) [VEXA_Cmd_ColorSelection] (\\!11)\n"
+        "  Validate Selection... [VEXA_Cmd_ValidateSelection]\n  ----\n"
+        "StructuredTextContextMenu [!StructuredTextContextMenu]\n  ----\n"
+        "  Color Selection... (Esc 1 1) [VEXA_Cmd_ColorSelection] (\\!11)\n"
+        "  Validate Selection... [VEXA_Cmd_ValidateSelection]\n",
+    };
+    for (const char *e : expected)
+        EXPECT_NE(menus.find(e), std::string::npos) << e << "\n--- in ---\n" << menus;
+    // The book menu has no scheme-table check.
+    size_t book = menus.find("BookMainMenu"), context = menus.find("StructureContextMenu");
+    EXPECT_EQ(menus.substr(book, context - book).find("VEXA_Cmd_CheckTabularScheme"), std::string::npos);
+}
+
+TEST_F(Startup, TheVersionWarningExistsOnlyUnderAnotherHostVersion) {
+    struct Case {
+        const char *hostVersion;
+        bool warning;
+    } cases[] = {{"17.0", false}, {"17.2", false}, {"16.0", true}, {"18", true}};
+    for (const Case &c : cases) {
+        HostRun r = run("menus\n", std::string("--host-version ") + c.hostVersion);
+        ASSERT_EQ(r.status, 0) << c.hostVersion << r.out;
+        size_t count = 0;
+        for (size_t at = 0; (at = r.out.find("FRAMEMAKER VERSION WARNING!... [VEXA_Cmd_VersionWarning]", at)) !=
+                            std::string::npos;
+             ++at)
+            ++count;
+        EXPECT_EQ(count, c.warning ? 2u : 0u) << c.hostVersion << "\n" << r.out; // the document and book menus
+        if (c.warning) {
+            r = run("command VEXA_Cmd_VersionWarning\n", std::string("--host-version ") + c.hostVersion);
+            EXPECT_NE(r.out.find("made for FrameMaker 17."), std::string::npos) << r.out;
+        }
+    }
+}
+
+TEST_F(Startup, EveryClientCallGetsAnAnswer) {
+    HostRun r = run("call \"NoSuchCall\"\ncall \"\"\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("> call \"NoSuchCall\" = 101\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("> call \"\" = 101\n"), std::string::npos) << r.out;
+}
+
+} // namespace

@@ -1,0 +1,15 @@
+// Runs vexa-host on a plug-in library with a script, as the end-to-end tests do.
+#ifndef VEXA_TEST_VEXA_HOST_RUN_H
+#define VEXA_TEST_VEXA_HOST_RUN_H
+
+#include <string>
+
+struct HostRun {
+    int status;      // vexa-host's exit status, -1 when it did not exit
+    std::string out; // stdout and stderr together
+};
+
+// The script goes through a file of its own (tests run in parallel); args go before it.
+HostRun runVexaHost(const std::string &plugin, const std::string &script, const std::string &args = "");
+
+#endif
