@@ -6,6 +6,7 @@
 
 #include "coloring/vexa_xpath_match.h"
 #include "coloring_fixture.h"
+#include "doclib/qf_ranges.h"
 #include "doclib/qf_session_docs.h"
 #include "plugin/vexa_main_settings.h"
 #include "plugin/vexa_settings_paths.h"
@@ -122,6 +123,33 @@ TEST_F(XPathSchemes, DistanceToTheClosestSelectedElement) {
     EXPECT_TRUE(emu::alerts().empty());
 }
 
+TEST_F(XPathSchemes, ElementsAddedEarlierInTheDocumentAreFoundToo) {
+    FdkObjectId doc = docs::fromText(kDoc);
+    // New elements get higher ids than those before them in the document.
+    FdkObjectId chapter = docs::element(doc, "Chapter", 0);
+    FdkObjectId added = qf_InsertElement(doc, chapter, "Para", QF_LOC_FIRST_CHILD);
+    ASSERT_NE(added, 0u);
+    FdkObjectId inner = qf_InsertElement(doc, docs::element(doc, "Section", 0), "Para", QF_LOC_FIRST_CHILD);
+    ASSERT_NE(inner, 0u);
+    useRules(doc, {xrule({"//Para"})});
+    for (FdkObjectId e : {added, inner, at(doc, "Para", 2), at(doc, "Para", 3), at(doc, "Para", 4)})
+        EXPECT_EQ(vexa_XPathRuleDistance(doc, e, 0, 0), 1) << docs::tagOf(doc, e);
+    EXPECT_EQ(vexa_XPathRuleDistance(doc, chapter, 0, 1), 0);
+}
+
+TEST(RuleMatchList, SortedOnceWithEachIdOnce) {
+    const std::vector<std::vector<int32_t>> cases[] = {
+        {{}, {}}, {{7}, {7}}, {{9, 3, 9, 1, 3}, {1, 3, 9}}, {{1, 2, 3}, {1, 2, 3}}};
+    for (const auto &c : cases) {
+        FdkInts list{0, nullptr};
+        for (int32_t v : c[0])
+            qf_IntListPush(&list, v);
+        vexa_SortRuleMatchList(&list);
+        EXPECT_EQ(std::vector<int32_t>(list.val, list.val + list.len), c[1]);
+        qf_IntListFree(&list);
+    }
+}
+
 struct ChoiceCase {
     const char *what;
     std::vector<std::vector<std::string>> rules;
@@ -217,6 +245,34 @@ TEST_F(XPathSchemes, ADocumentRunColorsWhatTheRulesSelectAndFreesTheCache) {
     ASSERT_EQ(vexa_ColorElementTree(doc, at(doc, "Para", 1), 10, 1, 0), 1);
     EXPECT_EQ(colorOf(doc, at(doc, "Para", 1)), "Magenta");
     EXPECT_EQ(vexa_ruleMatchesBuilt, 0);
+}
+
+TEST_F(XPathSchemes, EachFlowIsColoredWithWhatItsOwnExpressionsSelect) {
+    std::string text = kDoc;
+    text.replace(text.find("  </flow>"), 9,
+                 "  </flow>\n  <flow name=\"Side\" structured=\"1\"><element tag=\"Chapter\" unique-id=\"50\">"
+                 "<element tag=\"Para\" unique-id=\"51\"><text unique-id=\"52\"><run t=\"side\"/></text></element>"
+                 "</element></flow>");
+    FdkObjectId doc = docs::fromText(text);
+    FdkObjectId mainFlow = FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), side = 0;
+    for (FdkObjectId f = FdkGetId(0, doc, FDK_P_DOC_FIRST_FLOW); f; f = FdkGetId(doc, f, FDK_P_FLOW_NEXT))
+        if (f != mainFlow)
+            side = f;
+    ASSERT_NE(side, 0u);
+    FdkObjectId sidePara = FdkGetId(doc, FdkGetId(doc, side, FDK_P_HIGHEST_ELEMENT), FDK_P_ELEM_FIRST_CHILD);
+    FdkInts inMain = vexa_EvaluateSchemeExpression(doc, 0, "//Para");
+    FdkInts inSide = vexa_EvaluateSchemeExpression(doc, side, "//Para");
+    EXPECT_EQ(inMain.len, 3u) << "flow 0 is the main flow";
+    ASSERT_EQ(inSide.len, 1u);
+    EXPECT_EQ(static_cast<FdkObjectId>(inSide.val[0]), sidePara);
+    qf_IntListFree(&inMain);
+    qf_IntListFree(&inSide);
+    setRules({xrule({"//Para"}, "Green")});
+    vexa_colorIsXPath = 1;
+    vexa_colorAllFlows = 1;
+    ASSERT_EQ(vexa_ColorDocument(doc, 14, 0), 1);
+    EXPECT_EQ(colorOf(doc, sidePara), "Green");
+    EXPECT_EQ(colorOf(doc, at(doc, "Para", 1)), "Green");
 }
 
 TEST_F(XPathSchemes, TheSampleSchemeColorsTheDemoBook) {
