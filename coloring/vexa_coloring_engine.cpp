@@ -35,7 +35,6 @@ const char *const kNoBlack = "Error - VEXA attempted to perform a coloring actio
                              "the color \"Black\" does not exist in the template. Cannot continue.";
 const char *const kDebugQuestion = "Applying rule to element: %s.\n\nRule index: %d\nColor: %s\nStyle: %s\n\nKeep "
                                    "debugging?";
-const int kActiveSchemeDialogColoring = 18;
 const int kTitleMax = 50;
 const int32_t kOffsetEnd = 0x50000000;
 const int kImportDefsFlags = 9;
@@ -276,7 +275,7 @@ int vexa_RunColoringCommand(FdkObjectId docOrBook, int code, int askScheme, int 
         return VEXA_RESULT_NO_DOCUMENT;
     }
     if (askScheme && code != VEXA_RUN_SELECTION && vexa_showColoringSchemeDialog) {
-        int loaded = vexa_OpenActiveSchemeDialog(kActiveSchemeDialogColoring);
+        int loaded = vexa_OpenActiveSchemeDialog(code);
         qf_ActivateDoc(doc);
         if (loaded != VEXA_SCHEME_LOADED)
             return VEXA_RESULT_NOTHING_DONE;

@@ -153,7 +153,7 @@ void F_ApiInitialize(int initialization) {
     xpath_Init(0, kXPathDefaultExprLength, 0);
     status("Retrieving local settings");
     vexa_ReadLocalSettings(1);
-    if (vexa_Profile()->generation <= 330 && qf_debugMode == 2)
+    if (vexa_Profile()->generation <= 330 && qf_debugMode == QF_DEBUG_RING_LOG)
         qf_RingLogInit("VEXA", "", "", 10);
     xpath_Init(0, vexa_xpathExpressionMaxLength, vexa_xpathMaxMatches);
     qf_TranslationInit("VEXA", vexa_settingsFolder, vexa_language);

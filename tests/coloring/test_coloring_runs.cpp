@@ -6,6 +6,7 @@
 
 #include "doclib/qf_session_docs.h"
 #include "host/emu/emu_control.h"
+#include "plugin/vexa_startup.h"
 
 namespace {
 
@@ -408,6 +409,81 @@ TEST_F(ColoringRuns, OlderBuildsAlwaysUncolorByReimportingDefinitions) {
     vexa_uncolorImportElemDefs = 0;
     vexa_UncolorDocument(doc, 1);
     EXPECT_EQ(content(doc), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ColoringRuns, ASavedDocumentShowsTheColorsInRunsSplitAtTheElements) {
+    std::string dir = docs::tempFolder();
+    FdkObjectId doc = docs::fromText(kTwoFlows);
+    setRules(audienceRules());
+    ASSERT_EQ(vexa_ColorDocument(doc, 14, 0), 1);
+    ASSERT_NE(docs::save(doc, dir + "\\colored.fm"), 0u);
+    std::string saved = docs::readFile(dir + "\\colored.fm");
+    for (const char *run : {"<run t=\"one\" underline=\"1\" color=\"Red\" />",
+                            "<run t=\"inline\" underline=\"1\" strike=\"1\" color=\"Blue\" background=\"Yellow\" />",
+                            "<run t=\" after\" underline=\"1\" color=\"Red\" />", "<run t=\"three\" />"})
+        EXPECT_NE(saved.find(run), std::string::npos) << run << "\n" << saved;
+}
+
+TEST_F(ColoringRuns, TheClientCallsEntryPoints) {
+    // ColorElement: one element tree in selection mode, with the ancestors' values.
+    FdkObjectId doc = docs::fromText(kTwoFlows);
+    setRules(audienceRules());
+    EXPECT_EQ(vexa_ColorElementTree(doc, docs::element(doc, "Emphasis", 0), 10, 1, 0), 1);
+    EXPECT_EQ(colorOf(doc, docs::element(doc, "Emphasis", 0)), "Blue");
+    EXPECT_EQ(colorOf(doc, docs::element(doc, "Para", 0)), "Black");
+    // ColorFile on a document: no status window question, no messages.
+    EXPECT_EQ(vexa_RunColoringCommand(doc, 14, 0, 1, 0), 1);
+    EXPECT_EQ(colorOf(doc, docs::element(doc, "Para", 0)), "Red");
+    EXPECT_TRUE(emu::alerts().empty());
+}
+
+TEST_F(ColoringRuns, AnXPathSchemeBuildsAndFreesItsRuleMatchCache) {
+    FdkObjectId doc = docs::fromText(kTwoFlows);
+    RuleSpec r;
+    r.color = "Red";
+    r.attrs = {{"XPathExpressions", {"//Para"}}};
+    setRules({r});
+    vexa_colorIsXPath = 1;
+    std::string before = content(doc);
+    EXPECT_EQ(vexa_ColorDocument(doc, 14, 0), 1);
+    EXPECT_EQ(vexa_ruleMatchesBuilt, 0);
+    EXPECT_EQ(vexa_ruleMatches, nullptr);
+    EXPECT_EQ(content(doc), before) << "no rule selects anything yet";
+}
+
+TEST_F(ColoringRuns, DebugModeAsksAboutEachRuleUntilNo) {
+    FdkObjectId doc = docs::fromText(kTwoFlows);
+    setRules(audienceRules());
+    qf_debugMode = 1;
+    emu::answerAlerts({true, false});
+    EXPECT_EQ(vexa_ColorDocument(doc, 14, 0), 1);
+    ASSERT_EQ(emu::alerts().size(), 2u) << "one question for each rule applied until the first No";
+    EXPECT_NE(emu::alerts()[0].text.find("Applying rule to element: Para.\n\nRule index: 0\nColor: Red\nStyle: Underline"),
+              std::string::npos)
+        << emu::alerts()[0].text;
+    EXPECT_NE(emu::alerts()[1].text.find("Rule index: 1"), std::string::npos);
+    EXPECT_EQ(colorOf(doc, docs::element(doc, "Para", 1)), "Blue") << "coloring goes on";
+}
+
+TEST_F(ColoringRuns, TheStatusWindowShowsTheRunAndTheDocument) {
+    FdkObjectId doc = docs::fromText(kTwoFlows);
+    std::string longTitle = std::string(60, 'x') + "\xC3\xA9" + "end.fm";
+    FdkSetString(0, doc, FDK_P_DOC_TITLE, longTitle.c_str());
+    setRules(audienceRules());
+    ASSERT_EQ(vexa_RunColoringCommand(doc, 14, 0, 1, 0), 1);
+    ASSERT_FALSE(emu::shown().empty());
+    EXPECT_EQ(emu::shown()[0].text, "Coloring Document...");
+    std::string line2 = qf_statusLines[1] ? qf_statusLines[1] : "";
+    EXPECT_EQ(std::string(qf_statusLines[0]), "Please wait. Currently processing:");
+    EXPECT_EQ(line2.substr(0, 3), "...");
+    EXPECT_LE(line2.size(), 53u);
+    EXPECT_EQ(line2.substr(line2.size() - 6), "end.fm");
+    EXPECT_TRUE(FdkIsValidUtf8(line2.c_str()));
+    EXPECT_EQ(std::string(qf_statusLines[3]), "Press Esc to cancel");
 }
 
 } // namespace

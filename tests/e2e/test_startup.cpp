@@ -24,14 +24,6 @@ const char *kInstalled[] = {"VEXA_Version.ini", "VEXA_Local_Settings.txt", "VEXA
                             "VEXA_Plugin_Report_Template.fm"};
 const char *kCannotInitialize = "VEXA cannot initialize.";
 
-std::string windowsPath(const fs::path &p) {
-    std::string s = p.string();
-    for (char &c : s)
-        if (c == '/')
-            c = '\\';
-    return s;
-}
-
 std::string readFile(const fs::path &p) {
     std::ostringstream s;
     s << std::ifstream(p, std::ios::binary).rdbuf();
@@ -55,7 +47,7 @@ protected:
     void TearDown() override { fs::remove_all(base); }
     HostRun run(const std::string &script, const std::string &args = "") {
         return runVexaHost(kPlugin, script,
-                           "--client-dir '" + windowsPath(client) + "' --appdata " + appdata.string() + " " + args);
+                           "--client-dir '" + hostPath(client.string()) + "' --appdata " + appdata.string() + " " + args);
     }
     fs::path userFolder(const char *host = "17") const { return appdata / "Adobe/FrameMaker" / host / "Quillfen/VEXA"; }
     std::map<std::string, std::string> installed() const {
@@ -125,7 +117,7 @@ TEST_F(Startup, TheIniFileSaysWhereTheSettingsLive) {
         EXPECT_EQ(r.status, 0) << where << r.out;
         EXPECT_EQ(fs::exists(appdata / "Adobe"), c.perUser) << where;
         fs::path folder = c.perUser ? userFolder() : client;
-        EXPECT_NE(r.out.find(windowsPath(folder / "VEXA_Local_Settings.txt") + "\n"), std::string::npos)
+        EXPECT_NE(r.out.find(hostPath((folder / "VEXA_Local_Settings.txt").string()) + "\n"), std::string::npos)
             << where << r.out;
     }
 }

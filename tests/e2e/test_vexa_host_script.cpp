@@ -127,7 +127,9 @@ TEST(VexaHostScript, FailedOpensAndSavesSayWhy) {
 
 
 TEST(VexaHostScript, TheDemoOpensTheSampleBookAndItsChaptersInTheDeliverable) {
-    std::string cmd = "cd " + std::string(VEXA_SOURCE_DIR) + " && " + VEXA_HOST_EXE + " resources/samples/demo.vxs 2>&1";
+    // As scripts/demo runs it: the shipped settings files in resources/ are the plug-in's folder.
+    std::string cmd = "cd " + std::string(VEXA_SOURCE_DIR) + " && " + VEXA_HOST_EXE + " --client-dir '" +
+                      hostPath(std::string(VEXA_SOURCE_DIR) + "/resources") + "' resources/samples/demo.vxs 2>&1";
     FILE *p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
@@ -135,6 +137,7 @@ TEST(VexaHostScript, TheDemoOpensTheSampleBookAndItsChaptersInTheDeliverable) {
         out.append(buf, n);
     int rc = pclose(p);
     EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << out;
+    EXPECT_EQ(out.find("VEXA cannot initialize."), std::string::npos) << out;
     const char *expected[] = {
         "VEXA_FM2022", "book Sample.book opened\n  Install.fm\n  Configure.fm\n  Reference.fm\n",
         "document Install.fm opened: ", "document Configure.fm opened: ", "document Reference.fm opened: ",

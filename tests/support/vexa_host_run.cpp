@@ -1,14 +1,17 @@
 // Runs vexa-host on a plug-in library with a script.
 #include "vexa_host_run.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
 HostRun runVexaHost(const std::string &plugin, const std::string &script, const std::string &args) {
+    // One file per call, also across test processes that run at the same time.
     static int calls = 0;
-    std::string path = ::testing::TempDir() + "/vexa_host_" +
+    std::string path = ::testing::TempDir() + "/vexa_host_" + std::to_string(::getpid()) + "_" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
                        std::to_string(++calls) + ".script";
     std::ofstream(path) << script;
@@ -22,4 +25,12 @@ HostRun runVexaHost(const std::string &plugin, const std::string &script, const 
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     std::remove(path.c_str());
     return r;
+}
+
+std::string hostPath(const std::string &nativePath) {
+    std::string s = nativePath;
+    for (char &c : s)
+        if (c == '/')
+            c = '\\';
+    return s;
 }

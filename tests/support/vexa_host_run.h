@@ -11,5 +11,7 @@ struct HostRun {
 
 // The script goes through a file of its own (tests run in parallel); args go before it.
 HostRun runVexaHost(const std::string &plugin, const std::string &script, const std::string &args = "");
+// A path of this machine in the host's form (vexa-host's default root "/"): "/tmp/a" is "\tmp\a".
+std::string hostPath(const std::string &nativePath);
 
 #endif

@@ -1,0 +1,123 @@
+// The coloring commands chosen in vexa-host on the FrameMaker 2022 deliverable, with the sample
+// coloring scheme active from the local settings.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/vexa_host_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
+const char *kShipped[] = {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
+                          "VEXA_Strings_General_English.fm"};
+
+std::string windowsPath(const fs::path &p) {
+    std::string s = p.string();
+    for (char &c : s)
+        if (c == '/')
+            c = '\\';
+    return s;
+}
+
+std::string readFile(const fs::path &p) {
+    std::ostringstream s;
+    s << std::ifstream(p, std::ios::binary).rdbuf();
+    return s.str();
+}
+
+// A document whose text has character formatting of its own in the middle of a paragraph.
+const char *kColored = R"(<?xml version="1.0"?>
+<vexa-document version="1" next-unique-id="100">
+  <element-definitions>
+    <definition tag="Chapter" type="1"><attribute name="status" type="0"/></definition>
+    <definition tag="Para" type="1" paragraph-format="Body"><attribute name="status" type="0"/></definition>
+  </element-definitions>
+  <flow name="A" main="1" structured="1">
+    <element tag="Chapter" unique-id="1">
+      <element tag="Para" unique-id="2"><attr name="status"><value v="draft"/></attr><text unique-id="3"><run t="Install the "/><run t="server" strike="1" color="Red" background="Yellow"/><run t=" first."/></text></element>
+    </element>
+  </flow>
+</vexa-document>
+)";
+
+class ColoringCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = fs::temp_directory_path() / ("vexa-coloring-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base);
+        fs::create_directories(base / "client");
+        fs::create_directories(base / "appdata");
+        fs::create_directories(base / "docs");
+        for (const char *f : kShipped)
+            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / f, base / "client" / f);
+        std::string settings = readFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");
+        replace(settings, "DEFAULT_SCHEME_CATEGORY=<none>", "DEFAULT_SCHEME_CATEGORY=Sample book");
+        replace(settings, "COLOR_DEFAULT_COLORING_SCHEME=<none>", "COLOR_DEFAULT_COLORING_SCHEME=Drafts");
+        std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << settings;
+        std::ofstream(base / "docs" / "colored.fm", std::ios::binary) << kColored;
+        for (const char *f : {"sample.book", "ch1.fm", "ch2.fm", "ch3.fm"})
+            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "tests" / "fixtures" / f, base / "docs" / f);
+    }
+    void TearDown() override { fs::remove_all(base); }
+    static void replace(std::string &text, const std::string &from, const std::string &to) {
+        size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    HostRun run(const std::string &script) {
+        return runVexaHost(kPlugin, script,
+                           "--client-dir '" + windowsPath(base / "client") + "' --appdata " + (base / "appdata").string());
+    }
+    std::string doc(const char *name) const { return windowsPath(base / "docs" / name); }
+    // What the run printed after the step's line.
+    static std::string after(const HostRun &r, const std::string &step) {
+        size_t at = r.out.find("> " + step);
+        return at == std::string::npos ? "(no step " + step + ")" : r.out.substr(at);
+    }
+    fs::path base;
+};
+
+TEST_F(ColoringCommands, UncolorDocumentRestoresTheDefinitionsFormattingInTheSavedFile) {
+    HostRun r = run("open " + doc("colored.fm") + "\nalert yes\ncommand VEXA_Cmd_UncolorDoc\nsave colored.fm " +
+                    doc("uncolored.fm") + "\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string saved = readFile(base / "docs" / "uncolored.fm");
+    EXPECT_NE(saved.find("Install the server first."), std::string::npos) << "the runs merged again\n" << saved;
+    EXPECT_EQ(saved.find("color=\"Red\""), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("strike="), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("background="), std::string::npos) << saved;
+}
+
+TEST_F(ColoringCommands, ColorSelectionWithoutASelectionSaysSo) {
+    HostRun r = run("open " + doc("colored.fm") + "\ncommand VEXA_Cmd_ColorSelection\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string shown = after(r, "command VEXA_Cmd_ColorSelection");
+    EXPECT_NE(shown.find("Coloring Selection..."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("No element is selected."), std::string::npos) << shown;
+}
+
+TEST_F(ColoringCommands, ColorDocumentWhileABookIsActiveDoesNothing) {
+    HostRun r = run("open-book " + doc("sample.book") + "\nopen " + doc("ch1.fm") + "\ncommand VEXA_Cmd_ColorDoc\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string shown = after(r, "command VEXA_Cmd_ColorDoc");
+    EXPECT_EQ(shown.find("alert"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("dialog"), std::string::npos) << shown;
+}
+
+TEST_F(ColoringCommands, UncolorBookRunsOverTheOpenDocuments) {
+    HostRun r = run("open-book " + doc("sample.book") + "\nopen " + doc("ch1.fm") + "\nalert yes\ncommand VEXA_Cmd_UncolorBook\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string shown = after(r, "command VEXA_Cmd_UncolorBook");
+    EXPECT_NE(shown.find("Uncoloring Book..."), std::string::npos) << shown;
+}
+
+} // namespace
