@@ -1,5 +1,5 @@
-// Coloring generated documents of growing size with a ten-rule classic scheme, beside a bare walk
-// of the same document: time and host calls per element.
+// Coloring generated documents of growing size with a ten-rule classic scheme and a ten-rule
+// XPath scheme, beside a bare walk of the same document: time and host calls per element.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,12 +8,15 @@
 
 #include "bench/gen_docs.h"
 #include "coloring/vexa_coloring.h"
+#include "coloring/vexa_xpath_match.h"
 #include "doclib/qf_walk.h"
 #include "foundation/qf_lists.h"
 #include "foundation/qf_strings.h"
 #include "host/emu/emu_control.h"
 #include "host/fdk.h"
 #include "plugin/vexa_local_settings.h"
+#include "plugin/vexa_startup.h"
+#include "xpath/xpath_parser.h"
 
 namespace {
 
@@ -35,6 +38,21 @@ void setTenRules(void) {
     }
     qf_StrAssign(&vexa_activeColoringScheme, "Ten rules");
     vexa_uncolorImportElemDefs = 1;
+}
+
+// The same audiences as XPath rules: eight that select nothing, then expert and novice
+// paragraphs.
+void setTenXPathRules(void) {
+    setTenRules();
+    for (int i = 0; i < 10; i++) {
+        FdkAttribute &a = vexa_colorRules[i].attrs.val[0];
+        qf_StrAssign(&a.name, VEXA_XPATH_EXPRESSIONS_ATTR);
+        std::string value = i == 8 ? "expert" : i == 9 ? "novice" : "reader" + std::to_string(i);
+        std::string expression = "//P[@audience='" + value + "']";
+        qf_StrAssign(&a.values.val[0], expression.c_str());
+    }
+    vexa_colorIsXPath = 1;
+    qf_StrAssign(&vexa_activeColoringScheme, "Ten XPath rules");
 }
 
 FdkObjectId openDoc(benchmark::State &state, long *elements) {
@@ -94,8 +112,58 @@ void colorDocument(benchmark::State &state) {
     emu::resetSession();
 }
 
+void colorDocumentXPath(benchmark::State &state) {
+    long elements = 0;
+    FdkObjectId doc = openDoc(state, &elements);
+    xpath_Init(0, 1000, 10000000);
+    setTenXPathRules();
+    uint64_t calls = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        emu::countersReset();
+        auto start = std::chrono::steady_clock::now();
+        int result = vexa_ColorDocument(doc, 14, 0);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        calls = emu::countersTotal();
+        if (result != 1)
+            state.SkipWithError("the document was not colored");
+    }
+    report(state, seconds, calls, elements);
+    vexa_FreeColorRules();
+    vexa_colorIsXPath = 0;
+    qf_StrFree(&vexa_activeColoringScheme);
+    xpath_Shutdown();
+    emu::resetSession();
+}
+
+// The rule-match lists alone: each of the ten expressions walks the flow once.
+void buildXPathRuleMatchLists(benchmark::State &state) {
+    long elements = 0;
+    FdkObjectId doc = openDoc(state, &elements);
+    xpath_Init(0, 1000, 10000000);
+    setTenXPathRules();
+    uint64_t calls = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        emu::countersReset();
+        auto start = std::chrono::steady_clock::now();
+        vexa_BuildRuleMatchLists(doc, 0);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        calls = emu::countersTotal();
+        vexa_FreeRuleMatchLists();
+    }
+    report(state, seconds, calls, elements);
+    vexa_FreeColorRules();
+    vexa_colorIsXPath = 0;
+    qf_StrFree(&vexa_activeColoringScheme);
+    xpath_Shutdown();
+    emu::resetSession();
+}
+
 BENCHMARK(bareWalk)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(colorDocument)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(buildXPathRuleMatchLists)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(colorDocumentXPath)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

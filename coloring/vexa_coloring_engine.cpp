@@ -160,21 +160,7 @@ int resolveColors(FdkObjectId doc, int showMessages) {
 }
 
 void buildRuleMatchCache(FdkObjectId doc, FdkObjectId start) {
-    vexa_FreeRuleMatchLists();
-    if (vexa_colorRuleCount <= 0)
-        return;
-    FdkObjectId flow = qf_GetFlowOf(doc, start);
-    size_t bytes = sizeof(FdkInts) * static_cast<size_t>(vexa_colorRuleCount);
-    vexa_ruleMatches = static_cast<FdkInts *>(FdkAlloc(bytes));
-    memset(vexa_ruleMatches, 0, bytes);
-    vexa_ruleMatchCount = vexa_colorRuleCount;
-    vexa_ruleMatchesBuilt = 1;
-    for (int i = 0; i < vexa_colorRuleCount; i++) {
-        const FdkAttributes &attrs = vexa_colorRules[i].attrs;
-        FdkStrings none{0, nullptr};
-        const FdkStrings *expressions = attrs.len > 0 && attrs.val ? &attrs.val[0].values : &none;
-        vexa_ruleMatches[i] = vexa_EvaluateSchemeExpressions(doc, flow, expressions, 0);
-    }
+    vexa_BuildRuleMatchLists(doc, qf_GetFlowOf(doc, start));
 }
 
 void debugRule(FdkObjectId doc, FdkObjectId element, int rule) {

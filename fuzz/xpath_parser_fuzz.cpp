@@ -1,15 +1,20 @@
 // Fuzz target of the XPath parser: any text must parse to a well-formed record tree or give an
-// error code, never crash, hang, leak or raise an alert; a parsed text is found in the cache.
+// error code, never crash, hang, leak or raise an alert; a parsed text is found in the cache. The
+// errors of user expressions are written into the XPath error report; the session is reset after
+// each text, so nothing it opened outlives the text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "doclib/qf_cancel.h"
 #include "foundation/qf_lists.h"
 #include "host/emu/emu_control.h"
 #include "host/emu/emu_user.h"
+#include "host/emu/emu_internal.h"
 #include "host/fdk.h"
 #include "xpath/xpath_parser.h"
 
@@ -63,6 +68,22 @@ void parseOne(const std::string &text, int user) {
     xpath_ResetSubtree(seq, 1, 1);
 }
 
+// A client folder of its own holding the report template, made once.
+void useClientFolder() {
+    static std::string windowsFolder;
+    if (!windowsFolder.empty()) {
+        emu::setClientDir(windowsFolder);
+        return;
+    }
+    namespace fs = std::filesystem;
+    fs::path folder = fs::temp_directory_path() / ("vexa-fuzz-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(VEXA_FUZZ_ROOT) / "resources" / "XPath_Error_Report_Template.fm",
+                  folder / "XPath_Error_Report_Template.fm", fs::copy_options::overwrite_existing);
+    windowsFolder = emu::windowsPath(folder.string());
+    emu::setClientDir(windowsFolder);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -71,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     emu::clearAlerts();
     long live = emu::liveBlocks();
     qf_userAborted = 0;
+    useClientFolder();
 
     xpath_Init(0, 1000, 0);
     parseOne(text, 1);
@@ -81,5 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         fault("host-kit blocks left unfreed", text);
     if (!emu::alerts().empty())
         fault(("alert: " + emu::alerts()[0].text).c_str(), text);
+    emu::resetSession(); // closes the error report and everything else the text opened
     return 0;
 }

@@ -150,7 +150,7 @@ def sample_content():
         colorings=[node("Scheme", settings("Draft sections", "Draft sections red, expert paragraphs blue.",
                                            eddDefaults="True"),
                         xpath_rule("Red", 2, ["//Section[@status='draft']"]),
-                        xpath_rule("Blue", 0, ["//Para[@audience='expert']", "//Item[@audience='expert']"]))],
+                        xpath_rule("Blue", 0, ["//*[@audience='expert']", "//*[self::Para or self::Item]"]))],
         validations=[], xpath=True)
     return node("VEXA_MainSettings",
                 node("SchemeCategories", classic),

@@ -1,5 +1,12 @@
 /* Error codes of the XPath parser and the error report they are written to. A parse result above
- * XPATH_LAST_SEQUENCE_RESULT is an error code. */
+ * XPATH_LAST_SEQUENCE_RESULT is an error code.
+ *
+ * The XPath error report is a document made from xpath_errorTemplatePath and known by its window
+ * title, xpath_errorReportPath (xpath_parser.h). Each error adds to the highest-level element of
+ * its main flow an XPathErrorHeading element, then per line of the expression (at least
+ * XPATH_REPORT_LINE_BYTES bytes, never splitting a character) an XPath element with the line
+ * and an ErrorPosition element whose dots and caret point at the error, then an ErrorMessage
+ * element with the translated message. The report collects errors until the user closes it. */
 #ifndef XPATH_ERRORS_H
 #define XPATH_ERRORS_H
 
@@ -50,8 +57,23 @@ enum {
     XPATH_ERR_NO_INITIAL_SLASH = 50178
 };
 
+/* The report's element definitions. */
+#define XPATH_REPORT_HEADING_TAG "XPathErrorHeading"
+#define XPATH_REPORT_LINE_TAG "XPath"
+#define XPATH_REPORT_POSITION_TAG "ErrorPosition"
+#define XPATH_REPORT_MESSAGE_TAG "ErrorMessage"
+/* An expression line of the report is closed once it holds this many bytes. */
+#define XPATH_REPORT_LINE_BYTES 60
+
 FDK_BEGIN_DECLS
 
+/* The message id of an error code ("XPATH_ERR_..."), or null for a code without one. */
+const char *xpath_ErrorMessageId(int code);
+/* The open report, or a new one made from the template: the template is opened as a copy of its
+ * own and saved at once under the report path, so that a later save of the report never writes
+ * into the template. 0 after showing XPATH_GEN_ERR_3 when the template cannot be opened (or the
+ * copy cannot be given its own file). */
+FdkObjectId xpath_OpenErrorReport(void);
 /* Writes one error of an expression (position in bytes) into the XPath error report. */
 void xpath_ShowError(const char *expression, int position, int code);
 

@@ -71,7 +71,7 @@ TEST_F(ColorScheme, EachSampleSchemeLoads) {
         EXPECT_EQ(values(r.attrs.val[0]), c.values1);
         EXPECT_EQ(static_cast<int>(vexa_colorRules[1].override), c.override2);
     }
-    EXPECT_EQ(values(vexa_colorRules[1].attrs.val[0]), "//Para[@audience='expert']|//Item[@audience='expert']");
+    EXPECT_EQ(values(vexa_colorRules[1].attrs.val[0]), "//*[@audience='expert']|//*[self::Para or self::Item]");
 }
 
 TEST_F(ColorScheme, StyleTextsAndRuleNumbers) {

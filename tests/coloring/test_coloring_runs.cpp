@@ -1,6 +1,7 @@
 // Coloring and uncoloring runs: commands' results and messages, formats on the right elements,
 // override, every flow, uncoloring, cancel part-way, books, missing colours.
 #include "coloring_fixture.h"
+#include "xpath/xpath_parser.h"
 
 #include <filesystem>
 
@@ -448,11 +449,12 @@ TEST_F(ColoringRuns, AnXPathSchemeBuildsAndFreesItsRuleMatchCache) {
     r.attrs = {{"XPathExpressions", {"//Para"}}};
     setRules({r});
     vexa_colorIsXPath = 1;
-    std::string before = content(doc);
+    xpath_Init(0, 1000, 0);
     EXPECT_EQ(vexa_ColorDocument(doc, 14, 0), 1);
     EXPECT_EQ(vexa_ruleMatchesBuilt, 0);
     EXPECT_EQ(vexa_ruleMatches, nullptr);
-    EXPECT_EQ(content(doc), before) << "no rule selects anything yet";
+    EXPECT_EQ(colorOf(doc, docs::element(doc, "Para", 2)), "Red") << "the rule selects every paragraph";
+    xpath_Shutdown();
 }
 
 TEST_F(ColoringRuns, DebugModeAsksAboutEachRuleUntilNo) {
