@@ -2,6 +2,7 @@
 // flows, frames, pages, paragraphs and formats.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "../fdk_doc.h"
 #include "../fdk_props.h"
@@ -9,6 +10,7 @@
 #include "../fdk_ui.h"
 #include "emu_docs_control.h"
 #include "emu_model.h"
+#include "emu_print.h"
 
 namespace fs = std::filesystem;
 
@@ -265,6 +267,77 @@ FdkObjectId FdkOpen(const char *path, const FdkPropVals *script, FdkPropVals *re
     return docOf(id) ? id : 0;
 }
 
+namespace emu {
+
+bool printedDocuments(FdkObjectId docOrBook, std::vector<Document *> &docs, std::vector<Document *> &loaded,
+                      std::string &reason) {
+    docs.clear();
+    loaded.clear();
+    if (Document *d = docOf(docOrBook)) {
+        docs.push_back(d);
+        return true;
+    }
+    Book *b = bookOf(docOrBook);
+    if (!b) {
+        reason = "no document or book " + std::to_string(docOrBook);
+        return false;
+    }
+    std::function<bool(Component *)> walk = [&](Component *c) {
+        for (; c; c = c->next) {
+            if (c->type == FDK_COMP_DOCUMENT) {
+                Document *d = nullptr;
+                for (FdkObjectId id : session().openDocs)
+                    if (Document *open = docOf(id); open && samePath(open->path, c->path)) {
+                        d = open;
+                        break;
+                    }
+                if (!d) {
+                    std::string why;
+                    Loaded l = loadFile(c->path, why);
+                    if (l.book)
+                        dropBook(l.book);
+                    if (!l.doc) {
+                        reason = "the component " + c->path + " cannot be read: " + (why.empty() ? "it is a book" : why);
+                        return false;
+                    }
+                    d = l.doc;
+                    d->path = c->path;
+                    d->title = fileNameOf(c->path);
+                    loaded.push_back(d);
+                }
+                docs.push_back(d);
+            }
+            if (!walk(c->first))
+                return false;
+        }
+        return true;
+    };
+    if (walk(b->first))
+        return true;
+    for (Document *d : loaded)
+        dropDocument(d);
+    loaded.clear();
+    docs.clear();
+    return false;
+}
+
+namespace {
+
+bool saveBookPdf(Book *b, const std::string &target, std::string &reason) {
+    std::vector<Document *> docs, loaded;
+    if (!printedDocuments(b->id, docs, loaded, reason))
+        return false;
+    std::string bytes;
+    bool ok = printPdf(docs, b->title, "", bytes, reason);
+    for (Document *d : loaded)
+        dropDocument(d);
+    return ok && writeHostFile(target, bytes, reason);
+}
+
+} // namespace
+
+} // namespace emu
+
 FdkObjectId FdkSave(FdkObjectId obj, const char *path, const FdkPropVals *script, FdkPropVals *returned) {
     if (returned)
         *returned = FdkPropVals{0, nullptr};
@@ -278,6 +351,18 @@ FdkObjectId FdkSave(FdkObjectId obj, const char *path, const FdkPropVals *script
     if (Book *b = bookOf(obj)) {
         if (target.empty())
             target = b->path;
+        if (scriptInt(script, FDK_SAVE_FILE_TYPE, FDK_FILE_DOCUMENT) == FDK_FILE_PDF) {
+            // one PDF of the components in book order; the book stays where it is
+            if (!target.empty() && !saveBookPdf(b, target, reason))
+                target.clear();
+            if (target.empty()) {
+                state().lastFailure = reason.empty() ? "the book has no path to save to" : reason;
+                outcome(FDK_E_FILE_IO);
+                return 0;
+            }
+            outcome(0);
+            return obj;
+        }
         if (target.empty() || !saveBook(b, target, reason)) {
             state().lastFailure = reason;
             outcome(FDK_E_FILE_IO);
