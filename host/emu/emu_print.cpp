@@ -15,6 +15,7 @@
 #include <pango/pangocairo.h>
 
 #include "../fdk_props_doc.h"
+#include "emu_docs_control.h"
 
 namespace emu {
 
@@ -916,6 +917,35 @@ bool printPng(const std::vector<Document *> &docs, std::vector<std::string> &pag
         return false;
     }
     return true;
+}
+
+std::vector<std::string> writePageView(FdkObjectId docOrBook, const std::string &folder, std::string &reason) {
+    std::vector<Document *> docs, loaded;
+    if (!printedDocuments(docOrBook, docs, loaded, reason))
+        return {};
+    std::vector<std::string> pages;
+    bool ok = printPng(docs, pages, reason);
+    for (Document *d : loaded)
+        dropDocument(d);
+    if (!ok)
+        return {};
+    Document *doc = docOf(docOrBook);
+    std::string name = fileNameOf(doc ? doc->path : bookOf(docOrBook)->path);
+    if (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    if (name.empty())
+        name = "Untitled";
+    std::string base = folder;
+    while (!base.empty() && (base.back() == '\\' || base.back() == '/'))
+        base.pop_back();
+    std::vector<std::string> written;
+    for (size_t i = 0; i < pages.size(); i++) {
+        std::string path = base + "\\" + name + "-" + std::to_string(i + 1) + ".png";
+        if (!writeHostFile(path, pages[i], reason))
+            return {};
+        written.push_back(path);
+    }
+    return written;
 }
 
 } // namespace emu

@@ -2,6 +2,7 @@
 // starts it, and runs a script of user steps: opening and saving documents and books, commands,
 // client calls, answers to dialogs, alerts, prompts and choosers. Prints everything the plug-in
 // showed, in order. docs/vexa-host.md describes the script.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +32,8 @@ void usage() {
                  "  --appdata DIR      the per-user folder (APPDATA); default: a fresh temporary folder\n"
                  "  --root DIR         where Windows paths live on this machine (default /)\n"
                  "  --client-dir PATH  the plug-in's folder, Windows form (default: the current folder)\n"
+                 "  --view DIR         write the page view (PNG pages) of every document and book the script\n"
+                 "                     opened into DIR at the end; also the folder of view steps\n"
                  "  -e LINE            a script line (repeatable; runs after the SCRIPT file)\n"
                  "  SCRIPT             a script file, \"-\" for standard input (docs/vexa-host.md)\n");
 }
@@ -138,7 +141,7 @@ std::vector<Step> parse(const std::vector<std::string> &lines) {
     static const std::vector<std::pair<std::string, std::pair<size_t, size_t>>> verbs = {
         {"open", {1, 1}},   {"open-book", {1, 1}}, {"save", {0, 2}},   {"command", {1, 1}}, {"call", {1, 1}},
         {"client", {2, 2}}, {"alert", {1, 1}},     {"prompt", {1, 1}}, {"file", {1, 1}},    {"list", {1, 1}},
-        {"esc", {0, 1}},    {"menus", {0, 1}},     {"dialog", {1, 1}},
+        {"esc", {0, 1}},    {"menus", {0, 1}},     {"dialog", {1, 1}}, {"view", {0, 2}},
     };
     std::vector<Step> steps;
     Step *dialog = nullptr;
@@ -255,6 +258,7 @@ const char *kHostMenus[] = {"!MakerMainMenu",        "!BookMainMenu",         "!
 
 struct Run {
     bool started = false;
+    std::string viewDir; // --view, Windows form
     Reporter report;
     struct Opened {
         FdkObjectId id;
@@ -328,6 +332,8 @@ struct Run {
                 }
             } else if (v == "open" || v == "open-book") {
                 return open(s, v == "open-book");
+            } else if (v == "view") {
+                return view(s);
             } else {
                 return save(s);
             }
@@ -394,8 +400,8 @@ struct Run {
         std::string before = stringProp(0, id, FDK_P_NAME);
         int type = fileTypeOf(target.empty() ? before : target);
         bool book = FDK_KIND_OF(id) == FDK_KIND_BOOK;
-        if (book && type != FDK_FILE_DOCUMENT)
-            return fail(s, "a book is saved as a book file, not as " + fileName(target));
+        if (book && type != FDK_FILE_DOCUMENT && type != FDK_FILE_PDF)
+            return fail(s, "a book is saved as a book file or as PDF, not as " + fileName(target));
         FdkPropVals script = FdkGetSaveDefaultParams();
         int at = FdkGetPropIndex(&script, FDK_SAVE_FILE_TYPE);
         if (at >= 0)
@@ -413,6 +419,52 @@ struct Run {
         }
         std::printf("%s %s saved as %s\n", book ? "book" : "document", fileName(before).c_str(),
                     (target.empty() ? before : target).c_str());
+        return true;
+    }
+
+    // Writes the page view of a document or book into a folder and lists the pages.
+    bool writeView(FdkObjectId id, const std::string &dir, std::string &why) {
+        std::string name = fileName(stringProp(0, id, FDK_P_NAME));
+        std::vector<std::string> pages = emu::writePageView(id, dir, why);
+        report.flush();
+        if (pages.empty()) {
+            why = "cannot write the pages of " + name + ": " + why;
+            return false;
+        }
+        std::printf("view of %s: %zu page%s\n", name.c_str(), pages.size(), pages.size() == 1 ? "" : "s");
+        for (const std::string &p : pages)
+            std::printf("  %s\n", p.c_str());
+        return true;
+    }
+
+    // The page view of a document or book, named as for save, into DIR or the --view folder.
+    bool view(const Step &s) {
+        std::string name = s.w.size() > 1 ? s.w[1] : "";
+        std::string dir = s.w.size() > 2 ? hostPath(s.w[2]) : viewDir;
+        std::printf("> view%s%s%s%s\n", name.empty() ? "" : " ", name.c_str(), s.w.size() > 2 ? " " : "",
+                    s.w.size() > 2 ? s.w[2].c_str() : "");
+        if (dir.empty())
+            return fail(s, "no folder for the pages: give one (view DOC DIR) or --view DIR");
+        FdkObjectId id = named(name);
+        if (!id)
+            return fail(s, name.empty() ? "no document or book is open" : "no open document or book " + name);
+        std::string why;
+        return writeView(id, dir, why) || fail(s, why);
+    }
+
+    // --view: the pages of every document and book the script opened that is still open.
+    bool viewAll() {
+        std::vector<FdkObjectId> done;
+        for (const Opened &o : opened) {
+            if (!FdkIsObjectValid(0, o.id) || std::find(done.begin(), done.end(), o.id) != done.end())
+                continue;
+            done.push_back(o.id);
+            std::string why;
+            if (!writeView(o.id, viewDir, why)) {
+                std::fprintf(stderr, "vexa-host: --view: %s\n", why.c_str());
+                return false;
+            }
+        }
         return true;
     }
 
@@ -440,7 +492,7 @@ bool readLines(const std::string &path, std::vector<std::string> &lines) {
 
 int main(int argc, char **argv) {
     std::string plugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
-    std::string appdata, root, clientDir, scriptPath;
+    std::string appdata, root, clientDir, scriptPath, viewDir;
     std::vector<std::string> extraLines;
     int major = 17, minor = 0;
     for (int i = 1; i < argc; i++) {
@@ -465,6 +517,8 @@ int main(int argc, char **argv) {
             root = argv[++i];
         } else if (a == "--client-dir" && hasValue) {
             clientDir = argv[++i];
+        } else if (a == "--view" && hasValue) {
+            viewDir = argv[++i];
         } else if (a == "-e" && hasValue) {
             extraLines.push_back(argv[++i]);
         } else if (a == "--help" || a == "-h") {
@@ -538,6 +592,15 @@ int main(int argc, char **argv) {
     std::printf("vexa-host: APPDATA is %s\n", emu::windowsPath(appdata).c_str());
 
     Run run;
+    if (!viewDir.empty()) {
+        std::error_code ec;
+        fs::create_directories(viewDir, ec);
+        if (!fs::is_directory(viewDir)) {
+            std::fprintf(stderr, "vexa-host: the view folder %s cannot be made\n", viewDir.c_str());
+            return kFailed;
+        }
+        run.viewDir = emu::windowsPath(fs::absolute(viewDir).lexically_normal().string());
+    }
     int status = kOk;
     for (const Step &s : steps) {
         if (!run.step(s)) {
@@ -547,6 +610,8 @@ int main(int argc, char **argv) {
     }
     if (status == kOk)
         run.start();
+    if (status == kOk && !run.viewDir.empty() && !run.viewAll())
+        status = kFailed;
     run.report.flush();
     std::string problems = emu::userProblems();
     if (status == kOk && !problems.empty()) {
