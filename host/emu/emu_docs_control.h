@@ -43,7 +43,7 @@ uint64_t redisplayCount();
 // ---- the page view
 // Writes the pages of a document, or of a book's components in book order, as PNG images into a
 // folder (Windows form): "NAME-1.png", "NAME-2.png", ..., NAME being the file name of the
-// document's or book's path without its extension ("Untitled" without a path). The pages are
+// document's or book's path ("Install.fm-1.png"; "Untitled" without a path). The pages are
 // those of its PDF save. Gives the paths written (Windows form), or none and the reason.
 std::vector<std::string> writePageView(FdkObjectId docOrBook, const std::string &folder, std::string &reason);
 

@@ -931,8 +931,6 @@ std::vector<std::string> writePageView(FdkObjectId docOrBook, const std::string 
         return {};
     Document *doc = docOf(docOrBook);
     std::string name = fileNameOf(doc ? doc->path : bookOf(docOrBook)->path);
-    if (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0)
-        name.resize(dot);
     if (name.empty())
         name = "Untitled";
     std::string base = folder;

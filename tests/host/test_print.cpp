@@ -105,7 +105,7 @@ TEST_F(Print, PageViewShowsColoursBackgroundsStrikethroughChangeBarsAndIndicator
     std::string file = pdf(doc, "styled.pdf");
     std::string reason;
     std::vector<std::string> pages = emu::writePageView(doc, dir, reason);
-    ASSERT_EQ(pages, std::vector<std::string>{dir + "\\styled-1.png"}) << reason;
+    ASSERT_EQ(pages, std::vector<std::string>{dir + "\\styled.fm-1.png"}) << reason;
     print::Image img = print::readPng(emu::nativePath(pages[0]));
     ASSERT_GT(img.width, 0);
     auto box = [&](const std::string &word) {
