@@ -441,7 +441,7 @@ struct PgfLook {
 };
 
 // Formats are named objects without values: the host draws a format by the words of its name.
-// Headings ("Heading1" 18 pt, "Heading2" 15 pt, deeper 13 pt, "Title" 20 pt) are larger and
+// Headings ("Heading1" 18 pt, "Heading2" 15 pt, others 13 pt, "Title" 20 pt) are larger and
 // bold; "Bold", "Italic"/"Emphasis", "Code", "Small" and "Indent" do what they say.
 PgfLook lookOf(const std::string &format) {
     PgfLook l;
@@ -451,7 +451,7 @@ PgfLook lookOf(const std::string &format) {
         for (const std::string &s : w)
             if (std::isdigit(static_cast<unsigned char>(s[0])))
                 level = std::atoi(s.c_str());
-        l.size = hasWord(w, {"title", "chapter"}) ? 20 : level <= 1 ? 18 : level == 2 ? 15 : 13;
+        l.size = hasWord(w, {"title", "chapter"}) ? 20 : level == 1 ? 18 : level == 2 ? 15 : 13;
         l.bold = true;
         l.spaceBefore = l.size * 0.6;
         l.spaceAfter = l.size * 0.35;
