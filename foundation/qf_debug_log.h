@@ -1,4 +1,5 @@
-/* The debug mode of the local settings and the set-up of the debug log file. */
+/* The debug mode of the local settings and the debug log: its set-up, the write log's event records
+ * (one appended per event, nothing kept in memory) and the older builds' ring-buffer log. */
 #ifndef QF_DEBUG_LOG_H
 #define QF_DEBUG_LOG_H
 

@@ -87,6 +87,11 @@ TEST_F(DebugLogTest, RecordsOfEventsAndElementDeletionsMatchTheExpectedFile) {
 }
 
 TEST_F(DebugLogTest, OnlyWriteLogModeWritesAndAStartReplacesAnEarlierLog) {
+    qf_DebugLogInit("VEXA", QF_DEBUG_PROMPTING, dir.c_str(), "prompts.txt", 10);
+    qf_DebugLogEvent(0, 0, "zero", 0);
+    EXPECT_EQ(qf_debugLogOn, 1);
+    EXPECT_FALSE(fs::exists(nativeDir + "/prompts.txt")) << "prompting sets the log up but writes no file";
+
     docs::writeFile(dir + "\\VEXA_debug_log.txt", "an earlier session's log");
     writeLog();
     EXPECT_EQ(std::string(qf_debugLogPath), dir + "\\VEXA_debug_log.txt");
