@@ -179,13 +179,13 @@ struct TCell {
 };
 struct TRow {
     bool heading = false;
-    std::vector<TCell> cells;
+    std::deque<TCell> cells; // deques throughout: paragraphs keep their place while rows grow
 };
 
 struct Block {
     bool table = false;
     Para para;                    // a paragraph
-    std::vector<TRow> rows;       // a table
+    std::deque<TRow> rows;        // a table
     std::vector<double> widths;   // relative column widths (empty: equal)
 };
 
@@ -235,8 +235,9 @@ struct Collector {
         boundaryStyle.fg = {0.45, 0.45, 0.45};
     }
 
-    // The style of a property-table entry, and whether its conditions hide it.
-    bool resolve(uint32_t index, RunStyle *&st) {
+    // Resolves the style of a property-table entry (styleOf[index]); true when its conditions
+    // hide it.
+    bool resolve(uint32_t index) {
         if (index >= hiddenOf.size()) {
             hiddenOf.resize(index + 1, -1);
             styleOf.resize(index + 1);
@@ -264,41 +265,40 @@ struct Collector {
             hiddenOf[index] = hiddenByConditions(doc, p.conds) ? 1 : 0;
             styleOf[index] = s;
         }
-        st = &styleOf[index];
         return hiddenOf[index] != 0;
     }
 
     std::string openMark(Element *e) const {
-        if (doc->boundaries == 2)
-            return "<" + e->def->name + ">";
-        return doc->boundaries ? "[" : "";
+        if (e->isText() || !doc->boundaries)
+            return "";
+        return doc->boundaries == 2 ? "<" + e->def->name + ">" : "[";
     }
     std::string closeMark(Element *e) const {
-        if (doc->boundaries == 2)
-            return "</" + e->def->name + ">";
-        return doc->boundaries ? "]" : "";
+        if (e->isText() || !doc->boundaries)
+            return "";
+        return doc->boundaries == 2 ? "</" + e->def->name + ">" : "]";
     }
 
     void chunk(Para &para, const Chunk &c) {
         std::string run;
-        RunStyle *runStyle = nullptr;
+        int64_t runStyle = -1; // the style entry of the run being gathered
         for (size_t i = 0; i < c.text.size(); i++) {
-            RunStyle *st = nullptr;
-            if (resolve(i < c.props.size() ? c.props[i] : 0, st)) {
+            uint32_t index = i < c.props.size() ? c.props[i] : 0;
+            if (resolve(index)) {
                 para.hiddenChars++;
                 continue;
             }
             para.shownChars++;
-            if (runStyle && !(*runStyle == *st)) {
-                addText(para, run, *runStyle);
+            if (runStyle >= 0 && !(styleOf[static_cast<size_t>(runStyle)] == styleOf[index])) {
+                addText(para, run, styleOf[static_cast<size_t>(runStyle)]);
                 run.clear();
             }
-            runStyle = st;
+            runStyle = index;
             char32_t ch = c.text[i];
             appendUtf8(run, ch == 0x08 ? U'\t' : ch);
         }
-        if (runStyle)
-            addText(para, run, *runStyle);
+        if (runStyle >= 0)
+            addText(para, run, styleOf[static_cast<size_t>(runStyle)]);
     }
 
     void inlineContent(Para &para, Element *e) {
@@ -345,7 +345,7 @@ struct Collector {
             addText(*last, mark, boundaryStyle);
     }
 
-    std::vector<TRow> *rowsTarget = nullptr; // the rows of the table being collected
+    std::deque<TRow> *rowsTarget = nullptr; // the rows of the table being collected
 
     void row(Element *r) {
         auto *rowObj = objAs<Row>(r->fmt);
@@ -382,7 +382,7 @@ struct Collector {
         }
         Block b;
         b.table = true;
-        std::vector<TRow> *outer = rowsTarget;
+        std::deque<TRow> *outer = rowsTarget;
         rowsTarget = &b.rows;
         tableRows(e);
         rowsTarget = outer;
