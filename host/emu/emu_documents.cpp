@@ -348,21 +348,26 @@ FdkObjectId FdkSave(FdkObjectId obj, const char *path, const FdkPropVals *script
     state().saveScript = recordScript(script);
     std::string target = path ? path : "";
     std::string reason;
+    int type = scriptInt(script, FDK_SAVE_FILE_TYPE, FDK_FILE_DOCUMENT);
+    // An export goes to a path of its own: in place it would overwrite the document's own file.
+    if (target.empty() && (type == FDK_FILE_PDF || type == FDK_FILE_TEXT)) {
+        state().lastFailure = "an export needs a path to save to";
+        outcome(FDK_E_FILE_IO);
+        return 0;
+    }
     if (Book *b = bookOf(obj)) {
-        if (target.empty())
-            target = b->path;
-        if (scriptInt(script, FDK_SAVE_FILE_TYPE, FDK_FILE_DOCUMENT) == FDK_FILE_PDF) {
+        if (type == FDK_FILE_PDF) {
             // one PDF of the components in book order; the book stays where it is
-            if (!target.empty() && !saveBookPdf(b, target, reason))
-                target.clear();
-            if (target.empty()) {
-                state().lastFailure = reason.empty() ? "the book has no path to save to" : reason;
+            if (!saveBookPdf(b, target, reason)) {
+                state().lastFailure = reason;
                 outcome(FDK_E_FILE_IO);
                 return 0;
             }
             outcome(0);
             return obj;
         }
+        if (target.empty())
+            target = b->path;
         if (target.empty() || !saveBook(b, target, reason)) {
             state().lastFailure = reason;
             outcome(FDK_E_FILE_IO);
@@ -379,7 +384,6 @@ FdkObjectId FdkSave(FdkObjectId obj, const char *path, const FdkPropVals *script
         outcome(FDK_E_BAD_OBJECT);
         return 0;
     }
-    int type = scriptInt(script, FDK_SAVE_FILE_TYPE, FDK_FILE_DOCUMENT);
     if (target.empty())
         target = d->path;
     if (target.empty()) {

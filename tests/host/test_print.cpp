@@ -75,6 +75,10 @@ TEST_F(Print, PdfHoldsTheTextInOrderWithEveryCharacterAndLeavesHiddenConditional
     EXPECT_EQ(text.find("secret"), std::string::npos) << text;
     EXPECT_EQ(text.find("Entirely hidden"), std::string::npos) << text;
     EXPECT_EQ(print::pdfInfo(file, "Title"), "styled.fm");
+    // an export without a path of its own fails and leaves the document's file as it was
+    EXPECT_EQ(docs::save(doc, "", FDK_FILE_PDF), 0u);
+    EXPECT_EQ(FdkErrno, FDK_E_FILE_IO);
+    EXPECT_EQ(docs::readFile(dir + "\\styled.fm"), kStyled);
     // the text export leaves the same text out
     ASSERT_EQ(docs::save(doc, dir + "\\styled.txt", FDK_FILE_TEXT), doc);
     EXPECT_EQ(docs::readFile(dir + "\\styled.txt"),
@@ -196,6 +200,8 @@ TEST_F(Print, BookPdfHoldsItsComponentsInBookOrderEachFromANewPage) {
     char *path = FdkGetString(0, book, FDK_P_NAME);
     EXPECT_EQ(std::string(path), dir + "\\sample.book") << "the export leaves the book where it was";
     FdkFreeString(path);
+    EXPECT_EQ(docs::save(book, "", FDK_FILE_PDF), 0u) << "not over the book file";
+    EXPECT_EQ(docs::readFile(dir + "\\sample.book"), docs::readFile(docs::fixturePath("sample.book")));
     EXPECT_EQ(FdkGetId(0, 0, FDK_P_SESS_FIRST_OPEN_DOC), ch2) << "components read for printing are not left open";
     EXPECT_EQ(FdkGetId(0, ch2, FDK_P_DOC_NEXT_OPEN), 0u);
     // a component that cannot be read fails the save and writes nothing
