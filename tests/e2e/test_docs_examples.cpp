@@ -1,6 +1,7 @@
 // Every vexa-host example in docs/ (a ```vxs block) runs as written: from the repository's
 // folder, with the options its first line names and the FM2022 deliverable; the lines of the
-// ```text block that follows it appear in the output, in order.
+// ```text block that follows it appear in the output, in order. The usage block shown is what
+// --help prints.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -78,6 +79,25 @@ TEST(DocsExamples, EveryExampleRunsAsWritten) {
                 at = found + line.size();
         }
     }
+}
+
+TEST(DocsExamples, TheUsageShownIsWhatHelpPrints) {
+    std::ifstream in(fs::path(VEXA_SOURCE_DIR) / "docs" / "vexa-host.md");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string doc = ss.str();
+    size_t from = doc.find("```\nvexa-host [OPTIONS]");
+    ASSERT_NE(from, std::string::npos) << "docs/vexa-host.md shows no usage block";
+    from += 4;
+    std::string shown = "usage: " + doc.substr(from, doc.find("```", from) - from);
+    std::string cmd = std::string(VEXA_HOST_EXE) + " --help";
+    FILE *p = popen(cmd.c_str(), "r");
+    std::string help;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+        help.append(buf, n);
+    pclose(p);
+    EXPECT_EQ(help, shown);
 }
 
 } // namespace
