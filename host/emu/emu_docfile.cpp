@@ -369,6 +369,9 @@ struct Reader {
             CharProps p;
             if (!readProps(run, p))
                 return false;
+            // Invalid sequences would read as other characters (an overlong form as U+0000).
+            if (!FdkIsValidUtf8(run.attribute("t").value()))
+                return fail("text that is not valid UTF-8");
             std::u32string t = toU32(run.attribute("t").value());
             uint32_t idx = internProps(doc, p);
             c.text += t;

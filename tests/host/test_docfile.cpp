@@ -103,6 +103,10 @@ TEST_F(DocFile, MalformedOrTruncatedFilesAreRefusedWithAReason) {
          "<element tag=\"P\"><text><run t=\"x\" color=\"Mauve\"/></text></element></flow></vexa-document>",
          "\"Mauve\""},
         {"noflow.fm", "<vexa-document version=\"1\"/>", "no flow"},
+        {"utf8.fm",
+         "<vexa-document version=\"1\"><element-definitions><definition tag=\"P\"/></element-definitions><flow name=\"A\">"
+         "<element tag=\"P\"><text><run t=\"%s\xC0\xC0x\"/></text></element></flow></vexa-document>",
+         "not valid UTF-8"},
         {"book.book", "<vexa-book version=\"1\"><component type=\"7\"/></vexa-book>", "unknown type"},
     };
     long live = emu::liveBlocks();
