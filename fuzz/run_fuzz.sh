@@ -16,8 +16,9 @@ cd "$build"
 common=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1)
 case "$target" in
 xpath_parser)
-  # Expressions up to the longest the settings allow (10000 bytes), tried from the start.
-  ./xpath_parser_fuzz "${common[@]}" -max_len=10240 -len_control=10 -dict="$here/xpath.dict" \
+  # Expressions up to the longest the settings allow (10000 bytes), tried from the start (the
+  # corpus holds two long seeds).
+  ./xpath_parser_fuzz "${common[@]}" -max_len=10240 -len_control=0 -dict="$here/xpath.dict" \
     "corpus-$target" "$here/corpus/xpath_parser" ;;
 doc_loader)
   # Seeded with the test fixtures and everything under resources/ (documents, samples, settings).
