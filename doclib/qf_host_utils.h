@@ -30,6 +30,13 @@ char *qf_GetHostVersion(int withMinor);
  * minor part only when it is not 0. */
 char *qf_GetUserSettingsFolder(const char *variable, const char *subFolder, int trailingSeparator);
 
+/* A new string: "January" to "December" for 1 to 12, with shortName "Jan" to "Dec"; any other
+ * number "error, out of range". */
+char *qf_MonthName(int month, int shortName);
+/* A new string: "Sunday" to "Saturday" for 1 to 7 (1 = Sunday), with shortName "Sun" to "Sat";
+ * any other number "error, out of range". The plug-in does not call it. */
+char *qf_DayName(int day, int shortName);
+
 FDK_END_DECLS
 
 #endif

@@ -114,7 +114,7 @@ void vexa_InitGlobals(void) {
     vexa_settingsLocation = VEXA_SETTINGS_PER_USER;
     char *ini = joinPath(vexa_clientFolder, VEXA_INI_FILE);
     FdkStrings lines = {0, nullptr};
-    qf_ReadFileAsLines(ini, &lines); // a missing file leaves no lines: per-user mode
+    qf_ReadTextFileLines(ini, &lines); // a missing file leaves no lines: per-user mode
     vexa_settingsLocation = vexa_SettingsLocationFromIni(&lines);
     FdkFreeStrings(&lines);
     qf_StrFree(&ini);
