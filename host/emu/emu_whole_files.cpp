@@ -132,6 +132,12 @@ bool writeWholeFile(const std::string &nativePath, const std::string &bytes, std
         reason = real.string() + " is a folder";
         return false;
     }
+    // A file without any write permission stands for one with the read-only attribute, which
+    // stops every user (renaming over it would not).
+    if (exists && (old.st_mode & 0222) == 0) {
+        reason = real.string() + " is read-only";
+        return false;
+    }
     if (exists && S_ISREG(old.st_mode) && old.st_nlink > 1)
         return rewriteInPlace(real, bytes, reason);
 

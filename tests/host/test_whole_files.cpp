@@ -102,6 +102,12 @@ TEST_F(WholeFiles, ASaveKeepsTheModeRewritesALinksFileAndEveryHardLink) {
     EXPECT_TRUE(docs::readFile(file) == before);
     FdkClose(other, 1);
 
+    // A read-only file is not replaced.
+    fs::permissions(emu::nativePath(file), fs::perms(0444));
+    EXPECT_EQ(docs::save(doc, link), 0u);
+    EXPECT_EQ(FdkErrno, FDK_E_FILE_IO);
+    EXPECT_TRUE(docs::readFile(file) == before);
+
     // A new file gets the usual mode, not the temporary file's.
     mode_t mask = umask(022);
     ASSERT_EQ(docs::save(doc, dir + "\\new.fm"), doc);
