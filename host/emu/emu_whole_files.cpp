@@ -163,8 +163,15 @@ bool writeWholeFile(const std::string &nativePath, const std::string &bytes, std
     if (!ok) {
         ::unlink(temp.c_str());
         reason = failure("writing", real, err);
+        return false;
     }
-    return ok;
+    // The rename itself reaches the disk with the folder.
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
 }
 
 bool replaceWithFile(const std::string &nativeTemp, const std::string &nativeTarget, std::string &reason) {
