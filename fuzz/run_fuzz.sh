@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang in their own build folder and runs one of them for a bounded
 # time. Fails on a crash, a leak, a hang (-timeout) or too much memory.
-# Usage: run_fuzz.sh <build folder> <xpath_parser|doc_loader> [seconds]
+# Usage: run_fuzz.sh <build folder> <xpath_parser|vexa_host_script|doc_loader> [seconds]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
@@ -20,6 +20,8 @@ xpath_parser)
   # corpus holds two long seeds).
   ./xpath_parser_fuzz "${common[@]}" -max_len=10240 -len_control=0 -dict="$here/xpath.dict" \
     "corpus-$target" "$here/corpus/xpath_parser" ;;
+vexa_host_script)
+  ./vexa_host_script_fuzz "${common[@]}" -max_len=4096 "corpus-$target" "$here/corpus/vexa_host_script" ;;
 doc_loader)
   # Seeded with the test fixtures and everything under resources/ (documents, samples, settings).
   ./doc_loader_fuzz "${common[@]}" -max_len=32768 -dict="$here/doc_loader.dict" "corpus-$target" "$here/corpus/doc_loader" \
