@@ -77,3 +77,28 @@ void qf_OpenInNotepad(const char *exePath, const char *parameters, const char *m
     else if (missingMessage && *missingMessage)
         FdkAlert(missingMessage, FDK_ALERT_OK);
 }
+
+// ---------------------------------------------------------------- the clock and the stopwatch
+
+namespace {
+const int64_t kSeconds1970To2010 = 1262304000;
+uint32_t stopwatchStart = 0;
+int32_t stopwatchMeasured = 0;
+} // namespace
+
+uint32_t qf_SecondsSince2010(void) { return static_cast<uint32_t>(plat_Now() - kSeconds1970To2010); }
+
+uint32_t qf_StopwatchStart(void) {
+    stopwatchStart = qf_SecondsSince2010();
+    stopwatchMeasured = 0;
+    return stopwatchStart;
+}
+
+int32_t qf_StopwatchStop(int32_t seconds) {
+    stopwatchMeasured = seconds ? seconds : static_cast<int32_t>(qf_SecondsSince2010() - stopwatchStart);
+    return stopwatchMeasured;
+}
+
+int32_t qf_StopwatchMinutes(void) { return stopwatchMeasured < 60 ? 0 : stopwatchMeasured / 60; }
+
+int32_t qf_StopwatchSeconds(void) { return stopwatchMeasured - 60 * qf_StopwatchMinutes(); }

@@ -27,6 +27,18 @@ double qf_RandomInRange(int low, int high, int divisor);
 /* 1 when the file can be opened for reading, else 0 (a path of any length is tested whole). */
 int qf_FileExists(const char *path);
 
+/* ---- the clock and the stopwatch */
+/* Seconds since 2010-01-01 00:00:00 UTC. */
+uint32_t qf_SecondsSince2010(void);
+/* Starts the stopwatch (measured time 0); the start time. */
+uint32_t qf_StopwatchStart(void);
+/* Stops it: the measured time is seconds when not 0, else the seconds since the start. */
+int32_t qf_StopwatchStop(int32_t seconds);
+/* Whole minutes of the measured time (0 below a minute, also for a negative time), and the
+ * seconds left over. */
+int32_t qf_StopwatchMinutes(void);
+int32_t qf_StopwatchSeconds(void);
+
 FDK_END_DECLS
 
 #endif

@@ -10,6 +10,7 @@
 #include "../foundation/qf_system.h"
 #include "../host/fdk.h"
 #include "vexa_active_schemes.h"
+#include "vexa_client_calls.h"
 #include "vexa_messages.h"
 #include "vexa_startup.h"
 
@@ -110,6 +111,7 @@ void vexa_InitGlobals(void) {
     vexa_optionsForXPath = 0;
     vexa_testerDialog = 0;
     vexa_FreeRuleMatchLists();
+    vexa_InitClientCallState();
 
     vexa_settingsLocation = VEXA_SETTINGS_PER_USER;
     char *ini = joinPath(vexa_clientFolder, VEXA_INI_FILE);

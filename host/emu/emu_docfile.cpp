@@ -870,7 +870,20 @@ std::string plainXml(Document *d) {
     return out + body.str() + "\n";
 }
 
-std::vector<std::string> textLines(Document *d) {
+// A paragraph inside a table row whose conditions hide it.
+bool inHiddenRow(Paragraph *p) {
+    for (Element *e = p->elem; e; e = e->parent)
+        if (e->type() == 13)
+            if (auto *row = objAs<Row>(e->fmt))
+                if (hiddenByConditions(p->doc, row->conds))
+                    return true;
+    return false;
+}
+
+// The main flow's paragraphs as lines; with leaveOutHidden as the host prints them: without
+// conditional text that is hidden, and without the paragraphs of hidden table rows and the
+// paragraphs whose whole text is hidden.
+std::vector<std::string> textLines(Document *d, bool leaveOutHidden = false) {
     std::vector<std::string> lines;
     for (Flow *f : d->flows) {
         if (f != d->mainFlow)
@@ -880,9 +893,18 @@ std::vector<std::string> textLines(Document *d) {
             p = firstPgfIn(f->root);
         for (; p; p = nextPgfInOrder(p)) {
             refresh(p);
+            if (leaveOutHidden && inHiddenRow(p))
+                continue;
             std::u32string t;
+            bool anyText = false;
             for (Chunk *c : p->chunks)
-                t += c->text;
+                for (size_t k = 0; k < c->text.size(); k++) {
+                    anyText = true;
+                    if (!leaveOutHidden || !hiddenByConditions(d, d->propTable[c->props[k]].conds))
+                        t += c->text[k];
+                }
+            if (anyText && t.empty())
+                continue;
             std::string s = toU8(t);
             std::replace(s.begin(), s.end(), '\x08', '\t');
             lines.push_back(s);
@@ -957,7 +979,7 @@ bool saveDocument(Document *doc, const std::string &windowsPath, int type, std::
     case FDK_FILE_XML:
     case FDK_FILE_SGML: bytes = plainXml(doc); break;
     case FDK_FILE_TEXT: {
-        for (const std::string &l : textLines(doc))
+        for (const std::string &l : textLines(doc, true))
             bytes += l + "\r\n";
         break;
     }

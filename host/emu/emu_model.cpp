@@ -1201,6 +1201,16 @@ void definitionChanged(Element *e) {
         e->ownPgf->format = e->def->pgfFormat;
 }
 
+bool hiddenByConditions(Document *doc, const std::vector<FdkObjectId> &conds) {
+    if (doc->showAll)
+        return false;
+    for (FdkObjectId id : conds)
+        if (auto *n = objAs<Named>(id))
+            if (!n->shown)
+                return true;
+    return false;
+}
+
 void clearOverrides(Document *doc, const FdkTextRange *range) {
     std::vector<uint32_t> mapped(doc->propTable.size(), UINT32_MAX);
     auto clearChunk = [&](Chunk *c, int32_t from, int32_t to) {
