@@ -10,8 +10,6 @@
 
 /* Results of vexa_RunFilter besides the filtered document's or book's id (always above 1000). */
 enum { VEXA_FILTER_NO_COPY = 106, VEXA_FILTER_OWN_FOLDER = 107 };
-/* File kinds of a run. */
-enum { VEXA_FILTER_FILE_DOC = 4, VEXA_FILTER_FILE_BOOK = 5 };
 
 FDK_BEGIN_DECLS
 

@@ -23,6 +23,7 @@
 #include "../plugin/vexa_messages.h"
 #include "vexa_filter_engine.h"
 #include "vexa_filter_options.h"
+#include "vexa_filter_scheme.h"
 
 namespace {
 
