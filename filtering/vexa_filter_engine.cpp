@@ -338,9 +338,13 @@ void vexa_FilterElementTree(FdkObjectId doc, FdkObjectId top, int fileKind, int 
             FdkSetInt(0, doc, FDK_P_DOC_SHOWN, 1);
             break;
         }
-        logEvent(doc, x, "Preparing for filter check");
-        int verdict = vexa_FilterCheckElement(doc, x);
-        logEvent(doc, x, verdict ? "Filter check complete. Verdict - DELETE" : "Filter check complete. Verdict - KEEP");
+        // An element the walk climbed back to was judged (and kept) on the way down.
+        int verdict = 0;
+        if (qf_walkLastMove != QF_MOVE_UP) {
+            logEvent(doc, x, "Preparing for filter check");
+            verdict = vexa_FilterCheckElement(doc, x);
+            logEvent(doc, x, verdict ? "Filter check complete. Verdict - DELETE" : "Filter check complete. Verdict - KEEP");
+        }
         if (verdict && !source) {
             int failed = 0;
             x = deleteAndStep(doc, x, showMessages, &failed);

@@ -1052,6 +1052,14 @@ std::vector<Element *> selectedElements(Document *doc) {
         for (Element *x = b; x && x != stop; x = x->next)
             out.push_back(x);
     }
+    // A selection from the start of a text node over exactly its text: that node.
+    if (out.empty() && p && b && b->parent == p && b->text && er.beg.offset == 0 && !b->text->text.empty()) {
+        FdkTextRange t = elementTextRange(b);
+        const FdkTextRange &s = doc->sel;
+        if (t.beg.objId == s.beg.objId && t.beg.offset == s.beg.offset && t.end.objId == s.end.objId &&
+            t.end.offset == s.end.offset)
+            out.push_back(b);
+    }
     return out;
 }
 
