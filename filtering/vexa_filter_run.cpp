@@ -164,10 +164,14 @@ int prepareBook(FdkObjectId book, int showMessages, char **leftOut) {
     return ok;
 }
 
-// 1 when the two folders are one (normalised, with a trailing separator, ignoring case).
-int sameFolder(const char *a, const char *b) {
-    char *x = qf_StrCopy(a ? a : "");
-    char *y = qf_StrCopy(b ? b : "");
+// 1 when the book lies in the folder (both normalised with a trailing separator, ignoring case).
+int bookInFolder(FdkObjectId book, const char *folder) {
+    char *path = FdkGetString(0, book, FDK_P_DOC_PATH);
+    char *x = qf_GetFolder(0, path, 0);
+    FdkFreeString(path);
+    if (!x)
+        x = qf_StrCopy("");
+    char *y = qf_StrCopy(folder ? folder : "");
     qf_NormalizePath(&x, 0, 1);
     qf_NormalizePath(&y, 0, 1);
     int same = qf_StrIEqual(x, y);
@@ -189,6 +193,14 @@ FdkObjectId runBook(int mode, int showMessages, int *failed) {
             return 0;
         }
     }
+    // A copy into the book's own folder would overwrite the source: refused before anything
+    // (the components' marks included) is changed.
+    if (isDuplicate() && bookInFolder(book, vexa_filterTargetFolder)) {
+        if (showMessages)
+            vexa_ShowMessage("VEXA_MSG_FILTER_22");
+        *failed = 1;
+        return VEXA_FILTER_OWN_FOLDER;
+    }
     char *leftOut = nullptr;
     if (!prepareBook(book, showMessages, &leftOut)) {
         qf_StrFree(&leftOut);
@@ -200,18 +212,8 @@ FdkObjectId runBook(int mode, int showMessages, int *failed) {
     if (isDuplicate()) {
         char *bookPath = FdkGetString(0, book, FDK_P_DOC_PATH);
         qf_StrAssign(&vexa_filterOptions.sourceBookPath, bookPath);
-        qf_SetStatusLines("Transporting book to...", vexa_filterTargetFolder, "", "Press Esc to cancel");
-        char *folder = qf_GetFolder(0, bookPath, 0);
         FdkFreeString(bookPath);
-        int own = sameFolder(folder, vexa_filterTargetFolder);
-        qf_StrFree(&folder);
-        if (own) {
-            if (showMessages)
-                vexa_ShowMessage("VEXA_MSG_FILTER_22");
-            qf_StrFree(&leftOut);
-            *failed = 1;
-            return VEXA_FILTER_OWN_FOLDER;
-        }
+        qf_SetStatusLines("Transporting book to...", vexa_filterTargetFolder, "", "Press Esc to cancel");
         char *names = nullptr;
         FdkObjectId copy =
             qf_SaveBookToFolder(book, vexa_filterTargetFolder, &names, 1, vexa_filterOptions.redirectXrefs);
