@@ -36,11 +36,24 @@ const char *const kAnyValue = "<any value>";
 const int kTitleMax = 50;
 const char *const kLine = "\r\n**************************\r\n";
 
-// Records a step of the filter in the debug log (write-log mode).
+// 1 when this build keeps the ring-buffer log in place of the write log.
+int ringLog(void) { return qf_debugLogOn && qf_debugLogMode == QF_DEBUG_RING_LOG; }
+
+// Records a step of the filter in the write log (write-log mode only).
 void logEvent(FdkObjectId doc, FdkObjectId object, const char *text) {
-    (void)doc;
-    (void)object;
-    (void)text;
+    if (!ringLog())
+        qf_DebugLogEvent(doc, object, text, 0);
+}
+
+// A step of the walk: the write log records the text; the ring-buffer log only the walk's own
+// three steps, with its own texts (ringText, null for none).
+void logWalkEvent(FdkObjectId doc, FdkObjectId object, const char *text, const char *ringText) {
+    if (ringLog()) {
+        if (ringText)
+            qf_RingLogEvent(doc, object, ringText);
+    } else {
+        qf_DebugLogEvent(doc, object, text, 0);
+    }
 }
 
 // In the prompting debug mode: asks the question (a format filled with the text); the answer
@@ -138,9 +151,9 @@ FdkObjectId deleteAndStep(FdkObjectId doc, FdkObjectId x, int showMessages, int 
     }
     FdkObjectId tableAfter = table ? FdkGetId(doc, table, FDK_P_ELEM_NEXT_SIBLING) : 0;
     FdkObjectId tableParent = table ? FdkGetId(doc, table, FDK_P_ELEM_PARENT) : 0;
-    logEvent(doc, x, "Preparing to delete");
+    logWalkEvent(doc, next, "Preparing to delete", "Preparing to delete (filter routine - element listed is next step)");
     int deleted = qf_DeleteElement(doc, x);
-    logEvent(doc, next, "Deleted element");
+    logWalkEvent(doc, next, "Deleted element", "Deleted element (filter routine - element listed is next step)");
     if (!deleted) {
         qf_ShowObject(doc, x);
         if (showMessages)
@@ -170,7 +183,7 @@ FdkObjectId deleteAndStep(FdkObjectId doc, FdkObjectId x, int showMessages, int 
 // Source filtering of one element; 0 when the user refused to leave a table title shown (the
 // run is then cancelled with the table's id).
 int hideElement(FdkObjectId doc, FdkObjectId x, FdkObjectId condition, int showMessages) {
-    logEvent(doc, x, "Preparing to apply the hidden condition");
+    logWalkEvent(doc, x, "Preparing to apply the hidden condition", nullptr);
     int type = FdkGetInt(doc, x, FDK_P_ELEM_TYPE);
     if (type == FDK_ELEM_TABLE_ROW) {
         vexa_ChangeRowCondition(doc, FdkGetId(doc, x, FDK_P_ELEM_FORMATTING), condition, 1);
@@ -187,7 +200,7 @@ int hideElement(FdkObjectId doc, FdkObjectId x, FdkObjectId condition, int showM
         FdkTextRange range = FdkGetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION);
         vexa_ChangeRangeCondition(doc, &range, condition, 1);
     }
-    logEvent(doc, x, "Hidden condition applied");
+    logWalkEvent(doc, x, "Hidden condition applied", nullptr);
     qf_walkLastMove = QF_MOVE_UP; // the hidden element's subtree is not entered
     return 1;
 }
@@ -341,9 +354,12 @@ void vexa_FilterElementTree(FdkObjectId doc, FdkObjectId top, int fileKind, int 
         // An element the walk climbed back to was judged (and kept) on the way down.
         int verdict = 0;
         if (qf_walkLastMove != QF_MOVE_UP) {
-            logEvent(doc, x, "Preparing for filter check");
+            logWalkEvent(doc, x, "Preparing for filter check", nullptr);
             verdict = vexa_FilterCheckElement(doc, x);
-            logEvent(doc, x, verdict ? "Filter check complete. Verdict - DELETE" : "Filter check complete. Verdict - KEEP");
+            if (verdict)
+                logWalkEvent(doc, x, "Filter check complete. Verdict - DELETE", "Filter check complete. Verdict - DELETE");
+            else
+                logWalkEvent(doc, x, "Filter check complete. Verdict - KEEP", nullptr);
         }
         if (verdict && !source) {
             int failed = 0;

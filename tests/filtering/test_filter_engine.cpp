@@ -270,4 +270,24 @@ TEST_F(FilterEngine, ACancelLeavesTheInsetsLockedAndTheScreenUpdatesOn) {
     EXPECT_EQ(vexa_ruleMatchesBuilt, 0);
 }
 
+TEST_F(FilterEngine, TheWriteLogRecordsTheFiltersSteps) {
+    skipLeakCheck(); // the log keeps its set-up for the session
+    std::string dir = docs::tempFolder();
+    qf_DebugLogInit("VEXA", QF_DEBUG_WRITE_LOG, dir.c_str(), "filter.txt", 10);
+    FdkObjectId doc = docs::fromText(document(para("novice", "one") + para("admin", "two")));
+    setClassicRows({{"audience", {"novice"}}});
+    EXPECT_EQ(vexa_FilterDocument(doc, VEXA_FILTER_FILE_DOC, 1), 1);
+    std::string log = docs::readFile(dir + "\\filter.txt");
+    qf_DebugLogInit("VEXA", QF_DEBUG_OFF, "", "", 10);
+    size_t start = log.find("**LAUNCHING SOURCE FILE FILTER - Restore first**");
+    size_t verdict = log.find("** EVENT/ACTION: Filter check complete. Verdict - DELETE");
+    size_t applied = log.find("** EVENT/ACTION: Hidden condition applied");
+    size_t done = log.find("**FILTER COMPLETE**");
+    EXPECT_NE(start, std::string::npos) << log;
+    EXPECT_LT(start, verdict);
+    EXPECT_LT(verdict, applied);
+    EXPECT_LT(applied, done);
+    EXPECT_NE(log.find("ELEMENT TAG: Para"), std::string::npos) << log;
+}
+
 } // namespace

@@ -115,7 +115,9 @@ TEST_F(FilterRun, TheDuplicateOfAModifiedDocumentAnsweredNoIsMadeFromTheSavedFil
     vexa_promptFilterUnsavedFile = vexa_promptPostDocumentFilter = 1;
     vexa_filterSource = doc;
     emu::answerAlerts({false}); // save the document first? No
+    emu::setClock(1800000000);    // the run takes no time on this clock
     FdkObjectId copy = vexa_RunFilter(1, 1);
+    emu::setClock(0);
     ASSERT_GT(copy, 1000u);
     EXPECT_NE(copy, doc);
     EXPECT_EQ(vexa_filterSource, copy);
