@@ -290,4 +290,21 @@ TEST_F(FilterEngine, TheWriteLogRecordsTheFiltersSteps) {
     EXPECT_NE(log.find("ELEMENT TAG: Para"), std::string::npos) << log;
 }
 
+TEST_F(FilterEngine, ACancelWhileRestoringFirstEndsTheFilterAsACancel) {
+    std::string text = document("<element tag=\"Para\">" + attr("admin") +
+                                "<text><run t=\"filtered before\" conditions=\"Hidden\"/></text></element>\n" +
+                                para("admin", "two"));
+    text.replace(text.find("<condition name=\"Internal\""), 0, "<condition name=\"Hidden\" shown=\"0\"/>");
+    FdkObjectId doc = docs::fromText(text);
+    setClassicRows({{"audience", {"novice"}}});
+    vexa_filterOptions.disableScreenUpdates = 1;
+    emu::pressEsc();
+    emu::answerAlerts({true}); // cancel the operation now? Yes
+    EXPECT_EQ(vexa_FilterDocument(doc, VEXA_FILTER_FILE_DOC, 1), 0);
+    EXPECT_EQ(vexa_runCancelled, 1);
+    EXPECT_EQ(vexa_bfCancelled, 1);
+    EXPECT_EQ(conditionsOf(doc, docs::element(doc, "Para", 1)), std::vector<std::string>{}) << "nothing was filtered";
+    EXPECT_EQ(FdkGetInt(0, 0, FDK_P_SESS_DISPLAYING), 1);
+}
+
 } // namespace
