@@ -1,7 +1,6 @@
 // The filter engine.
 #include "vexa_filtering.h"
 
-#include <string.h>
 
 #include "../coloring/vexa_coloring_engine.h"
 #include "../coloring/vexa_xpath_match.h"
