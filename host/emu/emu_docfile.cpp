@@ -975,7 +975,20 @@ bool plainXml(Document *d, const std::string &structApp, std::string &out, std::
     return true;
 }
 
-std::vector<std::string> textLines(Document *d) {
+// A paragraph inside a table row whose conditions hide it.
+bool inHiddenRow(Paragraph *p) {
+    for (Element *e = p->elem; e; e = e->parent)
+        if (e->type() == 13)
+            if (auto *row = objAs<Row>(e->fmt))
+                if (hiddenByConditions(p->doc, row->conds))
+                    return true;
+    return false;
+}
+
+// The main flow's paragraphs as lines; with leaveOutHidden as the host prints them: without
+// conditional text that is hidden, and without the paragraphs of hidden table rows and the
+// paragraphs whose whole text is hidden.
+std::vector<std::string> textLines(Document *d, bool leaveOutHidden = false) {
     std::vector<std::string> lines;
     for (Flow *f : d->flows) {
         if (f != d->mainFlow)
@@ -985,19 +998,17 @@ std::vector<std::string> textLines(Document *d) {
             p = firstPgfIn(f->root);
         for (; p; p = nextPgfInOrder(p)) {
             refresh(p);
-            if (inHiddenRow(d, p))
+            if (leaveOutHidden && inHiddenRow(p))
                 continue;
-            // text under hidden conditions is left out, and a paragraph of nothing else with it
             std::u32string t;
-            size_t hidden = 0;
+            bool anyText = false;
             for (Chunk *c : p->chunks)
-                for (size_t i = 0; i < c->text.size(); i++) {
-                    if (i < c->props.size() && hiddenByConditions(d, d->propTable[c->props[i]].conds))
-                        hidden++;
-                    else
-                        t += c->text[i];
+                for (size_t k = 0; k < c->text.size(); k++) {
+                    anyText = true;
+                    if (!leaveOutHidden || !hiddenByConditions(d, d->propTable[c->props[k]].conds))
+                        t += c->text[k];
                 }
-            if (hidden && t.empty())
+            if (anyText && t.empty())
                 continue;
             std::string s = toU8(t);
             std::replace(s.begin(), s.end(), '\x08', '\t');
@@ -1033,7 +1044,7 @@ bool saveDocument(Document *doc, const std::string &windowsPath, int type, const
             return false;
         break;
     case FDK_FILE_TEXT: {
-        for (const std::string &l : textLines(doc))
+        for (const std::string &l : textLines(doc, true))
             bytes += l + "\r\n";
         break;
     }

@@ -19,27 +19,6 @@
 
 namespace emu {
 
-bool hiddenByConditions(Document *doc, const std::vector<FdkObjectId> &conds) {
-    if (conds.empty() || doc->showAll)
-        return false;
-    for (FdkObjectId c : conds) {
-        auto *n = objAs<Named>(c);
-        if (!n || n->shown)
-            return false;
-    }
-    return true;
-}
-
-bool inHiddenRow(Document *doc, Paragraph *p) {
-    for (Element *e = p->elem; e; e = e->parent) {
-        if (e->type() != 13)
-            continue;
-        auto *row = objAs<Row>(e->fmt);
-        return row && hiddenByConditions(doc, row->conds);
-    }
-    return false;
-}
-
 namespace {
 
 // ---------------------------------------------------------------- styles

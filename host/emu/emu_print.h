@@ -12,12 +12,6 @@
 
 namespace emu {
 
-// Text under these conditions is left out: it carries conditions, every one of them is hidden
-// (1139 = 0) and the document does not show all conditional text (155 = 0).
-bool hiddenByConditions(Document *doc, const std::vector<FdkObjectId> &conds);
-// The paragraph lies in a table row that is left out (its conditions hide it).
-bool inHiddenRow(Document *doc, Paragraph *p);
-
 // The main flows of the documents, one after another, each from a new page, as a PDF carrying the
 // title and, when not empty, the XMP packet. Gives false and a reason when it cannot be drawn.
 bool printPdf(const std::vector<Document *> &docs, const std::string &title, const std::string &xmp,
