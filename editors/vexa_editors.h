@@ -109,6 +109,15 @@ extern FdkObjectId vexa_customSchemeDialog;
 extern int vexa_customSchemeChanged;
 extern int vexa_customAddNoValue;
 extern FdkAttributes vexa_customLibrary;
+/* The scheme being built (sorted like the library) and the library attributes shown expanded. */
+extern FdkAttributes vexa_customScheme;
+extern FdkInts vexa_customExpanded;
+/* resetScheme 1 starts from an empty scheme; viewOnly 1 only shows it (Cancel alone works). */
+void vexa_OpenCustomSchemeEditor(int resetScheme, int viewOnly, int prepareOnly);
+/* Stores the active filter scheme (classic) as the scheme of the category in the held settings
+ * document: 1 stored, 0 refused (with its message when showErrors). */
+int vexa_SaveCustomFilterScheme(const char *category, const char *scheme, int createCategory, int overwrite,
+                                int showErrors);
 void vexa_RefreshCustomSchemeEditor(int scan, int resetExpanded, int resetScheme, int viewOnly);
 void vexa_AddCustomLibraryItem(int type);
 void vexa_AddToCustomScheme(void);

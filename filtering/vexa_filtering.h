@@ -35,6 +35,8 @@ extern FdkObjectId vexa_filterDialog;
 /* The filter dialog for a document (4) or a book (5). */
 void vexa_OpenFilterDialog(int kind, int prepareOnly);
 void vexa_ChooseFilterConfigFile(FdkObjectId dialog, int selectOpen);
+/* The dialog's items from the active scheme and the filter options. */
+void vexa_InitFilterDialog(void);
 void vexa_FillFilterSchemePopup(void);
 void vexa_EditCustomFilterScheme(int isNew);
 void vexa_BrowseFilterTargetFolder(void);
