@@ -371,7 +371,11 @@ void vexa_FillFilterSchemePopup(void) {
     qf_StrAssign(&vexa_activeCategory, source);
     qf_SetPopupLabels(dlg, 9, &names, " ", "");
     char *scheme = qf_GetItemText(dlg, 8, "");
-    if (qf_StrListIndexOf(&names, scheme, 1) < 0)
+    // The unsaved custom scheme has no source to list it: it stays chosen until another is.
+    char *na = translated(kFilteringTable, "(Not applicable)");
+    int keepUnsaved = qf_StrEqual(source, na);
+    qf_StrFree(&na);
+    if (!keepUnsaved && qf_StrListIndexOf(&names, scheme, 1) < 0)
         qf_SetItemText(dlg, 8, names.len ? names.val[0] : VEXA_NONE, "");
     qf_StrFree(&scheme);
     qf_StrListFree(&names);

@@ -1,0 +1,144 @@
+// Filter Document and Filter Book through the filter dialog in vexa-host on the FrameMaker 2022
+// deliverable, with the custom scheme editor behind New...: what the user sees and what the
+// filtered files and the settings documents hold afterwards.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/vexa_host_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
+const char *kShipped[] = {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
+                          "VEXA_Strings_General_English.fm", "VEXA_Local_Settings.txt"};
+
+std::string windowsPath(const fs::path &p) {
+    std::string s = p.string();
+    for (char &c : s)
+        if (c == '/')
+            c = '\\';
+    return s;
+}
+
+std::string readFile(const fs::path &p) {
+    std::ostringstream s;
+    s << std::ifstream(p, std::ios::binary).rdbuf();
+    return s.str();
+}
+
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+class FilterDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = fs::temp_directory_path() / ("vexa-filterdlg-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base);
+        for (const char *d : {"client", "appdata", "docs", "out"})
+            fs::create_directories(base / d);
+        for (const char *f : kShipped)
+            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / f, base / "client" / f);
+        for (const char *f : {"Sample.book", "Install.fm", "Configure.fm", "Reference.fm"})
+            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / "samples" / f, base / "docs" / f);
+    }
+    void TearDown() override { fs::remove_all(base); }
+    HostRun run(const std::string &script) {
+        return runVexaHost(kPlugin, script,
+                           "--client-dir '" + windowsPath(base / "client") + "' --appdata " + (base / "appdata").string());
+    }
+    std::string doc(const char *name) const { return windowsPath(base / "docs" / name); }
+    std::string out(const char *name) const { return windowsPath(base / "out" / name); }
+    std::string openBook(bool allChapters = true) const {
+        std::string s = "open-book " + doc("Sample.book") + "\nopen " + doc("Install.fm") + "\n";
+        if (allChapters)
+            s += "open " + doc("Configure.fm") + "\nopen " + doc("Reference.fm") + "\n";
+        return s;
+    }
+    // The settings documents the plug-in keeps in the per-user folder, read together.
+    std::string settingsFiles() const {
+        std::string all;
+        for (const auto &e : fs::recursive_directory_iterator(base / "appdata"))
+            if (e.is_regular_file() && e.path().extension() == ".fm")
+                all += readFile(e.path());
+        return all;
+    }
+    fs::path base;
+};
+
+TEST_F(FilterDialog, FilterBookWritesADuplicateIntoTheChosenFolder) {
+    HostRun r = run(openBook() + "file " + windowsPath(base / "out") +
+                    "\ndialog 5\n  pick 6 \"Sample book\"\n  pick 9 \"Product A\"\n  click 19\n  click 15\n  click 25\nend\n"
+                    "command VEXA_Cmd_FilterBook\nsave " + out("Install.fm") + "\nsave " + out("Configure.fm") + "\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "\"VEXA Plugin - Filter Book\"")) << r.out;
+    std::string copy = readFile(base / "out" / "Install.fm");
+    EXPECT_FALSE(has(copy, "Product B asks")) << "product B content is deleted from the copy";
+    EXPECT_TRUE(has(copy, "Download the installer")) << "content for every product stays";
+    EXPECT_TRUE(has(readFile(base / "docs" / "Install.fm"), "Product B asks")) << "the source stays whole";
+    EXPECT_TRUE(fs::exists(base / "out" / "Sample.book"));
+}
+
+TEST_F(FilterDialog, FilterBookWithAClosedChapterStopsBeforeTheDialog) {
+    HostRun r = run(openBook(false) + "command VEXA_Cmd_FilterBook\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "Not every document of the book is open")) << r.out;
+    EXPECT_FALSE(has(r.out, "KDR_DIALOG_FILTER")) << r.out;
+}
+
+TEST_F(FilterDialog, TheSeparatorPutsTheCategoryBackAndSourceTypesGreyTheFolderItems) {
+    // A book duplicate enables the folder items; a source type then greys them and clears 24.
+    HostRun r = run(openBook() + "dialog 5\n  pick 6 \"Sample book\"\n  pick 6 \"---------------------------\"\n  click 20\n  click 24\n"
+                                 "  click 25\nend\ncommand VEXA_Cmd_FilterBook\nsave " + doc("Install.fm") + " " +
+                    out("Install.txt") + "\n");
+    EXPECT_TRUE(has(r.out, "greyed and cannot be used")) << r.out;
+    // The category came back, so Filter loaded its scheme and hid the product B content.
+    std::string text = readFile(base / "out" / "Install.txt");
+    EXPECT_TRUE(has(text, "Download the installer")) << r.out;
+    EXPECT_FALSE(has(text, "Product B asks")) << text << r.out;
+}
+
+TEST_F(FilterDialog, ANewCustomSchemeIsNamedStoredAndFiltersTheDocument) {
+    // The library rows: "+ audience", "+ product", "+ status" (id attributes skipped); a double
+    // click expands product into "     <no value>", "     A", "     B" and a separator.
+    std::string editor = "dialog 10\n  double-click 2 1\n  pick 2 3\n  click 3\n  click 15\nend\n";
+    std::string names = "dialog 1222\n  set 3 \"\"\n  click 4\nend\n"
+                        "dialog 1222\n  set 3 \"  Product A only  \"\n  click 4\nend\n";
+    HostRun r = run("open " + doc("Install.fm") + "\ndialog 5\n  click 10\n  click 21\n  click 25\nend\n" + editor +
+                    "alert yes\n" + names + "command VEXA_Cmd_FilterDoc\nsave Install.fm " + out("Install.txt") + "\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "The scheme name is empty")) << r.out;
+    std::string settings = settingsFiles();
+    EXPECT_TRUE(has(settings, "<run t=\"Custom\" />")) << "the category Custom was created";
+    EXPECT_TRUE(has(settings, "<run t=\"Product A only\" />")) << "the trimmed name is stored";
+    std::string text = readFile(base / "out" / "Install.txt");
+    EXPECT_TRUE(has(text, "Download the installer")) << "no product: kept through <no value>";
+    EXPECT_FALSE(has(text, "Product B asks")) << text;
+
+    // Next session: the name is taken; the prompt asks again, and a cancel keeps the new scheme
+    // unsaved, which Filter then uses.
+    HostRun again = run("open " + doc("Install.fm") + "\ndialog 5\n  click 10\n  click 21\n  click 25\nend\n" + editor +
+                        "alert yes\ndialog 1222\n  set 3 \"Product A only\"\n  click 4\nend\n"
+                        "dialog 1222\n  click 5\nend\ncommand VEXA_Cmd_FilterDoc\n");
+    EXPECT_EQ(again.status, 0) << again.out;
+    EXPECT_TRUE(has(again.out, "A scheme of that name already exists")) << again.out;
+}
+
+TEST_F(FilterDialog, ViewingAnotherCategorysSchemeIsViewOnly) {
+    HostRun r = run("open " + doc("Install.fm") + "\ndialog 5\n  pick 6 \"Sample book\"\n  click 11\n  click 26\nend\n"
+                    "dialog 10\n  click 15\n  click 16\nend\ncommand VEXA_Cmd_FilterDoc\n");
+    // The library holds the single view-only row; the scheme its attribute, two values and the
+    // separator.
+    EXPECT_TRUE(has(r.out, "| 2: list: (none) of 1")) << r.out;
+    EXPECT_TRUE(has(r.out, "| 7: list: (none) of 4")) << r.out;
+    EXPECT_TRUE(has(r.out, "greyed and cannot be used")) << "OK is greyed" << r.out;
+}
+
+} // namespace
