@@ -7,6 +7,10 @@ enum {
     FDK_P_DOC_PATH = 20,
     FDK_P_DOC_TITLE = 30,
     FDK_P_DOC_FRONT = 32,
+    FDK_P_DOC_WINDOW_X = 33,
+    FDK_P_DOC_WINDOW_Y = 34,
+    FDK_P_DOC_WINDOW_WIDTH = 35,
+    FDK_P_DOC_WINDOW_HEIGHT = 36,
     FDK_P_DOC_TEXT_SELECTION = 109,
     FDK_P_DOC_SHOWN = 110,
     FDK_P_DOC_NEXT_OPEN = 111,
@@ -46,6 +50,7 @@ enum {
     FDK_P_COMP_NEXT_SIBLING = 527,
     FDK_P_COMP_FLAG_529 = 529,
     FDK_P_COMP_MARK = 532,
+    FDK_P_COMP_SELECTED = 2056, /* a component's selected flag (the number of a text inset's lock) */
     FDK_P_COMP_ELEMENT = 1551,
     FDK_P_COMP_FIRST_CHILD = 2324,
     FDK_P_COMP_PARENT = 2325,

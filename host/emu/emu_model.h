@@ -193,6 +193,10 @@ struct Table : Object {
     Element *elem = nullptr; // the table element (type 8)
     std::string format;      // 1275
     std::vector<int32_t> widths;
+    // the selected cells while the document's table selection is this table: rows 1341/1342,
+    // columns from 0 (1343/1344)
+    FdkObjectId selFirstRow = 0, selLastRow = 0;
+    int32_t selFirstCol = -1, selLastCol = -1;
     StoredProps stored;
 };
 
@@ -245,6 +249,7 @@ struct Document : Object {
     std::vector<CharProps> propTable{CharProps{}}; // index 0: no properties
     FdkTextRange sel{};
     FdkElementRange esel{};
+    FdkObjectId selTable = 0; // a selection of whole table cells (129), else 0
     int32_t nextUniqueId = 1;
     std::vector<Table *> tables;
     std::vector<Marker *> markers; // kind 24
@@ -264,6 +269,7 @@ struct Document : Object {
 struct Component : Object {
     Book *book = nullptr;
     std::string path;
+    int32_t selected = 0; // 2056
     int32_t type = 512; // 512 document file, 2 folder, 64 group
     std::string mark;   // 532
     std::string tag;    // tag of the element that stands for it
@@ -292,6 +298,10 @@ Book *bookOf(FdkObjectId id);
 // A new empty document (not yet in the session's open list): catalogs with the default colours
 // and a "Body" paragraph format, no flows.
 Document *newDocument(bool withDefaults = true);
+// A new page at the end of its kind's list (0 body, 1 master, 2 reference) with its page frame.
+Page *addPage(Document *doc, int kind, const std::string &name, const std::string &master);
+// Removes a page and its frame; the last body page stays (false).
+bool removePage(Page *page);
 // Registers an object inside a document or book (recorded for closing).
 FdkObjectId addTo(Document *doc, uint32_t kind, std::unique_ptr<Object> obj);
 FdkObjectId addTo(Book *book, uint32_t kind, std::unique_ptr<Object> obj);

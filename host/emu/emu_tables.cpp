@@ -96,6 +96,12 @@ FdkTextLoc anchorOf(Marker *m) {
     return m->pgf ? FdkTextLoc{m->pgf->id, m->offset} : FdkTextLoc{0, 0};
 }
 
+// The table's selected cells count while the document's cell selection is this table and its
+// rows are still there.
+bool cellsSelected(Table *t) {
+    return t->doc->selTable == t->id && objAs<Row>(t->selFirstRow) && objAs<Row>(t->selLastRow);
+}
+
 ElementDef *titleDef(Document *d) {
     for (Named *n : catalog(d, FDK_KIND_ELEMENT_DEF).items)
         if (static_cast<ElementDef *>(n)->elemType == 9)
@@ -245,10 +251,12 @@ EMU_REGISTER_PROPS(FDK_KIND_TABLE) {
         }),
         rowIdOf(FDK_P_TABLE_FIRST_ROW, [](Object *o) { return fmtOf(firstRow(T(o)->elem)); }),
         rowIdOf(FDK_P_TABLE_LAST_ROW, [](Object *o) { return fmtOf(lastRow(T(o)->elem)); }),
-        rowIdOf(FDK_P_TABLE_FIRST_SELECTED_ROW, [](Object *) { return FdkObjectId(0); }),
-        rowIdOf(FDK_P_TABLE_LAST_SELECTED_ROW, [](Object *) { return FdkObjectId(0); }),
-        {FDK_P_TABLE_FIRST_SELECTED_COL, PropType::Int, [](Object *, Value &v) { v.i = -1; return 0; }, nullptr},
-        {FDK_P_TABLE_LAST_SELECTED_COL, PropType::Int, [](Object *, Value &v) { v.i = -1; return 0; }, nullptr},
+        rowIdOf(FDK_P_TABLE_FIRST_SELECTED_ROW, [](Object *o) { return cellsSelected(T(o)) ? T(o)->selFirstRow : 0; }),
+        rowIdOf(FDK_P_TABLE_LAST_SELECTED_ROW, [](Object *o) { return cellsSelected(T(o)) ? T(o)->selLastRow : 0; }),
+        {FDK_P_TABLE_FIRST_SELECTED_COL, PropType::Int,
+         [](Object *o, Value &v) { v.i = cellsSelected(T(o)) ? T(o)->selFirstCol : -1; return 0; }, nullptr},
+        {FDK_P_TABLE_LAST_SELECTED_COL, PropType::Int,
+         [](Object *o, Value &v) { v.i = cellsSelected(T(o)) ? T(o)->selLastCol : -1; return 0; }, nullptr},
         {FDK_P_TABLE_COLUMN_WIDTHS, PropType::Metrics, [](Object *o, Value &v) { v.is = T(o)->widths; return 0; },
          [](Object *o, const Value &v) {
              T(o)->widths = v.is;
@@ -422,3 +430,55 @@ EMU_REGISTER_PROPS(FDK_KIND_POLYLINE) { return graphicRows(); }
 EMU_REGISTER_PROPS(FDK_KIND_TEXT_GRAPHIC) { return graphicRows(); }
 EMU_REGISTER_PROPS(FDK_KIND_INSET) { return graphicRows(); }
 EMU_REGISTER_PROPS(FDK_KIND_ANCHORED_FRAME) { return graphicRows(); }
+
+namespace emu {
+
+bool selectTableCells(FdkObjectId docId, FdkObjectId table, FdkObjectId firstRow, FdkObjectId lastRow, int firstCol,
+                      int lastCol) {
+    Document *d = docOf(docId);
+    auto *t = FDK_KIND_OF(table) == FDK_KIND_TABLE ? objAs<Table>(table) : nullptr;
+    auto *a = FDK_KIND_OF(firstRow) == FDK_KIND_ROW ? objAs<Row>(firstRow) : nullptr;
+    auto *b = FDK_KIND_OF(lastRow) == FDK_KIND_ROW ? objAs<Row>(lastRow) : nullptr;
+    if (!d || !t || t->doc != d || !a || !b || !a->elem || !b->elem || tableOf(a->elem) != t->elem ||
+        tableOf(b->elem) != t->elem || firstCol < 0 || lastCol < firstCol)
+        return false;
+    setTextSelection(d, FdkTextRange{});
+    d->selTable = t->id;
+    t->selFirstRow = a->id;
+    t->selLastRow = b->id;
+    t->selFirstCol = firstCol;
+    t->selLastCol = lastCol;
+    return true;
+}
+
+} // namespace emu
+
+FdkObjectId FdkNewAnchoredFormattedObject(FdkObjectId docId, int kind, FdkObjectId format, const FdkTextLoc *loc) {
+    if (int injected = enter("FdkNewAnchoredFormattedObject")) {
+        outcome(injected);
+        return 0;
+    }
+    Document *d = docOf(docId);
+    auto *p = loc && FDK_KIND_OF(loc->objId) == FDK_KIND_PGF ? objAs<Paragraph>(loc->objId) : nullptr;
+    auto *f = FDK_KIND_OF(format) == FDK_KIND_XREF_FORMAT ? objAs<Named>(format) : nullptr;
+    if (!d || kind != FDK_KIND_XREF || !p || p->doc != d || !f || f->doc != d) {
+        outcome(!d ? FDK_E_BAD_OBJECT : FDK_E_BAD_ARGUMENT);
+        return 0;
+    }
+    if (pgfLocked(p)) {
+        outcome(FDK_E_REFUSED);
+        return 0;
+    }
+    auto m = std::make_unique<Marker>();
+    Marker *raw = m.get();
+    raw->doc = d;
+    raw->pgf = p;
+    raw->type = f->id;
+    raw->offset = loc->offset == FDK_OFFSET_END ? pgfLength(p) : clampOffset(p, loc->offset);
+    FdkObjectId id = addTo(d, FDK_KIND_XREF, std::move(m));
+    d->xrefs.push_back(raw);
+    p->anchors.push_back(raw);
+    markModified(d);
+    outcome(0);
+    return id;
+}

@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "../fdk_doc.h"
+#include "../fdk_props.h"
 #include "../fdk_props_doc.h"
 #include "emu_model.h"
 
@@ -182,6 +183,16 @@ int applyValue(Document *d, const FdkPropVal &v, std::function<void(CharProps &)
                 ids.push_back(id);
         }
         change = [ids](CharProps &c) { c.conds = ids; };
+        return 0;
+    }
+    case FDK_P_NAME: {
+        // A character format's tag (the first entry of its property list) names it on the text.
+        if (v.propVal.valType != FDK_VAL_STRING)
+            return FDK_E_BAD_ARGUMENT;
+        std::string tag = v.propVal.u.sval ? v.propVal.u.sval : "";
+        if (!tag.empty() && !findNamed(d, FDK_KIND_CHAR_FORMAT, tag))
+            return FDK_E_BAD_ARGUMENT;
+        change = [tag](CharProps &c) { c.charFormat = tag; };
         return 0;
     }
     default: return FDK_E_BAD_PROPERTY;
