@@ -51,6 +51,12 @@ protected:
         FdkFreeStrings(&list);
         return out;
     }
+    // The same of a list held by the test, left empty.
+    static std::vector<std::string> take(FdkStrings &list) {
+        std::vector<std::string> out = strings(list);
+        list = FdkStrings{0, nullptr};
+        return out;
+    }
 };
 
 #endif

@@ -120,12 +120,11 @@ TEST_F(HostUtils, SettingsReadFromElements) {
     EXPECT_EQ(qf_GetElementSetting(doc, "Setting", "Count", &out, QF_SETTING_BOOL), 0);
     qf_StrFree(&out);
     EXPECT_EQ(qf_GetElementSetting(doc, "Setting", "Items", nullptr, QF_SETTING_LIST), 1);
-    EXPECT_EQ(strings(qf_listEditorResult), (std::vector<std::string>{"a", "b"}));
-    qf_listEditorResult = FdkStrings{0, nullptr};
+    EXPECT_EQ(take(qf_listEditorResult), (std::vector<std::string>{"a", "b"}));
 
     FdkStrings values{0, nullptr};
     EXPECT_EQ(qf_GetTaggedElementAttrValues(doc, "Setting", "Items", &values), 1);
-    EXPECT_EQ(strings(values), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(take(values), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(qf_GetTaggedElementAttrValues(doc, "Para", "Items", &values), 0);
     EXPECT_EQ(qf_GetTaggedElementAttrValues(0, "Setting", "Items", &values), 0);
 }
@@ -144,7 +143,7 @@ TEST_F(HostUtils, NamesOfMonthsDaysAndColours) {
 
     FdkStrings names{0, nullptr};
     EXPECT_EQ(qf_GetColorNames(0, FDK_KIND_COLOR, &names), 8); // the active document's
-    EXPECT_EQ(strings(names)[2], "Red");
+    EXPECT_EQ(take(names)[2], "Red");
     EXPECT_EQ(qf_GetColorNames(doc, FDK_KIND_PGF_FORMAT, &names), -1);
 }
 
