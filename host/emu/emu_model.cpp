@@ -543,6 +543,19 @@ Paragraph *lastPgfIn(Element *e) { return searchPgf(e, false, true); }
 Paragraph *firstPgfOf(Flow *f) { return f->structured ? searchPgf(f->root, true, false) : f->ufirst; }
 Paragraph *lastPgfOf(Flow *f) { return f->structured ? searchPgf(f->root, false, false) : f->ulast; }
 
+FdkTextLoc tableAnchor(Element *table) {
+    // The end of the flow paragraph before the table, else the start of the one after it.
+    for (Element *x = table; x && !x->ownPgf; x = x->parent)
+        for (Element *s = x->prev; s; s = s->prev)
+            if (Paragraph *p = s->type() == 8 ? nullptr : searchPgf(s, false, false))
+                return FdkTextLoc{p->id, pgfLength(p)};
+    for (Element *x = table; x && !x->ownPgf; x = x->parent)
+        for (Element *s = x->next; s; s = s->next)
+            if (Paragraph *p = s->type() == 8 ? nullptr : searchPgf(s, true, false))
+                return FdkTextLoc{p->id, 0};
+    return elementTextRange(table).beg;
+}
+
 Flow *flowOfElement(Element *e) { return e ? rootOf(e)->flow : nullptr; }
 Flow *flowOfPgf(Paragraph *p) { return p->elem ? flowOfElement(p->elem) : p->flow; }
 

@@ -335,6 +335,9 @@ Paragraph *firstPgfIn(Element *e);  // first paragraph of a subtree (entering ta
 Paragraph *lastPgfIn(Element *e);
 Paragraph *firstPgfOf(Flow *f);      // first paragraph of the flow's own chain
 Paragraph *lastPgfOf(Flow *f);
+// Where a table is anchored: the end of the flow paragraph before it (the start of the one after
+// it when it comes first).
+FdkTextLoc tableAnchor(Element *table);
 Flow *flowOfElement(Element *e);
 Flow *flowOfPgf(Paragraph *p);
 FdkObjectId holderOf(Paragraph *p); // 1000: its cell, else its text frame

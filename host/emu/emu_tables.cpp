@@ -218,7 +218,7 @@ EMU_REGISTER_PROPS(FDK_KIND_TABLE) {
         rowIdOf(FDK_P_ELEMENT_OF, [](Object *o) { return T(o)->elem ? T(o)->elem->id : 0; }),
         {FDK_P_ANCHOR, PropType::TextLoc,
          [](Object *o, Value &v) {
-             v.tl = T(o)->elem ? elementTextRange(T(o)->elem).beg : FdkTextLoc{0, 0};
+             v.tl = T(o)->elem ? tableAnchor(T(o)->elem) : FdkTextLoc{0, 0};
              return 0;
          },
          nullptr},

@@ -1,6 +1,7 @@
 // Text: items of a range, insertion, character properties, the selection, find.
 #include <algorithm>
 #include <cwctype>
+#include <map>
 
 #include "../fdk_doc.h"
 #include "../fdk_props.h"
@@ -56,6 +57,15 @@ struct ItemList {
 FdkTextItems itemsOf(Document *d, const FdkTextRange &r, int mask) {
     ItemList list;
     std::vector<Paragraph *> pgfs = pgfsOfRange(d, r);
+    // Table anchors by paragraph: (offset, table), in table order; an anchor at a paragraph's end
+    // counts for a range that reaches that end.
+    std::multimap<FdkObjectId, std::pair<int32_t, FdkObjectId>> anchors;
+    if (mask & FDK_TEXT_TABLE_ANCHOR)
+        for (Table *t : d->tables)
+            if (t->elem) {
+                FdkTextLoc at = tableAnchor(t->elem);
+                anchors.emplace(at.objId, std::make_pair(at.offset, t->id));
+            }
     for (size_t i = 0; i < pgfs.size(); i++) {
         Paragraph *p = pgfs[i];
         refresh(p);
@@ -76,6 +86,12 @@ FdkTextItems itemsOf(Document *d, const FdkTextRange &r, int mask) {
                 if (from < to)
                     list.addString(from, toU8(c->text.substr(static_cast<size_t>(from - cb), static_cast<size_t>(to - from))));
             }
+        }
+        if (mask & FDK_TEXT_TABLE_ANCHOR) {
+            auto range = anchors.equal_range(p->id);
+            for (auto it = range.first; it != range.second; ++it)
+                if (it->second.first >= a && it->second.first <= b)
+                    list.add(it->second.first, FDK_TEXT_TABLE_ANCHOR, static_cast<int32_t>(it->second.second));
         }
         if ((mask & FDK_TEXT_LINE_END) && p->lineEnds && endInside)
             list.add(b, FDK_TEXT_LINE_END, 1);

@@ -70,8 +70,9 @@ TEST_F(TextCells, CellsAndParagraphsWrittenKeepTheirTextAfterReload) {
 TEST_F(TextCells, TablesAndParagraphsFound) {
     FdkObjectId intro = pgfWithText("Intro text");
     FdkObjectId between = pgfWithText("Between");
-    EXPECT_EQ(qf_GetTableAnchoredAt(doc, FdkGetTextLoc(doc, colors, FDK_P_ANCHOR).objId), colors);
-    EXPECT_EQ(qf_GetTableAnchoredAt(doc, FdkGetTextLoc(doc, plain, FDK_P_ANCHOR).objId), plain);
+    // A table is anchored at the end of the paragraph before it.
+    EXPECT_EQ(qf_GetTableAnchoredAt(doc, pgfWithText("Settings")), colors);
+    EXPECT_EQ(qf_GetTableAnchoredAt(doc, between), plain);
     EXPECT_EQ(qf_GetTableAnchoredAt(doc, intro), 0u);
     EXPECT_EQ(qf_GetTableAnchoredAt(0, intro), 0u);
 

@@ -1,5 +1,7 @@
 // Pages, paragraph properties, cross-references at offsets and cell selections of the emulated
 // host: what the file format keeps and what the operations refuse.
+#include <vector>
+
 #include "host/emu/emu_docs_control.h"
 #include "support/doc_builder.h"
 #include "support/emu_test.h"
@@ -49,6 +51,33 @@ TEST_F(PagesAnchors, DeletionsAndCreationsRefusedWhereTheyMustBe) {
     EXPECT_EQ(FdkGetTextLoc(doc, xref, FDK_P_ANCHOR).offset, 1);
     EXPECT_EQ(FdkDeleteObject(doc, xref), 0);
     EXPECT_EQ(FdkGetId(0, doc, FDK_P_DOC_FIRST_XREF), 0u);
+}
+
+TEST_F(PagesAnchors, TablesAnchoredAtTheEndOfTheParagraphBeforeThem) {
+    FdkObjectId doc = docs::openFixture("tables.fm");
+    FdkObjectId first = FdkGetId(0, doc, FDK_P_DOC_FIRST_TABLE);
+    FdkObjectId second = FdkGetId(doc, first, FDK_P_TABLE_NEXT);
+    FdkTextLoc a = FdkGetTextLoc(doc, first, FDK_P_ANCHOR), b = FdkGetTextLoc(doc, second, FDK_P_ANCHOR);
+    EXPECT_EQ(a.offset, 8); // "Settings"
+    EXPECT_EQ(b.offset, 7); // "Between"
+    struct Case {
+        FdkTextRange range;
+        std::vector<FdkObjectId> tables;
+    } cases[] = {
+        {{{a.objId, 0}, {b.objId, FDK_OFFSET_END}}, {first, second}},
+        {{{a.objId, 8}, {a.objId, 8}}, {first}},
+        {{{a.objId, 0}, {a.objId, 7}}, {}},
+        {{{b.objId, 0}, {b.objId, FDK_OFFSET_END}}, {second}},
+    };
+    for (const Case &c : cases) {
+        FdkTextItems items = FdkGetTextForRange(doc, &c.range, FDK_TEXT_TABLE_ANCHOR | FDK_TEXT_STRING);
+        std::vector<FdkObjectId> found;
+        for (uint32_t i = 0; i < items.len; i++)
+            if (items.val[i].dataType == FDK_TEXT_TABLE_ANCHOR)
+                found.push_back(static_cast<FdkObjectId>(items.val[i].u.idata));
+        FdkFreeTextItems(&items);
+        EXPECT_EQ(found, c.tables);
+    }
 }
 
 TEST_F(PagesAnchors, CharacterFormatTagsOnTextMustBeDefined) {
