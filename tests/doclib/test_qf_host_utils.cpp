@@ -64,6 +64,14 @@ TEST_F(HostUtils, TablesRowsAndCellsByTitlePositionAndType) {
     EXPECT_EQ(strings(qf_GetTableTitlesByFormat(doc, "Scheme", 1)), std::vector<std::string>{"Colors"});
     EXPECT_TRUE(strings(qf_GetTableTitlesByFormat(doc, "Plain", 1)).empty());
 
+    // A long title is compared by its first 100 bytes, cut before a character that would not fit.
+    std::string prefix(99, 'x');
+    FdkObjectId title = FdkGetId(doc, colors, FDK_P_TABLE_TITLE_PGF);
+    ASSERT_EQ(qf_ReplaceParagraphText(doc, title, (prefix + "\xc3\xa9 and more").c_str(), 0), 1);
+    EXPECT_EQ(qf_FindTable(doc, prefix.c_str(), "", 1), colors);
+    EXPECT_EQ(qf_FindTable(doc, (prefix + "\xc3\xa9").c_str(), "", 1), 0u);
+    EXPECT_EQ(strings(qf_GetTableTitlesByFormat(doc, "Scheme", 1)), std::vector<std::string>{prefix});
+
     std::vector<FdkObjectId> r = rows(colors); // heading, body, body, footing
     ASSERT_EQ(r.size(), 4u);
     struct Case {
