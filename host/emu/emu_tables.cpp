@@ -429,7 +429,15 @@ EMU_REGISTER_PROPS(FDK_KIND_RECTANGLE) { return graphicRows(); }
 EMU_REGISTER_PROPS(FDK_KIND_POLYLINE) { return graphicRows(); }
 EMU_REGISTER_PROPS(FDK_KIND_TEXT_GRAPHIC) { return graphicRows(); }
 EMU_REGISTER_PROPS(FDK_KIND_INSET) { return graphicRows(); }
-EMU_REGISTER_PROPS(FDK_KIND_ANCHORED_FRAME) { return graphicRows(); }
+EMU_REGISTER_PROPS(FDK_KIND_ANCHORED_FRAME) {
+    std::vector<PropRow> rows = graphicRows();
+    // The text frame of the flow its anchor lies in.
+    rows.push_back(rowIdOf(FDK_P_PGF_FRAME, [](Object *o) {
+        Flow *f = G(o)->anchorPgf ? flowOfPgf(G(o)->anchorPgf) : nullptr;
+        return f ? f->frame : 0;
+    }));
+    return rows;
+}
 
 namespace emu {
 
