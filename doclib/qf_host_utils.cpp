@@ -149,30 +149,6 @@ void qf_ResetPgfFormatting(FdkObjectId docId, FdkObjectId pgfId, int start, int 
     FdkFreeString(own);
 }
 
-// ---------------------------------------------------------------- names of months and days
-
-namespace {
-
-char *nameFromTable(const char *const *names, int count, int number, int shortForm) {
-    if (number < 1 || number > count)
-        return FdkStrCopy("error, out of range");
-    std::string name = names[number - 1];
-    return FdkStrCopy(shortForm ? name.substr(0, 3).c_str() : name.c_str());
-}
-
-} // namespace
-
-char *qf_MonthName(int month, int shortForm) {
-    static const char *const names[] = {"January", "February", "March",     "April",   "May",      "June",
-                                        "July",    "August",   "September", "October", "November", "December"};
-    return nameFromTable(names, 12, month, shortForm);
-}
-
-char *qf_DayName(int day, int shortForm) {
-    static const char *const names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-    return nameFromTable(names, 7, day, shortForm);
-}
-
 // ---------------------------------------------------------------- flags and window placement
 
 void qf_SetFlagOnObjects(FdkObjectId docOrBook, const FdkInts *objects) {
@@ -397,4 +373,28 @@ int qf_EvalIntExpression(const char *text, int useParameters) {
 int qf_CallClient(const char *clientName, const char *message, int strict) {
     int result = FdkCallClient(clientName ? clientName : "", message ? message : "");
     return strict && result != 1 ? 0 : result;
+}
+
+// ---------------------------------------------------------------- names of months and days
+
+namespace {
+
+char *nameFrom(const char *const *names, int count, int n, int shortName) {
+    if (n < 1 || n > count)
+        return FdkStrCopy("error, out of range");
+    std::string name = names[n - 1];
+    return FdkStrCopy(shortName ? name.substr(0, 3).c_str() : name.c_str());
+}
+
+} // namespace
+
+char *qf_MonthName(int month, int shortName) {
+    static const char *const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
+    return nameFrom(kMonths, 12, month, shortName);
+}
+
+char *qf_DayName(int day, int shortName) {
+    static const char *const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    return nameFrom(kDays, 7, day, shortName);
 }

@@ -39,10 +39,12 @@ int qf_ApplyCharFormatToRange(FdkObjectId docId, const FdkTextRange *range, cons
  * paragraph; else 0. */
 int qf_ApplyPgfFormat(FdkObjectId docId, FdkObjectId pgfId, const char *formatName);
 
-/* New string: "January" .. "December" ("Jan" .. "Dec" with shortForm), else "error, out of range". */
-char *qf_MonthName(int month, int shortForm);
-/* New string: "Sunday" (1) .. "Saturday" (7), "Sun" .. "Sat" with shortForm, else "error, out of range". */
-char *qf_DayName(int day, int shortForm);
+/* A new string: "January" to "December" for 1 to 12, with shortName "Jan" to "Dec"; any other
+ * number "error, out of range". */
+char *qf_MonthName(int month, int shortName);
+/* A new string: "Sunday" to "Saturday" for 1 to 7 (1 = Sunday), with shortName "Sun" to "Sat";
+ * any other number "error, out of range". The plug-in does not call it. */
+char *qf_DayName(int day, int shortName);
 
 /* Sets integer property 2056 to 1 on every object of the list (a book component's selected flag). */
 void qf_SetFlagOnObjects(FdkObjectId docOrBook, const FdkInts *objects);
