@@ -6,7 +6,8 @@
 int vexa_LoadValidationScheme(const char *category, const char *scheme, int showError) {
     (void)category;
     (void)scheme;
-    (void)showError;
+    if (!showError)
+        return 0; // silent, as a failed load without showError is
     return vexa_NotAvailable("Loading a validation scheme");
 }
 

@@ -872,6 +872,10 @@ Loaded parseText(const std::string &bytes, const std::string &windowsPath, std::
 
 bool writeFile(const std::string &windowsPath, const std::string &bytes, std::string &reason) {
     std::string native = nativePath(windowsPath);
+    if (native.empty()) {
+        reason = outsideRootReason(windowsPath);
+        return false;
+    }
     fs::path parent = fs::path(native).parent_path();
     std::error_code ec;
     if (!parent.empty() && !fs::is_directory(parent, ec)) {

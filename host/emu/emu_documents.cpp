@@ -232,6 +232,8 @@ FdkObjectId FdkOpen(const char *path, const FdkPropVals *script, FdkPropVals *re
     };
     std::error_code ec;
     std::string native = nativePath(p);
+    if (!p.empty() && native.empty())
+        return fail(FDK_E_BAD_ARGUMENT, outsideRootReason(p));
     if (p.empty() || !fs::is_regular_file(native, ec))
         return fail(FDK_E_FILE_NOT_FOUND, p.empty() ? "no path given" : "no such file: " + p);
     std::string reason;

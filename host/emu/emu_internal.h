@@ -178,8 +178,11 @@ long liveBlocks();
 // ---------------------------------------------------------------- platform services
 
 // Windows path <-> native path under the configured root.
+// A path that leaves the root has no native path: "" (every file operation on it fails).
 std::string nativePath(const std::string &windowsPath);
 std::string windowsPath(const std::string &nativePath);
+bool insideRoot(const std::string &windowsPath);
+std::string outsideRootReason(const std::string &windowsPath); // "PATH lies outside the root ROOT"
 
 // ---------------------------------------------------------------- notifications
 

@@ -88,7 +88,23 @@ std::string nativePath(const std::string &windowsPath) {
     for (const std::string &part : splitComponents(rest))
         p /= matchEntry(p.empty() ? fs::path(".") : p, part);
     std::string out = p.string();
-    return out.empty() ? std::string(".") : out;
+    if (out.empty())
+        out = ".";
+    // A path that leaves the root ("C:\..\..", "\..\x", a relative path from outside) has no
+    // place on this machine.
+    std::error_code ec;
+    fs::path rootAbs = fs::absolute(platform().root, ec).lexically_normal();
+    fs::path abs = fs::absolute(out, ec).lexically_normal();
+    fs::path rel = abs.lexically_relative(rootAbs);
+    if (rel.empty() || *rel.begin() == "..")
+        return "";
+    return out;
+}
+
+bool insideRoot(const std::string &windowsPath) { return !nativePath(windowsPath).empty(); }
+
+std::string outsideRootReason(const std::string &windowsPath) {
+    return windowsPath + " lies outside the root " + platform().root;
 }
 
 std::string windowsPath(const std::string &native) {

@@ -55,8 +55,7 @@ TEST_F(DocFile, EditsSurviveSaveAndReopen) {
 
 TEST_F(DocFile, PlainXmlOpensAsAStructuredDocument) {
     std::string path = std::string(VEXA_TESTDATA_DIR) + "/xpath/gen-book-small.xml";
-    if (!std::filesystem::exists(path))
-        GTEST_SKIP() << "no test data";
+    ASSERT_TRUE(std::filesystem::is_regular_file(path)) << "test data missing: " << path;
     FdkObjectId doc = docs::open(emu::windowsPath(path));
     ASSERT_NE(doc, 0u) << emu::lastOpenFailure();
     FdkObjectId root = FdkGetId(0, doc, FDK_P_HIGHEST_ELEMENT);
