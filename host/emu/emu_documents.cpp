@@ -657,8 +657,9 @@ Paragraph *firstPgfOfDoc(Document *d) {
 }
 
 FdkObjectId selectedTable(Document *d) {
-    if (d->selTable && objAs<Table>(d->selTable))
-        return d->selTable;
+    CellSelection cells;
+    if (cellSelection(d, cells))
+        return cells.table;
     auto *p = FDK_KIND_OF(d->sel.beg.objId) == FDK_KIND_PGF ? objAs<Paragraph>(d->sel.beg.objId) : nullptr;
     for (Element *x = p ? p->elem : nullptr; x; x = x->parent)
         if (x->type() == 8)

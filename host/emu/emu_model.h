@@ -386,6 +386,14 @@ bool clearSelection(Document *doc); // deletes what is selected; false when refu
 // The whole elements the element selection holds (same parent, from a child up to another or the
 // end); empty when it is a text selection or an insertion point.
 std::vector<Element *> selectedElements(Document *doc);
+// The whole cells the user has selected: a cell selection (selectTableCells), or table parts
+// selected as whole elements (a table, its sections, rows, or cells of one row). Rows are row
+// objects, columns count from 0.
+struct CellSelection {
+    FdkObjectId table = 0, firstRow = 0, lastRow = 0;
+    int32_t firstCol = -1, lastCol = -1;
+};
+bool cellSelection(Document *doc, CellSelection &out);
 
 // ---- copy and insert (used by the clipboard)
 // A detached copy of elements with their subtrees, attributes and text (properties by value).

@@ -96,10 +96,27 @@ FdkTextLoc anchorOf(Marker *m) {
     return m->pgf ? FdkTextLoc{m->pgf->id, m->offset} : FdkTextLoc{0, 0};
 }
 
-// The table's selected cells count while the document's cell selection is this table and its
-// rows are still there.
-bool cellsSelected(Table *t) {
-    return t->doc->selTable == t->id && objAs<Row>(t->selFirstRow) && objAs<Row>(t->selLastRow);
+int cellCount(Element *row) {
+    int n = 0;
+    for (Element *c = row ? row->first : nullptr; c; c = c->next)
+        n += c->type() == 14;
+    return n;
+}
+
+int columnOf(Element *cell) {
+    int n = 0;
+    for (Element *c = cell->prev; c; c = c->prev)
+        n += c->type() == 14;
+    return n;
+}
+
+// The selected cells of the table, when the document's cell selection lies in it.
+bool cellsOf(Table *t, FdkObjectId &r0, FdkObjectId &r1, int &c0, int &c1) {
+    CellSelection s;
+    if (!cellSelection(t->doc, s) || s.table != t->id)
+        return false;
+    r0 = s.firstRow, r1 = s.lastRow, c0 = s.firstCol, c1 = s.lastCol;
+    return true;
 }
 
 ElementDef *titleDef(Document *d) {
@@ -251,12 +268,32 @@ EMU_REGISTER_PROPS(FDK_KIND_TABLE) {
         }),
         rowIdOf(FDK_P_TABLE_FIRST_ROW, [](Object *o) { return fmtOf(firstRow(T(o)->elem)); }),
         rowIdOf(FDK_P_TABLE_LAST_ROW, [](Object *o) { return fmtOf(lastRow(T(o)->elem)); }),
-        rowIdOf(FDK_P_TABLE_FIRST_SELECTED_ROW, [](Object *o) { return cellsSelected(T(o)) ? T(o)->selFirstRow : 0; }),
-        rowIdOf(FDK_P_TABLE_LAST_SELECTED_ROW, [](Object *o) { return cellsSelected(T(o)) ? T(o)->selLastRow : 0; }),
+        rowIdOf(FDK_P_TABLE_FIRST_SELECTED_ROW, [](Object *o) {
+            FdkObjectId r0, r1;
+            int c0, c1;
+            return cellsOf(T(o), r0, r1, c0, c1) ? r0 : 0;
+        }),
+        rowIdOf(FDK_P_TABLE_LAST_SELECTED_ROW, [](Object *o) {
+            FdkObjectId r0, r1;
+            int c0, c1;
+            return cellsOf(T(o), r0, r1, c0, c1) ? r1 : 0;
+        }),
         {FDK_P_TABLE_FIRST_SELECTED_COL, PropType::Int,
-         [](Object *o, Value &v) { v.i = cellsSelected(T(o)) ? T(o)->selFirstCol : -1; return 0; }, nullptr},
+         [](Object *o, Value &v) {
+             FdkObjectId r0, r1;
+             int c0, c1;
+             v.i = cellsOf(T(o), r0, r1, c0, c1) ? c0 : -1;
+             return 0;
+         },
+         nullptr},
         {FDK_P_TABLE_LAST_SELECTED_COL, PropType::Int,
-         [](Object *o, Value &v) { v.i = cellsSelected(T(o)) ? T(o)->selLastCol : -1; return 0; }, nullptr},
+         [](Object *o, Value &v) {
+             FdkObjectId r0, r1;
+             int c0, c1;
+             v.i = cellsOf(T(o), r0, r1, c0, c1) ? c1 : -1;
+             return 0;
+         },
+         nullptr},
         {FDK_P_TABLE_COLUMN_WIDTHS, PropType::Metrics, [](Object *o, Value &v) { v.is = T(o)->widths; return 0; },
          [](Object *o, const Value &v) {
              T(o)->widths = v.is;
@@ -440,6 +477,45 @@ EMU_REGISTER_PROPS(FDK_KIND_ANCHORED_FRAME) {
 }
 
 namespace emu {
+
+bool cellSelection(Document *d, CellSelection &out) {
+    if (auto *t = d->selTable ? objAs<Table>(d->selTable) : nullptr) {
+        if (!objAs<Row>(t->selFirstRow) || !objAs<Row>(t->selLastRow))
+            return false;
+        out = CellSelection{t->id, t->selFirstRow, t->selLastRow, t->selFirstCol, t->selLastCol};
+        return true;
+    }
+    // Whole table parts selected as elements: a table, sections, rows, or cells of one row.
+    std::vector<Element *> parts = selectedElements(d);
+    if (parts.empty())
+        return false;
+    int type = parts.front()->type();
+    for (Element *e : parts)
+        if (e->type() != type)
+            return false;
+    Element *first = parts.front(), *last = parts.back();
+    Element *r0 = nullptr, *r1 = nullptr;
+    switch (type) {
+    case 8:
+        if (parts.size() != 1)
+            return false;
+        r0 = firstRow(first), r1 = lastRow(first);
+        break;
+    case 10:
+    case 11:
+    case 12: r0 = firstRowIn(first), r1 = lastRowIn(last); break;
+    case 13: r0 = first, r1 = last; break;
+    case 14: r0 = r1 = first->parent; break;
+    default: return false;
+    }
+    Element *table = r0 ? tableOf(r0) : nullptr;
+    if (!table || !r1 || !table->fmt)
+        return false;
+    int c0 = type == 14 ? columnOf(first) : 0;
+    int c1 = type == 14 ? columnOf(last) : cellCount(r0) - 1;
+    out = CellSelection{table->fmt, r0->fmt, r1->fmt, c0, c1};
+    return c1 >= c0;
+}
 
 bool selectTableCells(FdkObjectId docId, FdkObjectId table, FdkObjectId firstRow, FdkObjectId lastRow, int firstCol,
                       int lastCol) {

@@ -80,6 +80,37 @@ TEST_F(PagesAnchors, TablesAnchoredAtTheEndOfTheParagraphBeforeThem) {
     }
 }
 
+TEST_F(PagesAnchors, WholeTablePartsSelectedAsElementsAreACellSelection) {
+    FdkObjectId doc = docs::openFixture("tables.fm");
+    FdkObjectId table = FdkGetId(0, doc, FDK_P_DOC_FIRST_TABLE);
+    FdkObjectId body = docs::element(doc, "TableBody");
+    FdkObjectId row2 = docs::element(doc, "Row", 1), row3 = docs::element(doc, "Row", 2);
+    FdkObjectId cell = docs::element(doc, "Cell", 3);
+    struct Case {
+        FdkElementRange range;
+        FdkObjectId table, first, last;
+        int firstCol, lastCol;
+    } cases[] = {
+        {{{body, row2, 0}, {body, 0, 0}}, table, row2, row3, 0, 1},           // both body rows
+        {{{row2, cell, 0}, {row2, 0, 0}}, table, row2, row2, 1, 1},            // the second cell of a row
+        {{{FdkGetId(doc, body, FDK_P_ELEM_PARENT), body, 0},
+          {FdkGetId(doc, body, FDK_P_ELEM_PARENT), FdkGetId(doc, body, FDK_P_ELEM_NEXT_SIBLING), 0}},
+         table, row2, row3, 0, 1},                                             // the body section
+        {{{row2, 0, 0}, {row2, 0, 0}}, table, 0, 0, -1, -1}, // an insertion point: no cells
+    };
+    for (const Case &c : cases) {
+        FdkSetElementRange(0, doc, FDK_P_DOC_ELEMENT_SELECTION, &c.range);
+        ASSERT_EQ(FdkErrno, 0);
+        EXPECT_EQ(FdkGetId(0, doc, FDK_P_DOC_SELECTED_TABLE), c.table);
+        FdkObjectId fmt = [&](FdkObjectId e) { return e ? FdkGetId(doc, e, FDK_P_ELEM_FORMATTING) : 0; }(c.first);
+        EXPECT_EQ(FdkGetId(doc, table, FDK_P_TABLE_FIRST_SELECTED_ROW), fmt);
+        EXPECT_EQ(FdkGetId(doc, table, FDK_P_TABLE_LAST_SELECTED_ROW),
+                  c.last ? FdkGetId(doc, c.last, FDK_P_ELEM_FORMATTING) : 0);
+        EXPECT_EQ(FdkGetInt(doc, table, FDK_P_TABLE_FIRST_SELECTED_COL), c.firstCol);
+        EXPECT_EQ(FdkGetInt(doc, table, FDK_P_TABLE_LAST_SELECTED_COL), c.lastCol);
+    }
+}
+
 TEST_F(PagesAnchors, CharacterFormatTagsOnTextMustBeDefined) {
     FdkObjectId doc = docs::openFixture("tables.fm");
     FdkObjectId pgf = FdkGetId(0, doc, FDK_P_DOC_FIRST_PGF);
