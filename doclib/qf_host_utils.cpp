@@ -105,13 +105,23 @@ char *qf_GetUserSettingsFolder(const char *variable, const char *subFolder, int 
 
 // ---------------------------------------------------------------- formats applied to text
 
-int qf_ApplyCharFormatToRange(FdkObjectId docId, const FdkTextRange *range, const char *formatName) {
-    if (!docId || !range || !range->beg.objId || qf_StrIsEmpty(formatName))
-        return 0;
-    FdkObjectId format = FdkGetNamedObject(docId, FDK_KIND_CHAR_FORMAT, formatName);
+namespace {
+
+// The property list of the document's format of that kind and name; false when there is none.
+bool formatProps(FdkObjectId docId, int kind, const char *formatName, FdkPropVals *props) {
+    FdkObjectId format = docId && !qf_StrIsEmpty(formatName) ? FdkGetNamedObject(docId, kind, formatName) : 0;
     if (!format)
+        return false;
+    *props = FdkGetProps(docId, format);
+    return true;
+}
+
+} // namespace
+
+int qf_ApplyCharFormatToRange(FdkObjectId docId, const FdkTextRange *range, const char *formatName) {
+    FdkPropVals props{0, nullptr};
+    if (!range || !range->beg.objId || !formatProps(docId, FDK_KIND_CHAR_FORMAT, formatName, &props))
         return 0;
-    FdkPropVals props = FdkGetProps(docId, format);
     FdkSetTextProps(docId, range, &props);
     FdkFreePropVals(&props);
     return 1;
@@ -125,12 +135,9 @@ int qf_ApplyCharFormat(FdkObjectId docId, FdkObjectId pgfId, const char *formatN
 }
 
 int qf_ApplyPgfFormat(FdkObjectId docId, FdkObjectId pgfId, const char *formatName) {
-    if (!docId || !pgfId || qf_StrIsEmpty(formatName))
+    FdkPropVals props{0, nullptr};
+    if (!pgfId || !formatProps(docId, FDK_KIND_PGF_FORMAT, formatName, &props))
         return 0;
-    FdkObjectId format = FdkGetNamedObject(docId, FDK_KIND_PGF_FORMAT, formatName);
-    if (!format)
-        return 0;
-    FdkPropVals props = FdkGetProps(docId, format);
     FdkSetProps(docId, pgfId, &props);
     FdkFreePropVals(&props);
     return 1;
@@ -151,19 +158,18 @@ void qf_ResetPgfFormatting(FdkObjectId docId, FdkObjectId pgfId, int start, int 
 
 // ---------------------------------------------------------------- flags and window placement
 
-void qf_SetFlagOnObjects(FdkObjectId docOrBook, const FdkInts *objects) {
-    if (!docOrBook || !objects)
+void qf_SetFlagOnObjects(FdkObjectId docId, const FdkInts *objects) {
+    if (!docId || !objects || !objects->val)
         return;
-    for (uint32_t i = 0; objects->val && i < objects->len; i++)
-        FdkSetInt(docOrBook, static_cast<FdkObjectId>(objects->val[i]), FDK_P_INSET_LOCKED, 1);
+    for (uint32_t i = 0; i < objects->len; i++)
+        FdkSetInt(docId, static_cast<FdkObjectId>(objects->val[i]), FDK_P_INSET_LOCKED, 1);
 }
 
 void qf_OffsetWindow(FdkObjectId docId, int offset, int shrinkHeight) {
-    if (!docId)
-        return;
-    for (int prop : {FDK_P_DOC_WINDOW_X, FDK_P_DOC_WINDOW_Y, FDK_P_DOC_WINDOW_WIDTH})
+    const int moved[] = {FDK_P_DOC_WINDOW_X, FDK_P_DOC_WINDOW_Y, FDK_P_DOC_WINDOW_WIDTH};
+    for (int prop : moved)
         FdkSetInt(0, docId, prop, FdkGetInt(0, docId, prop) + offset);
-    if (shrinkHeight)
+    if (shrinkHeight == 1)
         FdkSetInt(0, docId, FDK_P_DOC_WINDOW_HEIGHT, FdkGetInt(0, docId, FDK_P_DOC_WINDOW_HEIGHT) - offset);
 }
 

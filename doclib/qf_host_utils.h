@@ -46,9 +46,11 @@ char *qf_MonthName(int month, int shortName);
  * any other number "error, out of range". The plug-in does not call it. */
 char *qf_DayName(int day, int shortName);
 
-/* Sets integer property 2056 to 1 on every object of the list (a book component's selected flag). */
-void qf_SetFlagOnObjects(FdkObjectId docOrBook, const FdkInts *objects);
-/* Moves the document's window by the offset (x, y and width); with shrinkHeight also shortens it. */
+/* Sets the integer property 2056 (a text inset's lock flag) to 1 on every object of the list;
+ * nothing for document 0. */
+void qf_SetFlagOnObjects(FdkObjectId docId, const FdkInts *objects);
+/* Moves the document's window by the offset (x, y and width grow by it); with shrinkHeight 1 the
+ * height shrinks by it. */
 void qf_OffsetWindow(FdkObjectId docId, int offset, int shrinkHeight);
 /* Reads the window placement, hides and shows the document and puts the placement back. */
 void qf_RefreshWindow(FdkObjectId docId);

@@ -1,10 +1,13 @@
 // Table and object navigation.
 #include "qf_table_nav.h"
 
+#include <cstdint>
 #include <initializer_list>
 
 #include "../foundation/qf_lists.h"
 #include "../host/fdk.h"
+#include "qf_table_parts.h"
+#include "qf_table_selection.h"
 #include "qf_text_cells.h"
 
 namespace {
@@ -135,4 +138,91 @@ FdkObjectId qf_GetContainerPage(FdkObjectId docId, FdkObjectId objId) {
         obj = up;
     }
     return FdkGetId(docId, obj, FDK_P_FRAME_PAGE);
+}
+
+// ---------------------------------------------------------------- selected tables and cells
+
+namespace {
+
+FdkObjectId docOrActive(FdkObjectId docId) { return docId ? docId : FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC); }
+
+void pushAllCells(FdkObjectId docId, FdkObjectId table, FdkInts *cells) {
+    for (FdkObjectId row = FdkGetId(docId, table, FDK_P_TABLE_FIRST_ROW); row; row = FdkGetId(docId, row, FDK_P_ROW_NEXT))
+        for (FdkObjectId c = FdkGetId(docId, row, FDK_P_ROW_FIRST_CELL); c; c = FdkGetId(docId, c, FDK_P_CELL_NEXT))
+            qf_IntListPush(cells, static_cast<int>(c));
+}
+
+} // namespace
+
+FdkObjectId qf_GetSelectedTables(FdkObjectId docId, FdkInts *tables, int fallback) {
+    docId = docOrActive(docId);
+    if (!docId)
+        return 0;
+    FdkObjectId first = 0;
+    FdkTextRange sel = FdkGetTextRange(0, docId, FDK_P_DOC_TEXT_SELECTION);
+    if (sel.beg.objId) {
+        FdkTextItems items = FdkGetTextForRange(docId, &sel, FDK_TEXT_TABLE_ANCHOR);
+        for (uint32_t i = 0; i < items.len; i++) {
+            if (items.val[i].dataType != FDK_TEXT_TABLE_ANCHOR)
+                continue;
+            auto table = static_cast<FdkObjectId>(items.val[i].u.idata);
+            if (!first)
+                first = table;
+            if (tables)
+                qf_IntListPush(tables, static_cast<int>(table));
+        }
+        FdkFreeTextItems(&items);
+    }
+    if (!first && fallback) {
+        first = qf_GetSelectedTablePart(docId, 1, FDK_KIND_TABLE);
+        if (first && tables)
+            qf_IntListPush(tables, static_cast<int>(first));
+    }
+    return first;
+}
+
+FdkInts qf_GetSelectedCells(FdkObjectId docId, int fromAnchors, int selectionSource, int *count) {
+    FdkInts cells{0, nullptr};
+    if (count)
+        *count = 0;
+    docId = docOrActive(docId);
+    if (!docId)
+        return cells;
+    if (fromAnchors) {
+        FdkInts tables{0, nullptr};
+        qf_GetSelectedTables(docId, &tables, 0);
+        for (uint32_t i = 0; i < tables.len; i++)
+            pushAllCells(docId, static_cast<FdkObjectId>(tables.val[i]), &cells);
+        if (count)
+            *count = static_cast<int>(tables.len);
+        qf_IntListFree(&tables);
+        return cells;
+    }
+    FdkObjectId table = qf_GetSelectedTablePart(docId, selectionSource, FDK_KIND_TABLE);
+    if (!table)
+        return cells;
+    if (!qf_GetSelectedTablePart(docId, 0, FDK_KIND_CELL)) {
+        FdkObjectId holder = qf_GetSelectedTablePart(docId, selectionSource, FDK_KIND_CELL);
+        if (holder)
+            qf_IntListPush(&cells, static_cast<int>(holder));
+    } else {
+        cells = qf_GetTableSelectionCells(docId, table);
+    }
+    if (count)
+        *count = 1;
+    return cells;
+}
+
+FdkInts qf_GetSelectedColumns(FdkObjectId docId, int fromAnchors, int selectionSource, int *count) {
+    FdkInts columns{0, nullptr};
+    docId = docOrActive(docId);
+    FdkInts cells = qf_GetSelectedCells(docId, fromAnchors, selectionSource, count);
+    for (uint32_t i = 0; i < cells.len; i++) {
+        int column = FdkGetInt(docId, static_cast<FdkObjectId>(cells.val[i]), FDK_P_CELL_COLUMN) + 1;
+        if (columns.len > 0 && column == columns.val[0])
+            break;
+        qf_IntListPush(&columns, column);
+    }
+    qf_IntListFree(&cells);
+    return columns;
 }

@@ -13,6 +13,7 @@
 #include "qf_host_utils.h"
 #include "qf_open_save.h"
 #include "qf_session_docs.h"
+#include "qf_table_parts.h"
 
 namespace {
 
@@ -91,6 +92,43 @@ char *qf_GetCellTextJoined(FdkObjectId docId, FdkObjectId row, int column, FdkOb
     return joined;
 }
 
+FdkObjectId qf_FindRowByCellText(FdkObjectId docId, FdkObjectId table, int column, const char *text,
+                                 int caseSensitive, int rowType) {
+    if (!docId || !table || column < 1)
+        return 0;
+    const char *want = text ? text : "";
+    for (FdkObjectId row = FdkGetId(docId, table, FDK_P_TABLE_FIRST_ROW); row; row = FdkGetId(docId, row, FDK_P_ROW_NEXT)) {
+        if (rowType != -1 && FdkGetInt(docId, row, FDK_P_ROW_TYPE) != rowType)
+            continue;
+        FdkObjectId cell = nthCell(docId, row, column);
+        if (!cell)
+            continue;
+        char *have = qf_GetCellText(docId, 0, 0, cell, 0, 0);
+        int same = caseSensitive ? qf_StrEqual(have, want) : qf_StrIEqual(have, want);
+        qf_StrFree(&have);
+        if (same)
+            return row;
+    }
+    return 0;
+}
+
+FdkObjectId qf_GetTableCell(FdkObjectId docId, FdkObjectId table, FdkObjectId tableElement, FdkObjectId row,
+                            FdkObjectId rowElement, FdkObjectId cellElement, int rowNumber, int column) {
+    if (!docId)
+        return 0;
+    if (cellElement)
+        return FdkGetId(docId, cellElement, FDK_P_ELEM_FORMATTING);
+    if (!table && tableElement)
+        table = FdkGetId(docId, tableElement, FDK_P_ELEM_FORMATTING);
+    if (!row && rowElement)
+        row = FdkGetId(docId, rowElement, FDK_P_ELEM_FORMATTING);
+    if (!row && table && rowNumber > 0)
+        row = qf_GetNthRow(docId, table, rowNumber, 1);
+    if (!table || !row || column < 1)
+        return 0;
+    return nthCell(docId, row, column);
+}
+
 // ---------------------------------------------------------------- writing text
 
 void qf_InsertText(FdkObjectId docId, FdkObjectId beginObj, FdkObjectId endObj, int beginOffset, int endOffset,
@@ -111,13 +149,6 @@ void qf_InsertText(FdkObjectId docId, FdkObjectId beginObj, FdkObjectId endObj, 
 
 namespace {
 
-FdkObjectId nthRowOfAll(FdkObjectId docId, FdkObjectId table, int n) {
-    FdkObjectId row = n > 0 ? FdkGetId(docId, table, FDK_P_TABLE_FIRST_ROW) : 0;
-    for (int i = 1; row && i < n; i++)
-        row = FdkGetId(docId, row, FDK_P_ROW_NEXT);
-    return row;
-}
-
 std::string textOrNumber(const char *text, int number) {
     return text && text[0] ? std::string(text) : std::to_string(number);
 }
@@ -129,7 +160,7 @@ FdkObjectId qf_SetCellText(FdkObjectId docId, FdkObjectId table, FdkObjectId cel
     if (!docId)
         return 0;
     if (!cell) {
-        FdkObjectId row = table && column > 0 ? nthRowOfAll(docId, table, rowNumber) : 0;
+        FdkObjectId row = table && column > 0 ? qf_GetNthRow(docId, table, rowNumber, -1) : 0;
         cell = row ? nthCell(docId, row, column) : 0;
     }
     FdkObjectId pgf = cell ? FdkGetId(docId, cell, FDK_P_FRAME_FIRST_PGF) : 0;

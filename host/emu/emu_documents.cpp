@@ -309,13 +309,14 @@ FdkObjectId FdkSave(FdkObjectId obj, const char *path, const FdkPropVals *script
         outcome(FDK_E_UNSUPPORTED);
         return 0;
     }
-    if (type == FDK_FILE_XML || type == FDK_FILE_SGML)
-        d->structApp = scriptString(script, FDK_SAVE_STRUCT_APP);
-    if (!saveDocument(d, target, type, reason)) {
+    bool xml = type == FDK_FILE_XML || type == FDK_FILE_SGML;
+    std::string structApp = xml ? scriptString(script, FDK_SAVE_STRUCT_APP) : d->structApp;
+    if (!saveDocument(d, target, type, structApp, reason)) {
         state().lastFailure = reason;
         outcome(FDK_E_FILE_IO);
         return 0;
     }
+    d->structApp = structApp;
     if (type != FDK_FILE_PDF && type != FDK_FILE_TEXT) {
         d->path = target;
         d->title = fileNameOf(target);

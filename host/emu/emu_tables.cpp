@@ -119,6 +119,27 @@ bool cellsOf(Table *t, FdkObjectId &r0, FdkObjectId &r1, int &c0, int &c1) {
     return true;
 }
 
+// A new marker (24) or cross-reference (28) of the type or format at an offset of the paragraph;
+// 0 with FdkErrno set when the paragraph is locked.
+FdkObjectId anchorAt(Document *d, Paragraph *p, uint32_t kind, FdkObjectId type, int32_t offset) {
+    if (pgfLocked(p)) {
+        outcome(FDK_E_REFUSED);
+        return 0;
+    }
+    auto m = std::make_unique<Marker>();
+    Marker *raw = m.get();
+    raw->doc = d;
+    raw->pgf = p;
+    raw->type = type;
+    raw->offset = offset == FDK_OFFSET_END ? pgfLength(p) : clampOffset(p, offset);
+    FdkObjectId id = addTo(d, kind, std::move(m));
+    (kind == FDK_KIND_XREF ? d->xrefs : d->markers).push_back(raw);
+    p->anchors.push_back(raw);
+    markModified(d);
+    outcome(0);
+    return id;
+}
+
 ElementDef *titleDef(Document *d) {
     for (Named *n : catalog(d, FDK_KIND_ELEMENT_DEF).items)
         if (static_cast<ElementDef *>(n)->elemType == 9)
@@ -212,21 +233,7 @@ FdkObjectId FdkNewAnchoredObject(FdkObjectId docId, int kind, const FdkTextLoc *
         outcome(!d ? FDK_E_BAD_OBJECT : FDK_E_BAD_ARGUMENT);
         return 0;
     }
-    if (pgfLocked(p)) {
-        outcome(FDK_E_REFUSED);
-        return 0;
-    }
-    auto m = std::make_unique<Marker>();
-    Marker *raw = m.get();
-    raw->doc = d;
-    raw->pgf = p;
-    raw->offset = loc->offset == FDK_OFFSET_END ? pgfLength(p) : clampOffset(p, loc->offset);
-    FdkObjectId id = addTo(d, FDK_KIND_MARKER, std::move(m));
-    d->markers.push_back(raw);
-    p->anchors.push_back(raw);
-    markModified(d);
-    outcome(0);
-    return id;
+    return anchorAt(d, p, FDK_KIND_MARKER, 0, loc->offset);
 }
 
 EMU_REGISTER_PROPS(FDK_KIND_TABLE) {
@@ -549,20 +556,5 @@ FdkObjectId FdkNewAnchoredFormattedObject(FdkObjectId docId, int kind, FdkObject
         outcome(!d ? FDK_E_BAD_OBJECT : FDK_E_BAD_ARGUMENT);
         return 0;
     }
-    if (pgfLocked(p)) {
-        outcome(FDK_E_REFUSED);
-        return 0;
-    }
-    auto m = std::make_unique<Marker>();
-    Marker *raw = m.get();
-    raw->doc = d;
-    raw->pgf = p;
-    raw->type = f->id;
-    raw->offset = loc->offset == FDK_OFFSET_END ? pgfLength(p) : clampOffset(p, loc->offset);
-    FdkObjectId id = addTo(d, FDK_KIND_XREF, std::move(m));
-    d->xrefs.push_back(raw);
-    p->anchors.push_back(raw);
-    markModified(d);
-    outcome(0);
-    return id;
+    return anchorAt(d, p, FDK_KIND_XREF, f->id, loc->offset);
 }

@@ -131,6 +131,38 @@ TEST(VexaHostScript, FailedOpensAndSavesSayWhy) {
 }
 
 
+TEST(VexaHostScript, SavesKeepLinksAndModesAndAnExportThatIsNoXmlIsRefused) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("vexa-e2e-saves-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto write = [](const fs::path &p, const std::string &text) { std::ofstream(p, std::ios::binary) << text; };
+    auto read = [](const fs::path &p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    // A save through a link writes the linked file, which keeps its mode.
+    write(dir / "real.fm", "old");
+    fs::permissions(dir / "real.fm", fs::perms(0640));
+    fs::create_symlink("real.fm", dir / "link.fm");
+    Result r = host("open " + fixture("sample.fm") + "\nsave sample.fm " + (dir / "link.fm").string() + "\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(fs::is_symlink(dir / "link.fm"));
+    EXPECT_NE(read(dir / "real.fm").find("<vexa-document"), std::string::npos);
+    EXPECT_EQ(fs::status(dir / "real.fm").permissions() & fs::perms::mask, fs::perms(0640));
+
+    // A tag that is no XML name: the export fails with the reason, the old file stays.
+    write(dir / "bad.fm", "<vexa-document version=\"1\"><element-definitions><definition tag=\"two words\"/>"
+                          "</element-definitions><flow name=\"A\" main=\"1\"><element tag=\"two words\"/></flow>"
+                          "</vexa-document>");
+    write(dir / "bad.xml", "<old/>");
+    r = host("open " + (dir / "bad.fm").string() + "\nsave bad.fm " + (dir / "bad.xml").string() + "\n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("the tag \"two words\" is not an XML name"), std::string::npos) << r.out;
+    EXPECT_EQ(read(dir / "bad.xml"), "<old/>");
+    fs::remove_all(dir);
+}
+
 TEST(VexaHostScript, TheDemoOpensTheSampleBookAndItsChaptersInTheDeliverable) {
     // As scripts/demo runs it: a fresh plug-in folder from resources/, the sample scheme active.
     std::string cmd = "cd " + std::string(VEXA_SOURCE_DIR) + " && " + VEXA_HOST_EXE +
