@@ -140,6 +140,21 @@ FdkObjectId anchorAt(Document *d, Paragraph *p, uint32_t kind, FdkObjectId type,
     return id;
 }
 
+// 1341, 1342, 1343 or 1344 (which 0 to 3) of a table: its selected rows and columns, 0 or -1
+// when none of its cells is selected.
+PropRow selectionRow(int number, PropType type, int which) {
+    return {number, type,
+            [which](Object *o, Value &v) {
+                FdkObjectId r0 = 0, r1 = 0;
+                int c0 = -1, c1 = -1;
+                bool any = cellsOf(T(o), r0, r1, c0, c1);
+                const int32_t values[] = {static_cast<int32_t>(r0), static_cast<int32_t>(r1), c0, c1};
+                v.i = any ? values[which] : which < 2 ? 0 : -1;
+                return 0;
+            },
+            nullptr};
+}
+
 ElementDef *titleDef(Document *d) {
     for (Named *n : catalog(d, FDK_KIND_ELEMENT_DEF).items)
         if (static_cast<ElementDef *>(n)->elemType == 9)
@@ -275,32 +290,10 @@ EMU_REGISTER_PROPS(FDK_KIND_TABLE) {
         }),
         rowIdOf(FDK_P_TABLE_FIRST_ROW, [](Object *o) { return fmtOf(firstRow(T(o)->elem)); }),
         rowIdOf(FDK_P_TABLE_LAST_ROW, [](Object *o) { return fmtOf(lastRow(T(o)->elem)); }),
-        rowIdOf(FDK_P_TABLE_FIRST_SELECTED_ROW, [](Object *o) {
-            FdkObjectId r0, r1;
-            int c0, c1;
-            return cellsOf(T(o), r0, r1, c0, c1) ? r0 : 0;
-        }),
-        rowIdOf(FDK_P_TABLE_LAST_SELECTED_ROW, [](Object *o) {
-            FdkObjectId r0, r1;
-            int c0, c1;
-            return cellsOf(T(o), r0, r1, c0, c1) ? r1 : 0;
-        }),
-        {FDK_P_TABLE_FIRST_SELECTED_COL, PropType::Int,
-         [](Object *o, Value &v) {
-             FdkObjectId r0, r1;
-             int c0, c1;
-             v.i = cellsOf(T(o), r0, r1, c0, c1) ? c0 : -1;
-             return 0;
-         },
-         nullptr},
-        {FDK_P_TABLE_LAST_SELECTED_COL, PropType::Int,
-         [](Object *o, Value &v) {
-             FdkObjectId r0, r1;
-             int c0, c1;
-             v.i = cellsOf(T(o), r0, r1, c0, c1) ? c1 : -1;
-             return 0;
-         },
-         nullptr},
+        selectionRow(FDK_P_TABLE_FIRST_SELECTED_ROW, PropType::Id, 0),
+        selectionRow(FDK_P_TABLE_LAST_SELECTED_ROW, PropType::Id, 1),
+        selectionRow(FDK_P_TABLE_FIRST_SELECTED_COL, PropType::Int, 2),
+        selectionRow(FDK_P_TABLE_LAST_SELECTED_COL, PropType::Int, 3),
         {FDK_P_TABLE_COLUMN_WIDTHS, PropType::Metrics, [](Object *o, Value &v) { v.is = T(o)->widths; return 0; },
          [](Object *o, const Value &v) {
              T(o)->widths = v.is;
