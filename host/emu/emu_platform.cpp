@@ -208,10 +208,12 @@ int plat_IsWritable(const char *path) {
 int plat_CopyFile(const char *from, const char *to, int overwrite) {
     if (!from || !to)
         return -1;
+    // Read whole, then written whole: a failed copy leaves no fragment under the target's name.
+    std::string target = emu::nativePath(to), bytes, reason;
     std::error_code ec;
-    auto opt = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
-    bool copied = fs::copy_file(emu::nativePath(from), emu::nativePath(to), opt, ec);
-    return copied && !ec ? 0 : -1;
+    if (!emu::readWholeFile(emu::nativePath(from), bytes) || (!overwrite && fs::exists(target, ec)))
+        return -1;
+    return emu::writeWholeFile(target, bytes, reason) ? 0 : -1;
 }
 
 int plat_MakeDir(const char *path) {
