@@ -78,6 +78,17 @@ protected:
             out += a[seen].text + "\n";
         return out;
     }
+    // The open XPath error report's content, "" when none is open.
+    static std::string reportText() {
+        for (FdkObjectId d = FdkGetId(0, 0, FDK_P_SESS_FIRST_OPEN_DOC); d; d = FdkGetId(0, d, FDK_P_DOC_NEXT_OPEN)) {
+            char *title = FdkGetString(0, d, FDK_P_DOC_TITLE);
+            bool report = xpath_errorReportPath && qf_StrIEqual(title, xpath_errorReportPath);
+            FdkFreeString(title);
+            if (report)
+                return emu::dumpDocument(d);
+        }
+        return "";
+    }
     static std::string join(const FdkStrings &list) {
         std::string out;
         for (uint32_t i = 0; i < list.len; i++)
