@@ -10,6 +10,7 @@
 #include "../foundation/qf_lists.h"
 #include "../foundation/qf_stralgo.h"
 #include "../foundation/qf_strings.h"
+#include "../foundation/qf_system.h"
 #include "../host/fdk_base.h"
 #include "../host/fdk_doc.h"
 #include "../host/fdk_props.h"
@@ -33,17 +34,6 @@ bool hasThirdSwitch() { return vexa_Profile()->expectedHostMajor > 13; }
 void setSwitch(int prop, int value) {
     if (value >= 0 && FdkGetInt(0, 0, prop) != value)
         FdkSetInt(0, 0, prop, value);
-}
-
-bool fileExists(const char *path) {
-    if (qf_StrIsEmpty(path))
-        return false;
-    FdkFilePath *fp = FdkPathToFilePath(path);
-    if (!fp)
-        return false;
-    int status = FdkGetFilePathStatus(fp);
-    FdkFreeFilePath(fp);
-    return FdkErrno == 0 && (status & FDK_PATH_IS_FILE) != 0;
 }
 
 void deleteFile(const char *path) {
@@ -171,7 +161,7 @@ int qf_UpdateBook(FdkObjectId book, int updateGenerated, int updateMasterPages, 
 char *qf_LocateFile(const char *path, const char *baseFolder, const char *folder) {
     char *p = qf_StrCopy(path ? path : "");
     qf_NormalizePath(&p, 0, 0);
-    if (fileExists(p))
+    if (qf_FileExists(p))
         return p;
     const char *f = folder ? folder : "";
     size_t fl = std::strlen(f);
@@ -179,14 +169,14 @@ char *qf_LocateFile(const char *path, const char *baseFolder, const char *folder
     if (fl > 0 && f[fl - 1] != '\\')
         inFolder += "\\";
     inFolder += p;
-    if (fileExists(inFolder.c_str())) {
+    if (qf_FileExists(inFolder.c_str())) {
         qf_StrFree(&p);
         return qf_StrCopy(inFolder.c_str());
     }
     char *absolute = nullptr;
     qf_MakeAbsolutePath(p, 0, baseFolder, &absolute, 0);
     qf_StrFree(&p);
-    if (fileExists(absolute))
+    if (qf_FileExists(absolute))
         return absolute;
     qf_StrAssign(&absolute, "");
     return absolute;

@@ -1,6 +1,8 @@
 // Host utilities.
 #include "qf_host_utils.h"
 
+#include <string>
+
 #include "../host/fdk_base.h"
 #include "../host/fdk_props.h"
 #include "../host/fdk_props_doc.h"
@@ -85,4 +87,41 @@ char *qf_GetUserSettingsFolder(const char *variable, const char *subFolder, int 
     FdkFreeString(value);
     FdkFreeString(version);
     return FdkStrCopy(qf_formatBuffer);
+}
+
+void qf_SetFlagOnObjects(FdkObjectId docId, const FdkInts *objects) {
+    if (!docId || !objects || !objects->val)
+        return;
+    for (uint32_t i = 0; i < objects->len; i++)
+        FdkSetInt(docId, static_cast<FdkObjectId>(objects->val[i]), FDK_P_INSET_LOCKED, 1);
+}
+
+void qf_OffsetWindow(FdkObjectId docId, int offset, int shrinkHeight) {
+    const int moved[] = {FDK_P_DOC_WINDOW_X, FDK_P_DOC_WINDOW_Y, FDK_P_DOC_WINDOW_WIDTH};
+    for (int prop : moved)
+        FdkSetInt(0, docId, prop, FdkGetInt(0, docId, prop) + offset);
+    if (shrinkHeight == 1)
+        FdkSetInt(0, docId, FDK_P_DOC_WINDOW_HEIGHT, FdkGetInt(0, docId, FDK_P_DOC_WINDOW_HEIGHT) - offset);
+}
+
+namespace {
+
+char *nameFrom(const char *const *names, int count, int n, int shortName) {
+    if (n < 1 || n > count)
+        return FdkStrCopy("error, out of range");
+    std::string name = names[n - 1];
+    return FdkStrCopy(shortName ? name.substr(0, 3).c_str() : name.c_str());
+}
+
+} // namespace
+
+char *qf_MonthName(int month, int shortName) {
+    static const char *const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
+    return nameFrom(kMonths, 12, month, shortName);
+}
+
+char *qf_DayName(int day, int shortName) {
+    static const char *const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    return nameFrom(kDays, 7, day, shortName);
 }

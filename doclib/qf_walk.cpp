@@ -4,6 +4,7 @@
 
 #include <unordered_set>
 
+#include "../foundation/qf_debug_log.h"
 #include "../foundation/qf_lists.h"
 #include "../foundation/qf_strings.h"
 #include "../host/fdk_doc.h"
@@ -20,12 +21,13 @@ FdkInts qf_walkStateStack = {0, nullptr};
 
 namespace {
 
-// Events of an element deletion meant for the debug log. The log is not kept by this library
-// yet; the texts stay with the steps they describe so that it can be attached here alone.
-void logDeleteEvent(FdkObjectId docId, FdkObjectId elemId, const char *text) {
-    (void)docId;
-    (void)elemId;
-    (void)text;
+// The steps of an element deletion go to the debug log. The text-node and table-body steps are
+// logged only while the debug mode is "write log"; the log itself decides for the others.
+void logDeleteEvent(FdkObjectId docId, FdkObjectId elemId, const char *text) { qf_DebugLogStep(docId, elemId, text); }
+
+void logDeleteEventInWriteMode(FdkObjectId docId, FdkObjectId elemId, const char *text) {
+    if (qf_debugMode == QF_DEBUG_WRITE_LOG)
+        logDeleteEvent(docId, elemId, text);
 }
 
 // 1 when the element has an element definition with a non-empty tag.
@@ -146,7 +148,7 @@ int qf_DeleteElement(FdkObjectId docId, FdkObjectId elemId) {
     }
     int type = FdkGetInt(docId, elemId, FDK_P_ELEM_TYPE);
     if (!isTagged(docId, elemId)) {
-        logDeleteEvent(docId, elemId, "Preparing to delete text node (qf_DeleteElement)");
+        logDeleteEventInWriteMode(docId, elemId, "Preparing to delete text node (qf_DeleteElement)");
         if (qf_SelectElementRange(docId, elemId, QF_LOC_WHOLE))
             FdkClearSelection(docId, 0);
     } else if (type == FDK_ELEM_TABLE_TITLE) {
@@ -160,7 +162,7 @@ int qf_DeleteElement(FdkObjectId docId, FdkObjectId elemId) {
         FdkObjectId table = FdkGetId(docId, firstRow, FDK_P_ROW_TABLE);
         FdkDeleteRows(docId, table, firstRow, rows);
     } else if (type == FDK_ELEM_TABLE_BODY) {
-        logDeleteEvent(docId, elemId, "Preparing to delete table body (qf_DeleteElement)");
+        logDeleteEventInWriteMode(docId, elemId, "Preparing to delete table body (qf_DeleteElement)");
         FdkDeleteObject(docId, FdkGetId(docId, elemId, FDK_P_ELEM_PARENT));
     } else if (type == FDK_ELEM_TABLE_ROW) {
         logDeleteEvent(docId, elemId, "Preparing to delete table row (qf_DeleteElement)");
@@ -205,6 +207,9 @@ int qf_CountDescendants(FdkObjectId docId, FdkObjectId elemId, const char *tag, 
     if (!docId || !elemId)
         return -1;
     int n = countSelf ? 1 : 0;
+    // Without children the walk would step to the next sibling and count the rest of the flow.
+    if (!FdkGetId(docId, elemId, FDK_P_ELEM_FIRST_CHILD))
+        return n;
     bool anyTag = !tag || !tag[0];
     qf_walkEnabled = 1;
     qf_walkLastMove = QF_MOVE_DOWN;

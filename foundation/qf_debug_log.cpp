@@ -1,13 +1,20 @@
-// The debug log's set-up.
+// The debug log: its set-up, the write log's records and the older builds' ring-buffer log.
 #include "qf_debug_log.h"
 
 #include <string>
 
 #include "../doclib/qf_commands.h"
+#include "../doclib/qf_elements.h"
 #include "../doclib/qf_paths_files.h"
+#include "../doclib/qf_walk.h"
 #include "../host/fdk_base.h"
+#include "../host/fdk_errno.h"
+#include "../host/fdk_kinds.h"
+#include "../host/fdk_props_doc.h"
+#include "../host/fdk_ui.h"
 #include "qf_lists.h"
 #include "qf_strings.h"
+#include "qf_system.h"
 
 int qf_debugMode = 0;
 int qf_debugLogOn = 0;
@@ -18,9 +25,11 @@ namespace {
 
 char *logProduct = nullptr;
 int logCapacity = 0;
-// The ring-buffer log's lists (document ids, object ids, unique ids; texts, tags).
+// The ring-buffer log's lists, oldest event first (document ids, object ids, unique ids; texts, tags).
 FdkInts logDocs{0, nullptr}, logObjects{0, nullptr}, logUids{0, nullptr};
 FdkStrings logTexts{0, nullptr}, logTags{0, nullptr};
+
+const char *kRecordEnd = "\r\n\r\n----------------------------------------\r\n\r\n";
 
 void freeLogState() {
     qf_StrFree(&logProduct);
@@ -32,8 +41,19 @@ void freeLogState() {
     qf_StrListFree(&logTags);
 }
 
+// The file name part of a configured log name: its last segment after any "\", "/" or drive colon,
+// so that no name leads out of the log folder; "" when nothing but dots and blanks is left.
+std::string logFileName(const char *fileName) {
+    std::string name = fileName ? fileName : "";
+    size_t cut = name.find_last_of("\\/:");
+    if (cut != std::string::npos)
+        name = name.substr(cut + 1);
+    return name.find_first_not_of(". ") == std::string::npos ? std::string() : name;
+}
+
 // Stores the product, mode, capacity and the log's path: folder (the client folder when empty)
-// with a trailing separator, then fileName or productName + "_debug_log.txt". Frees an earlier set-up.
+// with a trailing separator, then the file name or productName + "_debug_log.txt". Frees an
+// earlier set-up and starts the ring-buffer lists empty.
 void setUp(const char *productName, int mode, const char *folder, const char *fileName, int capacity) {
     if (qf_debugLogOn)
         freeLogState();
@@ -42,14 +62,49 @@ void setUp(const char *productName, int mode, const char *folder, const char *fi
     qf_debugLogMode = mode;
     char *path = qf_StrIsEmpty(folder) ? FdkGetClientDir() : qf_StrCopy(folder);
     qf_NormalizePath(&path, 0, 1);
-    if (qf_StrIsEmpty(fileName)) {
+    std::string name = logFileName(fileName);
+    if (name.empty()) {
         qf_StrAppend(&path, logProduct);
         qf_StrAppend(&path, "_debug_log.txt");
     } else {
-        qf_StrAppend(&path, fileName);
+        qf_StrAppend(&path, name.c_str());
     }
     qf_debugLogPath = path;
+    qf_IntListInit(&logDocs, 0, 0);
+    qf_IntListInit(&logObjects, 0, 0);
+    qf_IntListInit(&logUids, 0, 0);
+    qf_StrListInit(&logTexts, 0, 0);
+    qf_StrListInit(&logTags, 0, 0);
     logCapacity = capacity;
+}
+
+std::string take(char *heap) {
+    std::string s = heap ? heap : "";
+    FdkFreeString(heap);
+    return s;
+}
+
+std::string docPath(FdkObjectId docId) {
+    std::string path = take(FdkGetString(0, docId, FDK_P_DOC_PATH));
+    return path.empty() ? "(no path)" : path;
+}
+
+bool isElement(FdkObjectId objId) { return objId && FDK_KIND_OF(objId) == FDK_KIND_ELEMENT; }
+
+std::string elementText(FdkObjectId docId, FdkObjectId elemId) {
+    return take(qf_GetElementText(docId, elemId, 1, 50, 0, 0));
+}
+
+std::string number(int n) { return std::to_string(n); }
+
+std::string timestamp() { return "TIMESTAMP: " + number(static_cast<int>(qf_SecondsSince2010())); }
+
+void dropOldestRingEvent() {
+    qf_IntListRemove(&logDocs, 0, 0);
+    qf_IntListRemove(&logObjects, 0, 0);
+    qf_IntListRemove(&logUids, 0, 0);
+    qf_StrListRemoveAt(&logTexts, 0);
+    qf_StrListRemoveAt(&logTags, 0);
 }
 
 } // namespace
@@ -69,6 +124,7 @@ void qf_RingLogInit(const char *productName, const char *folder, const char *fil
 void qf_DebugLogWriteHeader(void) {
     if (!qf_debugLogOn || qf_StrIsEmpty(qf_debugLogPath))
         return;
+    int saved = FdkErrno;
     qf_CloseAndDeleteFile(0, qf_debugLogPath);
     std::string header = std::string("This is a debug log for the ") + logProduct +
                          " plugin. It was generated due to the activation of the \"write log\" debug mode. "
@@ -76,4 +132,97 @@ void qf_DebugLogWriteHeader(void) {
                          "Actions/events are listed in order with the most recent at the top.\r\n" +
                          std::string(50, '-') + "\r\n" + std::string(50, '-') + "\r\n";
     qf_AppendToTextFile(qf_debugLogPath, header.c_str(), 0);
+    FdkErrno = saved;
+}
+
+void qf_DebugLogEvent(FdkObjectId docId, FdkObjectId objId, const char *text, int flag) {
+    (void)flag;
+    if (!qf_debugLogOn || qf_debugLogMode != QF_DEBUG_WRITE_LOG || qf_StrIsEmpty(qf_debugLogPath))
+        return;
+    int saved = FdkErrno, savedError = qf_lastError;
+    std::string record = std::string("\r\n** EVENT/ACTION: ") + (text ? text : "") + "\r\n" + timestamp() + "\r\n";
+    if (docId)
+        record += "\r\nDOC: " + number(static_cast<int>(docId)) + "\r\nFILEPATH: " + docPath(docId);
+    else
+        record += "\r\nNo doc ID sent";
+    record += "\r\n";
+    if (isElement(objId))
+        record += "\r\nOBJECT TYPE: Element\r\nELEMENT TAG: " + take(qf_GetElementTag(docId, objId, 1)) +
+                  "\r\nELEMENT UID: " + number(FdkGetInt(docId, objId, FDK_P_UNIQUE_ID)) +
+                  "\r\nELEMENT TEXT: " + elementText(docId, objId);
+    record += kRecordEnd;
+    qf_AppendToTextFile(qf_debugLogPath, record.c_str(), 0);
+    FdkErrno = saved;
+    qf_lastError = savedError;
+}
+
+void qf_DebugLogShowMode(void) {
+    const char *text = qf_debugLogMode == QF_DEBUG_OFF         ? "Debug mode is off."
+                       : qf_debugLogMode == QF_DEBUG_PROMPTING ? "Prompting debug mode is ON."
+                       : qf_debugLogMode == QF_DEBUG_WRITE_LOG ? "Write log debug mode is ON."
+                                                               : nullptr;
+    if (text)
+        FdkAlert(text, FDK_ALERT_OK);
+}
+
+void qf_RingLogEvent(FdkObjectId docId, FdkObjectId objId, const char *text) {
+    if (!qf_debugLogOn || qf_StrIsEmpty(qf_debugLogPath))
+        return;
+    int saved = FdkErrno, savedError = qf_lastError;
+    while (static_cast<int>(logTexts.len) > logCapacity && logTexts.len > 0)
+        dropOldestRingEvent();
+    qf_IntListPush(&logDocs, static_cast<int>(docId));
+    qf_IntListPush(&logObjects, static_cast<int>(objId));
+    qf_IntListPush(&logUids, objId ? FdkGetInt(docId, objId, FDK_P_UNIQUE_ID) : 0);
+    qf_StrListAppend(&logTexts, text ? text : "");
+    std::string tag = isElement(objId) ? take(qf_GetElementTag(docId, objId, 1)) : "";
+    qf_StrListAppend(&logTags, tag.c_str());
+
+    FdkStrings lines;
+    qf_StrListInit(&lines, 0, 0);
+    auto line = [&](const std::string &s) { qf_StrListAppend(&lines, s.c_str()); };
+    line(std::string("This is a debug log for the ") + logProduct +
+         " plugin. It was generated due to the activation of some debug mode.");
+    line("Please contact Quillfen for more information.");
+    line("Actions/events are listed in order with the most recent at the top.");
+    line("  ");
+    line(std::string(50, '-'));
+    line(std::string(50, '-'));
+    line("  ");
+    std::string now = timestamp();
+    for (int i = static_cast<int>(logTexts.len) - 1, n = 1; i >= 0; i--, n++) {
+        FdkObjectId doc = static_cast<FdkObjectId>(logDocs.val[i]), obj = static_cast<FdkObjectId>(logObjects.val[i]);
+        line("** (" + number(n) + ") ** EVENT/ACTION: " + logTexts.val[i]);
+        line(now);
+        line("  ");
+        if (doc) {
+            line("DOC: " + number(static_cast<int>(doc)));
+            line("FILEPATH: " + docPath(doc));
+        } else {
+            line("No doc ID sent");
+        }
+        line("  ");
+        if (isElement(obj)) {
+            line("OBJECT TYPE: Element");
+            line(std::string("ELEMENT TAG: ") + logTags.val[i]);
+            line("ELEMENT UID: " + number(logUids.val[i]));
+            line("ELEMENT TEXT: " + elementText(doc, obj));
+        } else {
+            line("NULL OR UNRECOGNIZABLE OBJECT SENT. ID: " + number(static_cast<int>(obj)));
+        }
+        line("  ");
+        line(std::string(40, '-'));
+        line("  ");
+    }
+    qf_WriteTextFileLines(qf_debugLogPath, &lines);
+    qf_StrListFree(&lines);
+    FdkErrno = saved;
+    qf_lastError = savedError;
+}
+
+void qf_DebugLogStep(FdkObjectId docId, FdkObjectId objId, const char *text) {
+    if (qf_debugLogOn && qf_debugLogMode == QF_DEBUG_RING_LOG)
+        qf_RingLogEvent(docId, objId, text);
+    else
+        qf_DebugLogEvent(docId, objId, text, 0);
 }

@@ -1,4 +1,5 @@
-/* The debug mode of the local settings and the set-up of the debug log file. */
+/* The debug mode of the local settings and the debug log: its set-up, the write log's event records
+ * (one appended per event, nothing kept in memory) and the older builds' ring-buffer log. */
 #ifndef QF_DEBUG_LOG_H
 #define QF_DEBUG_LOG_H
 
@@ -16,14 +17,29 @@ extern int qf_debugLogMode;  /* the log's own copy of the mode */
 extern char *qf_debugLogPath;
 
 /* Sets the log up: the path is folder (the client folder when empty) with a trailing separator,
- * then fileName or productName + "_debug_log.txt"; in mode 3 the header is written. A log never
- * set up stays off for mode 0; a log set up before takes the new mode, so mode 0 ends it. */
+ * then fileName (its last path segment only, so the log stays in that folder) or, without one,
+ * productName + "_debug_log.txt"; in mode 3 the header is written. A log never set up stays off
+ * for mode 0; a log set up before takes the new mode, so mode 0 ends it. */
 void qf_DebugLogInit(const char *productName, int mode, const char *folder, const char *fileName, int capacity);
 /* The builds for hosts 8 to 13: sets up the ring-buffer log with the same path rule, whatever was
  * set up before; it always counts as set up afterwards. */
 void qf_RingLogInit(const char *productName, const char *folder, const char *fileName, int capacity);
 /* Deletes an earlier file at the log path and writes the header (when the log is set up). */
 void qf_DebugLogWriteHeader(void);
+/* In write-log mode appends one event record: the text, the time stamp, the document's id and path
+ * (or "No doc ID sent"), and for an element its tag with context, unique id and text. flag is not
+ * used. A log that cannot be written is skipped; FdkErrno is kept. */
+void qf_DebugLogEvent(FdkObjectId docId, FdkObjectId objId, const char *text, int flag);
+/* One alert with the log's mode: "Debug mode is off.", "Prompting debug mode is ON." or "Write log
+ * debug mode is ON.". */
+void qf_DebugLogShowMode(void);
+/* The ring-buffer log: remembers the event (capacity + 1 are kept, the oldest dropped first) and
+ * rewrites the whole file, newest first. Nothing happens while the log is not set up; FdkErrno is
+ * kept. */
+void qf_RingLogEvent(FdkObjectId docId, FdkObjectId objId, const char *text);
+/* Hands a step to the log this build keeps: the ring-buffer log once it was set up, else the
+ * write log (which writes only in its mode 3). */
+void qf_DebugLogStep(FdkObjectId docId, FdkObjectId objId, const char *text);
 
 FDK_END_DECLS
 

@@ -52,6 +52,13 @@ struct ProgramStart {
     std::vector<std::string> arguments;
 };
 const std::vector<ProgramStart> &programStarts();
+// Local time is UTC shifted by the offset (the machine's time zone until this is called).
+void setUtcOffset(int seconds);
+struct BeepMade {
+    int frequency;
+    int duration;
+};
+const std::vector<BeepMade> &beeps();
 
 // ---- the client (plug-in)
 // Loads a plug-in library: finds its four callbacks and the kit's client export, binds them.

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "../platform.h"
@@ -21,7 +22,9 @@ struct Platform {
     std::optional<std::string> clientDir;
     std::map<std::string, std::optional<std::string>> env; // overlay: nullopt hides a variable
     int64_t clock = 0;
+    std::optional<int> utcOffset; // unset: the machine's time zone
     std::vector<emu::ProgramStart> starts;
+    std::vector<emu::BeepMade> beeps;
 };
 
 Platform &platform() {
@@ -85,7 +88,23 @@ std::string nativePath(const std::string &windowsPath) {
     for (const std::string &part : splitComponents(rest))
         p /= matchEntry(p.empty() ? fs::path(".") : p, part);
     std::string out = p.string();
-    return out.empty() ? std::string(".") : out;
+    if (out.empty())
+        out = ".";
+    // A path that leaves the root ("C:\..\..", "\..\x", a relative path from outside) has no
+    // place on this machine.
+    std::error_code ec;
+    fs::path rootAbs = fs::absolute(platform().root, ec).lexically_normal();
+    fs::path abs = fs::absolute(out, ec).lexically_normal();
+    fs::path rel = abs.lexically_relative(rootAbs);
+    if (rel.empty() || *rel.begin() == "..")
+        return "";
+    return out;
+}
+
+bool insideRoot(const std::string &windowsPath) { return !nativePath(windowsPath).empty(); }
+
+std::string outsideRootReason(const std::string &windowsPath) {
+    return windowsPath + " lies outside the root " + platform().root;
 }
 
 std::string windowsPath(const std::string &native) {
@@ -120,6 +139,8 @@ void setEnv(const std::string &name, const std::string &value) { platform().env[
 void unsetEnv(const std::string &name) { platform().env[name] = std::nullopt; }
 void setClock(int64_t unixSeconds) { platform().clock = unixSeconds; }
 const std::vector<ProgramStart> &programStarts() { return platform().starts; }
+void setUtcOffset(int seconds) { platform().utcOffset = seconds; }
+const std::vector<BeepMade> &beeps() { return platform().beeps; }
 
 void resetPlatform() { platform() = Platform{}; }
 
@@ -173,8 +194,13 @@ int plat_IsWritable(const char *path) {
         return 0;
     std::string native = emu::nativePath(path);
     std::error_code ec;
-    if (fs::exists(native, ec))
-        return access(native.c_str(), W_OK) == 0 && !fs::is_directory(native, ec);
+    if (fs::exists(native, ec)) {
+        // A file without any write permission stands for one with the read-only attribute, which
+        // stops every user (access () alone lets root write anything).
+        fs::perms perms = fs::status(native, ec).permissions();
+        bool readOnly = (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none;
+        return !readOnly && access(native.c_str(), W_OK) == 0 && !fs::is_directory(native, ec);
+    }
     fs::path parent = fs::path(native).parent_path();
     return access(parent.empty() ? "." : parent.c_str(), W_OK) == 0;
 }
@@ -182,10 +208,12 @@ int plat_IsWritable(const char *path) {
 int plat_CopyFile(const char *from, const char *to, int overwrite) {
     if (!from || !to)
         return -1;
+    // Read whole, then written whole: a failed copy leaves no fragment under the target's name.
+    std::string target = emu::nativePath(to), bytes, reason;
     std::error_code ec;
-    auto opt = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
-    bool copied = fs::copy_file(emu::nativePath(from), emu::nativePath(to), opt, ec);
-    return copied && !ec ? 0 : -1;
+    if (!emu::readWholeFile(emu::nativePath(from), bytes) || (!overwrite && fs::exists(target, ec)))
+        return -1;
+    return emu::writeWholeFile(target, bytes, reason) ? 0 : -1;
 }
 
 int plat_MakeDir(const char *path) {
@@ -203,12 +231,74 @@ int plat_RenameFile(const char *from, const char *to) {
     return ec ? -1 : 0;
 }
 
+namespace {
+
+// The program the shell starts: an existing file, or for a bare name the first of name and
+// name + ".exe" in %windir% and %windir%\system32; "" when there is none.
+std::string findProgram(const char *program) {
+    if (!program || !*program)
+        return "";
+    std::string p = program;
+    if (p.find_first_of("\\/:") != std::string::npos)
+        return plat_PathKind(program) == 1 ? p : "";
+    char *windir = plat_GetEnv("windir");
+    std::string base = windir ? windir : "";
+    FdkFreeString(windir);
+    if (base.empty())
+        return "";
+    for (const char *folder : {"", "\\system32"})
+        for (const char *ext : {"", ".exe"}) {
+            std::string candidate = base + folder + "\\" + p + ext;
+            if (plat_PathKind(candidate.c_str()) == 1)
+                return candidate;
+        }
+    return "";
+}
+
+} // namespace
+
 int plat_ShellOpen(const char *program, const char *argument) {
-    if (!program || plat_PathKind(program) != 1)
+    std::string found = findProgram(program);
+    if (found.empty())
         return -1;
-    emu::ProgramStart start{program, {}};
+    emu::ProgramStart start{found, {}};
     if (argument)
         start.arguments.push_back(argument);
     platform().starts.push_back(start);
     return 0;
 }
+
+int plat_StartProgram(const char *program, const FdkStrings *arguments) {
+    std::string found = findProgram(program);
+    if (found.empty())
+        return -1;
+    emu::ProgramStart start{found, {}};
+    for (uint32_t i = 0; arguments && arguments->val && i < arguments->len; i++)
+        start.arguments.push_back(arguments->val[i] ? arguments->val[i] : "");
+    platform().starts.push_back(start);
+    return 0;
+}
+
+int plat_LocalTime(int64_t unixSeconds, struct tm *out) {
+    if (!out)
+        return -1;
+    if (platform().utcOffset) {
+        if (unixSeconds > INT64_MAX - 86400 || unixSeconds < INT64_MIN + 86400)
+            return -1;
+        time_t t = static_cast<time_t>(unixSeconds + *platform().utcOffset);
+        return gmtime_r(&t, out) ? 0 : -1;
+    }
+    time_t t = static_cast<time_t>(unixSeconds);
+    return localtime_r(&t, out) ? 0 : -1;
+}
+
+int64_t plat_ModifiedTime(const char *path) {
+    if (plat_PathKind(path) != 1)
+        return -1;
+    struct stat st;
+    if (stat(emu::nativePath(path).c_str(), &st) != 0)
+        return -1;
+    return static_cast<int64_t>(st.st_mtime);
+}
+
+void plat_Beep(int frequency, int duration) { platform().beeps.push_back({frequency, duration}); }
