@@ -42,8 +42,11 @@ TEST_F(DialogEvents, WhichEventsKeepTheirDialogUp) {
         {1223, 3, true}, {1223, 7, true}, {1223, 8, false}, {1226, 3, false}, {1226, 9, false},
         {1224, 1, false}, {3, 1, false}, {4242, 1, false},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        if (c.dialog == 5 && c.item == 15)
+            emu::answerFileChooser(std::nullopt); // the target folder's chooser, cancelled
         EXPECT_EQ(keptOpen(c.dialog, c.item), c.stays) << "dialog " << c.dialog << " item " << c.item;
+    }
     EXPECT_EQ(qf_userAborted, 1) << "cancelling the second batch page aborts the batch";
     qf_userAborted = 0;
 }
