@@ -1,8 +1,19 @@
 // Helpers the scheme editors share.
 #include "vexa_editors.h"
 
+#include <string.h>
+
+#include <initializer_list>
+
+#include "../doclib/qf_elements.h"
+#include "../foundation/qf_dialogs.h"
+#include "../foundation/qf_format_buffer.h"
 #include "../foundation/qf_lists.h"
+#include "../foundation/qf_strings.h"
+#include "../host/fdk.h"
 #include "../plugin/vexa_main_settings.h"
+#include "../plugin/vexa_messages.h"
+#include "../plugin/vexa_scheme_tables.h"
 #include "../xpath/xpath_entry.h"
 
 FdkStrings vexa_ListCategoryNames(int classic, int xpath) {
@@ -21,4 +32,163 @@ FdkStrings vexa_ListCategoryNames(int classic, int xpath) {
         qf_StrListFree(&found);
     }
     return names;
+}
+
+namespace {
+
+// The query formatted with one name as a literal quoted with the quote kind it lacks, as a new
+// string; null when the name holds both kinds or the query does not fit.
+char *queryWithName(const char *format, const char *name) {
+    char *literal = vexa_XPathLiteral(name ? name : "");
+    if (!literal)
+        return nullptr;
+    int n = FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, format, literal);
+    qf_StrFree(&literal);
+    return n > 0 && static_cast<size_t>(n) < sizeof qf_formatBuffer ? qf_StrCopy(qf_formatBuffer) : nullptr;
+}
+
+FdkObjectId findBelow(FdkObjectId doc, FdkObjectId context, const char *query) {
+    if (!doc || !context)
+        return 0;
+    return xpath_FindFirst(doc, context, query, nullptr, nullptr, 0);
+}
+
+// The child query "Tag[n]" below the context, n from 1; 0 for a position below 1.
+FdkObjectId nthBelow(FdkObjectId doc, FdkObjectId context, const char *tag, int position) {
+    if (position < 1)
+        return 0;
+    char query[128];
+    FdkSprintf(query, sizeof query, "%s[%d]", tag, position);
+    return findBelow(doc, context, query);
+}
+
+} // namespace
+
+FdkObjectId vexa_FindCategoryElement(int tree, const char *name) {
+    if (!vexa_mainSettingsDoc)
+        return 0;
+    char *query = queryWithName(tree == VEXA_TREE_XPATH
+                                    ? "//SchemeCategories_XPath/SchemeCategory[CategorySettings/Name[.=%s]]"
+                                    : "//SchemeCategories/SchemeCategory[CategorySettings/Name[.=%s]]",
+                                name);
+    FdkObjectId found = query ? xpath_FindFirst(vexa_mainSettingsDoc, 0, query, nullptr, nullptr, 0) : 0;
+    qf_StrFree(&query);
+    return found;
+}
+
+FdkStrings vexa_LibraryValues(const char *attribute) {
+    FdkStrings values{0, nullptr};
+    char *query = queryWithName("//AttributeList/Attribute[Name=%s]/Value", attribute);
+    if (query && vexa_mainSettingsDoc)
+        values = xpath_FindAllValues(vexa_mainSettingsDoc, 0, 0, query, 0);
+    qf_StrFree(&query);
+    return values;
+}
+
+int vexa_RefuseUnquotableName(const char *name) {
+    if (!name || !strchr(name, '\'') || !strchr(name, '"'))
+        return 0;
+    vexa_ShowMessage("VEXA_MSG_STGS_EDIT_37");
+    return 1;
+}
+
+FdkObjectId vexa_GetSelectionElement(int type, int tree) {
+    FdkObjectId doc = vexa_mainSettingsDoc;
+    FdkObjectId dlg = tree == VEXA_TREE_XPATH ? vexa_xpathEditorDialog : vexa_classicEditorDialog;
+    if (!doc || !dlg)
+        return 0;
+    char *category = qf_GetItemText(dlg, 3, "");
+    FdkObjectId element = vexa_FindCategoryElement(tree, category);
+    qf_StrFree(&category);
+    if (!element || type == VEXA_ITEM_CATEGORY)
+        return element;
+    // Only the three kinds name a container: a kind typed into the text box changes no query.
+    char *kind = qf_GetItemText(dlg, 10, VEXA_SCHEME_EDITING_TABLE);
+    const char *container = qf_StrEqual(kind, "Coloring")     ? VEXA_COLORING_SCHEMES
+                            : qf_StrEqual(kind, "Filter")     ? VEXA_FILTER_SCHEMES
+                            : qf_StrEqual(kind, "Validation") ? VEXA_VALIDATION_SCHEMES
+                                                              : nullptr;
+    bool coloring = qf_StrEqual(kind, "Coloring");
+    qf_StrFree(&kind);
+    element = container ? findBelow(doc, element, container) : 0;
+    if (!element || type == VEXA_ITEM_SCHEME_CONTAINER)
+        return element;
+    element = nthBelow(doc, element, "Scheme", qf_GetItemState(dlg, 12) + 1);
+    if (!element || type == VEXA_ITEM_SCHEME)
+        return element;
+    if (coloring) {
+        element = nthBelow(doc, element, "Rule", qf_GetItemState(dlg, 24) + 1);
+        if (!element || type == VEXA_ITEM_RULE)
+            return element;
+    } else if (type == VEXA_ITEM_RULE) {
+        return 0;
+    }
+    if (tree == VEXA_TREE_XPATH) {
+        element = findBelow(doc, element, "XPathExpressions");
+        if (!element || type == VEXA_ITEM_EXPRESSIONS)
+            return element;
+        return type == VEXA_ITEM_EXPRESSION ? nthBelow(doc, element, "XPathExpression", qf_GetItemState(dlg, 43) + 1)
+                                            : 0;
+    }
+    element = nthBelow(doc, element, "Attribute", qf_GetItemState(dlg, 43) + 1);
+    if (!element || type == VEXA_ITEM_ATTRIBUTE)
+        return element;
+    return type == VEXA_ITEM_VALUE ? nthBelow(doc, element, "Value", qf_GetItemState(dlg, 50) + 1) : 0;
+}
+
+FdkObjectId vexa_GetItemNameElement(FdkObjectId doc, FdkObjectId element, int type) {
+    if (!doc)
+        doc = vexa_mainSettingsDoc;
+    if (!doc || !element)
+        return 0;
+    switch (type) {
+    case VEXA_ITEM_CATEGORY: return findBelow(doc, element, "CategorySettings/Name");
+    case VEXA_ITEM_SCHEME: return findBelow(doc, element, "SchemeSettings/Name");
+    case VEXA_ITEM_RULE: return findBelow(doc, element, "RuleSettings/Name");
+    case VEXA_ITEM_ATTRIBUTE: return findBelow(doc, element, "Name");
+    case VEXA_ITEM_VALUE:
+    case VEXA_ITEM_EXPRESSION: return element;
+    default: return 0;
+    }
+}
+
+void vexa_ListColors(FdkStrings *list, int withSkip, int withFromEdd) {
+    if (!list)
+        return;
+    FdkObjectId doc = vexa_mainSettingsDoc;
+    FdkStrings colors{0, nullptr};
+    if (withFromEdd) {
+        char *shown = qf_DialogTranslate(VEXA_SCHEME_EDITING_TABLE, "<from EDD>", 0);
+        qf_StrListAppend(&colors, shown);
+        qf_StrFree(&shown);
+    }
+    if (withSkip) {
+        char *shown = qf_DialogTranslate(VEXA_SCHEME_EDITING_TABLE, "<skip>", 0);
+        qf_StrListAppend(&colors, shown);
+        qf_StrFree(&shown);
+    }
+    if (doc) {
+        FdkInts found = xpath_FindAll(doc, 0, "//ColorList/Color", 0, nullptr, 0);
+        for (uint32_t i = 0; i < found.len; i++) {
+            char *name = qf_GetElementText(doc, static_cast<FdkObjectId>(found.val[i]), 1, 255, 0, 0);
+            qf_StrListAppend(&colors, name);
+            qf_StrFree(&name);
+        }
+        FdkFreeInts(&found);
+    }
+    for (uint32_t i = 0; i < colors.len; i++)
+        qf_StrListAppend(list, colors.val[i]);
+    qf_StrListFree(&colors);
+}
+
+int vexa_IsReservedCategoryName(const char *name) {
+    // Translating loads each table of the current language on first use.
+    for (const char *table : {"VEXA - Filtering", "VEXA - Coloring And Validation"}) {
+        char *prefix = qf_DialogTranslate(table, VEXA_CONFIG_FILE_PREFIX, 0);
+        bool reserved = *prefix && qf_StrStartsWith(name ? name : "", prefix, 0);
+        qf_StrFree(&prefix);
+        if (reserved)
+            return 1;
+    }
+    return qf_StrStartsWith(name ? name : "", VEXA_CONFIG_FILE_PREFIX, 0) ? 1 : 0;
 }

@@ -7,14 +7,38 @@
 
 FDK_BEGIN_DECLS
 
+/* The items of the scheme editors. */
+typedef enum VexaSchemeItemType {
+    VEXA_ITEM_CATEGORY = 1,
+    VEXA_ITEM_SCHEME_CONTAINER = 2, /* FilterSchemes, ColoringSchemes or ValidationSchemes */
+    VEXA_ITEM_SCHEME = 3,
+    VEXA_ITEM_RULE = 4,
+    VEXA_ITEM_ATTRIBUTE = 5,
+    VEXA_ITEM_VALUE = 6,
+    VEXA_ITEM_EXPRESSIONS = 7, /* XPathExpressions */
+    VEXA_ITEM_EXPRESSION = 8
+} VexaSchemeItemType;
+
+/* Tree flags: the classic categories (SchemeCategories) and the XPath ones. */
+enum { VEXA_TREE_CLASSIC = 0, VEXA_TREE_XPATH = 1 };
+/* The editors' prompts and labels are translated through this table. */
+#define VEXA_SCHEME_EDITING_TABLE "VEXA - Scheme Editing"
+
 /* ---- classic scheme editor (dialog 1) */
 void vexa_OpenClassicSchemeEditor(int prepareOnly);
 extern FdkObjectId vexa_classicEditorDialog;
+/* The category and the kind ("Coloring", "Filter" or "Validation") the editors show; they outlive
+ * the dialogs for the session. */
 extern char *vexa_editorCategory;
+extern char *vexa_editorKind;
 /* Each index is the entry to select in its list; 666 keeps the current selection. */
 void vexa_RefreshClassicSchemeEditor(int schemeIndex, int ruleIndex, int attributeIndex, int valueIndex);
 void vexa_EditClassicSchemeItem(int type, const char *promptLabel);
 void vexa_SaveRuleSettings(void);
+/* Sets the sensitivity of the items from the lists' selections. */
+void vexa_EnableClassicEditorItems(void);
+/* Fills the fixed pop-ups (kind, style, background colour) and the category shown. */
+void vexa_InitClassicEditorLists(void);
 /* Moves the selected item of the classic editor, the attribute library or the XPath editor. */
 void vexa_MoveSchemeItem(FdkObjectId dialog, int type, int direction);
 
@@ -22,15 +46,40 @@ void vexa_MoveSchemeItem(FdkObjectId dialog, int type, int direction);
 void vexa_AddSchemeCategory(int mode, int tree);
 void vexa_AddClassicSchemeItem(int type, const char *promptLabel, int mode);
 void vexa_DeleteClassicSchemeItem(int type);
+/* Writes each rule's number (its position from 1) into the 3-character field before its colour. */
+void vexa_RenumberRules(FdkObjectId scheme);
 
 /* ---- editor helpers */
+/* The element of the item of that type selected in the classic editor (tree 0) or the XPath
+ * editor (tree 1), or 0. */
+FdkObjectId vexa_GetSelectionElement(int type, int tree);
+/* The element holding the item's name (document 0: the held settings document), or 0. */
+FdkObjectId vexa_GetItemNameElement(FdkObjectId doc, FdkObjectId element, int type);
+/* Appends the colour list's names to the list, with the translated "<from EDD>" and "<skip>"
+ * first when asked for. */
+void vexa_ListColors(FdkStrings *list, int withSkip, int withFromEdd);
+/* 1 when the name begins (ignoring case) with the reserved "CONFIG FILE: " prefix, English or
+ * translated. */
+int vexa_IsReservedCategoryName(const char *name);
+/* The category element of that name in the tree of the held settings document, or 0 (also for a
+ * name that cannot be written into a query). */
+FdkObjectId vexa_FindCategoryElement(int tree, const char *name);
+/* The attribute library's values of the attribute (empty for a name that cannot be looked up). */
+FdkStrings vexa_LibraryValues(const char *attribute);
+/* 1 after telling the user when the name holds both quote kinds (such a name cannot be looked up). */
+int vexa_RefuseUnquotableName(const char *name);
 /* The category names of the held main settings document: the classic tree's (classic) followed
  * by the XPath tree's (xpath), in document order, duplicates and empty names kept. */
 FdkStrings vexa_ListCategoryNames(int classic, int xpath);
 
 /* ---- closing an editor */
+/* Editor numbers: 1 the classic editor, 2 the attribute library, 8 the XPath editor (with the
+ * expression tester). Saving writes the held settings document to the master path, then over the
+ * local copy, and closes it; a master that cannot be written is reported and the editor stays
+ * open with its changes. */
 void vexa_SaveAndCloseEditor(int editor);
-void vexa_CloseEditorWithoutSaving(int editor, int ask);
+/* Releases the held settings document unsaved; closeDialog 1 also closes the editor's dialog. */
+void vexa_CloseEditorWithoutSaving(int editor, int closeDialog);
 
 /* ---- scheme options (dialog 7) and moving a scheme */
 /* 1 while the dialog edits an XPath scheme, 0 for a classic one. */
@@ -66,6 +115,9 @@ void vexa_EditMasterColorList(int fromEditor);
 /* ---- XPath scheme editor (dialog 8) */
 void vexa_OpenXPathSchemeEditor(int prepareOnly);
 extern FdkObjectId vexa_xpathEditorDialog;
+/* The expressions entered in the XPath editor this session, written back to //XPathHistory when
+ * the editor saves. */
+extern FdkStrings vexa_parsableHistory;
 extern int vexa_testerFirstUse;
 void vexa_RefreshXPathSchemeEditor(int schemeIndex, int ruleIndex, int expressionIndex);
 void vexa_AddXPathSchemeItem(int type, const char *promptLabel, int mode);

@@ -109,6 +109,7 @@ void vexa_InitGlobals(void) {
                       &vexa_activeValidationScheme, &vexa_editorCategory};
     for (char **name : names)
         qf_StrAssign(name, VEXA_NONE);
+    qf_StrAssign(&vexa_editorKind, "Filter");
     vexa_optionsForXPath = 0;
     vexa_testerDialog = 0;
     vexa_showColoringSchemeDialog = 1;
