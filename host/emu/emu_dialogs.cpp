@@ -265,6 +265,14 @@ bool perform(FdkObjectId dlgId, int number, const DialogAction &a, std::string &
     }
     switch (a.kind) {
     case DialogAction::SetText:
+        if (it->type == Popup) {
+            // A drop-down takes typed text too: it goes into the pop-up's linked text box.
+            Item *box = itemOf(d, it->linked);
+            if (box && box->type == TextBox) {
+                box->text = a.text;
+                return true;
+            }
+        }
         if (it->type != TextBox) {
             problem = "dialog " + std::to_string(number) + ": item " + std::to_string(a.item) + " is not a text box";
             return true;

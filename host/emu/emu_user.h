@@ -81,7 +81,8 @@ namespace act {
 // A button press (closes the dialog unless the handler keeps it up), a check box toggle, a radio
 // button set within its group; each sends the item's event.
 DialogAction click(int item);
-// Types into a text box; no event.
+// Types into a text box (or, given a pop-up, into its linked text box: a drop-down the user
+// types into); no event.
 DialogAction setText(int item, std::string text);
 // Picks an entry of a pop-up (copied into its linked text box) or selects one of a scroll list,
 // then sends the event.
