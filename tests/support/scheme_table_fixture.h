@@ -25,6 +25,10 @@
 class SchemeTableTest : public EmuTest {
 protected:
     void SetUp() override {
+        // Names an earlier test left set are not this test's blocks.
+        for (char **name : {&vexa_activeCategory, &vexa_activeColoringScheme, &vexa_activeFilterScheme,
+                            &vexa_activeValidationScheme})
+            qf_StrFree(name);
         EmuTest::SetUp();
         folder = docs::tempFolder();
         emu::setClientDir(folder);
