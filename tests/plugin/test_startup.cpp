@@ -129,7 +129,7 @@ TEST_F(Startup, EachCommandNumberReachesItsHandler) {
         const char *first;         // a text of the first thing shown; null: nothing is shown
     } cases[] = {
         {1, {}, 0, "TEST is not available"},
-        {2, {}, 0, "The classic scheme editor is not available"},
+        {2, {}, 1, "\"Classic\" Scheme Editor"},
         {3, {}, 0, "The attribute library is not available"},
         {4, {}, 0, "The color list is not available"},
         {5, {}, 0, "There is no active document or book."},
