@@ -64,15 +64,6 @@ int entryCount(FdkObjectId dlg, int list) {
     return n;
 }
 
-// The selected entry of a list as shown, "" without a selection (a new string).
-char *selectedEntry(FdkObjectId dlg, int list) {
-    FdkStrings labels = qf_GetListLabels(dlg, list, "");
-    int i = qf_GetItemState(dlg, list);
-    char *entry = qf_StrCopy(i >= 0 && static_cast<uint32_t>(i) < labels.len ? labels.val[i] : "");
-    qf_StrListFree(&labels);
-    return entry;
-}
-
 bool isColoring(FdkObjectId dlg) {
     char *kind = qf_GetItemText(dlg, 10, kTable);
     bool coloring = qf_StrEqual(kind, "Coloring");
@@ -137,31 +128,6 @@ void setSensitive(FdkObjectId dlg, std::initializer_list<int> items, bool on) {
     }
 }
 
-// The message's text filled with one value and shown.
-void showWith(const char *id, const char *value) {
-    FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText(id), value ? value : "");
-    char *text = qf_StrCopy(qf_formatBuffer);
-    vexa_ShowMessage(text);
-    qf_StrFree(&text);
-}
-
-// The special entries the user may pick in their translated form are stored in English.
-void toEnglishSpecial(char **answer, std::initializer_list<const char *> specials) {
-    char *back = qf_DialogTranslate(kTable, *answer, 1);
-    for (const char *special : specials)
-        if (qf_StrIEqual(back, special) || qf_StrIEqual(*answer, special)) {
-            qf_StrAssign(answer, special);
-            break;
-        }
-    qf_StrFree(&back);
-}
-
-void appendTranslated(FdkStrings *list, const char *text) {
-    char *shown = qf_DialogTranslate(kTable, text, 0);
-    qf_StrListAppend(list, shown);
-    qf_StrFree(&shown);
-}
-
 } // namespace
 
 void vexa_InitClassicEditorLists(void) {
@@ -182,7 +148,7 @@ void vexa_InitClassicEditorLists(void) {
     qf_SetPopupLabels(dlg, 31, &styles, "Label", kTable);
     qf_StrListFree(&styles);
     FdkStrings colors{0, nullptr};
-    appendTranslated(&colors, "None");
+    vexa_AppendTranslated(&colors, "None");
     vexa_ListColors(&colors, 0, 0);
     qf_SetPopupLabels(dlg, 34, &colors, "Label", "");
     qf_StrListFree(&colors);
@@ -303,7 +269,7 @@ void vexa_EditClassicSchemeItem(int type, const char *promptLabel) {
     int list = listOf(type);
     if (!dlg || (type != VEXA_ITEM_CATEGORY && !list) || (list && qf_GetItemState(dlg, list) < 0))
         return;
-    char *old = type == VEXA_ITEM_CATEGORY ? qf_GetItemText(dlg, 3, "") : selectedEntry(dlg, list);
+    char *old = type == VEXA_ITEM_CATEGORY ? qf_GetItemText(dlg, 3, "") : vexa_SelectedListEntry(dlg, list);
     // A rule's name is its number field and its colour: the colour is what the user changes.
     char *unchanged = qf_StrCopy(type == VEXA_ITEM_RULE ? (strlen(old) >= 3 ? old + 3 : "") : old);
     FdkStrings choices{0, nullptr};
@@ -314,9 +280,9 @@ void vexa_EditClassicSchemeItem(int type, const char *promptLabel) {
     case VEXA_ITEM_SCHEME: title = "Edit Item"; break;
     case VEXA_ITEM_ATTRIBUTE: choices = xpath_FindAllValues(doc, 0, 0, "//AttributeList/Attribute/Name", 0); break;
     case VEXA_ITEM_VALUE: {
-        appendTranslated(&choices, "<no value>");
-        appendTranslated(&choices, "<any value>");
-        char *attribute = selectedEntry(dlg, kAttributes);
+        vexa_AppendTranslated(&choices, "<no value>");
+        vexa_AppendTranslated(&choices, "<any value>");
+        char *attribute = vexa_SelectedListEntry(dlg, kAttributes);
         FdkStrings library = vexa_LibraryValues(attribute);
         qf_StrListAppendList(&choices, &library, 1, 1);
         qf_StrListFree(&library);
@@ -333,12 +299,12 @@ void vexa_EditClassicSchemeItem(int type, const char *promptLabel) {
     int ok = qf_PromptDropDown(QF_DLG_DROP_DOWN, title, label, unchanged, &choices, 1, kTable, 0);
     qf_StrListFree(&choices);
     char *answer = qf_StrCopy(ok ? qf_promptText : "");
-    if (type == VEXA_ITEM_VALUE)
-        toEnglishSpecial(&answer, {"<no value>", "<any value>"});
-    else if (type == VEXA_ITEM_RULE)
-        toEnglishSpecial(&answer, {"<from EDD>", "<skip>"});
     // Blanks at either end never make a name new or different.
     qf_StrTrim(&answer);
+    if (type == VEXA_ITEM_VALUE)
+        vexa_SpecialToEnglish(&answer, "<no value>", "<any value>");
+    else if (type == VEXA_ITEM_RULE)
+        vexa_SpecialToEnglish(&answer, "<from EDD>", "<skip>");
     bool go = ok && *answer && !qf_StrEqual(answer, unchanged);
     if (go && (type == VEXA_ITEM_CATEGORY || type == VEXA_ITEM_SCHEME || type == VEXA_ITEM_VALUE)) {
         // Renamed categories are checked against the classic categories (the pop-up).
@@ -352,7 +318,7 @@ void vexa_EditClassicSchemeItem(int type, const char *promptLabel) {
     if (go && type != VEXA_ITEM_VALUE && type != VEXA_ITEM_RULE && vexa_RefuseUnquotableName(answer))
         go = false;
     if (go && type == VEXA_ITEM_CATEGORY && vexa_IsReservedCategoryName(answer)) {
-        showWith("VEXA_MSG_STGS_EDIT_36", VEXA_CONFIG_FILE_PREFIX);
+        vexa_ShowMessageWith("VEXA_MSG_STGS_EDIT_36", VEXA_CONFIG_FILE_PREFIX);
         go = false;
     }
     FdkObjectId element = go ? vexa_GetSelectionElement(type, VEXA_TREE_CLASSIC) : 0;
@@ -466,7 +432,7 @@ void vexa_OpenClassicSchemeEditor(int prepareOnly) {
         return;
     }
     if (!writable)
-        showWith("VEXA_MSG_GEN_35", vexa_mainSettingsPath);
+        vexa_ShowMessageWith("VEXA_MSG_GEN_35", vexa_mainSettingsPath);
     FdkErrno = 0;
     qf_CloseDialog(FdkOpenResource(FDK_RESOURCE_DIALOG, kResource));
     vexa_classicEditorDialog = 0;

@@ -26,13 +26,6 @@ FdkObjectId *dialogOf(int editor) {
     }
 }
 
-void showWith(const char *id, const char *value) {
-    FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText(id), value ? value : "");
-    char *text = qf_StrCopy(qf_formatBuffer);
-    vexa_ShowMessage(text);
-    qf_StrFree(&text);
-}
-
 // The session's XPath history replaces the document's; nothing is cleared when the document has
 // no history element.
 void writeXPathHistory(FdkObjectId doc) {
@@ -81,7 +74,7 @@ void vexa_SaveAndCloseEditor(int editor) {
         // Nothing was written: the editor stays up with its changes, so the user can try again
         // once the file can be written, or cancel.
         FdkErrno = 0;
-        showWith("VEXA_MSG_STGS_EDIT_38", vexa_mainSettingsPath);
+        vexa_ShowMessageWith("VEXA_MSG_STGS_EDIT_38", vexa_mainSettingsPath);
         FdkSetReturnValue(FDK_KEEP_DIALOG_OPEN);
         return;
     }
@@ -89,7 +82,7 @@ void vexa_SaveAndCloseEditor(int editor) {
     FdkObjectId local = qf_SaveDoc(saved, vexa_localCopyPath ? vexa_localCopyPath : "");
     FdkErrno = 0;
     if (!local)
-        showWith("VEXA_MSG_STGS_EDIT_39", vexa_localCopyPath);
+        vexa_ShowMessageWith("VEXA_MSG_STGS_EDIT_39", vexa_localCopyPath);
     else
         vexa_mainSettingsDoc = local;
     if (qf_debugMode != 1)

@@ -92,6 +92,39 @@ int vexa_RefuseUnquotableName(const char *name) {
     return 1;
 }
 
+void vexa_ShowMessageWith(const char *id, const char *value) {
+    FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText(id), value ? value : "");
+    char *text = qf_StrCopy(qf_formatBuffer);
+    vexa_ShowMessage(text);
+    qf_StrFree(&text);
+}
+
+char *vexa_SelectedListEntry(FdkObjectId dlg, int list) {
+    FdkStrings labels = qf_GetListLabels(dlg, list, "");
+    int i = qf_GetItemState(dlg, list);
+    char *entry = qf_StrCopy(i >= 0 && static_cast<uint32_t>(i) < labels.len ? labels.val[i] : "");
+    qf_StrListFree(&labels);
+    return entry;
+}
+
+void vexa_SpecialToEnglish(char **answer, const char *special1, const char *special2) {
+    if (!answer || !*answer)
+        return;
+    char *back = qf_DialogTranslate(VEXA_SCHEME_EDITING_TABLE, *answer, 1);
+    for (const char *special : {special1, special2})
+        if (qf_StrIEqual(back, special) || qf_StrIEqual(*answer, special)) {
+            qf_StrAssign(answer, special);
+            break;
+        }
+    qf_StrFree(&back);
+}
+
+void vexa_AppendTranslated(FdkStrings *list, const char *text) {
+    char *shown = qf_DialogTranslate(VEXA_SCHEME_EDITING_TABLE, text, 0);
+    qf_StrListAppend(list, shown);
+    qf_StrFree(&shown);
+}
+
 FdkObjectId vexa_GetSelectionElement(int type, int tree) {
     FdkObjectId doc = vexa_mainSettingsDoc;
     FdkObjectId dlg = tree == VEXA_TREE_XPATH ? vexa_xpathEditorDialog : vexa_classicEditorDialog;
@@ -157,16 +190,10 @@ void vexa_ListColors(FdkStrings *list, int withSkip, int withFromEdd) {
         return;
     FdkObjectId doc = vexa_mainSettingsDoc;
     FdkStrings colors{0, nullptr};
-    if (withFromEdd) {
-        char *shown = qf_DialogTranslate(VEXA_SCHEME_EDITING_TABLE, "<from EDD>", 0);
-        qf_StrListAppend(&colors, shown);
-        qf_StrFree(&shown);
-    }
-    if (withSkip) {
-        char *shown = qf_DialogTranslate(VEXA_SCHEME_EDITING_TABLE, "<skip>", 0);
-        qf_StrListAppend(&colors, shown);
-        qf_StrFree(&shown);
-    }
+    if (withFromEdd)
+        vexa_AppendTranslated(&colors, "<from EDD>");
+    if (withSkip)
+        vexa_AppendTranslated(&colors, "<skip>");
     if (doc) {
         FdkInts found = xpath_FindAll(doc, 0, "//ColorList/Color", 0, nullptr, 0);
         for (uint32_t i = 0; i < found.len; i++) {

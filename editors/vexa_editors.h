@@ -68,6 +68,15 @@ FdkObjectId vexa_FindCategoryElement(int tree, const char *name);
 FdkStrings vexa_LibraryValues(const char *attribute);
 /* 1 after telling the user when the name holds both quote kinds (such a name cannot be looked up). */
 int vexa_RefuseUnquotableName(const char *name);
+/* Shows the message whose text takes one string, filled with the value. */
+void vexa_ShowMessageWith(const char *id, const char *value);
+/* The selected entry of a scroll list as shown, "" without a selection (a new string). */
+char *vexa_SelectedListEntry(FdkObjectId dlg, int list);
+/* An answer that is one of the two special entries (read back through the scheme-editing table,
+ * ignoring case) becomes that entry in English. */
+void vexa_SpecialToEnglish(char **answer, const char *special1, const char *special2);
+/* Appends the text translated through the scheme-editing table. */
+void vexa_AppendTranslated(FdkStrings *list, const char *text);
 /* The category names of the held main settings document: the classic tree's (classic) followed
  * by the XPath tree's (xpath), in document order, duplicates and empty names kept. */
 FdkStrings vexa_ListCategoryNames(int classic, int xpath);

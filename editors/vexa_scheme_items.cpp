@@ -95,20 +95,6 @@ FdkObjectId copyToEnd(FdkObjectId doc, FdkObjectId element, FdkObjectId parent) 
     return copy;
 }
 
-// The message's text filled with one value and shown.
-void showWith(const char *id, const char *value) {
-    FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText(id), value ? value : "");
-    char *text = qf_StrCopy(qf_formatBuffer);
-    vexa_ShowMessage(text);
-    qf_StrFree(&text);
-}
-
-void appendTranslated(FdkStrings *list, const char *text) {
-    char *shown = qf_DialogTranslate(kTable, text, 0);
-    qf_StrListAppend(list, shown);
-    qf_StrFree(&shown);
-}
-
 // The text followed by "_" and the translated "COPY" (a new string).
 char *copyName(const char *text) {
     char *name = qf_StrCopy(text ? text : "");
@@ -117,14 +103,6 @@ char *copyName(const char *text) {
     qf_StrAppend(&name, word);
     qf_StrFree(&word);
     return name;
-}
-
-char *selectedEntry(FdkObjectId dlg, int list) {
-    FdkStrings labels = qf_GetListLabels(dlg, list, "");
-    int i = qf_GetItemState(dlg, list);
-    char *entry = qf_StrCopy(i >= 0 && static_cast<uint32_t>(i) < labels.len ? labels.val[i] : "");
-    qf_StrListFree(&labels);
-    return entry;
 }
 
 // The prompt's answer: trimmed, "" after Cancel.
@@ -204,7 +182,7 @@ void vexa_AddSchemeCategory(int mode, int tree) {
     }
     qf_StrListFree(&names);
     if (go && vexa_IsReservedCategoryName(answer)) {
-        showWith("VEXA_MSG_STGS_EDIT_36", VEXA_CONFIG_FILE_PREFIX);
+        vexa_ShowMessageWith("VEXA_MSG_STGS_EDIT_36", VEXA_CONFIG_FILE_PREFIX);
         go = false;
     }
     if (go && vexa_RefuseUnquotableName(answer))
@@ -260,9 +238,9 @@ void vexa_AddClassicSchemeItem(int type, const char *promptLabel, int mode) {
         break;
     case VEXA_ITEM_VALUE: {
         list = kValues, title = "New Value", parentType = VEXA_ITEM_ATTRIBUTE;
-        appendTranslated(&choices, "<no value>");
-        appendTranslated(&choices, "<any value>");
-        char *attribute = selectedEntry(dlg, kAttributes);
+        vexa_AppendTranslated(&choices, "<no value>");
+        vexa_AppendTranslated(&choices, "<any value>");
+        char *attribute = vexa_SelectedListEntry(dlg, kAttributes);
         FdkStrings library = vexa_LibraryValues(attribute);
         qf_StrListAppendList(&choices, &library, 1, 1);
         qf_StrListFree(&library);
@@ -280,7 +258,7 @@ void vexa_AddClassicSchemeItem(int type, const char *promptLabel, int mode) {
     }
     char *suggested = nullptr;
     if (copy) {
-        char *entry = selectedEntry(dlg, list);
+        char *entry = vexa_SelectedListEntry(dlg, list);
         suggested = copyName(entry);
         qf_StrFree(&entry);
     } else if (choices.len) {
@@ -292,15 +270,10 @@ void vexa_AddClassicSchemeItem(int type, const char *promptLabel, int mode) {
     qf_StrFree(&suggested);
     qf_StrListFree(&choices);
     // The special entries are stored in English, whatever language the user picked them in.
-    const char *specials[2] = {type == VEXA_ITEM_RULE ? "<from EDD>" : "<any value>",
-                               type == VEXA_ITEM_RULE ? "<skip>" : "<no value>"};
-    if (type == VEXA_ITEM_RULE || type == VEXA_ITEM_VALUE) {
-        char *back = qf_DialogTranslate(kTable, answer, 1);
-        for (const char *special : specials)
-            if (qf_StrIEqual(back, special) || qf_StrIEqual(answer, special))
-                qf_StrAssign(&answer, special);
-        qf_StrFree(&back);
-    }
+    if (type == VEXA_ITEM_RULE)
+        vexa_SpecialToEnglish(&answer, "<from EDD>", "<skip>");
+    else if (type == VEXA_ITEM_VALUE)
+        vexa_SpecialToEnglish(&answer, "<no value>", "<any value>");
     bool go = *answer != 0;
     if (go && (type == VEXA_ITEM_SCHEME || type == VEXA_ITEM_VALUE)) {
         FdkStrings entries = qf_GetListLabels(dlg, list, "");
@@ -395,7 +368,7 @@ void vexa_DeleteClassicSchemeItem(int type) {
     FdkObjectId element = vexa_GetSelectionElement(type, VEXA_TREE_CLASSIC);
     if (!element)
         return;
-    char *name = type == VEXA_ITEM_CATEGORY ? qf_GetItemText(dlg, 3, "") : selectedEntry(dlg, list);
+    char *name = type == VEXA_ITEM_CATEGORY ? qf_GetItemText(dlg, 3, "") : vexa_SelectedListEntry(dlg, list);
     bool go = true;
     if (type <= VEXA_ITEM_RULE && vexa_promptDeleteSchemeItem) {
         FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText("VEXA_MSG_STGS_EDIT_7"), name);

@@ -143,7 +143,7 @@ TEST_F(ClassicEditor, EditingRenamesReplacesAndRefuses) {
         {"Filter", {}, 7, "Sample book (XPath)", kCategories, {"Sample book (XPath)"}, nullptr},
         {"Filter", {}, 7, " config file: mine", kCategories, {"Sample book"}, "VEXA_MSG_STGS_EDIT_36"},
         {"Coloring", {{12, 0}, {24, 0}}, 39, "Blue", kAudienceRules, {"1  Blue", "2  Blue"}, nullptr},
-        {"Coloring", {{12, 0}, {24, 1}}, 39, "<SKIP>", kAudienceRules, {"1  Red", "2  <skip>"}, nullptr},
+        {"Coloring", {{12, 0}, {24, 1}}, 39, " <SKIP>", kAudienceRules, {"1  Red", "2  <skip>"}, nullptr},
         {"Validation", {{12, 0}, {43, 0}}, 45, "product", kAllowedAttributes, {"product", "product", "status"}, nullptr},
         {"Validation", {{12, 0}, {43, 0}, {50, 0}}, 52, "expert", kAudienceValues, {"beginner", "expert"},
          "VEXA_MSG_STGS_EDIT_5"},
