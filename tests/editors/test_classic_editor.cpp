@@ -1,6 +1,8 @@
 // The classic scheme editor run as the user does (scripted dialog events and prompts) on a copy
 // of the shipped main settings document: enabling, editing, adding, copying, deleting, moving and
 // numbering items, saving and closing.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -316,6 +318,21 @@ TEST_F(ClassicEditor, AFailedMasterSaveKeepsTheEditorAndItsChanges) {
     EXPECT_EQ(held, (Values{"1  Red", "2  Blue", "3  Blue"})) << "still held after the failed save";
     EXPECT_NE(docs::readFile(master).find("3  Blue"), std::string::npos) << "saved by the second OK";
     EXPECT_NE(docs::readFile(local).find("3  Blue"), std::string::npos);
+}
+
+TEST_F(ClassicEditor, AReadOnlyMasterOpensTheEditorWithoutOk) {
+    std::string native = master;
+    for (char &c : native)
+        if (c == '\\')
+            c = '/';
+    ASSERT_EQ(::chmod(native.c_str(), 0444), 0) << native;
+    int okSensitive = -1;
+    run({inspect([&](FdkObjectId dlg) { okSensitive = FdkGetInt(0, FdkGetDialogItemId(dlg, 56), FDK_P_ITEM_SENSITIVE); }),
+         click(57)});
+    ::chmod(native.c_str(), 0644);
+    EXPECT_TRUE(shown("VEXA_MSG_GEN_35"));
+    EXPECT_NE(emu::alerts().front().text.find(master), std::string::npos) << "the message names the master";
+    EXPECT_EQ(okSensitive, 0);
 }
 
 TEST_F(ClassicEditor, PrepareOnlyLeavesTheDialogButHoldsNothing) {
