@@ -256,4 +256,35 @@ TEST_F(ActiveSchemeDialog, StartUpLoadsTheDefaultValidationScheme) {
     EXPECT_NE(r.out.find("Name: Allowed values\nType: \"Classic\" scheme"), std::string::npos) << r.out;
 }
 
+// The demo as scripts/demo runs it: the sample book colored through the dialog, its chapters saved,
+// then a coloring scheme table made active through the dialog's config-file entry.
+TEST_F(ActiveSchemeDialog, TheDemoSavesColoredChapters) {
+    std::string samples = (fs::path(VEXA_SOURCE_DIR) / "resources" / "samples").string();
+    std::string script = readFile(fs::path(samples) / "demo.vxs");
+    const std::string relative = "resources/samples/";
+    for (size_t at = script.find(relative); at != std::string::npos; at = script.find(relative, at + samples.size() + 1))
+        script.replace(at, relative.size(), samples + "/");
+    script += "command VEXA_Cmd_PrintColoringSchemeParms\n"
+              "dialog 1226\n  pick 3 \"Sample book\"\n  pick 6 \"Drafts\"\n  click 9\nend\n"
+              "command VEXA_Cmd_ColorBook\n";
+    for (const char *ch : {"Install", "Configure", "Reference"})
+        script += std::string("save ") + ch + ".fm " + doc(std::string(ch) + ".fm") + "\n";
+    script += "file " + hostPath(samples + "/Sample_Schemes.fm") + "\nalert yes\n"
+              "dialog 1226\n  pick 3 \"<Browse for config file...>\"\n  click 9\nend\n"
+              "command VEXA_Cmd_SetColoringScheme\ncommand VEXA_Cmd_PrintColoringSchemeParms\n";
+    HostRun r = run(script);
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string install = saved("Install.fm");
+    for (const char *text : {"A silent install skips the licence page.", "Product B asks for a server name"}) {
+        std::string p = paragraphWith(install, text);
+        EXPECT_NE(p.find("color=\"Magenta\""), std::string::npos) << "draft content\n" << p;
+        EXPECT_NE(p.find("underline=\"1\""), std::string::npos) << p;
+        EXPECT_NE(p.find("background=\"Yellow\""), std::string::npos) << p;
+    }
+    EXPECT_EQ(paragraphWith(install, "Installing the product").find("color="), std::string::npos)
+        << "the title has no attributes to match\n" << install;
+    EXPECT_NE(r.out.find("(Current category - CONFIG FILE: Sample_Schemes.fm)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Name: Audience colors\n"), std::string::npos) << r.out;
+}
+
 } // namespace
