@@ -517,9 +517,9 @@ int qf_WriteTextFileLines(const char *path, const FdkStrings *lines) {
         ok = writeAll(ch, line, std::strlen(line)) && writeAll(ch, "\r\n", 2);
     }
     ok = FdkCloseChannel(ch) == 0 && ok;
-    // Only a complete file replaces the old one.
+    // Only a complete file replaces the old one; a link's file is rewritten, its mode kept.
     if (ok)
-        ok = plat_RenameFile(temp.c_str(), target.c_str()) == 0;
+        ok = plat_ReplaceFile(temp.c_str(), target.c_str()) == 0;
     if (!ok)
         deleteFile(temp);
     return ok ? 1 : 0;

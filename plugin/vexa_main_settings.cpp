@@ -269,6 +269,9 @@ FdkObjectId vexa_OpenAndValidateMainSettings(const char *path, int closeAfter, i
             qf_CloseDoc(saved, 0);
             return 1;
         }
+        // A failed save left the local copy as it was; the master opened for it is not kept.
+        if (!saved && !adopted)
+            qf_CloseDoc(doc, 0);
         return saved;
     }
     if (showAlert && qf_FileExists(path_or_empty(path))) {

@@ -1,5 +1,5 @@
 // The emulation's own document and book files (XML), plain XML import and export, text and PDF
-// export, and the canonical dump.
+// export (drawn by emu_print.cpp), and the canonical dump.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -7,10 +7,12 @@
 #include <pugixml.hpp>
 #include <sstream>
 #include <unistd.h>
+#include <unordered_set>
 
 #include "../fdk_props_doc.h"
 #include "emu_docs_control.h"
 #include "emu_model.h"
+#include "emu_print.h"
 
 namespace fs = std::filesystem;
 
@@ -321,6 +323,7 @@ struct Reader {
     std::vector<std::pair<Element *, pugi::xml_node>> pgfNodes; // applied once paragraphs exist
     std::unordered_map<std::string, TextInset *> insets;
     int32_t maxUnique = 0;
+    std::unordered_set<const int32_t *> fromFile; // the unique ids the file gave
 
     bool fail(const std::string &why) {
         if (reason.empty())
@@ -367,6 +370,9 @@ struct Reader {
             CharProps p;
             if (!readProps(run, p))
                 return false;
+            // Invalid sequences would read as other characters (an overlong form as U+0000).
+            if (!FdkIsValidUtf8(run.attribute("t").value()))
+                return fail("text that is not valid UTF-8");
             std::u32string t = toU32(run.attribute("t").value());
             uint32_t idx = internProps(doc, p);
             c.text += t;
@@ -388,7 +394,29 @@ struct Reader {
         }
     }
 
-    void noteUnique(int32_t u) { maxUnique = std::max(maxUnique, u); }
+    // A stored number of decimal digits from 1 up to max; a reason when it is not one.
+    bool readNumber(pugi::xml_attribute a, int64_t max, int32_t &out) {
+        int64_t v = 0;
+        const char *s = a.value();
+        bool digits = *s != 0;
+        for (; *s && digits && v <= max; s++) {
+            digits = *s >= '0' && *s <= '9';
+            v = v * 10 + (*s - '0');
+        }
+        if (!digits || *s || v < 1 || v > max)
+            return fail(std::string("the ") + a.name() + " \"" + a.value() + "\" is not a number from 1 to " +
+                        std::to_string(max));
+        out = static_cast<int32_t>(v);
+        return true;
+    }
+
+    bool readUnique(pugi::xml_attribute a, int32_t &out) {
+        if (!readNumber(a, kMaxUniqueId, out))
+            return false;
+        maxUnique = std::max(maxUnique, out);
+        fromFile.insert(&out);
+        return true;
+    }
 
     bool readAnchors(pugi::xml_node node, Paragraph *p) {
         for (pugi::xml_node a : node.children("marker")) {
@@ -414,10 +442,9 @@ struct Reader {
     bool applyPgf(pugi::xml_node node, Paragraph *p) {
         if (pugi::xml_attribute f = node.attribute("pgf-format"))
             p->format = f.value();
-        if (pugi::xml_attribute u = node.attribute("pgf-unique-id")) {
-            p->uniqueId = u.as_int();
-            noteUnique(p->uniqueId);
-        }
+        if (pugi::xml_attribute u = node.attribute("pgf-unique-id"))
+            if (!readUnique(u, p->uniqueId))
+                return false;
         p->autonumber = node.attribute("autonumber").value();
         p->changeBar = node.attribute("pgf-change-bar").as_int();
         p->flag722 = node.attribute("flag722").as_int();
@@ -440,10 +467,9 @@ struct Reader {
             Element *t = newTextNode(doc, U"");
             if (!readRuns(n, *t->text))
                 return nullptr;
-            if (pugi::xml_attribute u = n.attribute("unique-id")) {
-                t->uniqueId = u.as_int();
-                noteUnique(t->uniqueId);
-            }
+            if (pugi::xml_attribute u = n.attribute("unique-id"))
+                if (!readUnique(u, t->uniqueId))
+                    return nullptr;
             return t;
         }
         const char *tag = n.attribute("tag").value();
@@ -453,10 +479,9 @@ struct Reader {
             return nullptr;
         }
         Element *e = newElement(doc, def);
-        if (pugi::xml_attribute u = n.attribute("unique-id")) {
-            e->uniqueId = u.as_int();
-            noteUnique(e->uniqueId);
-        }
+        if (pugi::xml_attribute u = n.attribute("unique-id"))
+            if (!readUnique(u, e->uniqueId))
+                return nullptr;
         e->contextLabel = n.attribute("context-label").value();
         e->prefix = n.attribute("prefix").value();
         e->boundary = n.attribute("boundary").as_int();
@@ -628,7 +653,28 @@ struct Reader {
         }
         if (doc->flows.empty())
             return fail("the document has no flow");
-        doc->nextUniqueId = std::max(root.attribute("next-unique-id").as_int(1), maxUnique + 1);
+        return numberTheRest(root.attribute("next-unique-id"));
+    }
+
+    // The counter starts above every id the file gave; elements and paragraphs that came without
+    // one get the next numbers, in the order they were made.
+    bool numberTheRest(pugi::xml_attribute next) {
+        int32_t counter = 1;
+        if (next && !readNumber(next, int64_t{kMaxUniqueId} + 1, counter))
+            return false;
+        std::vector<int32_t *> rest;
+        for (FdkObjectId id : doc->owned) {
+            Object *o = objFind(id);
+            int32_t *slot = nullptr;
+            if (auto *e = dynamic_cast<Element *>(o))
+                slot = &e->uniqueId;
+            else if (auto *p = dynamic_cast<Paragraph *>(o))
+                slot = &p->uniqueId;
+            if (slot && !fromFile.count(slot))
+                rest.push_back(slot);
+        }
+        doc->nextUniqueId = std::max(counter, maxUnique + 1);
+        assignUniqueIds(doc, rest);
         return true;
     }
 
@@ -813,6 +859,10 @@ Loaded parseText(const std::string &bytes, const std::string &windowsPath, std::
 
 bool writeFile(const std::string &windowsPath, const std::string &bytes, std::string &reason) {
     std::string native = nativePath(windowsPath);
+    if (native.empty()) {
+        reason = outsideRootReason(windowsPath);
+        return false;
+    }
     fs::path parent = fs::path(native).parent_path();
     std::error_code ec;
     if (!parent.empty() && !fs::is_directory(parent, ec)) {
@@ -823,16 +873,9 @@ bool writeFile(const std::string &windowsPath, const std::string &bytes, std::st
         reason = windowsPath + " cannot be written";
         return false;
     }
-    if (int injected = enter("FileWrite")) {
-        (void)injected;
-        reason = "writing " + windowsPath + " failed";
-        return false;
-    }
-    std::ofstream out(native, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        reason = "writing " + windowsPath + " failed";
+    std::string why;
+    if (!writeWholeFile(native, bytes, why)) {
+        reason = "writing " + windowsPath + " failed: " + why;
         return false;
     }
     return true;
@@ -840,37 +883,112 @@ bool writeFile(const std::string &windowsPath, const std::string &bytes, std::st
 
 // ---- exports
 
-void plainElement(pugi::xml_node parent, Element *e) {
+bool nameStartChar(char32_t c) {
+    return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool nameChar(char32_t c) {
+    return nameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+// A name as XML 1.0 allows it for tags and attributes.
+bool xmlName(const std::string &name) {
+    if (name.empty() || !FdkIsValidUtf8(name.c_str()))
+        return false;
+    std::u32string u = toU32(name);
+    if (!nameStartChar(u[0]))
+        return false;
+    return std::all_of(u.begin() + 1, u.end(), nameChar);
+}
+
+// Text XML 1.0 can carry (tabs, line ends and every character from the space on, but surrogates
+// and U+FFFE/U+FFFF).
+bool xmlText(const std::string &text) {
+    if (!FdkIsValidUtf8(text.c_str()))
+        return false;
+    for (char32_t c : toU32(text))
+        if (!(c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+              c >= 0x10000))
+            return false;
+    return true;
+}
+
+// The element tree as plain XML. A tag or attribute name that is no XML name, or text XML cannot
+// carry, refuses the export with a reason: a file that pretends to be XML is never written.
+bool plainElement(pugi::xml_node parent, Element *e, std::string &reason) {
     if (e->text) {
         std::string t = toU8(e->text->text);
         std::replace(t.begin(), t.end(), '\x08', '\t');
+        if (!xmlText(t)) {
+            reason = "text in element \"" + (e->parent ? e->parent->def->name : std::string()) +
+                     "\" holds a character XML cannot carry";
+            return false;
+        }
         parent.append_child(pugi::node_pcdata).set_value(t.c_str());
-        return;
+        return true;
+    }
+    if (!xmlName(e->def->name)) {
+        reason = "the tag \"" + e->def->name + "\" is not an XML name";
+        return false;
     }
     pugi::xml_node n = parent.append_child(e->def->name.c_str());
     for (const Attr &a : e->attrs) {
         std::string v;
         for (size_t i = 0; i < a.values.size(); i++)
             v += (i ? " " : "") + a.values[i];
+        if (!xmlName(a.name) || n.attribute(a.name.c_str())) {
+            reason = "the attribute name \"" + a.name + "\" of element \"" + e->def->name + "\" is not an XML name";
+            return false;
+        }
+        if (!xmlText(v)) {
+            reason = "attribute \"" + a.name + "\" of element \"" + e->def->name + "\" holds a character XML cannot carry";
+            return false;
+        }
         n.append_attribute(a.name.c_str()) = v.c_str();
     }
     for (Element *c = e->first; c; c = c->next)
-        plainElement(n, c);
+        if (!plainElement(n, c, reason))
+            return false;
+    return true;
 }
 
-std::string plainXml(Document *d) {
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    if (!d->structApp.empty())
-        out += "<?structure-application " + d->structApp + "?>\n";
+bool plainXml(Document *d, const std::string &structApp, std::string &out, std::string &reason) {
+    out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    if (!structApp.empty()) {
+        if (structApp.find("?>") != std::string::npos || !xmlText(structApp)) {
+            reason = "the structure application \"" + structApp + "\" cannot be written into XML";
+            return false;
+        }
+        out += "<?structure-application " + structApp + "?>\n";
+    }
     pugi::xml_document x;
-    if (d->mainFlow && d->mainFlow->root)
-        plainElement(x, d->mainFlow->root);
+    if (d->mainFlow && d->mainFlow->root && !plainElement(x, d->mainFlow->root, reason))
+        return false;
     std::ostringstream body;
     x.save(body, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return out + body.str() + "\n";
+    out += body.str() + "\n";
+    return true;
 }
 
-std::vector<std::string> textLines(Document *d) {
+// A paragraph inside a table row whose conditions hide it.
+bool inHiddenRow(Paragraph *p) {
+    for (Element *e = p->elem; e; e = e->parent)
+        if (e->type() == 13)
+            if (auto *row = objAs<Row>(e->fmt))
+                if (hiddenByConditions(p->doc, row->conds))
+                    return true;
+    return false;
+}
+
+// The main flow's paragraphs as lines; with leaveOutHidden as the host prints them: without
+// conditional text that is hidden, and without the paragraphs of hidden table rows and the
+// paragraphs whose whole text is hidden.
+std::vector<std::string> textLines(Document *d, bool leaveOutHidden = false) {
     std::vector<std::string> lines;
     for (Flow *f : d->flows) {
         if (f != d->mainFlow)
@@ -880,59 +998,24 @@ std::vector<std::string> textLines(Document *d) {
             p = firstPgfIn(f->root);
         for (; p; p = nextPgfInOrder(p)) {
             refresh(p);
+            if (leaveOutHidden && inHiddenRow(p))
+                continue;
             std::u32string t;
+            bool anyText = false;
             for (Chunk *c : p->chunks)
-                t += c->text;
+                for (size_t k = 0; k < c->text.size(); k++) {
+                    anyText = true;
+                    if (!leaveOutHidden || !hiddenByConditions(d, d->propTable[c->props[k]].conds))
+                        t += c->text[k];
+                }
+            if (anyText && t.empty())
+                continue;
             std::string s = toU8(t);
             std::replace(s.begin(), s.end(), '\x08', '\t');
             lines.push_back(s);
         }
     }
     return lines;
-}
-
-std::string pdfOf(Document *d) {
-    std::vector<std::string> lines = textLines(d);
-    const size_t perPage = 50;
-    size_t pages = std::max<size_t>(1, (lines.size() + perPage - 1) / perPage);
-    std::vector<std::string> objs;
-    std::string kids;
-    for (size_t i = 0; i < pages; i++)
-        kids += std::to_string(4 + 2 * i) + " 0 R ";
-    objs.push_back("<< /Type /Catalog /Pages 2 0 R >>");
-    objs.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-    objs.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-    for (size_t i = 0; i < pages; i++) {
-        std::string content = "BT /F1 11 Tf 56 780 Td 14 TL\n";
-        for (size_t k = i * perPage; k < lines.size() && k < (i + 1) * perPage; k++) {
-            std::string esc;
-            for (unsigned char c : lines[k])
-                esc += c == '(' || c == ')' || c == '\\' ? std::string("\\") + static_cast<char>(c)
-                       : c >= 32 && c < 127              ? std::string(1, static_cast<char>(c))
-                                                         : std::string("?");
-            content += "(" + esc + ") Tj T*\n";
-        }
-        content += "ET\n";
-        objs.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> "
-                       "/Contents " + std::to_string(5 + 2 * i) + " 0 R >>");
-        objs.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
-    }
-    std::string out = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objs.size(); i++) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + objs[i] + "\nendobj\n";
-    }
-    size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(objs.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t o : offsets) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%010zu 00000 n \n", o);
-        out += buf;
-    }
-    out += "trailer\n<< /Size " + std::to_string(objs.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) +
-           "\n%%EOF\n";
-    return out;
 }
 
 } // namespace
@@ -950,20 +1033,31 @@ Loaded loadFile(const std::string &windowsPath, std::string &reason) {
 
 std::string serializeDocument(Document *doc) { return Writer{doc}.write(); }
 
-bool saveDocument(Document *doc, const std::string &windowsPath, int type, std::string &reason) {
+bool saveDocument(Document *doc, const std::string &windowsPath, int type, const std::string &structApp,
+                  std::string &reason) {
     std::string bytes;
     switch (type) {
     case FDK_FILE_DOCUMENT: bytes = serializeDocument(doc); break;
     case FDK_FILE_XML:
-    case FDK_FILE_SGML: bytes = plainXml(doc); break;
+    case FDK_FILE_SGML:
+        if (!plainXml(doc, structApp, bytes, reason))
+            return false;
+        break;
     case FDK_FILE_TEXT: {
-        for (const std::string &l : textLines(doc))
+        for (const std::string &l : textLines(doc, true))
             bytes += l + "\r\n";
         break;
     }
-    case FDK_FILE_PDF: bytes = pdfOf(doc); break;
+    case FDK_FILE_PDF:
+        if (!printPdf({doc}, doc->title, doc->xmp, bytes, reason))
+            return false;
+        break;
     default: reason = "this host cannot write files of type " + std::to_string(type); return false;
     }
+    return writeFile(windowsPath, bytes, reason);
+}
+
+bool writeHostFile(const std::string &windowsPath, const std::string &bytes, std::string &reason) {
     return writeFile(windowsPath, bytes, reason);
 }
 

@@ -1,5 +1,6 @@
 // The document model: objects of a document, the element tree over the paragraphs, text edits.
 #include <algorithm>
+#include <unordered_set>
 
 #include "emu_docs_control.h"
 #include "emu_model.h"
@@ -80,6 +81,41 @@ FdkObjectId addTo(Document *doc, uint32_t kind, std::unique_ptr<Object> obj) {
 FdkObjectId addTo(Book *book, uint32_t kind, std::unique_ptr<Object> obj) {
     FdkObjectId id = objAdd(kind, std::move(obj), book->id);
     book->owned.push_back(id);
+    return id;
+}
+
+void assignUniqueIds(Document *doc, const std::vector<int32_t *> &slots) {
+    size_t i = 0;
+    for (; i < slots.size() && doc->nextUniqueId <= kMaxUniqueId; i++)
+        *slots[i] = doc->nextUniqueId++;
+    if (i == slots.size())
+        return;
+    // Every number up to the largest id has been handed out: the lowest numbers that no element
+    // or paragraph of the document holds now.
+    for (size_t k = i; k < slots.size(); k++)
+        *slots[k] = 0;
+    std::unordered_set<int32_t> used;
+    for (FdkObjectId id : doc->owned) {
+        Object *o = objFind(id);
+        if (auto *e = dynamic_cast<Element *>(o))
+            used.insert(e->uniqueId);
+        else if (auto *p = dynamic_cast<Paragraph *>(o))
+            used.insert(p->uniqueId);
+    }
+    int32_t free = 1;
+    for (; i < slots.size(); i++) {
+        while (free < kMaxUniqueId && used.count(free))
+            free++;
+        *slots[i] = free; // more than two billion objects in one document: no free number is left
+        used.insert(free);
+    }
+}
+
+int32_t takeUniqueId(Document *doc) {
+    if (doc->nextUniqueId <= kMaxUniqueId)
+        return doc->nextUniqueId++;
+    int32_t id = 0;
+    assignUniqueIds(doc, {&id});
     return id;
 }
 
@@ -238,7 +274,7 @@ Paragraph *newPgfObject(Document *doc, Flow *flow) {
     Paragraph *pgf = p.get();
     pgf->doc = doc;
     pgf->flow = flow;
-    pgf->uniqueId = doc->nextUniqueId++;
+    pgf->uniqueId = takeUniqueId(doc);
     addTo(doc, FDK_KIND_PGF, std::move(p));
     return pgf;
 }
@@ -544,7 +580,7 @@ Element *newElement(Document *doc, ElementDef *def) {
     Element *el = e.get();
     el->doc = doc;
     el->def = def;
-    el->uniqueId = doc->nextUniqueId++;
+    el->uniqueId = takeUniqueId(doc);
     addTo(doc, FDK_KIND_ELEMENT, std::move(e));
     return el;
 }
@@ -1054,6 +1090,14 @@ std::vector<Element *> selectedElements(Document *doc) {
         for (Element *x = b; x && x != stop; x = x->next)
             out.push_back(x);
     }
+    // A selection from the start of a text node over exactly its text: that node.
+    if (out.empty() && p && b && b->parent == p && b->text && er.beg.offset == 0 && !b->text->text.empty()) {
+        FdkTextRange t = elementTextRange(b);
+        const FdkTextRange &s = doc->sel;
+        if (t.beg.objId == s.beg.objId && t.beg.offset == s.beg.offset && t.end.objId == s.end.objId &&
+            t.end.offset == s.end.offset)
+            out.push_back(b);
+    }
     return out;
 }
 
@@ -1201,6 +1245,16 @@ void definitionChanged(Element *e) {
     reparagraph(e);
     if (e->ownPgf && e->def && !e->def->pgfFormat.empty())
         e->ownPgf->format = e->def->pgfFormat;
+}
+
+bool hiddenByConditions(Document *doc, const std::vector<FdkObjectId> &conds) {
+    if (doc->showAll)
+        return false;
+    for (FdkObjectId id : conds)
+        if (auto *n = objAs<Named>(id))
+            if (!n->shown)
+                return true;
+    return false;
 }
 
 void clearOverrides(Document *doc, const FdkTextRange *range) {

@@ -1,4 +1,5 @@
 // The local settings file and the plug-in's messages.
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -156,16 +157,27 @@ TEST_F(Settings, PageSizesStayWithinWhatAMetricHolds) {
 }
 
 TEST_F(Settings, ManyCommentLinesReadInLinearTime) {
-    std::string text;
-    for (int i = 0; i < 100000; ++i)
-        text += "; a comment line of the kind long settings files hold\r\n";
-    text += "XPATH_MAX_MATCHES=700\r\nVAL_AUTO_VALIDATION_ENABLED=yes\r\n";
-    write(text);
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(vexa_ReadLocalSettings(1), 1);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(vexa_xpathMaxMatches, 700);
-    EXPECT_LT(seconds, 3.0) << "a quadratic reading takes far longer";
+    // Compares two sizes read on the same machine, so a loaded machine does not fail it:
+    // a linear reading of four times the lines takes about four times as long, a
+    // quadratic one about sixteen times.
+    auto timeReading = [&](int lines) {
+        std::string text;
+        for (int i = 0; i < lines; ++i)
+            text += "; a comment line of the kind long settings files hold\r\n";
+        text += "XPATH_MAX_MATCHES=700\r\nVAL_AUTO_VALIDATION_ENABLED=yes\r\n";
+        write(text);
+        double best = 1e9;
+        for (int round = 0; round < 3; ++round) {
+            auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(vexa_ReadLocalSettings(1), 1);
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            EXPECT_EQ(vexa_xpathMaxMatches, 700);
+        }
+        return best;
+    };
+    double small = timeReading(20000);
+    double large = timeReading(80000);
+    EXPECT_LT(large / small, 9.0) << "20,000 lines in " << small << " s, 80,000 in " << large << " s";
 }
 
 TEST_F(Settings, SessionChoicesSurviveAReading) {

@@ -4,6 +4,7 @@
 
 #include "doclib/qf_elements.h"
 #include "doclib/qf_session_docs.h"
+#include "host/emu/emu_control.h"
 #include "host/emu/emu_user.h"
 #include "support/main_settings_fixture.h"
 #include "plugin/vexa_main_settings.h"
@@ -112,6 +113,19 @@ TEST_F(MainSettings, ValidationSavesAValidMasterOverTheLocalCopy) {
     FdkObjectId kept = vexa_OpenAndValidateMainSettings(master.c_str(), 0, 0);
     EXPECT_GT(kept, 1u);
     FdkClose(kept, 1);
+}
+
+TEST_F(MainSettings, AFullSettingsFolderLeavesTheLocalCopyWhole) {
+    docs::writeFile(local, shippedText());
+    std::string before = docs::readFile(local);
+    emu::injectFailure("FileWrite", 1, FDK_E_FILE_IO);
+    EXPECT_EQ(vexa_OpenAndValidateMainSettings(master.c_str(), 1, 1), 0u);
+    emu::clearFailures();
+    EXPECT_TRUE(docs::readFile(local) == before) << "the local copy is kept byte for byte";
+    EXPECT_FALSE(isOpen(master)) << "the master opened for the copy is closed again";
+    FdkObjectId doc = docs::open(local, false);
+    EXPECT_NE(doc, 0u) << emu::lastOpenFailure();
+    FdkClose(doc, 1);
 }
 
 TEST_F(MainSettings, DocumentsWithoutTheXPathTreeAreRefused) {
