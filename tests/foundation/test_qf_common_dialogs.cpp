@@ -152,9 +152,7 @@ TEST_F(Prompts, DropDownOffersTheDefaultListWithoutChoices) {
 TEST_F(Prompts, TwoDropDownsWithAndWithoutTheCheckBox) {
     List cats{"Alpha", "Beta"}, schemes{"One", "Two"};
     Strings checkLines;
-    // Picking a category (item 3) makes the plug-in refill the scheme list from its settings, so
-    // the category is typed into its drop-down here (no event) and the scheme picked.
-    emu::scriptDialog(1226, {inspect([&](FdkObjectId d) { checkLines = {label(d, 7), label(d, 8)}; }), emu::act::setText(3, "Beta"),
+    emu::scriptDialog(1226, {inspect([&](FdkObjectId d) { checkLines = {label(d, 7), label(d, 8)}; }), pick(3, "Beta"),
                              pick(6, "Two"), click(7), click(9)});
     EXPECT_EQ(qf_PromptTwoDropDowns(1, "Active", "Category", "Alpha", cats.ptr(), "Scheme", "One", schemes.ptr(), 0,
                                     "Show this dialog", "before coloring", "", 0),

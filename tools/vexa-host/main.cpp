@@ -253,40 +253,10 @@ struct Run {
                 return open(s, v == "open-book");
             } else if (v == "view") {
                 return view(s);
-            } else if (v == "find") {
-                return find(s);
             } else {
                 return save(s);
             }
         }
-        return true;
-    }
-
-    // Finds the text in the active document from the start of its main flow, as the user's Find
-    // does (case considered), and selects it.
-    bool find(const Step &s) {
-        std::printf("> find \"%s\"\n", s.w[1].c_str());
-        FdkObjectId doc = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
-        if (!doc)
-            return fail(s, "no document is active");
-        FdkObjectId flow = FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW);
-        FdkObjectId frame = flow ? FdkGetId(doc, flow, FDK_P_FLOW_FIRST_FRAME) : 0;
-        FdkTextLoc start{frame ? FdkGetId(doc, frame, FDK_P_FRAME_FIRST_PGF) : 0, 0};
-        FdkPropVal entries[2] = {};
-        entries[0].propIdent = 1;
-        entries[0].propVal.valType = FDK_VAL_STRING;
-        entries[0].propVal.u.sval = const_cast<char *>(s.w[1].c_str());
-        entries[1].propIdent = 16;
-        entries[1].propVal.valType = FDK_VAL_INT;
-        entries[1].propVal.u.ival = 1;
-        FdkPropVals script{2, entries};
-        FdkErrno = 0;
-        FdkTextRange found = start.objId ? FdkFind(doc, &start, &script) : FdkTextRange{};
-        if (FdkErrno != 0 || !found.beg.objId)
-            return fail(s, "\"" + s.w[1] + "\" is not in " + fileName(stringProp(0, doc, FDK_P_NAME)));
-        FdkSetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION, &found);
-        report.flush();
-        std::printf("found in %s\n", fileName(stringProp(0, doc, FDK_P_NAME)).c_str());
         return true;
     }
 
