@@ -138,7 +138,7 @@ std::vector<Step> parse(const std::vector<std::string> &lines) {
     static const std::vector<std::pair<std::string, std::pair<size_t, size_t>>> verbs = {
         {"open", {1, 1}},   {"open-book", {1, 1}}, {"save", {0, 2}},   {"command", {1, 1}}, {"call", {1, 1}},
         {"client", {2, 2}}, {"alert", {1, 1}},     {"prompt", {1, 1}}, {"file", {1, 1}},    {"list", {1, 1}},
-        {"esc", {0, 1}},    {"menus", {0, 1}},     {"dialog", {1, 1}},
+        {"esc", {0, 1}},    {"menus", {0, 1}},     {"dialog", {1, 1}},   {"find", {1, 1}},
     };
     std::vector<Step> steps;
     Step *dialog = nullptr;
@@ -328,6 +328,8 @@ struct Run {
                 }
             } else if (v == "open" || v == "open-book") {
                 return open(s, v == "open-book");
+            } else if (v == "find") {
+                return find(s);
             } else {
                 return save(s);
             }
@@ -363,6 +365,34 @@ struct Run {
             std::string path = stringProp(id, c, FDK_P_NAME);
             std::printf("%*s%s\n", 2 * depth, "", type == FDK_COMP_DOCUMENT ? fileName(path).c_str() : "(folder)");
         }
+        return true;
+    }
+
+    // Finds the text in the active document from the start of its main flow, as the user's Find
+    // does (case considered), and selects it.
+    bool find(const Step &s) {
+        std::printf("> find \"%s\"\n", s.w[1].c_str());
+        FdkObjectId doc = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
+        if (!doc)
+            return fail(s, "no document is active");
+        FdkObjectId flow = FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW);
+        FdkObjectId frame = flow ? FdkGetId(doc, flow, FDK_P_FLOW_FIRST_FRAME) : 0;
+        FdkTextLoc start{frame ? FdkGetId(doc, frame, FDK_P_FRAME_FIRST_PGF) : 0, 0};
+        FdkPropVal entries[2] = {};
+        entries[0].propIdent = 1;
+        entries[0].propVal.valType = FDK_VAL_STRING;
+        entries[0].propVal.u.sval = const_cast<char *>(s.w[1].c_str());
+        entries[1].propIdent = 16;
+        entries[1].propVal.valType = FDK_VAL_INT;
+        entries[1].propVal.u.ival = 1;
+        FdkPropVals script{2, entries};
+        FdkErrno = 0;
+        FdkTextRange found = start.objId ? FdkFind(doc, &start, &script) : FdkTextRange{};
+        if (FdkErrno != 0 || !found.beg.objId)
+            return fail(s, "\"" + s.w[1] + "\" is not in " + fileName(stringProp(0, doc, FDK_P_NAME)));
+        FdkSetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION, &found);
+        report.flush();
+        std::printf("found in %s\n", fileName(stringProp(0, doc, FDK_P_NAME)).c_str());
         return true;
     }
 
