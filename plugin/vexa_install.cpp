@@ -13,6 +13,7 @@
 #include "vexa_active_scheme_dialog.h"
 #include "vexa_active_schemes.h"
 #include "vexa_messages.h"
+#include "vexa_report.h"
 #include "vexa_startup.h"
 
 char *vexa_clientFolder = nullptr;
@@ -115,6 +116,7 @@ void vexa_InitGlobals(void) {
     vexa_showValidationSchemeDialog = 1;
     vexa_InitFilterOptions();
     vexa_FreeRuleMatchLists();
+    vexa_reportRowAlertShown = 0;
 
     vexa_settingsLocation = VEXA_SETTINGS_PER_USER;
     char *ini = joinPath(vexa_clientFolder, VEXA_INI_FILE);
