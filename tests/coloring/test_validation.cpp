@@ -335,19 +335,19 @@ TEST_F(Validation, ABookListsItsClosedComponentsAndReportsEachFinding) {
     for (const std::string &expect : std::vector<std::string>{
              "Heading1: Validation Report: Book  \n",
              "HyperlinkMessage: s.book   [Hypertext: openlink " + book + ":firstpage]\n",
-             "NormalMessage: Validation scheme:Test scheme \n",
-             "Heading2Hyperlink: Validation Report: Documentone.fm  [Hypertext: openlink " + one + ":firstpage]\n",
+             "NormalMessage: Validation scheme: Test scheme \n",
+             "Heading2Hyperlink: Validation Report: Document one.fm  [Hypertext: openlink " + one + ":firstpage]\n",
              "Heading2: Value not in the validation scheme\n"
              "NormalMessage: The value \"green\" of the attribute audience of the element <Para> is not among the "
              "values the validation scheme allows.\n"
              "HyperlinkMessage: Go to the element [Hypertext: openObjectId " + one + ":5 " + oneId + "]\n"
              "Heading2: Value not among the ancestor's values\n",
-             "NormalMessage: Not validated (document not open):two.fmOpen the document and validate the book again.\n",
+             "NormalMessage: Not validated (document not open): two.fm - open the document and validate the book again.\n",
          })
         EXPECT_NE(all.find(expect), std::string::npos) << expect << "\n---\n" << all;
     EXPECT_EQ(countRows(rows, "LongDate"), 1u);
     EXPECT_EQ(all.find("No problems found."), std::string::npos) << all;
-    EXPECT_EQ(all.find("Validation scheme:Test scheme", all.find("Heading2Hyperlink")), std::string::npos)
+    EXPECT_EQ(all.find("Validation scheme: Test scheme", all.find("Heading2Hyperlink")), std::string::npos)
         << "a document of a book names no scheme of its own";
     EXPECT_EQ(propOf(doc, docs::element(doc, "Para", 1), FDK_TP_STRIKE), 1);
     FdkClose(report, 1);

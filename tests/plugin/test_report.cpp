@@ -37,6 +37,11 @@ const char *kSubject = R"(<?xml version="1.0"?>
 class Report : public EmuTest {
 protected:
     void SetUp() override {
+        // Messages an earlier start of the plug-in in this program left behind.
+        vexa_FreeMessageTexts();
+        qf_TranslationShutdown();
+        qf_StrFree(&vexa_reportTemplatePath);
+        qf_StrFree(&vexa_reportPath);
         EmuTest::SetUp();
         dir = fs::temp_directory_path() / ("vexa-report-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -114,12 +119,12 @@ TEST_F(Report, EachStyleMakesItsRowFromTheTemplatesDefinitionWithItsTextAndLink)
          "empty.", ""},
         {10, true, true, 1, "", "", "", "HyperlinkMessage", "Go to the element",
          "Hypertext: openObjectId " + path + ":5 42"},
-        {15, false, false, 0, "VEXA_MSG_VAL_REP_2", "Drafts", " ", "NormalMessage", "Validation scheme:Drafts ", ""},
+        {15, false, false, 0, "VEXA_MSG_VAL_REP_2", "Drafts", " ", "NormalMessage", "Validation scheme: Drafts ", ""},
         {16, true, false, 1, "", "", "", "HyperlinkMessage", path, "Hypertext: openlink " + path + ":firstpage"},
         {16, false, false, 1, "Sample.book", " ", "C:\\books\\Sample.book", "HyperlinkMessage",
          "Sample.book C:\\books\\Sample.book", "Hypertext: openlink C:\\books\\Sample.book:firstpage"},
         {14, true, false, 1, "VEXA_MSG_VAL_REP_14", "subject.fm", "VEXA_MSG_VAL_REP_15", "Heading2Hyperlink",
-         "Validation Report: Documentsubject.fmNo problems found.", "Hypertext: openlink " + path + ":firstpage"},
+         "Validation Report: Document subject.fmNo problems found.", "Hypertext: openlink " + path + ":firstpage"},
         {11, false, false, 0, "a", "b", "c", "Heading1", "abc", ""},
         {12, false, false, 0, "a", "b", "c", "Heading1Hyperlink", "abc", ""},
         {13, false, false, 0, "a", "b", "c", "Heading2", "abc", ""},
@@ -164,7 +169,7 @@ TEST_F(Report, IsSavedUnderItsOwnNameAndSavesAsTextRowByRow) {
     vexa_WriteReportLine(VEXA_ROW_NORMAL, 0, 0, 0, "VEXA_MSG_VAL_REP_15", " ", " ");
     std::string text = win(dir) + "\\report.txt";
     EXPECT_NE(vexa_SaveReport(text.c_str()), 0u);
-    EXPECT_EQ(docs::readFile(text), "Validation Report: Document\r\nGo to the element\r\nNo problems found.  \r\n");
+    EXPECT_EQ(docs::readFile(text), "Validation Report: Document \r\nGo to the element\r\nNo problems found.  \r\n");
     std::string copy = win(dir) + "\\copy.fm";
     EXPECT_NE(vexa_SaveReport(copy.c_str()), 0u);
     EXPECT_EQ(reportFileRows(copy).size(), 3u);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -133,12 +134,36 @@ emu::DialogAction dialogAction(const Step &s) {
     throw ScriptError{"line " + std::to_string(s.line) + ": unknown dialog action \"" + v + "\""};
 }
 
+// An element of the active document named TAG or TAG[N]: the Nth element of that tag in the main
+// flow, in document order, from 1.
+struct ElementName {
+    std::string tag;
+    int nth = 1;
+};
+
+ElementName elementAt(const std::string &text, int lineNo) {
+    ElementName e{text, 1};
+    size_t open = text.find('[');
+    if (open != std::string::npos) {
+        if (text.back() != ']')
+            throw ScriptError{"line " + std::to_string(lineNo) + ": write an element as TAG or TAG[N]"};
+        e.tag = text.substr(0, open);
+        e.nth = toInt(text.substr(open + 1, text.size() - open - 2), lineNo, "the element's position");
+        if (e.nth < 1)
+            throw ScriptError{"line " + std::to_string(lineNo) + ": an element's position is at least 1"};
+    }
+    if (e.tag.empty())
+        throw ScriptError{"line " + std::to_string(lineNo) + ": write an element as TAG or TAG[N]"};
+    return e;
+}
+
 // Parses and checks the whole script before anything runs.
 std::vector<Step> parse(const std::vector<std::string> &lines) {
     static const std::vector<std::pair<std::string, std::pair<size_t, size_t>>> verbs = {
         {"open", {1, 1}},   {"open-book", {1, 1}}, {"save", {0, 2}},   {"command", {1, 1}}, {"call", {1, 1}},
         {"client", {2, 2}}, {"alert", {1, 1}},     {"prompt", {1, 1}}, {"file", {1, 1}},    {"list", {1, 1}},
         {"esc", {0, 1}},    {"menus", {0, 1}},     {"dialog", {1, 1}},   {"find", {1, 1}},
+        {"attribute", {2, 100}},
     };
     std::vector<Step> steps;
     Step *dialog = nullptr;
@@ -170,6 +195,8 @@ std::vector<Step> parse(const std::vector<std::string> &lines) {
             toInt(s.w[v == "dialog" ? 1 : 2], s.line, v == "dialog" ? "the dialog number" : "the result");
         if (v == "list" && s.w[1] != "cancel" && isNumber(s.w[1]))
             toInt(s.w[1], s.line, "the entry");
+        if (v == "attribute")
+            elementAt(s.w[1], s.line);
         steps.push_back(std::move(s));
         if (v == "dialog")
             dialog = &steps.back();
@@ -330,6 +357,8 @@ struct Run {
                 return open(s, v == "open-book");
             } else if (v == "find") {
                 return find(s);
+            } else if (v == "attribute") {
+                return setAttribute(s);
             } else {
                 return save(s);
             }
@@ -396,6 +425,37 @@ struct Run {
         return true;
     }
 
+    // Sets an attribute of an element of the active document as the user does in the attribute
+    // editor (notification 63 with the attribute's name).
+    bool setAttribute(const Step &s) {
+        std::string shownWords;
+        for (size_t i = 1; i < s.w.size(); i++)
+            shownWords += " \"" + s.w[i] + "\"";
+        std::printf("> attribute%s\n", shownWords.c_str());
+        FdkObjectId doc = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
+        if (!doc)
+            return fail(s, "no document is active");
+        ElementName name = elementAt(s.w[1], s.line);
+        int seen = 0;
+        FdkObjectId found = 0;
+        std::function<void(FdkObjectId)> walk = [&](FdkObjectId e) {
+            for (; e && !found; e = FdkGetId(doc, e, FDK_P_ELEM_NEXT_SIBLING)) {
+                FdkObjectId def = FdkGetId(doc, e, FDK_P_ELEM_DEF);
+                if (def && stringProp(doc, def, FDK_P_NAME) == name.tag && ++seen == name.nth) {
+                    found = e;
+                    return;
+                }
+                walk(FdkGetId(doc, e, FDK_P_ELEM_FIRST_CHILD));
+            }
+        };
+        walk(FdkGetId(0, doc, FDK_P_HIGHEST_ELEMENT));
+        if (!found)
+            return fail(s, "no element " + s.w[1] + " in " + fileName(stringProp(0, doc, FDK_P_NAME)));
+        emu::userSetAttribute(doc, found, s.w[2], std::vector<std::string>(s.w.begin() + 3, s.w.end()));
+        report.flush();
+        return true;
+    }
+
     // The document or book a save names: by the path it was opened from or is now at (a Save As
     // moves it), whole or its file name, ignoring case; without a name the latest one opened that
     // is still open.
@@ -409,6 +469,11 @@ struct Run {
             if (name.empty() || name == it->given || matches(it->path) || matches(stringProp(0, it->id, FDK_P_NAME)))
                 return it->id;
         }
+        // A document the plug-in opened (its report) is named by its path or file name.
+        for (FdkObjectId d = FdkGetId(0, 0, FDK_P_SESS_FIRST_OPEN_DOC); d && !name.empty();
+             d = FdkGetId(0, d, FDK_P_DOC_NEXT_OPEN))
+            if (matches(stringProp(0, d, FDK_P_NAME)))
+                return d;
         return 0;
     }
 
