@@ -1,9 +1,9 @@
 // The same XPath queries run by this engine through the emulated host and by libxml2 over the
 // same generated document as plain XML, at 10,000, 100,000 and 1,000,000 elements: both times,
-// their ratio and the engine's host calls per element.
-#include <chrono>
-#include <cstdio>
+// the matches and the engine's host calls per element.
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
@@ -27,44 +27,100 @@ const char *kQueries[] = {
     "//Sec[@id = 's7']/P/Em",
 };
 
-double since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+// The documents of one size, made once for the benchmarks of that size (they run in order).
+struct Docs {
+    long size = 0;
+    FdkObjectId doc = 0;
+    xmlDocPtr ref = nullptr;
+    xmlXPathContextPtr ctx = nullptr;
+};
+
+Docs &current() {
+    static Docs d;
+    return d;
+}
+
+void releaseDocs() {
+    Docs &d = current();
+    if (d.ctx) {
+        xmlXPathFreeContext(d.ctx);
+        xmlFreeDoc(d.ref);
+        xpath_Shutdown();
+    }
+    d = Docs{};
+    emu::resetSession();
+}
+
+Docs &docsOf(long size) {
+    Docs &d = current();
+    if (d.size == size)
+        return d;
+    releaseDocs();
+    xpath_Init(0, 1000, 10000000);
+    std::string xml = bench::generateXml(size);
+    d.size = size;
+    d.doc = emu::openFromText(xml, "", nullptr, false);
+    d.ref = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "bench.xml", nullptr, XML_PARSE_HUGE);
+    d.ctx = xmlXPathNewContext(d.ref);
+    return d;
+}
+
+int referenceCount(Docs &d, const char *query) {
+    xmlXPathObjectPtr obj = xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(query), d.ctx);
+    int n = obj && obj->nodesetval ? obj->nodesetval->nodeNr : 0;
+    xmlXPathFreeObject(obj);
+    return n;
+}
+
+// This engine through the emulated host: matches and host calls per element.
+void engine(benchmark::State &state, const char *query) {
+    Docs &d = docsOf(state.range(0));
+    unsigned matches = 0;
+    uint64_t calls = 0;
+    for (auto _ : state) {
+        emu::countersReset();
+        FdkInts found = xpath_FindAll(d.doc, 0, query, 0, nullptr, 0);
+        calls = emu::countersTotal();
+        matches = found.len;
+        FdkFreeInts(&found);
+    }
+    if (static_cast<int>(matches) != referenceCount(d, query))
+        state.SkipWithError("libxml2 found a different number");
+    state.counters["matches"] = matches;
+    state.counters["calls_per_element"] = static_cast<double>(calls) / static_cast<double>(d.size);
+}
+
+// libxml2 over the same document as plain XML.
+void reference(benchmark::State &state, const char *query) {
+    Docs &d = docsOf(state.range(0));
+    int matches = 0;
+    for (auto _ : state) {
+        matches = referenceCount(d, query);
+        benchmark::DoNotOptimize(matches);
+    }
+    state.counters["matches"] = matches;
 }
 
 } // namespace
 
-int main() {
-    std::printf("%-10s %-34s %9s %12s %12s %9s %12s\n", "elements", "query", "matches", "engine ms", "libxml2 ms",
-                "ratio", "calls/elem");
-    for (long size : {10000L, 100000L, 1000000L}) {
-        emu::resetSession();
-        xpath_Init(0, 1000, 10000000);
-        std::string xml = bench::generateXml(size);
-        FdkObjectId doc = emu::openFromText(xml, "", nullptr, false);
-        xmlDocPtr ref = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "bench.xml", nullptr, XML_PARSE_HUGE);
-        xmlXPathContextPtr ctx = xmlXPathNewContext(ref);
+// Names: "engine QUERY/SIZE" and "libxml2 QUERY/SIZE", sizes in order; the usual Google Benchmark
+// flags apply (--benchmark_filter, --benchmark_repetitions, --benchmark_min_time, ...).
+int main(int argc, char **argv) {
+    for (long size : {10000L, 100000L, 1000000L})
         for (const char *query : kQueries) {
-            emu::countersReset();
-            auto start = std::chrono::steady_clock::now();
-            FdkInts found = xpath_FindAll(doc, 0, query, 0, nullptr, 0);
-            double engine = since(start);
-            double calls = static_cast<double>(emu::countersTotal()) / static_cast<double>(size);
-            start = std::chrono::steady_clock::now();
-            xmlXPathObjectPtr obj = xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(query), ctx);
-            double reference = since(start);
-            int refCount = obj && obj->nodesetval ? obj->nodesetval->nodeNr : 0;
-            std::printf("%-10ld %-34s %9u %12.1f %12.1f %9.3f %12.2f%s\n", size, query, found.len, engine, reference,
-                        reference > 0 ? engine / reference : 0.0, calls,
-                        static_cast<int>(found.len) == refCount ? "" : "  (libxml2 found a different number)");
-            std::fflush(stdout);
-            xmlXPathFreeObject(obj);
-            FdkFreeInts(&found);
+            benchmark::RegisterBenchmark((std::string("engine ") + query).c_str(), engine, query)
+                ->Arg(size)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((std::string("libxml2 ") + query).c_str(), reference, query)
+                ->Arg(size)
+                ->Unit(benchmark::kMillisecond);
         }
-        xmlXPathFreeContext(ctx);
-        xmlFreeDoc(ref);
-        xpath_Shutdown();
-        emu::resetSession();
-    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    releaseDocs();
     xmlCleanupParser();
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "../foundation/qf_lists.h"
 #include "../foundation/qf_strings.h"
@@ -452,8 +453,10 @@ int qf_ReadFileAsLines(const char *path, FdkStrings *out) {
     if (!ch)
         return 0;
     // CR LF, lone CR and lone LF each end one line, so files written on any platform read alike.
+    // The lines are gathered first and the list is made once: a long file reads in linear time.
+    std::vector<std::string> lines;
     std::string line;
-    bool afterCr = false, failed = false;
+    bool afterCr = false, failed = false, first = true;
     char buffer[4096];
     for (;;) {
         FdkErrno = 0;
@@ -464,7 +467,12 @@ int qf_ReadFileAsLines(const char *path, FdkStrings *out) {
         }
         if (n == 0)
             break;
-        for (size_t i = 0; i < n; i++) {
+        size_t i = 0;
+        // A UTF-8 byte-order mark at the start of the file is no part of the first line.
+        if (first && n >= 3 && std::memcmp(buffer, "\xEF\xBB\xBF", 3) == 0)
+            i = 3;
+        first = false;
+        for (; i < n; i++) {
             char c = buffer[i];
             if (c == '\n' && afterCr) {
                 afterCr = false;
@@ -472,7 +480,7 @@ int qf_ReadFileAsLines(const char *path, FdkStrings *out) {
             }
             afterCr = c == '\r';
             if (c == '\r' || c == '\n') {
-                qf_StrListAppend(out, line.c_str());
+                lines.push_back(std::move(line));
                 line.clear();
             } else {
                 line += c;
@@ -480,12 +488,15 @@ int qf_ReadFileAsLines(const char *path, FdkStrings *out) {
         }
     }
     FdkCloseChannel(ch);
-    if (failed) {
-        qf_StrListFree(out);
+    if (failed)
         return 0;
-    }
     if (!line.empty())
-        qf_StrListAppend(out, line.c_str());
+        lines.push_back(std::move(line));
+    if (!lines.empty()) {
+        out->val = static_cast<char **>(FdkAlloc(lines.size() * sizeof(char *)));
+        for (const std::string &l : lines)
+            out->val[out->len++] = FdkStrCopy(l.c_str());
+    }
     return 1;
 }
 
@@ -506,9 +517,9 @@ int qf_WriteTextFileLines(const char *path, const FdkStrings *lines) {
         ok = writeAll(ch, line, std::strlen(line)) && writeAll(ch, "\r\n", 2);
     }
     ok = FdkCloseChannel(ch) == 0 && ok;
-    // Only a complete file replaces the old one.
+    // Only a complete file replaces the old one; a link's file is rewritten, its mode kept.
     if (ok)
-        ok = plat_RenameFile(temp.c_str(), target.c_str()) == 0;
+        ok = plat_ReplaceFile(temp.c_str(), target.c_str()) == 0;
     if (!ok)
         deleteFile(temp);
     return ok ? 1 : 0;

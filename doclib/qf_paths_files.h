@@ -45,7 +45,7 @@ FdkStrings qf_ListFolderFiles(const char *folder, int fullPaths, const FdkString
 int qf_ChooseFile(int mode, const char *title, const char *startPath, const char *defaultName,
                   char **out, int addTrailingSeparator, const char *tableName);
 /* 1 ok; 0 when the file does not exist or cannot be read (out is then empty). out is
- * overwritten without being freed. */
+ * overwritten without being freed. A UTF-8 byte-order mark at the file's start is skipped. */
 int qf_ReadFileAsLines(const char *path, FdkStrings *out);
 /* Writes the lines to a temporary file beside the target and renames it over the target, so a
  * failed write leaves the old file as it was. 1 ok; 0 when any step failed. */

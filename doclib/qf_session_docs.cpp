@@ -9,6 +9,7 @@
 #include <unicode/unistr.h>
 
 #include "../foundation/qf_lists.h"
+#include "../foundation/qf_status_window.h"
 #include "../foundation/qf_strings.h"
 #include "../host/fdk_base.h"
 #include "../host/fdk_doc.h"
@@ -116,9 +117,11 @@ char *folderPlus(const char *folder, const char *name) {
     return p;
 }
 
-// The status window's third line during a book copy. The status window is not part of the
-// library yet; until it is, nothing is shown.
-void showCopyProgress(const char *fileName) { (void)fileName; }
+// The status window's third line during a book copy; the other lines stay.
+void showCopyProgress(const char *fileName) {
+    std::string line = std::string("  Processing...  ") + (fileName ? fileName : "");
+    qf_SetStatusLines("*", "*", line.c_str(), "*");
+}
 
 } // namespace
 

@@ -207,6 +207,9 @@ int qf_CountDescendants(FdkObjectId docId, FdkObjectId elemId, const char *tag, 
     if (!docId || !elemId)
         return -1;
     int n = countSelf ? 1 : 0;
+    // Without children the walk would step to the next sibling and count the rest of the flow.
+    if (!FdkGetId(docId, elemId, FDK_P_ELEM_FIRST_CHILD))
+        return n;
     bool anyTag = !tag || !tag[0];
     qf_walkEnabled = 1;
     qf_walkLastMove = QF_MOVE_DOWN;

@@ -112,15 +112,17 @@ FdkStrings emptyStrings() {
 } // namespace
 
 int qf_SplitKeyValue(const char *line, char **key, char **value, const char *separator, int trim) {
-    FdkStrings pieces = qf_StrSplit(line, separatorOrEquals(separator));
-    int ok = pieces.len == 2;
-    char *k = FdkStrCopy(pieces.len > 0 ? pieces.val[0] : "");
-    char *v = FdkStrCopy(ok ? pieces.val[1] : "");
+    // Split at the first separator only: a value may hold the separator itself ("KEY=a=b").
+    const char *text = line ? line : "";
+    const char *sep = separatorOrEquals(separator);
+    const char *at = std::strstr(text, sep);
+    int ok = at && at[std::strlen(sep)] != '\0';
+    char *k = at ? qf_internal::copyBytes(text, static_cast<int>(at - text)) : FdkStrCopy(text);
+    char *v = FdkStrCopy(ok ? at + std::strlen(sep) : "");
     if (ok && trim) {
         qf_StrTrim(&k);
         qf_StrTrim(&v);
     }
-    FdkFreeStrings(&pieces);
     if (key)
         qf_internal::replace(key, k);
     else

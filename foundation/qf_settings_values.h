@@ -3,7 +3,8 @@
  *
  * A key's line is the first line that begins with the key (qf_StrListFindPrefix with the case
  * flag: 1 bytes, 0 ignoring case). The separator between key and value is "=" when the caller
- * passes the empty text. A line without a separator, or with more than one, has no value. The
+ * passes the empty text. The line is split at its first separator (the value may hold more of
+ * them); a line without a separator, or with nothing after it, has no value. The
  * caller's default applies when the line is missing or its value is empty (qf_StrIsEmpty);
  * integer and real results are then clamped to min .. max when min or max is non-zero and
  * max >= min (min = max gives min). */

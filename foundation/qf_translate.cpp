@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "qf_format_buffer.h"
+
 #include "../doclib/qf_commands.h"
 #include "../doclib/qf_host_utils.h"
 #include "../doclib/qf_open_save.h"
@@ -120,8 +122,12 @@ const char *cachedMessage(const char *id) {
     return table.defValues.val[i];
 }
 
+const char *const kNoDialogsFile = "A GUI language file could not be found for the language:\n\n%s";
+const char *const kNoGeneralFile = "A \"strings\" language file could not be found for the language:\n\n%s";
+
 // The conversions of a printf format ("%%" left out), or false when it holds one that can
-// never be filled safely ("*" width or precision, "%n", an unknown letter, a lone "%" at the end).
+// never be filled safely ("*" width or precision, "%n", an unknown letter, a lone "%" at the end,
+// a width or precision past QF_FORMAT_BUFFER_SIZE).
 bool conversionsOf(const char *text, std::vector<std::string> &out) {
     for (const char *p = text ? text : ""; *p; p++) {
         if (*p != '%')
@@ -131,12 +137,23 @@ bool conversionsOf(const char *text, std::vector<std::string> &out) {
             continue;
         while (*p && std::strchr("-+ #0'", *p))
             p++;
-        while (*p >= '0' && *p <= '9')
-            p++;
+        // A width or precision wider than the format buffer can never be filled there: the
+        // formatting fails and the message comes out empty.
+        auto number = [&p]() {
+            long n = 0;
+            while (*p >= '0' && *p <= '9') {
+                if (n <= QF_FORMAT_BUFFER_SIZE)
+                    n = n * 10 + (*p - '0');
+                p++;
+            }
+            return n;
+        };
+        if (number() > QF_FORMAT_BUFFER_SIZE)
+            return false;
         if (*p == '.') {
             p++;
-            while (*p >= '0' && *p <= '9')
-                p++;
+            if (number() > QF_FORMAT_BUFFER_SIZE)
+                return false;
         }
         if (*p == '*')
             return false;
@@ -249,9 +266,9 @@ FdkObjectId qf_OpenLanguageFile(int askUser, const char *language, int kind, int
     };
     FdkObjectId doc = 0;
     if ((kind == QF_LANG_DIALOGS || kind == QF_LANG_BOTH) && !isEnglish(lang))
-        doc = find(0, "A GUI language file could not be found for the language:\n\n%s");
+        doc = find(0, kNoDialogsFile);
     if (kind == QF_LANG_GENERAL || kind == QF_LANG_BOTH)
-        doc = find(1, "A \"strings\" language file could not be found for the language:\n\n%s");
+        doc = find(1, kNoGeneralFile);
     qf_StrFree(&lang);
     return doc;
 }
@@ -344,9 +361,14 @@ char *qf_GetMessage(const char *messageId, int /*flag*/) {
     if (qf_translationActive) {
         if (const char *text = cachedMessage(messageId))
             return qf_StrCopy(text);
-        qf_LoadTranslationTable(0, qf_currentLanguage, 0, QF_GENERAL_STRINGS, messageId, 1);
-        if (const char *text = cachedMessage(messageId))
-            return qf_StrCopy(text);
+        // A language without its general strings (no document, or no table in it) is reported by
+        // the first message only; later messages do not look again.
+        if (qf_StrListIndexOf(&qf_translationTried, QF_GENERAL_STRINGS, 0) < 0) {
+            if (qf_LoadTranslationTable(0, qf_currentLanguage, 0, QF_GENERAL_STRINGS, messageId, 1) < 0)
+                qf_StrListAppend(&qf_translationTried, QF_GENERAL_STRINGS);
+            if (const char *text = cachedMessage(messageId))
+                return qf_StrCopy(text);
+        }
     }
     return qf_StrCopy((std::string(QF_MESSAGE_MISS_TEXT) + str(messageId)).c_str());
 }
@@ -365,8 +387,11 @@ int qf_LoadTranslationTable(FdkObjectId docId, const char *language, FdkObjectId
         docId = qf_OpenLanguageFile(0, lang.c_str(), kind, 0, 0, 0);
         if (!docId)
             docId = opened = qf_OpenLanguageFile(0, lang.c_str(), kind, 1, 1, 0);
-        if (!docId)
+        if (!docId) {
+            if (reportMissing)
+                qf_TranslationAlert(formatted(single ? kNoGeneralFile : kNoDialogsFile, lang.c_str()).c_str());
             return -1;
+        }
     }
     if (!tableId) {
         tableId = qf_FindTable(docId, tableName, "", 0);

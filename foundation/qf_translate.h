@@ -63,14 +63,18 @@ char *qf_FindLanguageFile(const char *language, int general);
 /* ---- lookup */
 char *qf_Translate(const char *tableName, const char *text, int reverse, int caseSensitive);
 void qf_TranslateInPlace(const char *tableName, char **text, int reverse, int caseSensitive);
+/* The message's text from the current language's "General Strings" table, else
+ * QF_MESSAGE_MISS_TEXT and the id. A language whose general strings cannot be loaded is reported
+ * once (the missing document or table) and not looked up again until the language changes. */
 char *qf_GetMessage(const char *messageId, int flag);
+/* reportMissing: a missing language document or table is reported with an alert. */
 int qf_LoadTranslationTable(FdkObjectId docId, const char *language, FdkObjectId tableId, const char *tableName,
                             const char *key, int reportMissing);
 int qf_FindCachedTable(const char *tableName);
 
 /* ---- formats: 1 when text, used as a printf format, takes exactly the conversions of
- * reference (same conversion letters in the same order, "%%" aside; "*" widths and "%n" never
- * match). A translated message is filled only when it matches its English text. */
+ * reference (same conversion letters in the same order, "%%" aside; "*" widths, widths and
+ * precisions past QF_FORMAT_BUFFER_SIZE and "%n" never match). A translated message is filled only when it matches its English text. */
 int qf_FormatConversionsMatch(const char *text, const char *reference);
 
 /* ---- menus and alerts */

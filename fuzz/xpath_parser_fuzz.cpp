@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     qf_userAborted = 0;
     useClientFolder();
 
-    xpath_Init(0, 1000, 0);
+    xpath_Init(0, 10000, 0); // the longest user expression the settings allow
     parseOne(text, 1);
     parseOne(text + " ", 0);
     xpath_Shutdown();

@@ -18,6 +18,10 @@ FDK_API int plat_CopyFile(const char *from, const char *to, int overwrite); /* 0
 FDK_API int plat_MakeDir(const char *path);           /* one level; 0 on success */
 /* Renames a file, replacing an existing file of the new name; 0 on success. */
 FDK_API int plat_RenameFile(const char *from, const char *to);
+/* Puts a completely written temporary file in place of target, whole or not at all: a symbolic
+ * link's file is replaced (the link stays), the file's mode is kept, every hard link sees the new
+ * content. The temporary file is gone afterwards; 0 on success, -1 with target unchanged. */
+FDK_API int plat_ReplaceFile(const char *temp, const char *target);
 /* Starts a program with one argument through the shell's "open" verb. The program is recorded,
  * not run; 0 when it exists, -1 otherwise. */
 FDK_API int plat_ShellOpen(const char *program, const char *argument);

@@ -63,20 +63,6 @@ void showPathMessage(const char *format, const char *path) {
     vexa_ShowMessage(qf_formatBuffer);
 }
 
-// Copies a shipped document into the settings folder: opened invisibly and saved under the new
-// path, or copied as a file when that failed. 1 when the target exists afterwards.
-int installDocument(const char *source, const char *target) {
-    if (qf_FileExists(target))
-        return 1;
-    FdkObjectId doc = qf_OpenDoc(source, 0, 1, 1, 1, 1, 1);
-    FdkObjectId saved = doc ? qf_SaveDocAs(doc, target, -1, 1, 0, 0) : 0;
-    if (doc)
-        FdkClose(doc, 1);
-    if (!saved || !qf_FileExists(target))
-        qf_ShellCopyFile(source, target);
-    return qf_FileExists(target);
-}
-
 const char *kNoAppdata =
     "VEXA keeps your settings in a folder under the folder that the APPDATA environment variable names, "
     "but APPDATA is not set.\n\nSet APPDATA to your application-data folder, or keep the settings beside the "
@@ -97,6 +83,20 @@ const char *kNoLocalCopy =
     "This could be a serious problem. Please contact an administrator or Quillfen for help.";
 
 } // namespace
+
+int vexa_InstallDocument(const char *source, const char *target) {
+    if (qf_FileExists(target))
+        return 1;
+    FdkObjectId doc = qf_OpenDoc(source, 0, 1, 1, 1, 1, 1);
+    FdkObjectId saved = doc ? qf_SaveDocAs(doc, target, -1, 1, 0, 0) : 0;
+    if (doc)
+        FdkClose(doc, 1);
+    if (!saved || !qf_FileExists(target))
+        qf_ShellCopyFile(source, target);
+    return qf_FileExists(target);
+}
+
+char *vexa_ShippedFilePath(const char *name) { return joinPath(vexa_clientFolder ? vexa_clientFolder : "", name); }
 
 void vexa_InitGlobals(void) {
     vexa_hostMajorVersion = FdkGetInt(0, 0, FDK_P_SESS_HOST_MAJOR);
@@ -174,14 +174,14 @@ int vexa_InstallUserSettings(void) {
     qf_StrFree(&target);
 
     target = joinPath(folder, VEXA_REPORT_TEMPLATE_FILE);
-    if (!installDocument(vexa_reportTemplatePath, target)) {
+    if (!vexa_InstallDocument(vexa_reportTemplatePath, target)) {
         showPathMessage(kNoReportTemplate, target);
         result = 0;
     }
     qf_StrFree(&target);
 
     target = joinPath(folder, VEXA_LOCAL_COPY_FILE);
-    if (!installDocument(vexa_localCopyPath, target))
+    if (!vexa_InstallDocument(vexa_localCopyPath, target))
         showPathMessage(kNoLocalCopy, target);
     qf_StrFree(&target);
 

@@ -30,6 +30,11 @@ void vexa_InitGlobals(void);
  * settings paths at it. 1 ok; 0 when start-up must stop (the folder cannot be made, APPDATA is
  * not set, or the report template cannot be copied); each failure is reported. */
 int vexa_InstallUserSettings(void);
+/* Copies a shipped document to the target when no file is there: opened invisibly and saved
+ * under the new path, or copied as a file when that failed. 1 when the target exists afterwards. */
+int vexa_InstallDocument(const char *source, const char *target);
+/* The path of a shipped settings file in the plug-in's folder (a new heap string). */
+char *vexa_ShippedFilePath(const char *name);
 
 FDK_END_DECLS
 

@@ -94,6 +94,23 @@ bool isComment(const char *line) { return line && (line[0] == ';' || qf_StrStart
 
 const char *path(const char *p) { return p ? p : ""; }
 
+// Drops the lines the test picks in one pass, keeping the others in order.
+template <typename Drop> void dropLines(FdkStrings *lines, Drop drop) {
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < lines->len; ++i) {
+        if (drop(lines->val[i]))
+            qf_StrFree(&lines->val[i]);
+        else
+            lines->val[kept++] = lines->val[i];
+    }
+    lines->len = kept;
+}
+
+// The largest page size an FdkMetric holds is about 455 inches (1156 cm): a page size key is
+// read within 0 to 450 inches, or 0 to 1143 cm.
+const double kMaxPageInches = 450;
+const double kMaxPageCm = 1143;
+
 // Shows a message of the local settings: the id's text filled with one path once translation is
 // set up, before that the fixed English text through the host's alert.
 void report(const char *id, const char *value, const char *fallback, const char *fallbackValue) {
@@ -115,7 +132,7 @@ struct Reader {
     int integer(const char *key, int def, int min, int max) const {
         return qf_SettingsGetInt(lines, key, def, 0, "=", min, max);
     }
-    double real(const char *key) const { return qf_SettingsGetReal(lines, key, 0, 0, "=", 0, 0); }
+    double real(const char *key, double max) const { return qf_SettingsGetReal(lines, key, 0, 0, "=", 0, max); }
     char *text(const char *key, const char *def, const char *separator = "=") const {
         return qf_SettingsGetString(lines, key, 0, separator, 1, def);
     }
@@ -136,9 +153,12 @@ void readMainSettingsPath(const Reader &r, int showErrors) {
     if (qf_StrStartsWith(value, "DEFA", 0) || qf_StrIEqual(value, VEXA_NONE) || qf_StrIEqual(value, VEXA_LOCAL_COPY_FILE))
         qf_StrAssign(&value, path(vexa_localCopyPath));
     if (!qf_StrIEqual(value, path(vexa_mainSettingsPath))) {
-        if (vexa_OpenAndValidateMainSettings(value, 1, 1)) {
+        // The local copy that cannot be read is reported (and repaired) below, once.
+        int isLocalCopy = qf_StrIEqual(value, path(vexa_localCopyPath));
+        if (vexa_OpenAndValidateMainSettings(value, 1, showErrors && !isLocalCopy)) {
             qf_StrAssign(&vexa_mainSettingsPath, value);
         } else if (qf_FileExists(vexa_localCopyPath)) {
+            vexa_RepairMainSettingsLocalCopy(showErrors);
             qf_StrAssign(&vexa_mainSettingsPath, path(vexa_localCopyPath));
         } else if (showErrors) {
             report("VEXA_MSG_GEN_8", vexa_mainSettingsPath,
@@ -165,9 +185,7 @@ int debugModeOf(const char *value) {
 FdkStrings vexa_LoadLocalSettingsLines(int showErrors) {
     FdkStrings lines{0, nullptr};
     int ok = qf_ReadFileAsLines(vexa_localSettingsPath, &lines);
-    for (uint32_t i = lines.len; i-- > 0;)
-        if (isComment(lines.val[i]))
-            qf_StrListRemoveAt(&lines, static_cast<int>(i));
+    dropLines(&lines, isComment);
     if ((!ok || lines.len < 2) && showErrors)
         report("VEXA_MSG_GEN_4", vexa_localSettingsPath,
                "--> VEXA message <--\n\nThe settings file at:\n\n%s\n\n...appears to be invalid, or perhaps the file "
@@ -235,8 +253,10 @@ int vexa_ReadLocalSettings(int showErrors) {
     r.string(&vexa_bfPdfFolder, "BF_POST_PROCESS_DEFAULT_PDF_DESTINATION_FOLDER", "pdf");
     r.string(&vexa_bfPdfJobOptions, "BF_POST_PROCESS_PDF_JOB_OPTIONS", "");
     vexa_bfPdfPageWidth = vexa_bfPdfPageHeight = 0;
-    double widthIn = r.real("BF_POST_PROCESS_PDF_PAGE_WIDTH_IN"), heightIn = r.real("BF_POST_PROCESS_PDF_PAGE_HEIGHT_IN");
-    double widthCm = r.real("BF_POST_PROCESS_PDF_PAGE_WIDTH_CM"), heightCm = r.real("BF_POST_PROCESS_PDF_PAGE_HEIGHT_CM");
+    double widthIn = r.real("BF_POST_PROCESS_PDF_PAGE_WIDTH_IN", kMaxPageInches);
+    double heightIn = r.real("BF_POST_PROCESS_PDF_PAGE_HEIGHT_IN", kMaxPageInches);
+    double widthCm = r.real("BF_POST_PROCESS_PDF_PAGE_WIDTH_CM", kMaxPageCm);
+    double heightCm = r.real("BF_POST_PROCESS_PDF_PAGE_HEIGHT_CM", kMaxPageCm);
     if (widthIn > 0) {
         vexa_bfPdfPageWidth = static_cast<FdkMetric>(widthIn * FDK_METRIC_INCH);
         vexa_bfPdfPageHeight = static_cast<FdkMetric>(heightIn * FDK_METRIC_INCH);
@@ -261,6 +281,12 @@ int vexa_ReadLocalSettings(int showErrors) {
     vexa_removeChangeBarsOnAutoUncolor = r.boolean("COL_REMOVE_CHG_BARS_ON_AUTO_UNCOLOR", 0);
     if (qf_StrIsEmpty(vexa_activeValidationScheme) || qf_StrIEqual(vexa_activeValidationScheme, VEXA_NONE))
         r.string(&vexa_activeValidationScheme, "VAL_DEFAULT_VALIDATION_SCHEME", VEXA_NONE);
+    // A scheme is known by its category: without one (a category line without "=" reads as none)
+    // no scheme is taken from the file.
+    if (qf_StrIEqual(vexa_activeCategory, VEXA_NONE)) {
+        qf_StrAssign(&vexa_activeColoringScheme, VEXA_NONE);
+        qf_StrAssign(&vexa_activeValidationScheme, VEXA_NONE);
+    }
     vexa_autoValidation = r.boolean("VAL_AUTO_VALIDATION_ENABLED", 0);
     vexa_valApplyStrikethrough = r.boolean("VAL_APPLY_STRIKETHROUGH_TEXT", 1);
     vexa_valRuleEnabled[0] = r.boolean("VAL_RULE_1_ENABLED", 1);
@@ -301,9 +327,7 @@ int vexa_ReadLocalSettings(int showErrors) {
     }
     r.string(&vexa_colorDelimiter, "CONFIG_FILE_COLOR_DELIMITER", ",");
     r.list(&vexa_filesToOpenOnStartup, "FILES_TO_OPEN_ON_STARTUP");
-    for (uint32_t i = vexa_filesToOpenOnStartup.len; i-- > 0;)
-        if (vexa_filesToOpenOnStartup.val[i][0] == ';')
-            qf_StrListRemoveAt(&vexa_filesToOpenOnStartup, static_cast<int>(i));
+    dropLines(&vexa_filesToOpenOnStartup, [](const char *item) { return item[0] == ';'; });
 
     int result = lines.len >= 2 ? 1 : 0;
     qf_StrListFree(&lines);

@@ -1,9 +1,10 @@
 /* The local settings file: each user's options as key=value lines (vexa_localSettingsPath).
  *
  * Lines beginning with ";" or with ten dashes are comments. A scalar key is the first line that
- * begins with the key (ignoring case), split at "=" ("~" for the metadata table identifier) into
- * exactly two trimmed parts; anything else, or an empty value, gives the default. A list key is
- * a line equal to the key followed by one item a line up to the first empty line. Every reading
+ * begins with the key (ignoring case), split at its first "=" ("~" for the metadata table
+ * identifier) into two trimmed parts (the value may hold more of them); no separator, or an empty
+ * value, gives the default. A list key is a line equal to the key followed by one item a line up
+ * to the first empty line. A UTF-8 byte-order mark at the file's start is skipped. Every reading
  * sets the globals below from the file or the defaults; the default scheme category and the
  * default coloring and validation schemes are taken only while the active one is "<none>". */
 #ifndef VEXA_LOCAL_SETTINGS_H
@@ -49,7 +50,7 @@ extern int vexa_bfUpdateBook;              /* BF_POST_PROCESS_DEFAULT_ENABLE_BOO
 extern int vexa_bfSavePdf;                 /* BF_POST_PROCESS_DEFAULT_ENABLE_PDF_SAVE */
 extern char *vexa_bfPdfFolder;             /* BF_POST_PROCESS_DEFAULT_PDF_DESTINATION_FOLDER */
 extern char *vexa_bfPdfJobOptions;         /* BF_POST_PROCESS_PDF_JOB_OPTIONS */
-extern FdkMetric vexa_bfPdfPageWidth;      /* from the _IN or _CM page size keys; 0 none */
+extern FdkMetric vexa_bfPdfPageWidth;      /* from the _IN (0..450) or _CM (0..1143) page size keys; 0 none */
 extern FdkMetric vexa_bfPdfPageHeight;
 extern int vexa_bfSaveXml;                 /* BF_POST_PROCESS_DEFAULT_ENABLE_XML_SAVE */
 extern char *vexa_bfXmlFolder;             /* BF_POST_PROCESS_DEFAULT_XML_DESTINATION_FOLDER */

@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <string>
+
 #include "../doclib/qf_elements.h"
 #include "../doclib/qf_open_save.h"
 #include "../doclib/qf_paths.h"
@@ -15,6 +17,7 @@
 #include "../host/platform.h"
 #include "../host/fdk.h"
 #include "../xpath/xpath_entry.h"
+#include "vexa_install.h"
 #include "vexa_settings_paths.h"
 #include "vexa_local_settings.h"
 #include "vexa_messages.h"
@@ -72,6 +75,58 @@ char *upgrade(FdkObjectId *doc, const char *path) {
     }
     return error ? error : qf_StrCopy("");
 }
+
+// Shows a text of this module: through the plug-in's messages once translation is set up, before
+// that (the reading at start-up) through the host's alert.
+void showText(const char *text) {
+    if (qf_TranslationEnabled()) {
+        vexa_ShowMessage(text);
+    } else {
+        std::string alert = std::string("--> VEXA message <--\n\n") + text;
+        FdkAlert(alert.c_str(), FDK_ALERT_OK);
+    }
+}
+
+// 1 when the file opens as a main settings document; one this module opened is closed again.
+int opensAsMainSettings(const char *path) {
+    if (!qf_FileExists(path))
+        return 0;
+    int adopted = 0;
+    FdkObjectId doc = findOrOpen(path, 0, 1, 1, 1, 1, &adopted);
+    int valid = vexa_IsMainSettingsDoc(doc);
+    if (doc && !adopted)
+        qf_CloseDoc(doc, 0);
+    return valid;
+}
+
+// A free name beside the file to keep an unreadable copy under: "<name>_unreadable.fm", then
+// "<name>_unreadable_2.fm" and on; an existing file is never replaced.
+std::string keptName(const char *path) {
+    std::string base = path;
+    size_t dot = base.rfind('.'), sep = base.find_last_of("\\/");
+    std::string ext;
+    if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) {
+        ext = base.substr(dot);
+        base.erase(dot);
+    }
+    std::string name = base + "_unreadable" + ext;
+    for (int n = 2; qf_FileExists(name.c_str()); ++n)
+        name = base + "_unreadable_" + std::to_string(n) + ext;
+    return name;
+}
+
+const char *kUnreadableMaster =
+    "The main settings file location specified in your local settings file:\n\n%s\n\n...holds a file that "
+    "cannot be read as a main settings document; it may be corrupt. VEXA will reset the location to its default "
+    "local copy.";
+const char *kLocalCopyRestored =
+    "The local copy of the main settings file:\n\n%s\n\n...cannot be read as a main settings document; it may "
+    "be corrupt. VEXA has kept it as:\n\n%s\n\n...and put the copy shipped with the plugin in its place. "
+    "Schemes that were only in the local copy are not in the shipped one.";
+const char *kLocalCopyUnusable =
+    "The local copy of the main settings file:\n\n%s\n\n...cannot be read as a main settings document; it may "
+    "be corrupt, and the copy shipped with the plugin could not be put in its place. No scheme is active until "
+    "the file is replaced. Please contact Quillfen for help.";
 
 } // namespace
 
@@ -214,9 +269,18 @@ FdkObjectId vexa_OpenAndValidateMainSettings(const char *path, int closeAfter, i
             qf_CloseDoc(saved, 0);
             return 1;
         }
+        // A failed save left the local copy as it was; the master opened for it is not kept.
+        if (!saved && !adopted)
+            qf_CloseDoc(doc, 0);
         return saved;
     }
-    if (showAlert) {
+    if (showAlert && qf_FileExists(path_or_empty(path))) {
+        // The path names a file: what is wrong is the file, not the path.
+        FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, kUnreadableMaster, path_or_empty(path));
+        char *text = qf_StrCopy(qf_formatBuffer);
+        showText(text);
+        qf_StrFree(&text);
+    } else if (showAlert) {
         if (qf_TranslationEnabled()) {
             vexa_ShowMessage(formatted("VEXA_MSG_GEN_7", path_or_empty(path)));
         } else {
@@ -231,6 +295,32 @@ FdkObjectId vexa_OpenAndValidateMainSettings(const char *path, int closeAfter, i
         }
     }
     return result;
+}
+
+int vexa_RepairMainSettingsLocalCopy(int showErrors) {
+    const char *local = path_or_empty(vexa_localCopyPath);
+    if (opensAsMainSettings(local))
+        return 1;
+    char *shipped = vexa_ShippedFilePath(VEXA_LOCAL_COPY_FILE);
+    std::string kept;
+    int restored = 0;
+    // In the plug-in's folder the local copy is the shipped one: there is nothing to restore.
+    if (!qf_StrIEqual(shipped, local) && opensAsMainSettings(shipped)) {
+        kept = keptName(local);
+        if (!qf_FileExists(local) || plat_RenameFile(local, kept.c_str()) == 0)
+            restored = vexa_InstallDocument(shipped, local) && opensAsMainSettings(local);
+    }
+    qf_StrFree(&shipped);
+    if (showErrors) {
+        if (restored)
+            FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, kLocalCopyRestored, local, kept.c_str());
+        else
+            FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, kLocalCopyUnusable, local);
+        char *text = qf_StrCopy(qf_formatBuffer);
+        showText(text);
+        qf_StrFree(&text);
+    }
+    return restored;
 }
 
 // ---- the master's location

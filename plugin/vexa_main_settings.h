@@ -33,6 +33,11 @@ int vexa_IsMainSettingsDoc(FdkObjectId doc);
 /* Opens and tests the path, saves it over the local copy: 1 when closed after that (closeAfter),
  * the document's id when kept open, 0 when not opened, not valid or not saved. */
 FdkObjectId vexa_OpenAndValidateMainSettings(const char *path, int closeAfter, int showAlert);
+/* Makes sure the local copy (vexa_localCopyPath) reads as a main settings document: one that does
+ * not is kept aside under a free name ("..._unreadable.fm") and the copy shipped in the plug-in's
+ * folder is put in its place. 1 when the local copy is usable afterwards; with showErrors set, a
+ * repair or its failure is reported. */
+int vexa_RepairMainSettingsLocalCopy(int showErrors);
 /* Lets the user (path null) or a caller choose the master copy's location; 1 ok, 0 failure. */
 int vexa_SetMainSettingsFileLocation(const char *path, int rewriteLocalSettings, int showMessages);
 /* Commands 36 and 37: the master or the local copy opened visibly for hand editing. */

@@ -45,9 +45,10 @@ const char *vexa_EnglishMessageText(const char *id) {
 const char *vexa_GetMessageText(const char *id) {
     char *text = qf_Translate(QF_GENERAL_STRINGS, id, 0, 0);
     // A text from a language document is filled with the values of the English text; one whose
-    // conversions differ could read or write memory it was never given.
+    // conversions differ could read or write memory it was never given. A message the language
+    // cannot give (no such language, or its document lacks the table) is the English one.
     const char *english = vexa_EnglishMessageText(id);
-    if (english && !qf_FormatConversionsMatch(text, english))
+    if (english && (qf_StrStartsWith(text, QF_MESSAGE_MISS_TEXT, 1) || !qf_FormatConversionsMatch(text, english)))
         qf_StrAssign(&text, english);
     qf_StrFree(&keptTexts[nextKept]);
     keptTexts[nextKept] = text;

@@ -63,17 +63,24 @@ void status(const char *line) { qf_SetStatusLines("", line, "Please wait...", ""
 
 // The active coloring and validation schemes from the main settings document, with the warning
 // about an unreadable validation scheme when auto-validation depends on it.
+// A scheme whose rules did not load is not active.
 void loadActiveSchemes(void) {
     vexa_mainSettingsDoc = vexa_OpenMainSettingsDoc(1, 1, 1);
-    if (!vexa_mainSettingsDoc)
+    if (!vexa_mainSettingsDoc) {
+        qf_StrAssign(&vexa_activeColoringScheme, VEXA_NONE);
+        qf_StrAssign(&vexa_activeValidationScheme, VEXA_NONE);
         return;
-    vexa_LoadColoringScheme(vexa_activeCategory, vexa_activeColoringScheme, 0);
+    }
+    if (vexa_LoadColoringScheme(vexa_activeCategory, vexa_activeColoringScheme, 0) != VEXA_SCHEME_LOADED)
+        qf_StrAssign(&vexa_activeColoringScheme, VEXA_NONE);
     char *scheme = qf_StrCopy(vexa_activeValidationScheme); // the loader resets the name on failure
     int loaded = vexa_LoadValidationScheme(vexa_activeCategory, vexa_activeValidationScheme, 0);
     if (loaded != 1 && vexa_autoValidation && vexa_promptBadValScheme) {
         FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, kBadValidationScheme, vexa_activeCategory, scheme);
         vexa_ShowMessage(qf_formatBuffer);
     }
+    if (loaded != 1)
+        qf_StrAssign(&vexa_activeValidationScheme, VEXA_NONE);
     qf_StrFree(&scheme);
     vexa_ReleaseMainSettingsDoc();
 }

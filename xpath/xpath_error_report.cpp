@@ -146,8 +146,9 @@ void addLine(FdkObjectId doc, FdkObjectId root, const char *tag, const char *tex
 }
 
 // The expression in lines of at least XPATH_REPORT_LINE_BYTES bytes (whole characters), each
-// followed by its marker line: "." under each character before the error, "^" under it.
-void writeExpression(FdkObjectId doc, FdkObjectId root, const char *expression, int marker) {
+// followed by its marker line: "." under each character before the error, "^" under it. Each pair
+// is handed to put (line, marks).
+template <typename Put> void expressionLines(const char *expression, int marker, Put put) {
     char *line = qf_StrCopy("");
     char *marks = qf_StrCopy("");
     const char *at = expression;
@@ -171,8 +172,7 @@ void writeExpression(FdkObjectId doc, FdkObjectId root, const char *expression, 
         if (!*at && counter == 0) // the error lies just after the last character
             qf_StrAppend(&marks, "^");
         if (std::strlen(line) >= XPATH_REPORT_LINE_BYTES || !*at) {
-            addLine(doc, root, XPATH_REPORT_LINE_TAG, line);
-            addLine(doc, root, XPATH_REPORT_POSITION_TAG, marks);
+            put(line, marks);
             qf_StrAssign(&line, "");
             qf_StrAssign(&marks, "");
         }
@@ -181,18 +181,50 @@ void writeExpression(FdkObjectId doc, FdkObjectId root, const char *expression, 
     qf_StrFree(&marks);
 }
 
+void writeExpression(FdkObjectId doc, FdkObjectId root, const char *expression, int marker) {
+    expressionLines(expression, marker, [&](const char *line, const char *marks) {
+        addLine(doc, root, XPATH_REPORT_LINE_TAG, line);
+        addLine(doc, root, XPATH_REPORT_POSITION_TAG, marks);
+    });
+}
+
+// The error's message: the translated text of its code, or "XPath error <code>." (a new string).
+char *errorMessage(int code) {
+    if (const char *id = xpath_ErrorMessageId(code))
+        return qf_Translate(QF_GENERAL_STRINGS, id, 0, 0);
+    FdkSprintf(qf_formatBuffer, QF_FORMAT_BUFFER_SIZE, "XPath error %d.", code);
+    return qf_StrCopy(qf_formatBuffer);
+}
+
+// Set by xpath_OpenErrorReport when the report was made but could not be saved under its path.
+bool reportNotWritten = false;
+
+const char *kReportNotWritten = "The XPath error report could not be written:\n\n%s\n\nCheck that the folder "
+                                "exists and that files can be written there. The error is shown in the next "
+                                "message instead.";
+
+// The error as it would stand in the report, in one alert.
+void alertError(const char *expression, int marker, int code) {
+    char *text = qf_StrCopy("XPath error:\n\n");
+    expressionLines(expression, marker, [&](const char *line, const char *marks) {
+        qf_StrAppend(&text, line);
+        qf_StrAppend(&text, "\n");
+        qf_StrAppend(&text, marks);
+        qf_StrAppend(&text, "\n");
+    });
+    char *message = errorMessage(code);
+    qf_StrAppend(&text, "\n");
+    qf_StrAppend(&text, message);
+    qf_StrFree(&message);
+    FdkAlert(text, FDK_ALERT_OK);
+    qf_StrFree(&text);
+}
+
 void writeMessage(FdkObjectId doc, FdkObjectId root, int code) {
     FdkObjectId elem = qf_InsertElement(doc, root, XPATH_REPORT_MESSAGE_TAG, QF_LOC_END_OF_CONTENT);
     if (!elem)
         return;
-    const char *id = xpath_ErrorMessageId(code);
-    char *text = nullptr;
-    if (id) {
-        text = qf_Translate(QF_GENERAL_STRINGS, id, 0, 0);
-    } else {
-        FdkSprintf(qf_formatBuffer, QF_FORMAT_BUFFER_SIZE, "XPath error %d.", code);
-        text = qf_StrCopy(qf_formatBuffer);
-    }
+    char *text = errorMessage(code);
     qf_SelectElementRange(doc, elem, QF_LOC_END_OF_CONTENT);
     FdkTextRange selection = FdkGetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION);
     FdkAddText(doc, &selection.end, text);
@@ -214,9 +246,14 @@ FdkObjectId xpath_OpenErrorReport(void) {
     FdkObjectId doc = templatePath[0] && reportPath[0] ? qf_OpenDoc(templatePath, 0, 1, 1, 1, 0, 1) : 0;
     // The copy is saved under the report path before anything else, so that the report has its
     // own file and a save by the user can never overwrite the template.
+    reportNotWritten = false;
     if (doc && !qf_SaveDocAs(doc, reportPath, QF_FILE_TYPE_BY_EXTENSION, 1, 0, 0)) {
+        // The template opened: what failed is writing the report, and that is what is said.
         qf_CloseDoc(doc, 0);
-        doc = 0;
+        FdkSprintf(qf_formatBuffer, QF_FORMAT_BUFFER_SIZE, kReportNotWritten, reportPath);
+        FdkAlert(qf_formatBuffer, FDK_ALERT_OK);
+        reportNotWritten = true;
+        return 0;
     }
     if (!doc) {
         alertTemplateMissing();
@@ -233,12 +270,15 @@ FdkObjectId xpath_OpenErrorReport(void) {
 void xpath_ShowError(const char *expression, int position, int code) {
     const char *text = expression ? expression : "";
     FdkObjectId doc = xpath_OpenErrorReport();
+    int marker = markerPosition(text, position, code);
     if (!doc) {
-        alertMessage("XPATH_GEN_ERR_1");
+        if (reportNotWritten)
+            alertError(text, marker, code);
+        else
+            alertMessage("XPATH_GEN_ERR_1");
         return;
     }
     FdkSetInt(0, doc, FDK_P_DOC_FRONT, 1);
-    int marker = markerPosition(text, position, code);
     FdkObjectId flow = FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW);
     FdkObjectId root = flow ? FdkGetId(doc, flow, FDK_P_HIGHEST_ELEMENT) : 0;
     if (!root) {

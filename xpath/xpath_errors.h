@@ -71,10 +71,12 @@ FDK_BEGIN_DECLS
 const char *xpath_ErrorMessageId(int code);
 /* The open report, or a new one made from the template: the template is opened as a copy of its
  * own and saved at once under the report path, so that a later save of the report never writes
- * into the template. 0 after showing XPATH_GEN_ERR_3 when the template cannot be opened (or the
- * copy cannot be given its own file). */
+ * into the template. 0 after showing XPATH_GEN_ERR_3 when the template cannot be opened, or after
+ * saying that the report could not be written when the copy cannot be saved under its path. */
 FdkObjectId xpath_OpenErrorReport(void);
-/* Writes one error of an expression (position in bytes) into the XPath error report. */
+/* Writes one error of an expression (position in bytes) into the XPath error report. Without a
+ * report: XPATH_GEN_ERR_1 when the template could not be opened; when the report could not be
+ * written, the error itself (lines, markers and message, as in the report) in an alert. */
 void xpath_ShowError(const char *expression, int position, int code);
 
 FDK_END_DECLS

@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 #include <unistd.h>
+#include <unordered_set>
 
 #include "../fdk_props_doc.h"
 #include "emu_docs_control.h"
@@ -323,6 +324,7 @@ struct Reader {
     std::vector<std::pair<Element *, pugi::xml_node>> pgfNodes; // applied once paragraphs exist
     std::unordered_map<std::string, TextInset *> insets;
     int32_t maxUnique = 0;
+    std::unordered_set<const int32_t *> fromFile; // the unique ids the file gave
 
     bool fail(const std::string &why) {
         if (reason.empty())
@@ -369,6 +371,9 @@ struct Reader {
             CharProps p;
             if (!readProps(run, p))
                 return false;
+            // Invalid sequences would read as other characters (an overlong form as U+0000).
+            if (!FdkIsValidUtf8(run.attribute("t").value()))
+                return fail("text that is not valid UTF-8");
             std::u32string t = toU32(run.attribute("t").value());
             uint32_t idx = internProps(doc, p);
             c.text += t;
@@ -390,7 +395,29 @@ struct Reader {
         }
     }
 
-    void noteUnique(int32_t u) { maxUnique = std::max(maxUnique, u); }
+    // A stored number of decimal digits from 1 up to max; a reason when it is not one.
+    bool readNumber(pugi::xml_attribute a, int64_t max, int32_t &out) {
+        int64_t v = 0;
+        const char *s = a.value();
+        bool digits = *s != 0;
+        for (; *s && digits && v <= max; s++) {
+            digits = *s >= '0' && *s <= '9';
+            v = v * 10 + (*s - '0');
+        }
+        if (!digits || *s || v < 1 || v > max)
+            return fail(std::string("the ") + a.name() + " \"" + a.value() + "\" is not a number from 1 to " +
+                        std::to_string(max));
+        out = static_cast<int32_t>(v);
+        return true;
+    }
+
+    bool readUnique(pugi::xml_attribute a, int32_t &out) {
+        if (!readNumber(a, kMaxUniqueId, out))
+            return false;
+        maxUnique = std::max(maxUnique, out);
+        fromFile.insert(&out);
+        return true;
+    }
 
     bool readAnchors(pugi::xml_node node, Paragraph *p) {
         for (pugi::xml_node a : node.children("marker")) {
@@ -416,10 +443,9 @@ struct Reader {
     bool applyPgf(pugi::xml_node node, Paragraph *p) {
         if (pugi::xml_attribute f = node.attribute("pgf-format"))
             p->format = f.value();
-        if (pugi::xml_attribute u = node.attribute("pgf-unique-id")) {
-            p->uniqueId = u.as_int();
-            noteUnique(p->uniqueId);
-        }
+        if (pugi::xml_attribute u = node.attribute("pgf-unique-id"))
+            if (!readUnique(u, p->uniqueId))
+                return false;
         p->autonumber = node.attribute("autonumber").value();
         p->changeBar = node.attribute("pgf-change-bar").as_int();
         p->flag722 = node.attribute("flag722").as_int();
@@ -442,10 +468,9 @@ struct Reader {
             Element *t = newTextNode(doc, U"");
             if (!readRuns(n, *t->text))
                 return nullptr;
-            if (pugi::xml_attribute u = n.attribute("unique-id")) {
-                t->uniqueId = u.as_int();
-                noteUnique(t->uniqueId);
-            }
+            if (pugi::xml_attribute u = n.attribute("unique-id"))
+                if (!readUnique(u, t->uniqueId))
+                    return nullptr;
             return t;
         }
         const char *tag = n.attribute("tag").value();
@@ -455,10 +480,9 @@ struct Reader {
             return nullptr;
         }
         Element *e = newElement(doc, def);
-        if (pugi::xml_attribute u = n.attribute("unique-id")) {
-            e->uniqueId = u.as_int();
-            noteUnique(e->uniqueId);
-        }
+        if (pugi::xml_attribute u = n.attribute("unique-id"))
+            if (!readUnique(u, e->uniqueId))
+                return nullptr;
         e->contextLabel = n.attribute("context-label").value();
         e->prefix = n.attribute("prefix").value();
         e->boundary = n.attribute("boundary").as_int();
@@ -634,7 +658,28 @@ struct Reader {
         }
         if (doc->flows.empty())
             return fail("the document has no flow");
-        doc->nextUniqueId = std::max(root.attribute("next-unique-id").as_int(1), maxUnique + 1);
+        return numberTheRest(root.attribute("next-unique-id"));
+    }
+
+    // The counter starts above every id the file gave; elements and paragraphs that came without
+    // one get the next numbers, in the order they were made.
+    bool numberTheRest(pugi::xml_attribute next) {
+        int32_t counter = 1;
+        if (next && !readNumber(next, int64_t{kMaxUniqueId} + 1, counter))
+            return false;
+        std::vector<int32_t *> rest;
+        for (FdkObjectId id : doc->owned) {
+            Object *o = objFind(id);
+            int32_t *slot = nullptr;
+            if (auto *e = dynamic_cast<Element *>(o))
+                slot = &e->uniqueId;
+            else if (auto *p = dynamic_cast<Paragraph *>(o))
+                slot = &p->uniqueId;
+            if (slot && !fromFile.count(slot))
+                rest.push_back(slot);
+        }
+        doc->nextUniqueId = std::max(counter, maxUnique + 1);
+        assignUniqueIds(doc, rest);
         return true;
     }
 
@@ -819,6 +864,10 @@ Loaded parseText(const std::string &bytes, const std::string &windowsPath, std::
 
 bool writeFile(const std::string &windowsPath, const std::string &bytes, std::string &reason) {
     std::string native = nativePath(windowsPath);
+    if (native.empty()) {
+        reason = outsideRootReason(windowsPath);
+        return false;
+    }
     fs::path parent = fs::path(native).parent_path();
     std::error_code ec;
     if (!parent.empty() && !fs::is_directory(parent, ec)) {
@@ -829,16 +878,9 @@ bool writeFile(const std::string &windowsPath, const std::string &bytes, std::st
         reason = windowsPath + " cannot be written";
         return false;
     }
-    if (int injected = enter("FileWrite")) {
-        (void)injected;
-        reason = "writing " + windowsPath + " failed";
-        return false;
-    }
-    std::ofstream out(native, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        reason = "writing " + windowsPath + " failed";
+    std::string why;
+    if (!writeWholeFile(native, bytes, why)) {
+        reason = "writing " + windowsPath + " failed: " + why;
         return false;
     }
     return true;
@@ -846,34 +888,96 @@ bool writeFile(const std::string &windowsPath, const std::string &bytes, std::st
 
 // ---- exports
 
-void plainElement(pugi::xml_node parent, Element *e) {
+bool nameStartChar(char32_t c) {
+    return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool nameChar(char32_t c) {
+    return nameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+// A name as XML 1.0 allows it for tags and attributes.
+bool xmlName(const std::string &name) {
+    if (name.empty() || !FdkIsValidUtf8(name.c_str()))
+        return false;
+    std::u32string u = toU32(name);
+    if (!nameStartChar(u[0]))
+        return false;
+    return std::all_of(u.begin() + 1, u.end(), nameChar);
+}
+
+// Text XML 1.0 can carry (tabs, line ends and every character from the space on, but surrogates
+// and U+FFFE/U+FFFF).
+bool xmlText(const std::string &text) {
+    if (!FdkIsValidUtf8(text.c_str()))
+        return false;
+    for (char32_t c : toU32(text))
+        if (!(c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+              c >= 0x10000))
+            return false;
+    return true;
+}
+
+// The element tree as plain XML. A tag or attribute name that is no XML name, or text XML cannot
+// carry, refuses the export with a reason: a file that pretends to be XML is never written.
+bool plainElement(pugi::xml_node parent, Element *e, std::string &reason) {
     if (e->text) {
         std::string t = toU8(e->text->text);
         std::replace(t.begin(), t.end(), '\x08', '\t');
+        if (!xmlText(t)) {
+            reason = "text in element \"" + (e->parent ? e->parent->def->name : std::string()) +
+                     "\" holds a character XML cannot carry";
+            return false;
+        }
         parent.append_child(pugi::node_pcdata).set_value(t.c_str());
-        return;
+        return true;
+    }
+    if (!xmlName(e->def->name)) {
+        reason = "the tag \"" + e->def->name + "\" is not an XML name";
+        return false;
     }
     pugi::xml_node n = parent.append_child(e->def->name.c_str());
     for (const Attr &a : e->attrs) {
         std::string v;
         for (size_t i = 0; i < a.values.size(); i++)
             v += (i ? " " : "") + a.values[i];
+        if (!xmlName(a.name) || n.attribute(a.name.c_str())) {
+            reason = "the attribute name \"" + a.name + "\" of element \"" + e->def->name + "\" is not an XML name";
+            return false;
+        }
+        if (!xmlText(v)) {
+            reason = "attribute \"" + a.name + "\" of element \"" + e->def->name + "\" holds a character XML cannot carry";
+            return false;
+        }
         n.append_attribute(a.name.c_str()) = v.c_str();
     }
     for (Element *c = e->first; c; c = c->next)
-        plainElement(n, c);
+        if (!plainElement(n, c, reason))
+            return false;
+    return true;
 }
 
-std::string plainXml(Document *d) {
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    if (!d->structApp.empty())
-        out += "<?structure-application " + d->structApp + "?>\n";
+bool plainXml(Document *d, const std::string &structApp, std::string &out, std::string &reason) {
+    out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    if (!structApp.empty()) {
+        if (structApp.find("?>") != std::string::npos || !xmlText(structApp)) {
+            reason = "the structure application \"" + structApp + "\" cannot be written into XML";
+            return false;
+        }
+        out += "<?structure-application " + structApp + "?>\n";
+    }
     pugi::xml_document x;
-    if (d->mainFlow && d->mainFlow->root)
-        plainElement(x, d->mainFlow->root);
+    if (d->mainFlow && d->mainFlow->root && !plainElement(x, d->mainFlow->root, reason))
+        return false;
     std::ostringstream body;
     x.save(body, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return out + body.str() + "\n";
+    out += body.str() + "\n";
+    return true;
 }
 
 std::vector<std::string> textLines(Document *d) {
@@ -956,12 +1060,16 @@ Loaded loadFile(const std::string &windowsPath, std::string &reason) {
 
 std::string serializeDocument(Document *doc) { return Writer{doc}.write(); }
 
-bool saveDocument(Document *doc, const std::string &windowsPath, int type, std::string &reason) {
+bool saveDocument(Document *doc, const std::string &windowsPath, int type, const std::string &structApp,
+                  std::string &reason) {
     std::string bytes;
     switch (type) {
     case FDK_FILE_DOCUMENT: bytes = serializeDocument(doc); break;
     case FDK_FILE_XML:
-    case FDK_FILE_SGML: bytes = plainXml(doc); break;
+    case FDK_FILE_SGML:
+        if (!plainXml(doc, structApp, bytes, reason))
+            return false;
+        break;
     case FDK_FILE_TEXT: {
         for (const std::string &l : textLines(doc))
             bytes += l + "\r\n";

@@ -232,6 +232,8 @@ FdkObjectId FdkOpen(const char *path, const FdkPropVals *script, FdkPropVals *re
     };
     std::error_code ec;
     std::string native = nativePath(p);
+    if (!p.empty() && native.empty())
+        return fail(FDK_E_BAD_ARGUMENT, outsideRootReason(p));
     if (p.empty() || !fs::is_regular_file(native, ec))
         return fail(FDK_E_FILE_NOT_FOUND, p.empty() ? "no path given" : "no such file: " + p);
     std::string reason;
@@ -307,13 +309,14 @@ FdkObjectId FdkSave(FdkObjectId obj, const char *path, const FdkPropVals *script
         outcome(FDK_E_UNSUPPORTED);
         return 0;
     }
-    if (type == FDK_FILE_XML || type == FDK_FILE_SGML)
-        d->structApp = scriptString(script, FDK_SAVE_STRUCT_APP);
-    if (!saveDocument(d, target, type, reason)) {
+    bool xml = type == FDK_FILE_XML || type == FDK_FILE_SGML;
+    std::string structApp = xml ? scriptString(script, FDK_SAVE_STRUCT_APP) : d->structApp;
+    if (!saveDocument(d, target, type, structApp, reason)) {
         state().lastFailure = reason;
         outcome(FDK_E_FILE_IO);
         return 0;
     }
+    d->structApp = structApp;
     if (type != FDK_FILE_PDF && type != FDK_FILE_TEXT) {
         d->path = target;
         d->title = fileNameOf(target);

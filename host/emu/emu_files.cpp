@@ -39,6 +39,11 @@ FdkFilePath *FdkPathToFilePath(const char *path) {
         emu::outcome(FDK_E_BAD_ARGUMENT);
         return nullptr;
     }
+    if (!emu::insideRoot(path)) {
+        std::fprintf(stderr, "host: %s\n", emu::outsideRootReason(path).c_str());
+        emu::outcome(FDK_E_BAD_ARGUMENT);
+        return nullptr;
+    }
     emu::outcome(0);
     return new FdkFilePath{path};
 }

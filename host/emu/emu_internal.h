@@ -178,8 +178,19 @@ long liveBlocks();
 // ---------------------------------------------------------------- platform services
 
 // Windows path <-> native path under the configured root.
+// A path that leaves the root has no native path: "" (every file operation on it fails).
 std::string nativePath(const std::string &windowsPath);
 std::string windowsPath(const std::string &nativePath);
+bool insideRoot(const std::string &windowsPath);
+std::string outsideRootReason(const std::string &windowsPath); // "PATH lies outside the root ROOT"
+
+// Files written whole or not at all (temporary file beside the real target, renamed over it; links
+// followed, mode kept, hard-linked files rewritten in place). False with a reason when the old
+// file was left as it was.
+bool writeWholeFile(const std::string &nativePath, const std::string &bytes, std::string &reason);
+bool readWholeFile(const std::string &nativePath, std::string &out);
+// The same with the content of a complete temporary file, which is removed afterwards.
+bool replaceWithFile(const std::string &nativeTemp, const std::string &nativeTarget, std::string &reason);
 
 // ---------------------------------------------------------------- notifications
 

@@ -1,5 +1,6 @@
 // The document model: objects of a document, the element tree over the paragraphs, text edits.
 #include <algorithm>
+#include <unordered_set>
 
 #include "emu_docs_control.h"
 #include "emu_model.h"
@@ -80,6 +81,41 @@ FdkObjectId addTo(Document *doc, uint32_t kind, std::unique_ptr<Object> obj) {
 FdkObjectId addTo(Book *book, uint32_t kind, std::unique_ptr<Object> obj) {
     FdkObjectId id = objAdd(kind, std::move(obj), book->id);
     book->owned.push_back(id);
+    return id;
+}
+
+void assignUniqueIds(Document *doc, const std::vector<int32_t *> &slots) {
+    size_t i = 0;
+    for (; i < slots.size() && doc->nextUniqueId <= kMaxUniqueId; i++)
+        *slots[i] = doc->nextUniqueId++;
+    if (i == slots.size())
+        return;
+    // Every number up to the largest id has been handed out: the lowest numbers that no element
+    // or paragraph of the document holds now.
+    for (size_t k = i; k < slots.size(); k++)
+        *slots[k] = 0;
+    std::unordered_set<int32_t> used;
+    for (FdkObjectId id : doc->owned) {
+        Object *o = objFind(id);
+        if (auto *e = dynamic_cast<Element *>(o))
+            used.insert(e->uniqueId);
+        else if (auto *p = dynamic_cast<Paragraph *>(o))
+            used.insert(p->uniqueId);
+    }
+    int32_t free = 1;
+    for (; i < slots.size(); i++) {
+        while (free < kMaxUniqueId && used.count(free))
+            free++;
+        *slots[i] = free; // more than two billion objects in one document: no free number is left
+        used.insert(free);
+    }
+}
+
+int32_t takeUniqueId(Document *doc) {
+    if (doc->nextUniqueId <= kMaxUniqueId)
+        return doc->nextUniqueId++;
+    int32_t id = 0;
+    assignUniqueIds(doc, {&id});
     return id;
 }
 
@@ -238,7 +274,7 @@ Paragraph *newPgfObject(Document *doc, Flow *flow) {
     Paragraph *pgf = p.get();
     pgf->doc = doc;
     pgf->flow = flow;
-    pgf->uniqueId = doc->nextUniqueId++;
+    pgf->uniqueId = takeUniqueId(doc);
     addTo(doc, FDK_KIND_PGF, std::move(p));
     return pgf;
 }
@@ -542,7 +578,7 @@ Element *newElement(Document *doc, ElementDef *def) {
     Element *el = e.get();
     el->doc = doc;
     el->def = def;
-    el->uniqueId = doc->nextUniqueId++;
+    el->uniqueId = takeUniqueId(doc);
     addTo(doc, FDK_KIND_ELEMENT, std::move(e));
     return el;
 }

@@ -293,6 +293,13 @@ Book *bookOf(FdkObjectId id);
 // A new empty document (not yet in the session's open list): catalogs with the default colours
 // and a "Body" paragraph format, no flows.
 Document *newDocument(bool withDefaults = true);
+// Unique ids (property 21) of elements and paragraphs lie in 1 ... kMaxUniqueId; the counter of a
+// document never passes kMaxUniqueId + 1.
+constexpr int32_t kMaxUniqueId = 2147483646;
+// A unique id no other element or paragraph of the document holds.
+int32_t takeUniqueId(Document *doc);
+// Fills each slot with such an id, in order (slots of objects of the document are overwritten).
+void assignUniqueIds(Document *doc, const std::vector<int32_t *> &slots);
 // Registers an object inside a document or book (recorded for closing).
 FdkObjectId addTo(Document *doc, uint32_t kind, std::unique_ptr<Object> obj);
 FdkObjectId addTo(Book *book, uint32_t kind, std::unique_ptr<Object> obj);
@@ -418,7 +425,10 @@ struct Loaded {
 Loaded loadFile(const std::string &windowsPath, std::string &reason);
 // Writes a document in the emulation's format (type 0), as plain XML (10, 7), as text (6) or as
 // PDF (9). Gives false and a reason on failure.
-bool saveDocument(Document *doc, const std::string &windowsPath, int type, std::string &reason);
+// An XML save (type 10, 7) records structApp in the file; the caller keeps it on the document
+// once the save succeeded.
+bool saveDocument(Document *doc, const std::string &windowsPath, int type, const std::string &structApp,
+                  std::string &reason);
 bool saveBook(Book *book, const std::string &windowsPath, std::string &reason);
 std::string serializeDocument(Document *doc);
 

@@ -88,7 +88,23 @@ std::string nativePath(const std::string &windowsPath) {
     for (const std::string &part : splitComponents(rest))
         p /= matchEntry(p.empty() ? fs::path(".") : p, part);
     std::string out = p.string();
-    return out.empty() ? std::string(".") : out;
+    if (out.empty())
+        out = ".";
+    // A path that leaves the root ("C:\..\..", "\..\x", a relative path from outside) has no
+    // place on this machine.
+    std::error_code ec;
+    fs::path rootAbs = fs::absolute(platform().root, ec).lexically_normal();
+    fs::path abs = fs::absolute(out, ec).lexically_normal();
+    fs::path rel = abs.lexically_relative(rootAbs);
+    if (rel.empty() || *rel.begin() == "..")
+        return "";
+    return out;
+}
+
+bool insideRoot(const std::string &windowsPath) { return !nativePath(windowsPath).empty(); }
+
+std::string outsideRootReason(const std::string &windowsPath) {
+    return windowsPath + " lies outside the root " + platform().root;
 }
 
 std::string windowsPath(const std::string &native) {
@@ -192,10 +208,12 @@ int plat_IsWritable(const char *path) {
 int plat_CopyFile(const char *from, const char *to, int overwrite) {
     if (!from || !to)
         return -1;
+    // Read whole, then written whole: a failed copy leaves no fragment under the target's name.
+    std::string target = emu::nativePath(to), bytes, reason;
     std::error_code ec;
-    auto opt = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
-    bool copied = fs::copy_file(emu::nativePath(from), emu::nativePath(to), opt, ec);
-    return copied && !ec ? 0 : -1;
+    if (!emu::readWholeFile(emu::nativePath(from), bytes) || (!overwrite && fs::exists(target, ec)))
+        return -1;
+    return emu::writeWholeFile(target, bytes, reason) ? 0 : -1;
 }
 
 int plat_MakeDir(const char *path) {

@@ -108,7 +108,7 @@ TEST_F(ColorScheme, RefusedAndMissingSchemes) {
     EXPECT_EQ(vexa_colorRuleCount, 0);
     EXPECT_STREQ(vexa_activeColoringScheme, "<none>");
     ASSERT_FALSE(emu::alerts().empty());
-    EXPECT_NE(emu::alerts().back().text.find("VEXA_MSG_COLORING_11"), std::string::npos);
+    EXPECT_NE(emu::alerts().back().text.find("The coloring scheme was not found in the main settings document."), std::string::npos);
 }
 
 TEST_F(ColorScheme, MissingColoursAreListedTextColoursFirst) {
@@ -173,7 +173,7 @@ TEST_F(ColorScheme, TableLoadRefusesWhatIsNotADocumentAndATable) {
     EXPECT_EQ(vexa_colorRuleCount, 2) << "the previous rule table stays";
     EXPECT_STREQ(vexa_activeColoringScheme, "<none>");
     ASSERT_FALSE(emu::alerts().empty());
-    EXPECT_NE(emu::alerts().back().text.find("VEXA_MSG_GEN_30"), std::string::npos);
+    EXPECT_NE(emu::alerts().back().text.find("The chosen table is not a scheme table of the required kind"), std::string::npos);
 }
 
 TEST(StyleCodes, NamesAndCodes) {

@@ -1,5 +1,7 @@
 // The rule choice of classic schemes: first matching rule, match-all, the value markers, case,
 // space-delimited values, and where ancestors' values count.
+#include <cctype>
+
 #include "coloring_fixture.h"
 
 namespace {
@@ -63,6 +65,9 @@ RuleSpec rule(const Attrs &attrs, int matchAll = 0) {
 const std::vector<RuleSpec> kAudience = {rule({{"audience", {"novice"}}}), rule({{"audience", {"admin"}}}),
                                          rule({{"status", {"final"}}})};
 
+// Test listings show the case's description, not its bytes.
+void PrintTo(const ChoiceCase &c, std::ostream *os) { *os << '"' << c.what << '"'; }
+
 TEST_P(RuleChoice, PicksTheRuleThatApplies) {
     const ChoiceCase &c = GetParam();
     FdkObjectId doc = docs::fromText(kDoc);
@@ -96,6 +101,18 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"or ignoring case", {rule({{"audience", {"expert"}}})}, "Para", 2, 14, 0, 1},
         ChoiceCase{"names ignoring case too", {rule({{"AUDIENCE", {"Expert"}}})}, "Para", 2, 14, 0, 1},
         ChoiceCase{"a rule without attributes matches nothing", {rule({})}, "Para", 0, 14, -1},
-        ChoiceCase{"no rule applies", kAudience, "Para", 2, 14, -1}));
+        ChoiceCase{"no rule applies", kAudience, "Para", 2, 14, -1}),
+    // The case's description as its name: letters and digits, words joined by "_".
+    [](const ::testing::TestParamInfo<ChoiceCase> &info) {
+        std::string name;
+        for (char c : std::string(info.param.what))
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                name += c;
+            else if (!name.empty() && name.back() != '_')
+                name += '_';
+        while (!name.empty() && name.back() == '_')
+            name.pop_back();
+        return name;
+    });
 
 } // namespace

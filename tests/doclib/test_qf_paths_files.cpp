@@ -1,4 +1,6 @@
 // Relative paths, extensions, folder listings and text files as lines.
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "foundation/qf_lists.h"
 #include "foundation/qf_strings.h"
 #include "host/emu/emu_control.h"
+#include "host/emu/emu_internal.h" // the path mapping
 #include "host/platform.h"
 #include "support/doc_builder.h"
 #include "support/emu_test.h"
@@ -124,6 +127,40 @@ TEST_F(PathsFiles, FailedWritesAreReportedAndKeepTheOldFile) {
     emu::clearFailures();
     EXPECT_EQ(qf_WriteTextFileLines((dir + "\\no\\such\\folder.txt").c_str(), &out), 0);
     qf_StrListFree(&out);
+}
+
+TEST_F(PathsFiles, ARewrittenTextFileKeepsItsLinksAndMode) {
+    namespace fs = std::filesystem;
+    std::string dir = docs::tempFolder();
+    std::string real = dir + "\\real.txt", link = dir + "\\link.txt", hard = dir + "\\hard.txt";
+    docs::writeFile(real, "old\r\n");
+    fs::permissions(emu::nativePath(real), fs::perms(0604));
+    fs::create_symlink("real.txt", emu::nativePath(link));
+    fs::create_hard_link(emu::nativePath(real), emu::nativePath(hard));
+    FdkStrings out = strings({"new"});
+    EXPECT_EQ(qf_WriteTextFileLines(link.c_str(), &out), 1);
+    EXPECT_TRUE(fs::is_symlink(emu::nativePath(link))) << "the link is not replaced by a plain file";
+    EXPECT_EQ(docs::readFile(real), "new\r\n");
+    EXPECT_EQ(docs::readFile(hard), "new\r\n") << "the hard link sees the new text";
+    EXPECT_EQ(fs::status(emu::nativePath(real)).permissions() & fs::perms::mask, fs::perms(0604));
+    // A link into another folder: the file there is rewritten, nothing is left beside either name.
+    std::string other = docs::tempFolder();
+    docs::writeFile(other + "\\target.txt", "old\r\n");
+    fs::permissions(emu::nativePath(other + "\\target.txt"), fs::perms(0640));
+    fs::create_symlink(emu::nativePath(other + "\\target.txt"), emu::nativePath(dir + "\\far.txt"));
+    EXPECT_EQ(qf_WriteTextFileLines((dir + "\\far.txt").c_str(), &out), 1);
+    EXPECT_EQ(docs::readFile(other + "\\target.txt"), "new\r\n");
+    EXPECT_EQ(fs::status(emu::nativePath(other + "\\target.txt")).permissions() & fs::perms::mask, fs::perms(0640));
+    EXPECT_EQ(std::distance(fs::directory_iterator(emu::nativePath(other)), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(emu::nativePath(dir)), fs::directory_iterator()), 4);
+    // A full disk while the text is put in place keeps the old text.
+    emu::injectFailure("FileWrite", 1, FDK_E_FILE_IO);
+    FdkStrings longer = strings({std::string(3000, 'x').c_str()});
+    EXPECT_EQ(qf_WriteTextFileLines(link.c_str(), &longer), 0);
+    emu::clearFailures();
+    EXPECT_EQ(docs::readFile(real), "new\r\n");
+    qf_StrListFree(&out);
+    qf_StrListFree(&longer);
 }
 
 TEST_F(PathsFiles, FoldersListedWithFilters) {

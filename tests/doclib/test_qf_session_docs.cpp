@@ -5,6 +5,12 @@
 #include "doclib/qf_session_docs.h"
 #include "doclib_fixture.h"
 #include "host/emu/emu_docs_control.h"
+#include "host/emu/emu_control.h"
+#include "host/emu/emu_user.h"
+#include "host/fdk_client.h"
+#include "foundation/qf_dialogs.h"
+#include "foundation/qf_status_window.h"
+#include "foundation/qf_strings.h"
 
 namespace {
 
@@ -167,6 +173,47 @@ TEST_F(SessionDocs, BookSavedIntoAnotherFolderWithItsComponents) {
     qf_StrFree(&out);
     for (FdkObjectId d : {qf_GetDocByPath((target + "\\ch1.fm").c_str()), qf_GetDocByPath((target + "\\ch2.fm").c_str()), ch3})
         EXPECT_EQ(qf_CloseDoc(d, 0), 1);
+    qf_CloseDoc(copy, 0);
+}
+
+// The status window's lines live for the session: allocated before the leak count starts.
+class SessionDocsWithStatus : public SessionDocs {
+protected:
+    void SetUp() override {
+        qf_InitDialogResults();
+        SessionDocs::SetUp();
+        F_ApiClientInit(FDK_KIT_VERSION); // the status window is the plug-in's resource
+    }
+    void TearDown() override {
+        SessionDocs::TearDown();
+        emu::unloadPlugin();
+    }
+};
+
+TEST_F(SessionDocsWithStatus, BookCopyShowsEachDocumentOnTheStatusWindowsThirdLine) {
+    std::string dir = bookFolder();
+    std::string target = docs::tempFolder();
+    FdkObjectId book = qf_OpenBookAndComponents(0, (dir + "\\sample.book").c_str());
+    ASSERT_NE(book, 0u);
+    qf_OpenStatusDialog(1224, "Copying Book...", 0, "");
+    qf_SetStatusLines("one", "two", "", "four");
+    size_t before = emu::modelessLog().size();
+    char *out = nullptr;
+    FdkObjectId copy = qf_SaveBookToFolder(book, target.c_str(), &out, 1, 1);
+    ASSERT_NE(copy, 0u) << qf_lastError;
+    std::vector<std::string> thirdLines;
+    for (size_t i = before; i < emu::modelessLog().size(); ++i)
+        if (emu::modelessLog()[i].rfind("item 3: ", 0) == 0)
+            thirdLines.push_back(emu::modelessLog()[i].substr(8));
+    EXPECT_EQ(thirdLines, (std::vector<std::string>{"  Processing...  ch1.fm", "  Processing...  ch2.fm",
+                                                     "  Processing...  ch3.fm"}));
+    EXPECT_STREQ(qf_statusLines[0], "one");
+    EXPECT_STREQ(qf_statusLines[3], "four");
+    qf_CloseStatusDialog();
+    qf_StrFree(&out);
+    for (const char *name : {"ch1.fm", "ch2.fm"})
+        qf_CloseDoc(qf_GetDocByPath((target + "\\" + name).c_str()), 0);
+    qf_CloseDoc(qf_GetDocByPath((dir + "\\ch3.fm").c_str()), 0);
     qf_CloseDoc(copy, 0);
 }
 

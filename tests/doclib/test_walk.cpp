@@ -154,6 +154,11 @@ TEST_F(WalkTest, CountsDepthAndPositions) {
     EXPECT_EQ(qf_CountDescendants(doc, chapter, "Cell", 0, 0), 6);
     EXPECT_EQ(qf_CountDescendants(doc, para, "", 1, 1), 5);
     EXPECT_EQ(qf_CountDescendants(doc, 0, "", 1, 1), -1);
+    // An element without children has no descendants: the walk must not go on into the flow.
+    FdkObjectId index = docs::element(doc, "Index");
+    ASSERT_EQ(FdkGetId(doc, index, FDK_P_ELEM_FIRST_CHILD), 0u);
+    EXPECT_EQ(qf_CountDescendants(doc, index, "", 0, 1), 0);
+    EXPECT_EQ(qf_CountDescendants(doc, index, "", 1, 1), 1);
     EXPECT_EQ(qf_CountSiblingElements(doc, para, "", 0), 5);
     EXPECT_EQ(qf_CountSiblingElements(doc, chapter, "", 0), 1);
     FdkObjectId cell = docs::element(doc, "Cell");

@@ -8,6 +8,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,97 @@ TEST_F(Startup, TheVersionWarningExistsOnlyUnderAnotherHostVersion) {
             r = run("command VEXA_Cmd_VersionWarning\n", std::string("--host-version ") + c.hostVersion);
             EXPECT_NE(r.out.find("made for FrameMaker 17."), std::string::npos) << r.out;
         }
+    }
+}
+
+// The shipped local settings with lines replaced, written to the plug-in's folder (a first start
+// copies them to the user folder).
+void setLocalSettings(const fs::path &client, const std::vector<std::pair<std::string, std::string>> &changes) {
+    std::string text = readFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");
+    for (const auto &[from, to] : changes) {
+        size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    std::ofstream(client / "VEXA_Local_Settings.txt", std::ios::binary) << text;
+}
+
+size_t countOf(const std::string &text, const std::string &part) {
+    size_t n = 0;
+    for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size())
+        ++n;
+    return n;
+}
+
+const char *kNoActiveScheme = "There is no active scheme of this kind, so there is nothing to print.";
+
+TEST_F(Startup, AnUnreadableLocalCopyIsKeptAsideAndTheShippedOneTakesItsPlace) {
+    setLocalSettings(client, {{"DEFAULT_SCHEME_CATEGORY=<none>", "DEFAULT_SCHEME_CATEGORY=Sample book"},
+                              {"COLOR_DEFAULT_COLORING_SCHEME=<none>", "COLOR_DEFAULT_COLORING_SCHEME=Drafts"}});
+    ASSERT_EQ(run("").status, 0);
+    const fs::path local = userFolder() / "VEXA_MainSettings_LocalCopy.fm";
+    const fs::path kept = userFolder() / "VEXA_MainSettings_LocalCopy_unreadable.fm";
+    std::ofstream(local, std::ios::binary) << "a disk error left this";
+
+    // Command 35 prints the active coloring scheme.
+    HostRun r = run("command 35\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("cannot be read as a main settings document"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(hostPath(kept.string())), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("does not appear to be a valid path"), std::string::npos) << r.out;
+    EXPECT_EQ(readFile(kept), "a disk error left this");
+    EXPECT_NE(readFile(local).find("SchemeCategories_XPath"), std::string::npos);
+    EXPECT_NE(r.out.find("Name: Drafts"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Rule #1"), std::string::npos) << r.out;
+
+    // With the shipped copy unreadable too nothing can be restored: no scheme is active, and the
+    // file kept before stays as it was.
+    std::ofstream(local, std::ios::binary) << "broken again";
+    std::ofstream(client / "VEXA_MainSettings_LocalCopy.fm", std::ios::binary) << "broken as shipped";
+    r = run("command 35\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("could not be put in its place"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(kNoActiveScheme), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Name: Drafts"), std::string::npos) << r.out;
+    EXPECT_EQ(readFile(kept), "a disk error left this");
+    EXPECT_EQ(readFile(local), "broken again");
+}
+
+TEST_F(Startup, ASchemeIsActiveOnlyWithItsCategory) {
+    struct Case {
+        const char *categoryLine;
+        bool active;
+    } cases[] = {{"DEFAULT_SCHEME_CATEGORY=Sample book", true},
+                 {"DEFAULT_SCHEME_CATEGORY Sample book", false},
+                 {"DEFAULT_SCHEME_CATEGORY=No such category", false}};
+    for (const Case &c : cases) {
+        fs::remove_all(appdata);
+        fs::create_directories(appdata);
+        setLocalSettings(client, {{"DEFAULT_SCHEME_CATEGORY=<none>", c.categoryLine},
+                                  {"COLOR_DEFAULT_COLORING_SCHEME=<none>", "COLOR_DEFAULT_COLORING_SCHEME=Drafts"}});
+        HostRun r = run("command 35\n");
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.find("Name: Drafts") != std::string::npos, c.active) << c.categoryLine << r.out;
+        EXPECT_EQ(r.out.find(kNoActiveScheme) != std::string::npos, !c.active) << c.categoryLine << r.out;
+    }
+}
+
+TEST_F(Startup, ALanguageThatCannotGiveItsMessagesGivesTheEnglishOnesWithOneWarning) {
+    // Dutch has a general-strings document without its table; Klingon has none at all.
+    fs::copy_file(client / "VEXA_Plugin_Report_Template.fm", client / "VEXA_Strings_General_Dutch.fm");
+    struct Case {
+        const char *language, *warning;
+    } cases[] = {{"Klingon", "could not be found for the language:\n\nKlingon"},
+                 {"Dutch", "\"General Strings\" table"}};
+    for (const Case &c : cases) {
+        fs::remove_all(appdata);
+        fs::create_directories(appdata);
+        setLocalSettings(client, {{"STARTUP_LANGUAGE=English", std::string("STARTUP_LANGUAGE=") + c.language}});
+        HostRun r = run("command 35\ncommand 35\n");
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.find("MESSAGING ERROR"), std::string::npos) << c.language << r.out;
+        EXPECT_EQ(countOf(r.out, kNoActiveScheme), 2u) << c.language << r.out;
+        EXPECT_EQ(countOf(r.out, c.warning), 1u) << c.language << r.out;
     }
 }
 

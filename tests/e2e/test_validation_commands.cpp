@@ -140,7 +140,7 @@ TEST_F(ValidationCommands, EachCommandSaysSoWhenNothingIsFoundAndLeavesNoReport)
     } cases[] = {
         {"open " + doc("clean.fm") + "\n" + confirmScheme() + "command VEXA_Cmd_ValidateDoc\n",
          "Validation found no problems in the document."},
-        {"open " + doc("clean.fm") + "\nfind Done\ncommand VEXA_Cmd_ValidateSelection\n",
+        {"open " + doc("clean.fm") + "\nselect point Para 0\ncommand VEXA_Cmd_ValidateSelection\n",
          "Validation found no problems in the selection."},
     };
     for (const Case &c : cases) {
@@ -166,7 +166,7 @@ TEST_F(ValidationCommands, ValidateBookListsTheChaptersThatAreNotOpen) {
 }
 
 TEST_F(ValidationCommands, ValidateSelectionReportsTheSelectedElementOnly) {
-    HostRun r = run("open " + doc("Install.fm") + "\nfind \"Product A installs\"\ncommand VEXA_Cmd_ValidateSelection\n" +
+    HostRun r = run("open " + doc("Install.fm") + "\nselect point /Chapter/Section/Para 0\ncommand VEXA_Cmd_ValidateSelection\n" +
                     "save VEXA_Plugin_Report.fm " + out("report.txt") + "\n");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(after(r, "command VEXA_Cmd_ValidateSelection").find("dialog 1226"), std::string::npos)
@@ -186,13 +186,13 @@ TEST_F(ValidationCommands, AutoValidationAlertsAtTheUsersAttributeEditsWhenSwitc
         HostRun r = run("open " + doc("Install.fm") + "\nattribute Para[2] audience wrong\nsave Install.fm " +
                         out("wrong.fm") + "\nattribute Para[2] audience beginner\nsave Install.fm " + out("fixed.fm") + "\n");
         ASSERT_EQ(r.status, 0) << r.out;
-        std::string wrong = after(r, "attribute \"Para[2]\" \"audience\" \"wrong\"");
+        std::string wrong = after(r, "attribute Para[2] audience wrong");
         wrong = wrong.substr(0, wrong.find("> save"));
         EXPECT_EQ(wrong.find("The value \"wrong\" of the attribute audience is not among the values the validation "
                              "scheme \"Allowed values\" allows.") != std::string::npos,
                   on)
             << wrong;
-        std::string fixed = after(r, "attribute \"Para[2]\" \"audience\" \"beginner\"");
+        std::string fixed = after(r, "attribute Para[2] audience beginner");
         EXPECT_EQ(fixed.find("alert"), std::string::npos) << fixed;
         EXPECT_EQ(runOf(readFile(base / "out" / "wrong.fm"), "Unattended installs").find("strike=\"1\"") != std::string::npos, on);
         EXPECT_EQ(runOf(readFile(base / "out" / "fixed.fm"), "Unattended installs").find("strike="), std::string::npos);

@@ -88,9 +88,13 @@ TEST(VexaHostScript, OpensAndSavesDocumentsAndBooksAsTheUserDoes) {
     const char *expected[] = {
         "> open ", "opened: sample.fm\ndocument sample.fm opened: 34 elements\n",
         "book sample.book opened\n  ch1.fm\n  ch2.fm\n  (folder)\n    ch3.fm\n",
-        "document sample.fm saved as \\", "document Copy.FM saved as \\", "book sample.book saved as \\",
     };
     for (const char *e : expected)
+        EXPECT_NE(r.out.find(e), std::string::npos) << e << "\n--- in ---\n" << r.out;
+    // Saves print the native paths a user opens.
+    for (const std::string &e : std::vector<std::string>{"document sample.fm saved as " + (dir / "Copy.FM").string() + "\n",
+                                "document Copy.FM saved as " + (dir / "copy.xml").string() + "\n",
+                                "book sample.book saved as " + (dir / "b.book").string() + "\n"})
         EXPECT_NE(r.out.find(e), std::string::npos) << e << "\n--- in ---\n" << r.out;
     EXPECT_EQ(r.out.find("opened: sample.book"), std::string::npos) << "a book is not a document opened";
     EXPECT_NE(slurp(dir / "Copy.FM").find("<run t=\"server\" strike=\"1\" color=\"Red\" />"), std::string::npos);
@@ -127,10 +131,43 @@ TEST(VexaHostScript, FailedOpensAndSavesSayWhy) {
 }
 
 
+TEST(VexaHostScript, SavesKeepLinksAndModesAndAnExportThatIsNoXmlIsRefused) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("vexa-e2e-saves-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto write = [](const fs::path &p, const std::string &text) { std::ofstream(p, std::ios::binary) << text; };
+    auto read = [](const fs::path &p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    // A save through a link writes the linked file, which keeps its mode.
+    write(dir / "real.fm", "old");
+    fs::permissions(dir / "real.fm", fs::perms(0640));
+    fs::create_symlink("real.fm", dir / "link.fm");
+    Result r = host("open " + fixture("sample.fm") + "\nsave sample.fm " + (dir / "link.fm").string() + "\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(fs::is_symlink(dir / "link.fm"));
+    EXPECT_NE(read(dir / "real.fm").find("<vexa-document"), std::string::npos);
+    EXPECT_EQ(fs::status(dir / "real.fm").permissions() & fs::perms::mask, fs::perms(0640));
+
+    // A tag that is no XML name: the export fails with the reason, the old file stays.
+    write(dir / "bad.fm", "<vexa-document version=\"1\"><element-definitions><definition tag=\"two words\"/>"
+                          "</element-definitions><flow name=\"A\" main=\"1\"><element tag=\"two words\"/></flow>"
+                          "</vexa-document>");
+    write(dir / "bad.xml", "<old/>");
+    r = host("open " + (dir / "bad.fm").string() + "\nsave bad.fm " + (dir / "bad.xml").string() + "\n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("the tag \"two words\" is not an XML name"), std::string::npos) << r.out;
+    EXPECT_EQ(read(dir / "bad.xml"), "<old/>");
+    fs::remove_all(dir);
+}
+
 TEST(VexaHostScript, TheDemoOpensTheSampleBookAndItsChaptersInTheDeliverable) {
-    // As scripts/demo runs it: the shipped settings files in resources/ are the plug-in's folder.
-    std::string cmd = "cd " + std::string(VEXA_SOURCE_DIR) + " && " + VEXA_HOST_EXE + " --client-dir '" +
-                      hostPath(std::string(VEXA_SOURCE_DIR) + "/resources") + "' resources/samples/demo.vxs 2>&1";
+    // As scripts/demo runs it: a fresh plug-in folder from resources/, the sample scheme active.
+    std::string cmd = "cd " + std::string(VEXA_SOURCE_DIR) + " && " + VEXA_HOST_EXE +
+                      " --schemes 'Sample book/Drafts' resources/samples/demo.vxs" +
+                      " -e 'command VEXA_Cmd_PrintColoringSchemeParms' 2>&1";
     FILE *p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
@@ -138,9 +175,13 @@ TEST(VexaHostScript, TheDemoOpensTheSampleBookAndItsChaptersInTheDeliverable) {
         out.append(buf, n);
     int rc = pclose(p);
     EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << out;
-    EXPECT_EQ(out.find("VEXA cannot initialize."), std::string::npos) << out;
+    // A clean start: no alert, the status window only with its lines that say something.
+    for (const char *unwanted : {"VEXA cannot initialize.", "alert ", "critical error", "    | "})
+        EXPECT_EQ(out.find(unwanted), std::string::npos) << unwanted << "\n--- in ---\n" << out;
     const char *expected[] = {
-        "VEXA_FM2022", "book Sample.book opened\n  Install.fm\n  Configure.fm\n  Reference.fm\n",
+        "VEXA_FM2022", "the plug-in's folder is ", "status \"Initializing the VEXA plugin...\": Retrieving local settings\n",
+        "book Sample.book opened\n  Install.fm\n  Configure.fm\n  Reference.fm\n",
+        "(Current category - Sample book)", "Name: Drafts",
         "document Install.fm opened: ", "document Configure.fm opened: ", "document Reference.fm opened: ",
     };
     for (const char *e : expected)
@@ -151,8 +192,161 @@ TEST(VexaHostScript, AppdataFolderIsGivenToThePlugin) {
     std::string dir = ::testing::TempDir() + "/vexa_appdata_given_" + std::to_string(::getpid());
     Result r = host("", "--appdata " + dir);
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("APPDATA is \\"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("vexa_appdata_given"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("APPDATA is " + std::filesystem::path(dir).lexically_normal().string() + "\n"),
+              std::string::npos)
+        << r.out;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(VexaHostScript, ArgumentsAUserGetsWrongAreRefused) {
+    namespace fs = std::filesystem;
+    auto shell = [](const std::string &args) {
+        std::string cmd = std::string(VEXA_HOST_EXE) + " " + args;
+        FILE *p = popen(cmd.c_str(), "r");
+        Result r{-1, ""};
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+            r.out.append(buf, n);
+        int rc = pclose(p);
+        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        return r;
+    };
+    // --help goes to standard output and exits 0.
+    Result help = shell("--help 2>/dev/null");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: vexa-host"), std::string::npos) << help.out;
+
+    struct Case {
+        std::string script, args, message;
+    };
+    std::string folder = ::testing::TempDir() + "/vexa_host_folder_" + std::to_string(::getpid());
+    fs::create_directories(folder);
+    const Case cases[] = {
+        {"dialog 4294968522\nend\n", "", "the dialog number 4294968522 is out of range"},
+        {"esc 99999999999\n", "", "out of range"},
+        {"command 4294967298\n", "", "the command number 4294967298 is out of range"},
+        {"", "--host-version -1.0", "bad host version -1.0"},
+        {"", "--host-version 17.x", "bad host version 17.x"},
+        {"", "-e 'fly away'", "-e \"fly away\": unknown step \"fly\""},
+        {"", "--schemes Drafts", "--schemes takes CATEGORY/COLORING[/VALIDATION]"},
+        {"", "--schemes 'Sample book/Drafts' --client-dir 'C:\\x'", "--schemes sets up the fresh plug-in folder"},
+        {"select element Para[0]\n", "", "a position is written [N], N from 1"},
+        {"select element Chapter/Para\n", "", "a path starts with / at the highest element"},
+        {"select text Para 5 2\n", "", "the end is at least 5"},
+        {"select table Table column 2\n", "", "write select table ELEMENT"},
+        {"select row Para\n", "", "select element, text, point or table"},
+    };
+    for (const Case &c : cases) {
+        Result r = host(c.script, c.args);
+        EXPECT_EQ(r.status, 2) << c.script << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.message << "\n--- in ---\n" << r.out;
+    }
+    // A folder given as the script is refused.
+    Result r = shell("--plugin " + kClient + " " + folder + " 2>&1");
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find(folder + " is a folder, not a script"), std::string::npos) << r.out;
+    // A step that fails names the -e argument it came from.
+    r = host("", "-e 'save'");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("vexa-host: -e \"save\": save: no document or book is open"), std::string::npos) << r.out;
+    fs::remove_all(folder);
+}
+
+TEST(VexaHostScript, PathsStayUnderTheRoot) {
+    namespace fs = std::filesystem;
+    fs::path base = fs::path(::testing::TempDir()) / ("vexa_host_root_" + std::to_string(::getpid()));
+    fs::path root = base / "root";
+    fs::create_directories(root / "C" / "docs");
+    fs::copy_file(fixture("sample.fm"), root / "C" / "docs" / "a.fm");
+    fs::copy_file(fixture("sample.fm"), base / "outside.fm");
+    std::string args = "--root " + root.string();
+    // Inside the root: opens and saves.
+    Result r = host("open \"C:\\\\docs\\\\a.fm\"\nsave a.fm \"C:\\\\docs\\\\b.fm\"\n", args);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(fs::exists(root / "C" / "docs" / "b.fm")) << r.out;
+    // The default APPDATA and the plug-in's folder lie under the root (and are gone after the run).
+    EXPECT_NE(r.out.find("APPDATA is " + root.string() + "/vexa-host-"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("the plug-in's folder is " + root.string() + "/vexa-host-"), std::string::npos) << r.out;
+    // Escaping forms are refused and write nothing.
+    const std::string escapes[] = {"C:\\\\..\\\\..\\\\outside.fm", "\\\\..\\\\outside.fm", "../outside.fm",
+                                   (base / "outside.fm").string()};
+    for (const std::string &path : escapes) {
+        r = host("open \"" + path + "\"\n", args);
+        EXPECT_EQ(r.status, 1) << path << "\n" << r.out;
+        EXPECT_NE(r.out.find("lies outside the root"), std::string::npos) << path << "\n" << r.out;
+        r = host("open \"C:\\\\docs\\\\a.fm\"\nsave a.fm \"" + path.substr(0, path.size() - 10) + "escaped.fm\"\n", args);
+        EXPECT_EQ(r.status, 1) << path << "\n" << r.out;
+        EXPECT_NE(r.out.find("lies outside the root"), std::string::npos) << path << "\n" << r.out;
+    }
+    EXPECT_FALSE(fs::exists(base / "escaped.fm"));
+    std::vector<std::string> left;
+    for (const auto &e : fs::directory_iterator(root))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"C"});
+    fs::remove_all(base);
+}
+
+TEST(VexaHostScript, AUserSelectsColorsAndValidatesASelection) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(::testing::TempDir()) / ("vexa_host_select_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string plugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
+    const std::string sample = std::string(VEXA_SOURCE_DIR) + "/resources/samples/Install.fm";
+    HostRun r = runVexaHost(plugin,
+                            "open " + sample + "\n"
+                            "select element /Chapter/Section/Note\n"
+                            "command VEXA_Cmd_ColorSelection\n"
+                            "select text Para[2] 0 10\n"
+                            "select point /Chapter/Section[2]/Para 7\n"
+                            "command VEXA_Cmd_ValidateSelection\n"
+                            "save Install.fm " + (dir / "Install.fm").string() + "\n",
+                            "--schemes 'Sample book/Drafts'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    for (const char *e : {"selection in Install.fm: element /Chapter/Section/Note\n",
+                          "selection in Install.fm: text \"Unattended\" in /Chapter/Para[2]\n",
+                          "selection in Install.fm: insertion point in /Chapter/Section[2]/Para after \"Product\"\n",
+                          "status \"Coloring Selection...\": Please wait...\n"})
+        EXPECT_NE(r.out.find(e), std::string::npos) << e << "\n--- in ---\n" << r.out;
+    // Only the selected Note carries the rule's colours in the saved copy.
+    std::string saved = slurp(dir / "Install.fm");
+    EXPECT_NE(saved.find("<run t=\"A silent install skips the licence page.\" underline=\"1\" color=\"Magenta\" "
+                         "background=\"Yellow\" />"),
+              std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("<run t=\"Product B asks for a server name during the install.\" />"), std::string::npos)
+        << saved;
+
+    // Table parts, whole elements by position, and what cannot be selected.
+    Result t = host("open " + fixture("sample.fm") + "\n"
+                    "select table Table title\nselect table Table row 2\nselect table Table cell 3 2\n"
+                    "select table Table body\nselect element Cell[4]\nselect text Cell[4] 0 2\n");
+    EXPECT_EQ(t.status, 0) << t.out;
+    for (const char *e : {"selection in sample.fm: table part /Chapter/Table/TableTitle\n",
+                          "selection in sample.fm: table part /Chapter/Table/TableBody/Row\n",
+                          "selection in sample.fm: table part /Chapter/Table/TableBody/Row[2]/Cell[2]\n",
+                          "selection in sample.fm: table part /Chapter/Table/TableBody\n",
+                          "selection in sample.fm: table part /Chapter/Table/TableBody/Row/Cell[2]\n",
+                          "selection in sample.fm: text \"80\" in /Chapter/Table/TableBody/Row/Cell[2]\n"})
+        EXPECT_NE(t.out.find(e), std::string::npos) << e << "\n--- in ---\n" << t.out;
+    struct Case {
+        std::string step, message;
+    };
+    const Case refused[] = {
+        {"select element Para[9]", "sample.fm has no element Para[9]"},
+        {"select table Para title", "Para in sample.fm is not a table"},
+        {"select table Table cell 9 1", "has no such cell"},
+        {"select text Title 0 99", "has 15 characters"},
+        {"select element Chapter", "the highest element cannot be selected as a whole"},
+    };
+    for (const Case &c : refused) {
+        Result f = host("open " + fixture("sample.fm") + "\n" + c.step + "\n");
+        EXPECT_EQ(f.status, 1) << c.step << "\n" << f.out;
+        EXPECT_NE(f.out.find(c.message), std::string::npos) << c.message << "\n--- in ---\n" << f.out;
+    }
+    Result none = host("select element Para\n");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.out.find("no document is active"), std::string::npos) << none.out;
+    fs::remove_all(dir);
 }
 
 } // namespace

@@ -25,7 +25,8 @@ TEST_F(SettingsValues, SplitKeyValue) {
         {"KEY = value", nullptr, 1, 1, "KEY", "value"},
         {"KEY", "", 1, 0, "KEY", ""},
         {"KEY=", "", 1, 0, "KEY", ""},
-        {"KEY=a=b", "", 1, 0, "KEY", ""},
+        {"KEY=a=b", "", 1, 1, "KEY", "a=b"},
+        {"KEY = a = b ", "", 1, 1, "KEY", "a = b"},
         {"=value", "", 1, 1, "", "value"},
         {"", "", 1, 0, "", ""},
         {"NAME -> \xC3\xA9l\xC3\xA8ve ", "->", 1, 1, "NAME", "\xC3\xA9l\xC3\xA8ve"},
@@ -36,10 +37,10 @@ TEST_F(SettingsValues, SplitKeyValue) {
         EXPECT_STREQ(key.p, c.key) << c.line;
         EXPECT_STREQ(value.p, c.value) << c.line;
     }
-    // A drive letter holds the separator ":" a second time: no value.
+    // A drive letter holds the separator ":" a second time: the value keeps it.
     Str key, value;
-    EXPECT_EQ(qf_SplitKeyValue("PATH: C:\\x", &key.p, &value.p, ":", 1), 0);
-    EXPECT_STREQ(value.p, "");
+    EXPECT_EQ(qf_SplitKeyValue("PATH: C:\\x", &key.p, &value.p, ":", 1), 1);
+    EXPECT_STREQ(value.p, "C:\\x");
     EXPECT_EQ(qf_SplitKeyValue("PATH=C:\\x", &key.p, &value.p, "", 1), 1);
     EXPECT_STREQ(value.p, "C:\\x");
     EXPECT_EQ(qf_SplitKeyValue("a=b", nullptr, nullptr, "", 1), 1);
@@ -91,7 +92,7 @@ TEST_F(SettingsValues, ScalarGetters) {
     EXPECT_EQ(Str::adopt(qf_SettingsGetString(settings.ptr(), "key", 0, "", 0, "def")).str(), " value");
     EXPECT_EQ(Str::adopt(qf_SettingsGetString(settings.ptr(), "key", 1, "", 1, "def")).str(), "def");
     EXPECT_EQ(Str::adopt(qf_SettingsGetString(settings.ptr(), "EMPTY", 0, "", 1, "def")).str(), "def");
-    EXPECT_EQ(Str::adopt(qf_SettingsGetString(settings.ptr(), "TWO", 0, "", 1, "def")).str(), "def");
+    EXPECT_EQ(Str::adopt(qf_SettingsGetString(settings.ptr(), "TWO", 0, "", 1, "def")).str(), "a=b");
     EXPECT_EQ(Str::adopt(qf_SettingsGetString(settings.ptr(), "SPACES", 0, "", 1, "def")).str(), "def");
     EXPECT_EQ(Str::adopt(qf_SettingsGetString(settings.ptr(), "SPACES", 0, "", 0, "def")).str(), "   ")
         << "untrimmed spaces are a value";

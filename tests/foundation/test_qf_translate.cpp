@@ -59,14 +59,23 @@ TEST_F(Translate, GermanBothWaysAndMissingTablesTriedOnce) {
 }
 
 TEST_F(Translate, MissingDocumentsAndTables) {
+    // No document for the language: reported by the first message only, and not looked for again.
     qf_TranslationInit("VEXA", "", "French");
     EXPECT_EQ(take(qf_Translate("VEXA - Filtering", "Filter Book", 0, 0)), "Filter Book");
     EXPECT_EQ(take(qf_GetMessage("VEXA_MSG_GEN_10", 0)), std::string(QF_MESSAGE_MISS_TEXT) + "VEXA_MSG_GEN_10");
+    uint64_t before = opens();
+    EXPECT_EQ(take(qf_GetMessage("VEXA_MSG_GEN_11", 0)), std::string(QF_MESSAGE_MISS_TEXT) + "VEXA_MSG_GEN_11");
+    EXPECT_EQ(opens(), before);
+    ASSERT_EQ(emu::alerts().size(), 1u);
+    EXPECT_NE(emu::alerts()[0].text.find("could not be found for the language:\n\nFrench"), std::string::npos)
+        << emu::alerts()[0].text;
     qf_TranslationShutdown();
-    // A general-strings document without the table: the message falls back, with a translation alert.
+    emu::clearAlerts();
+    // A general-strings document without the table: the message falls back, with one translation alert.
     addFile("VEXA_Strings_General_Dutch.fm", docs::readFile(docs::fixturePath("VEXA_Strings_Dialogs_German.fm")));
     qf_TranslationInit("VEXA", "", "Dutch");
     EXPECT_EQ(take(qf_GetMessage("VEXA_MSG_GEN_10", 0)), std::string(QF_MESSAGE_MISS_TEXT) + "VEXA_MSG_GEN_10");
+    EXPECT_EQ(take(qf_GetMessage("VEXA_MSG_GEN_11", 0)), std::string(QF_MESSAGE_MISS_TEXT) + "VEXA_MSG_GEN_11");
     ASSERT_EQ(emu::alerts().size(), 1u);
     EXPECT_NE(emu::alerts()[0].text.find("--> VEXA Translation Message <--"), std::string::npos);
     EXPECT_NE(emu::alerts()[0].text.find("\"General Strings\" table"), std::string::npos);
@@ -131,6 +140,11 @@ TEST(TranslatedFormats, ConversionsMustMatchTheEnglishText) {
                  {"%n", "", 0},
                  {"%*d", "%d", 0},
                  {"50%", "", 0},
+                 {"Datei %-40s fehlt, %.4096s", "File %s missing, %s", 1},
+                 {"Datei %2147483647s", "File %s", 0},
+                 {"Datei %4097s", "File %s", 0},
+                 {"Datei %.99999999999999999999s", "File %s", 0},
+                 {"Datei %1.2147483648s", "File %s", 0},
                  {"Keine Werte", "No values", 1}};
     for (const C &c : cases)
         EXPECT_EQ(qf_FormatConversionsMatch(c.text, c.english), c.match) << c.text;

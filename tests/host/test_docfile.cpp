@@ -1,4 +1,5 @@
 // The document file format: round trips, plain XML, refused files.
+#include <algorithm>
 #include <filesystem>
 
 #include "host/emu/emu_internal.h"
@@ -55,8 +56,7 @@ TEST_F(DocFile, EditsSurviveSaveAndReopen) {
 
 TEST_F(DocFile, PlainXmlOpensAsAStructuredDocument) {
     std::string path = std::string(VEXA_TESTDATA_DIR) + "/xpath/gen-book-small.xml";
-    if (!std::filesystem::exists(path))
-        GTEST_SKIP() << "no test data";
+    ASSERT_TRUE(std::filesystem::is_regular_file(path)) << "test data missing: " << path;
     FdkObjectId doc = docs::open(emu::windowsPath(path));
     ASSERT_NE(doc, 0u) << emu::lastOpenFailure();
     FdkObjectId root = FdkGetId(0, doc, FDK_P_HIGHEST_ELEMENT);
@@ -102,6 +102,10 @@ TEST_F(DocFile, MalformedOrTruncatedFilesAreRefusedWithAReason) {
          "<element tag=\"P\"><text><run t=\"x\" color=\"Mauve\"/></text></element></flow></vexa-document>",
          "\"Mauve\""},
         {"noflow.fm", "<vexa-document version=\"1\"/>", "no flow"},
+        {"utf8.fm",
+         "<vexa-document version=\"1\"><element-definitions><definition tag=\"P\"/></element-definitions><flow name=\"A\">"
+         "<element tag=\"P\"><text><run t=\"%s\xC0\xC0x\"/></text></element></flow></vexa-document>",
+         "not valid UTF-8"},
         {"book.book", "<vexa-book version=\"1\"><component type=\"7\"/></vexa-book>", "unknown type"},
     };
     long live = emu::liveBlocks();
@@ -133,6 +137,145 @@ TEST_F(DocFile, OtherSaveTypes) {
     EXPECT_EQ(docs::save(doc, dir + "\\out.mif", FDK_FILE_MIF), 0u);
     EXPECT_EQ(FdkErrno, FDK_E_UNSUPPORTED);
     EXPECT_FALSE(std::filesystem::exists(emu::nativePath(dir + "\\out.mif")));
+    FdkClose(doc, 1);
+}
+
+// Every document the plug-in ships (settings, templates, language documents, samples).
+std::vector<std::string> shippedDocuments() {
+    std::vector<std::string> out;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(std::string(VEXA_SOURCE_DIR) + "/resources")) {
+        std::string ext = e.path().extension().string();
+        if (ext == ".fm" || ext == ".book")
+            out.push_back(e.path().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Every unique id (property 21) of the elements and paragraphs of the main flow.
+void collectIds(FdkObjectId doc, FdkObjectId e, std::vector<int> &ids) {
+    for (; e; e = FdkGetId(doc, e, FDK_P_ELEM_NEXT_SIBLING)) {
+        ids.push_back(FdkGetInt(doc, e, FDK_P_UNIQUE_ID));
+        collectIds(doc, FdkGetId(doc, e, FDK_P_ELEM_FIRST_CHILD), ids);
+    }
+}
+
+TEST_F(DocFile, EveryShippedDocumentSavesTwiceByteIdenticallyAndHandsOutFreshUniqueIds) {
+    std::string dir = docs::tempFolder();
+    std::vector<std::string> files = shippedDocuments();
+    ASSERT_GE(files.size(), 9u);
+    for (const std::string &native : files) {
+        SCOPED_TRACE(native);
+        std::string ext = std::filesystem::path(native).extension().string();
+        FdkObjectId obj = docs::open(emu::windowsPath(native));
+        ASSERT_NE(obj, 0u) << emu::lastOpenFailure();
+        std::string first = dir + "\\first" + ext, second = dir + "\\second" + ext;
+        ASSERT_EQ(docs::save(obj, first), obj);
+        std::string dump = ext == ".book" ? emu::dumpBook(obj) : emu::dumpDocument(obj);
+        FdkClose(obj, 1);
+        FdkObjectId again = docs::open(first);
+        ASSERT_NE(again, 0u) << emu::lastOpenFailure();
+        ASSERT_EQ(docs::save(again, second), again);
+        EXPECT_TRUE(docs::readFile(first) == docs::readFile(second)) << "the second save differs";
+        if (ext == ".book") {
+            FdkClose(again, 1);
+            continue;
+        }
+        // The unique ids of a loaded document stay unique when elements are added.
+        std::vector<int> ids;
+        FdkObjectId root = FdkGetId(0, again, FDK_P_HIGHEST_ELEMENT);
+        collectIds(again, root, ids);
+        for (FdkObjectId p = FdkGetId(0, again, FDK_P_DOC_FIRST_PGF); p; p = FdkGetId(again, p, FDK_P_PGF_NEXT_IN_DOC))
+            ids.push_back(FdkGetInt(again, p, FDK_P_UNIQUE_ID));
+        std::sort(ids.begin(), ids.end());
+        EXPECT_TRUE(std::adjacent_find(ids.begin(), ids.end()) == ids.end()) << "an id appears twice";
+        FdkElementLoc end{root, 0, 0};
+        FdkObjectId added = FdkNewElement(again, FdkGetId(again, root, FDK_P_ELEM_DEF), &end);
+        ASSERT_NE(added, 0u);
+        EXPECT_GT(FdkGetInt(again, added, FDK_P_UNIQUE_ID), ids.back());
+        FdkClose(again, 1);
+    }
+}
+
+TEST_F(DocFile, UniqueIdsPastTheLargestAreRefusedAndTheCounterNeverOverflows) {
+    std::string dir = docs::tempFolder();
+    auto docText = [](const std::string &next, const std::string &id, const std::string &pgf) {
+        return "<vexa-document version=\"1\"" + (next.empty() ? "" : " next-unique-id=\"" + next + "\"") +
+               "><element-definitions><definition tag=\"P\"/></element-definitions><flow name=\"A\" main=\"1\">"
+               "<element tag=\"P\"" + (id.empty() ? "" : " unique-id=\"" + id + "\"") +
+               (pgf.empty() ? "" : " pgf-unique-id=\"" + pgf + "\"") + "/></flow></vexa-document>";
+    };
+    struct Case {
+        const char *next, *id, *pgf;
+    } refused[] = {
+        {"", "2147483647", "5"},  {"", "99999999999999999999", "5"}, {"", "-4", "5"}, {"", "0", "5"},
+        {"", "12x", "5"},         {"", "7", "2147483647"},           {"2147483648", "7", "5"},
+        {"-1", "7", "5"},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(std::string(c.next) + "/" + c.id + "/" + c.pgf);
+        docs::writeFile(dir + "\\x.fm", docText(c.next, c.id, c.pgf));
+        EXPECT_EQ(docs::open(dir + "\\x.fm"), 0u);
+        EXPECT_EQ(FdkErrno, FDK_E_NOT_A_DOCUMENT);
+        EXPECT_NE(emu::lastOpenFailure().find("is not a number from 1 to"), std::string::npos) << emu::lastOpenFailure();
+    }
+    // At the end of the range, new elements take numbers no element or paragraph holds.
+    docs::writeFile(dir + "\\edge.fm", docText("2147483646", "2147483645", "1"));
+    FdkObjectId doc = docs::open(dir + "\\edge.fm");
+    ASSERT_NE(doc, 0u) << emu::lastOpenFailure();
+    FdkObjectId root = FdkGetId(0, doc, FDK_P_HIGHEST_ELEMENT);
+    FdkObjectId def = FdkGetId(doc, root, FDK_P_ELEM_DEF);
+    for (int i = 0; i < 3; i++) {
+        FdkElementLoc end{root, 0, 0};
+        ASSERT_NE(FdkNewElement(doc, def, &end), 0u);
+    }
+    std::vector<int> ids;
+    collectIds(doc, root, ids);
+    for (FdkObjectId p = FdkGetId(0, doc, FDK_P_DOC_FIRST_PGF); p; p = FdkGetId(doc, p, FDK_P_PGF_NEXT_IN_DOC))
+        ids.push_back(FdkGetInt(doc, p, FDK_P_UNIQUE_ID));
+    std::sort(ids.begin(), ids.end());
+    EXPECT_TRUE(std::adjacent_find(ids.begin(), ids.end()) == ids.end()) << "an id appears twice";
+    EXPECT_GE(ids.front(), 1);
+    EXPECT_EQ(ids.back(), 2147483646);
+    ASSERT_EQ(docs::save(doc, dir + "\\edge2.fm"), doc);
+    FdkClose(doc, 1);
+    doc = docs::open(dir + "\\edge2.fm");
+    EXPECT_NE(doc, 0u) << "what the host saved opens again: " << emu::lastOpenFailure();
+    FdkClose(doc, 1);
+}
+
+TEST_F(DocFile, AnXmlExportOfNamesThatAreNoXmlNamesIsRefused) {
+    std::string dir = docs::tempFolder();
+    auto docWith = [](const std::string &tag, const std::string &attr, const std::string &text) {
+        return "<vexa-document version=\"1\"><element-definitions><definition tag=\"" + tag +
+               "\"/></element-definitions><flow name=\"A\" main=\"1\"><element tag=\"" + tag + "\"><attr name=\"" +
+               attr + "\"><value v=\"v\"/></attr><text><run t=\"" + text + "\"/></text></element></flow></vexa-document>";
+    };
+    struct Case {
+        std::string tag, attr, text;
+        const char *reason;
+    } cases[] = {
+        {"two words", "a", "x", "\"two words\""}, {"1st", "a", "x", "\"1st\""},   {"p", "a&lt;b", "x", "\"a<b\""},
+        {"p", "x=y", "x", "\"x=y\""},             {"p", "a", "&#1;", "character"}, {"p", "", "x", "\"\""},
+    };
+    std::string target = dir + "\\out.xml";
+    docs::writeFile(target, "<old/>\n");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tag + " " + c.attr);
+        docs::writeFile(dir + "\\in.fm", docWith(c.tag, c.attr, c.text));
+        FdkObjectId doc = docs::open(dir + "\\in.fm");
+        ASSERT_NE(doc, 0u) << emu::lastOpenFailure();
+        EXPECT_EQ(docs::save(doc, target, FDK_FILE_XML), 0u);
+        EXPECT_EQ(FdkErrno, FDK_E_FILE_IO);
+        EXPECT_NE(emu::lastOpenFailure().find(c.reason), std::string::npos) << emu::lastOpenFailure();
+        EXPECT_EQ(docs::readFile(target), "<old/>\n");
+        FdkClose(doc, 1);
+    }
+    // Names with letters of any script, digits after the first, "-", "." and ":" are XML names.
+    docs::writeFile(dir + "\\in.fm", docWith("ns:Straße-2.b", "_x\xC3\xA9", "x"));
+    FdkObjectId doc = docs::open(dir + "\\in.fm");
+    ASSERT_EQ(docs::save(doc, target, FDK_FILE_XML), doc) << emu::lastOpenFailure();
+    EXPECT_NE(docs::readFile(target).find("<ns:Straße-2.b _x\xC3\xA9=\"v\">x</ns:Straße-2.b>"), std::string::npos);
     FdkClose(doc, 1);
 }
 

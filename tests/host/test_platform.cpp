@@ -50,6 +50,23 @@ TEST_F(Platform, PathsMapIgnoringCaseUnderTheRoot) {
     FdkFreeString(dir);
 }
 
+TEST_F(Platform, PathsThatLeaveTheRootAreRefused) {
+    std::ofstream(root.parent_path() / ("outside-" + std::to_string(::getpid()) + ".txt")) << "secret";
+    std::string outside = "outside-" + std::to_string(::getpid()) + ".txt";
+    const std::string escapes[] = {"C:\\..\\..\\" + outside, "\\..\\" + outside, "C:\\Users\\..\\..\\..\\" + outside,
+                                   "..\\..\\..\\..\\..\\..\\..\\..\\" + outside};
+    for (const std::string &w : escapes) {
+        EXPECT_EQ(native(w.c_str()), "") << w;
+        EXPECT_EQ(plat_PathKind(w.c_str()), 0) << w;
+        EXPECT_NE(plat_CopyFile("C:\\Users\\Me\\Notes.txt", w.c_str(), 1), 0) << w;
+        EXPECT_EQ(FdkPathToFilePath(w.c_str()), nullptr) << w;
+        EXPECT_EQ(FdkErrno, FDK_E_BAD_ARGUMENT) << w;
+    }
+    EXPECT_EQ(native("C:\\Users\\..\\Users\\Me\\Notes.TXT"), (root / "C/Users/../Users/Me/Notes.TXT").string())
+        << "a .. that stays inside is fine";
+    fs::remove(root.parent_path() / outside);
+}
+
 TEST_F(Platform, FilesFoldersAndProgramStarts) {
     EXPECT_EQ(plat_MakeDir("C:\\Users\\Me\\VEXA"), 0);
     EXPECT_EQ(plat_PathKind("C:\\Users\\Me\\vexa"), 2);

@@ -1,4 +1,6 @@
 // The local settings file and the plug-in's messages.
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "doclib/qf_open_save.h"
@@ -103,7 +105,7 @@ TEST_F(Settings, ValuesWithAnyLineEnds) {
         EXPECT_EQ(vexa_autoValidation, 1);
         EXPECT_EQ(vexa_xpathMaxMatches, 100);
         EXPECT_EQ(vexa_xpathHistoryMaxLength, 200);
-        EXPECT_STREQ(vexa_notepadPath, "C:\\Windows\\NOTEPAD.EXE") << "a second '=' makes the key absent";
+        EXPECT_STREQ(vexa_notepadPath, "a=b") << "split at the first '=' only";
         EXPECT_STREQ(vexa_filterConditionTag, "First");
         EXPECT_EQ(vexa_filterOptions.filterType, VEXA_FILTER_SOURCE_RESTORE);
         EXPECT_STREQ(vexa_language, "English") << "the host's interface language";
@@ -119,6 +121,63 @@ TEST_F(Settings, ValuesWithAnyLineEnds) {
     vexa_ReadLocalSettings(1);
     EXPECT_EQ(vexa_autoValidation, 0);
     EXPECT_EQ(vexa_xpathMaxMatches, 100) << "read as 0, then clamped";
+}
+
+TEST_F(Settings, AByteOrderMarkHidesNoKeyAndMakesNoCommentASetting) {
+    write("\xEF\xBB\xBFXPATH_MAX_MATCHES=500\nVAL_AUTO_VALIDATION_ENABLED=yes\n");
+    EXPECT_EQ(vexa_ReadLocalSettings(1), 1);
+    EXPECT_EQ(vexa_xpathMaxMatches, 500);
+    // A comment behind the mark stays a comment: one line is left, too few for a settings file.
+    write("\xEF\xBB\xBF; VEXA settings\nXPATH_MAX_MATCHES=600\n");
+    EXPECT_EQ(vexa_ReadLocalSettings(1), 0);
+    EXPECT_EQ(vexa_xpathMaxMatches, 600);
+    ASSERT_EQ(emu::alerts().size(), 1u);
+    EXPECT_NE(emu::alerts()[0].text.find("appears to be invalid"), std::string::npos) << emu::alerts()[0].text;
+}
+
+TEST_F(Settings, PageSizesStayWithinWhatAMetricHolds) {
+    struct Case {
+        const char *lines;
+        FdkMetric width, height;
+    } cases[] = {
+        {"BF_POST_PROCESS_PDF_PAGE_WIDTH_IN=500\nBF_POST_PROCESS_PDF_PAGE_HEIGHT_IN=1e999\n", 450 * FDK_METRIC_INCH,
+         450 * FDK_METRIC_INCH},
+        {"BF_POST_PROCESS_PDF_PAGE_WIDTH_IN=8.5\nBF_POST_PROCESS_PDF_PAGE_HEIGHT_IN=-11\n",
+         static_cast<FdkMetric>(8.5 * FDK_METRIC_INCH), 0},
+        {"BF_POST_PROCESS_PDF_PAGE_WIDTH_CM=5000\nBF_POST_PROCESS_PDF_PAGE_HEIGHT_CM=29.7\n", 1143 * FDK_METRIC_CM,
+         static_cast<FdkMetric>(29.7 * FDK_METRIC_CM)},
+        {"BF_POST_PROCESS_PDF_PAGE_WIDTH_IN=-1\nBF_POST_PROCESS_PDF_PAGE_WIDTH_CM=-1\n", 0, 0},
+    };
+    for (const Case &c : cases) {
+        write(c.lines);
+        vexa_ReadLocalSettings(1);
+        EXPECT_EQ(vexa_bfPdfPageWidth, c.width) << c.lines;
+        EXPECT_EQ(vexa_bfPdfPageHeight, c.height) << c.lines;
+    }
+}
+
+TEST_F(Settings, ManyCommentLinesReadInLinearTime) {
+    // Compares two sizes read on the same machine, so a loaded machine does not fail it:
+    // a linear reading of four times the lines takes about four times as long, a
+    // quadratic one about sixteen times.
+    auto timeReading = [&](int lines) {
+        std::string text;
+        for (int i = 0; i < lines; ++i)
+            text += "; a comment line of the kind long settings files hold\r\n";
+        text += "XPATH_MAX_MATCHES=700\r\nVAL_AUTO_VALIDATION_ENABLED=yes\r\n";
+        write(text);
+        double best = 1e9;
+        for (int round = 0; round < 3; ++round) {
+            auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(vexa_ReadLocalSettings(1), 1);
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            EXPECT_EQ(vexa_xpathMaxMatches, 700);
+        }
+        return best;
+    };
+    double small = timeReading(20000);
+    double large = timeReading(80000);
+    EXPECT_LT(large / small, 9.0) << "20,000 lines in " << small << " s, 80,000 in " << large << " s";
 }
 
 TEST_F(Settings, SessionChoicesSurviveAReading) {
@@ -179,8 +238,8 @@ TEST_F(Settings, DebugModeOffEndsTheLog) {
 TEST_F(Settings, MessagesByIdOrTextWithHeaderAndDebugId) {
     vexa_ShowMessage("VEXA_MSG_GEN_10");
     ASSERT_EQ(emu::alerts().size(), 1u);
-    EXPECT_EQ(emu::alerts()[0].text, std::string("--> VEXA message <--\n\n\n") + QF_MESSAGE_MISS_TEXT + "VEXA_MSG_GEN_10")
-        << "before translation is set up";
+    EXPECT_EQ(emu::alerts()[0].text, std::string("--> VEXA message <--\n\n\n") + vexa_EnglishMessageText("VEXA_MSG_GEN_10"))
+        << "before translation is set up: the English text the plug-in carries";
     translateFrom("English");
     qf_debugMode = QF_DEBUG_PROMPTING;
     vexa_ShowMessage("vexa_msg_gen_10");

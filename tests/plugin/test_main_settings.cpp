@@ -4,6 +4,7 @@
 
 #include "doclib/qf_elements.h"
 #include "doclib/qf_session_docs.h"
+#include "host/emu/emu_control.h"
 #include "host/emu/emu_user.h"
 #include "support/main_settings_fixture.h"
 #include "plugin/vexa_main_settings.h"
@@ -114,13 +115,30 @@ TEST_F(MainSettings, ValidationSavesAValidMasterOverTheLocalCopy) {
     FdkClose(kept, 1);
 }
 
+TEST_F(MainSettings, AFullSettingsFolderLeavesTheLocalCopyWhole) {
+    docs::writeFile(local, shippedText());
+    std::string before = docs::readFile(local);
+    emu::injectFailure("FileWrite", 1, FDK_E_FILE_IO);
+    EXPECT_EQ(vexa_OpenAndValidateMainSettings(master.c_str(), 1, 1), 0u);
+    emu::clearFailures();
+    EXPECT_TRUE(docs::readFile(local) == before) << "the local copy is kept byte for byte";
+    EXPECT_FALSE(isOpen(master)) << "the master opened for the copy is closed again";
+    FdkObjectId doc = docs::open(local, false);
+    EXPECT_NE(doc, 0u) << emu::lastOpenFailure();
+    FdkClose(doc, 1);
+}
+
 TEST_F(MainSettings, DocumentsWithoutTheXPathTreeAreRefused) {
     std::string noTree = writeDoc("notree.fm", replaced(shippedText(), "SchemeCategories_XPath", "SchemeCategories_Other"));
     std::string badXml = writeDoc("plain.xml", "<VEXA_MainSettings><SchemeCategories/></VEXA_MainSettings>");
-    for (const std::string &path : {noTree, badXml, folder + "\\missing.fm"}) {
+    std::string corrupt = writeDoc("corrupt.fm", "\x01\x02 not a document");
+    // A file that is there is reported as unreadable, a missing one as a wrong path.
+    for (const std::string &path : {noTree, badXml, corrupt, folder + "\\missing.fm"}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(vexa_OpenAndValidateMainSettings(path.c_str(), 1, 1), 0u);
-        EXPECT_TRUE(lastAlertHas("does not appear to be a valid path"));
+        bool missing = path.find("missing") != std::string::npos;
+        EXPECT_EQ(lastAlertHas("does not appear to be a valid path"), missing);
+        EXPECT_EQ(lastAlertHas("cannot be read as a main settings document"), !missing);
         EXPECT_FALSE(isOpen(path));
     }
 }
@@ -142,7 +160,7 @@ TEST_F(MainSettings, LocationCommandAsksAgainForTheCurrentFile) {
     emu::answerFileChooser(master);
     emu::answerFileChooser(std::nullopt);
     EXPECT_EQ(vexa_SetMainSettingsFileLocation(nullptr, 0, 1), 0);
-    EXPECT_TRUE(lastAlertHas("VEXA_MSG_STGS_EDIT_14"));
+    EXPECT_TRUE(lastAlertHas("That is the main settings file in use already."));
     EXPECT_STREQ(vexa_mainSettingsPath, master.c_str());
 }
 
@@ -156,7 +174,7 @@ TEST_F(MainSettings, CommandsOpenTheMasterAndTheLocalCopyForTheUser) {
 
     emu::answerAlerts({true});
     vexa_OpenMainSettingsLocalCopyCommand(); // no local copy yet
-    EXPECT_TRUE(lastAlertHas("VEXA_MSG_STGS_EDIT_35"));
+    EXPECT_TRUE(lastAlertHas("The document could not be opened."));
 
     emu::answerAlerts({false});
     vexa_OpenMainSettingsFileCommand();

@@ -9,6 +9,7 @@
 #include "foundation/qf_strings.h"
 #include "foundation/qf_translate.h"
 #include "host/emu/emu_user.h"
+#include "host/platform.h"
 #include "plugin/vexa_messages.h"
 #include "support/doc_builder.h"
 #include "xpath_test_support.h"
@@ -173,6 +174,20 @@ TEST_F(ErrorReport, AMissingTemplateIsReported) {
     EXPECT_NE(emu::alerts()[0].text.find("could not be opened:\n\n" + templatePath), std::string::npos);
     EXPECT_EQ(emu::alerts()[1].text, english("XPATH_GEN_ERR_1"));
     EXPECT_EQ(findReport(), 0u);
+}
+
+TEST_F(ErrorReport, AReportThatCannotBeWrittenIsSaidSoAndTheErrorIsShownInstead) {
+    ASSERT_EQ(plat_MakeDir(xpath_errorReportPath), 0) << "a folder where the report file should go";
+    xpath_ShowError("/a/b[", 3, XPATH_ERR_NO_TERM_BRACKET_FOR_SUBEXP);
+    ASSERT_EQ(emu::alerts().size(), 2u);
+    EXPECT_NE(emu::alerts()[0].text.find(std::string("could not be written:\n\n") + xpath_errorReportPath),
+              std::string::npos)
+        << emu::alerts()[0].text;
+    EXPECT_EQ(emu::alerts()[0].text.find("template"), std::string::npos) << emu::alerts()[0].text;
+    EXPECT_EQ(emu::alerts()[1].text,
+              "XPath error:\n\n/a/b[\n...^\n\n" + english("XPATH_ERR_NO_TERM_BRACKET_FOR_SUBEXP"));
+    EXPECT_EQ(findReport(), 0u);
+    EXPECT_EQ(docs::readFile(templatePath), templateBytes);
 }
 
 TEST_F(ErrorReport, AReportWithoutStructureIsReported) {

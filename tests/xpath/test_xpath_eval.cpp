@@ -2,6 +2,7 @@
 // each must match, the value comparisons, and the same queries run by libxml2 over the public
 // test documents where the dialect is standard XPath.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -327,8 +328,9 @@ TEST_F(XPathTest, SameMatchesAsLibxml2OnPublicDocuments) {
                            "w3c-olist.xml", "w3c-sections.xml", "w3c-types.xml", "w3c-intro.xml",
                            "w3c-backmatter.xml", "w3c-employees.xml", "gen-quotes.xml", "gen-book-small.xml"};
     for (const char *file : files) {
+        ASSERT_TRUE(std::filesystem::is_regular_file(dir + file)) << "test data missing: " << dir + file;
         std::string text = readText(dir + file);
-        ASSERT_FALSE(text.empty()) << file;
+        ASSERT_FALSE(text.empty()) << "test data empty: " << dir + file;
         FdkObjectId doc = docs::fromXml(text);
         xmlDocPtr ref = xmlReadMemory(text.data(), static_cast<int>(text.size()), file, nullptr, XML_PARSE_NONET);
         ASSERT_NE(ref, nullptr) << file;

@@ -2,12 +2,14 @@
 // starts it, and runs a script of user steps: opening and saving documents and books, commands,
 // client calls, answers to dialogs, alerts, prompts and choosers. Prints everything the plug-in
 // showed, in order. docs/vexa-host.md describes the script.
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +19,10 @@
 #include "host/emu/emu_internal.h" // the path mapping
 #include "host/emu/emu_user.h"
 #include "host/fdk.h"
+#include "host_text.h"
+#include "plugin_folder.h"
+#include "script.h"
+#include "selection.h"
 
 namespace fs = std::filesystem;
 
@@ -24,186 +30,21 @@ namespace {
 
 enum Exit { kOk = 0, kFailed = 1, kUsage = 2, kUnscripted = 3 };
 
-void usage() {
-    std::fprintf(stderr,
+// The same text as docs/vexa-host.md shows (a test compares them).
+void usage(FILE *to) {
+    std::fprintf(to,
                  "usage: vexa-host [OPTIONS] [SCRIPT]\n"
-                 "  --plugin LIBRARY   the plug-in library to load (default: VEXA_FM2022 of this build)\n"
+                 "  --plugin LIBRARY   the plug-in library (default: VEXA_FM2022 of this build)\n"
                  "  --host-version V   the host version the session reports, MAJOR[.MINOR] (default 17.0)\n"
-                 "  --appdata DIR      the per-user folder (APPDATA); default: a fresh temporary folder\n"
+                 "  --appdata DIR      the per-user folder, given to the plug-in as APPDATA; default: a fresh\n"
+                 "                     temporary folder, removed at exit\n"
                  "  --root DIR         where Windows paths live on this machine (default /)\n"
-                 "  --client-dir PATH  the plug-in's folder, Windows form (default: the current folder)\n"
-                 "  -e LINE            a script line (repeatable; runs after the SCRIPT file)\n"
+                 "  --client-dir PATH  the plug-in's folder, Windows form; default: a fresh temporary copy of\n"
+                 "                     the shipped files of resources/, removed at exit\n"
+                 "  --schemes CATEGORY/COLORING[/VALIDATION]\n"
+                 "                     in that fresh folder, the scheme category and schemes active at start-up\n"
+                 "  -e LINE            one script line (repeatable; runs after the SCRIPT file)\n"
                  "  SCRIPT             a script file, \"-\" for standard input (docs/vexa-host.md)\n");
-}
-
-struct ScriptError {
-    std::string message;
-};
-
-// A script line split into words; "..." quotes a word (\" and \\ inside).
-std::vector<std::string> words(const std::string &line, int lineNo) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < line.size()) {
-        if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
-            i++;
-        } else if (line[i] == '#') {
-            break;
-        } else if (line[i] == '"') {
-            std::string w;
-            i++;
-            bool closed = false;
-            while (i < line.size()) {
-                char c = line[i++];
-                if (c == '"') {
-                    closed = true;
-                    break;
-                }
-                if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\'))
-                    c = line[i++];
-                w += c;
-            }
-            if (!closed)
-                throw ScriptError{"line " + std::to_string(lineNo) + ": a quote is not closed"};
-            out.push_back(w);
-        } else {
-            size_t j = i;
-            while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r')
-                j++;
-            out.push_back(line.substr(i, j - i));
-            i = j;
-        }
-    }
-    return out;
-}
-
-struct Step {
-    int line = 0;
-    std::vector<std::string> w;
-    std::vector<emu::DialogAction> actions; // for "dialog"
-};
-
-int toInt(const std::string &s, int lineNo, const char *what) {
-    char *end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (s.empty() || *end)
-        throw ScriptError{"line " + std::to_string(lineNo) + ": " + what + " must be a number, not \"" + s + "\""};
-    return static_cast<int>(v);
-}
-
-bool isNumber(const std::string &s) {
-    if (s.empty())
-        return false;
-    for (size_t i = (s[0] == '-' ? 1 : 0); i < s.size(); i++)
-        if (s[i] < '0' || s[i] > '9')
-            return false;
-    return s != "-";
-}
-
-void arity(const Step &s, size_t min, size_t max) {
-    size_t n = s.w.size() - 1;
-    if (n < min || n > max)
-        throw ScriptError{"line " + std::to_string(s.line) + ": \"" + s.w[0] + "\" takes " +
-                          (min == max ? std::to_string(min) : std::to_string(min) + " to " + std::to_string(max)) +
-                          " argument(s)"};
-}
-
-emu::DialogAction dialogAction(const Step &s) {
-    const std::string &v = s.w[0];
-    if (v == "click") {
-        arity(s, 1, 1);
-        return emu::act::click(toInt(s.w[1], s.line, "the item"));
-    }
-    if (v == "set") {
-        arity(s, 2, 2);
-        return emu::act::setText(toInt(s.w[1], s.line, "the item"), s.w[2]);
-    }
-    if (v == "pick") {
-        arity(s, 2, 2);
-        int item = toInt(s.w[1], s.line, "the item");
-        return isNumber(s.w[2]) ? emu::act::pick(item, toInt(s.w[2], s.line, "the entry")) : emu::act::pick(item, s.w[2]);
-    }
-    if (v == "double-click") {
-        arity(s, 2, 2);
-        return emu::act::doubleClick(toInt(s.w[1], s.line, "the item"), toInt(s.w[2], s.line, "the entry"));
-    }
-    if (v == "close") {
-        arity(s, 0, 0);
-        return emu::act::closeBox();
-    }
-    throw ScriptError{"line " + std::to_string(s.line) + ": unknown dialog action \"" + v + "\""};
-}
-
-// An element of the active document named TAG or TAG[N]: the Nth element of that tag in the main
-// flow, in document order, from 1.
-struct ElementName {
-    std::string tag;
-    int nth = 1;
-};
-
-ElementName elementAt(const std::string &text, int lineNo) {
-    ElementName e{text, 1};
-    size_t open = text.find('[');
-    if (open != std::string::npos) {
-        if (text.back() != ']')
-            throw ScriptError{"line " + std::to_string(lineNo) + ": write an element as TAG or TAG[N]"};
-        e.tag = text.substr(0, open);
-        e.nth = toInt(text.substr(open + 1, text.size() - open - 2), lineNo, "the element's position");
-        if (e.nth < 1)
-            throw ScriptError{"line " + std::to_string(lineNo) + ": an element's position is at least 1"};
-    }
-    if (e.tag.empty())
-        throw ScriptError{"line " + std::to_string(lineNo) + ": write an element as TAG or TAG[N]"};
-    return e;
-}
-
-// Parses and checks the whole script before anything runs.
-std::vector<Step> parse(const std::vector<std::string> &lines) {
-    static const std::vector<std::pair<std::string, std::pair<size_t, size_t>>> verbs = {
-        {"open", {1, 1}},   {"open-book", {1, 1}}, {"save", {0, 2}},   {"command", {1, 1}}, {"call", {1, 1}},
-        {"client", {2, 2}}, {"alert", {1, 1}},     {"prompt", {1, 1}}, {"file", {1, 1}},    {"list", {1, 1}},
-        {"esc", {0, 1}},    {"menus", {0, 1}},     {"dialog", {1, 1}},   {"find", {1, 1}},
-        {"attribute", {2, 100}},
-    };
-    std::vector<Step> steps;
-    Step *dialog = nullptr;
-    for (size_t i = 0; i < lines.size(); i++) {
-        Step s;
-        s.line = static_cast<int>(i + 1);
-        s.w = words(lines[i], s.line);
-        if (s.w.empty())
-            continue;
-        if (dialog) {
-            if (s.w[0] == "end") {
-                arity(s, 0, 0);
-                dialog = nullptr;
-            } else {
-                dialog->actions.push_back(dialogAction(s));
-            }
-            continue;
-        }
-        auto verb = std::find_if(verbs.begin(), verbs.end(), [&](const auto &v) { return v.first == s.w[0]; });
-        if (verb == verbs.end())
-            throw ScriptError{"line " + std::to_string(s.line) + ": unknown step \"" + s.w[0] + "\""};
-        arity(s, verb->second.first, verb->second.second);
-        const std::string &v = s.w[0];
-        if (v == "alert" && s.w[1] != "yes" && s.w[1] != "no")
-            throw ScriptError{"line " + std::to_string(s.line) + ": an alert is answered yes or no"};
-        if (v == "esc" && s.w.size() == 2 && toInt(s.w[1], s.line, "the count") < 1)
-            throw ScriptError{"line " + std::to_string(s.line) + ": Esc is pressed at least once"};
-        if (v == "dialog" || v == "client")
-            toInt(s.w[v == "dialog" ? 1 : 2], s.line, v == "dialog" ? "the dialog number" : "the result");
-        if (v == "list" && s.w[1] != "cancel" && isNumber(s.w[1]))
-            toInt(s.w[1], s.line, "the entry");
-        if (v == "attribute")
-            elementAt(s.w[1], s.line);
-        steps.push_back(std::move(s));
-        if (v == "dialog")
-            dialog = &steps.back();
-    }
-    if (dialog)
-        throw ScriptError{"line " + std::to_string(dialog->line) + ": \"dialog\" has no \"end\""};
-    return steps;
 }
 
 // Prints what the plug-in did since the last call: what it showed, its console output and its
@@ -211,10 +52,44 @@ std::vector<Step> parse(const std::vector<std::string> &lines) {
 struct Reporter {
     size_t shown = 0;
     size_t messages = 0;
+    size_t statusChanges = 0;
+    std::string statusTitle;
+    std::map<std::string, std::string> statusLines; // item -> its text
+
+    // The status window (a modeless dialog) shows when one of its lines changes to a text, with
+    // its title.
+    void flushStatus() {
+        const auto &log = emu::modelessLog();
+        for (; statusChanges < log.size(); statusChanges++) {
+            const std::string &e = log[statusChanges];
+            size_t title = e.find("title: ");
+            if (title != std::string::npos && (e.rfind("shown ", 0) == 0 || title == 0)) {
+                statusTitle = e.substr(title + 7);
+                if (title != 0)
+                    statusLines.clear();
+                continue;
+            }
+            size_t colon = e.find(": ");
+            if (e.rfind("item ", 0) != 0 || colon == std::string::npos)
+                continue;
+            std::string item = e.substr(5, colon - 5), text = e.substr(colon + 2);
+            if (item.size() > 5 && item.compare(item.size() - 5, 5, " text") == 0)
+                item.resize(item.size() - 5);
+            while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+                text.pop_back();
+            std::string &was = statusLines[item];
+            if (text != was && !text.empty())
+                std::printf("status \"%s\": %s\n", statusTitle.c_str(), text.c_str());
+            was = text;
+        }
+    }
+
     void flush() {
+        flushStatus();
         const auto &s = emu::shown();
         for (; shown < s.size(); shown++)
-            std::printf("%s%s\n", emu::describe(s[shown]).c_str(), s[shown].unexpected ? "  (unexpected)" : "");
+            if (s[shown].kind != emu::ShownKind::Modeless)
+                std::printf("%s%s\n", emu::describe(s[shown]).c_str(), s[shown].unexpected ? "  (unexpected)" : "");
         const auto &m = emu::clientMessages();
         for (; messages < m.size(); messages++)
             std::printf("client %s <- \"%s\" = %d\n", m[messages].client.c_str(), m[messages].text.c_str(),
@@ -236,22 +111,18 @@ std::string hostPath(const std::string &path) {
     return windows ? path : emu::windowsPath(path);
 }
 
-std::string fileName(const std::string &windowsPath) {
-    size_t cut = windowsPath.find_last_of("\\/");
-    return cut == std::string::npos ? windowsPath : windowsPath.substr(cut + 1);
+// Why a path of the script has no place under the root; "" when it has.
+std::string outsideRoot(const std::string &path) {
+    std::string w = hostPath(path);
+    if (w.find('\\') == std::string::npos || !emu::insideRoot(w))
+        return emu::outsideRootReason(path);
+    return "";
 }
 
 std::string lower(std::string s) {
     for (char &c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
-}
-
-std::string stringProp(FdkObjectId docId, FdkObjectId obj, int prop) {
-    char *v = FdkGetString(docId, obj, prop);
-    std::string out = v ? v : "";
-    FdkFreeString(v);
-    return out;
 }
 
 int countElements(FdkObjectId doc, FdkObjectId e) {
@@ -274,6 +145,19 @@ int fileTypeOf(const std::string &path) {
         if (ext == t.first)
             return t.second;
     return FDK_FILE_DOCUMENT;
+}
+
+// A step's words as a line: words with blanks or quotes quoted.
+std::string joined(const std::vector<std::string> &w) {
+    std::string out;
+    for (const std::string &x : w) {
+        bool quote = x.empty() || x.find_first_of(" \t\"\\#") != std::string::npos;
+        std::string q;
+        for (char c : x)
+            q += (quote && (c == '"' || c == '\\')) ? std::string("\\") + c : std::string(1, c);
+        out += (out.empty() ? "" : " ") + (quote ? "\"" + q + "\"" : q);
+    }
+    return out;
 }
 
 const char *kHostMenus[] = {"!MakerMainMenu",        "!BookMainMenu",         "!ViewOnlyMainMenu",
@@ -353,12 +237,20 @@ struct Run {
                         return fail(s, "no menu " + arg);
                     std::printf("%s", tree.c_str());
                 }
+            } else if (v == "select") {
+                std::printf("> %s\n", joined(s.w).c_str());
+                std::string err = runSelect(s.select);
+                report.flush();
+                if (!err.empty())
+                    return fail(s, err);
+            } else if (v == "attribute") {
+                std::printf("> %s\n", joined(s.w).c_str());
+                std::string err = runSetAttribute(s.select.element, s.w[2], std::vector<std::string>(s.w.begin() + 3, s.w.end()));
+                report.flush();
+                if (!err.empty())
+                    return fail(s, err);
             } else if (v == "open" || v == "open-book") {
                 return open(s, v == "open-book");
-            } else if (v == "find") {
-                return find(s);
-            } else if (v == "attribute") {
-                return setAttribute(s);
             } else {
                 return save(s);
             }
@@ -369,6 +261,8 @@ struct Run {
     // Opens a document or book as the user does: shown, active, notification 2 for a document.
     bool open(const Step &s, bool book) {
         std::printf("> %s %s\n", s.w[0].c_str(), s.w[1].c_str());
+        if (std::string why = outsideRoot(s.w[1]); !why.empty())
+            return fail(s, "cannot open " + s.w[1] + ": " + why);
         std::string path = hostPath(s.w[1]);
         FdkObjectId id = emu::userOpen(path);
         report.flush();
@@ -394,65 +288,6 @@ struct Run {
             std::string path = stringProp(id, c, FDK_P_NAME);
             std::printf("%*s%s\n", 2 * depth, "", type == FDK_COMP_DOCUMENT ? fileName(path).c_str() : "(folder)");
         }
-        return true;
-    }
-
-    // Finds the text in the active document from the start of its main flow, as the user's Find
-    // does (case considered), and selects it.
-    bool find(const Step &s) {
-        std::printf("> find \"%s\"\n", s.w[1].c_str());
-        FdkObjectId doc = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
-        if (!doc)
-            return fail(s, "no document is active");
-        FdkObjectId flow = FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW);
-        FdkObjectId frame = flow ? FdkGetId(doc, flow, FDK_P_FLOW_FIRST_FRAME) : 0;
-        FdkTextLoc start{frame ? FdkGetId(doc, frame, FDK_P_FRAME_FIRST_PGF) : 0, 0};
-        FdkPropVal entries[2] = {};
-        entries[0].propIdent = 1;
-        entries[0].propVal.valType = FDK_VAL_STRING;
-        entries[0].propVal.u.sval = const_cast<char *>(s.w[1].c_str());
-        entries[1].propIdent = 16;
-        entries[1].propVal.valType = FDK_VAL_INT;
-        entries[1].propVal.u.ival = 1;
-        FdkPropVals script{2, entries};
-        FdkErrno = 0;
-        FdkTextRange found = start.objId ? FdkFind(doc, &start, &script) : FdkTextRange{};
-        if (FdkErrno != 0 || !found.beg.objId)
-            return fail(s, "\"" + s.w[1] + "\" is not in " + fileName(stringProp(0, doc, FDK_P_NAME)));
-        FdkSetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION, &found);
-        report.flush();
-        std::printf("found in %s\n", fileName(stringProp(0, doc, FDK_P_NAME)).c_str());
-        return true;
-    }
-
-    // Sets an attribute of an element of the active document as the user does in the attribute
-    // editor (notification 63 with the attribute's name).
-    bool setAttribute(const Step &s) {
-        std::string shownWords;
-        for (size_t i = 1; i < s.w.size(); i++)
-            shownWords += " \"" + s.w[i] + "\"";
-        std::printf("> attribute%s\n", shownWords.c_str());
-        FdkObjectId doc = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
-        if (!doc)
-            return fail(s, "no document is active");
-        ElementName name = elementAt(s.w[1], s.line);
-        int seen = 0;
-        FdkObjectId found = 0;
-        std::function<void(FdkObjectId)> walk = [&](FdkObjectId e) {
-            for (; e && !found; e = FdkGetId(doc, e, FDK_P_ELEM_NEXT_SIBLING)) {
-                FdkObjectId def = FdkGetId(doc, e, FDK_P_ELEM_DEF);
-                if (def && stringProp(doc, def, FDK_P_NAME) == name.tag && ++seen == name.nth) {
-                    found = e;
-                    return;
-                }
-                walk(FdkGetId(doc, e, FDK_P_ELEM_FIRST_CHILD));
-            }
-        };
-        walk(FdkGetId(0, doc, FDK_P_HIGHEST_ELEMENT));
-        if (!found)
-            return fail(s, "no element " + s.w[1] + " in " + fileName(stringProp(0, doc, FDK_P_NAME)));
-        emu::userSetAttribute(doc, found, s.w[2], std::vector<std::string>(s.w.begin() + 3, s.w.end()));
-        report.flush();
         return true;
     }
 
@@ -483,6 +318,9 @@ struct Run {
         std::string target = s.w.size() > 2 ? hostPath(s.w[2]) : "";
         std::printf("> save%s%s%s%s\n", name.empty() ? "" : " ", name.c_str(), target.empty() ? "" : " ",
                     target.empty() ? "" : s.w[2].c_str());
+        if (s.w.size() > 2)
+            if (std::string why = outsideRoot(s.w[2]); !why.empty())
+                return fail(s, "cannot save as " + s.w[2] + ": " + why);
         FdkObjectId id = named(name);
         if (!id)
             return fail(s, name.empty() ? "no document or book is open" : "no open document or book " + name);
@@ -507,28 +345,59 @@ struct Run {
                                (why.empty() ? "error " + std::to_string(err) : why));
         }
         std::printf("%s %s saved as %s\n", book ? "book" : "document", fileName(before).c_str(),
-                    (target.empty() ? before : target).c_str());
+                    emu::nativePath(target.empty() ? before : target).c_str());
         return true;
     }
 
     static bool fail(const Step &s, const std::string &why) {
-        std::fprintf(stderr, "vexa-host: line %d: %s: %s\n", s.line, s.w[0].c_str(), why.c_str());
+        std::fprintf(stderr, "vexa-host: %s: %s: %s\n", s.where.c_str(), s.w[0].c_str(), why.c_str());
         return false;
     }
 };
 
-bool readLines(const std::string &path, std::vector<std::string> &lines) {
+// Reads the script file ("-": standard input); "" or why it cannot.
+std::string readLines(const std::string &path, std::vector<Line> &lines) {
     std::ifstream file;
     std::istream *in = &std::cin;
     if (path != "-") {
+        std::error_code ec;
+        if (fs::is_directory(path, ec))
+            return path + " is a folder, not a script";
         file.open(path);
         if (!file)
-            return false;
+            return "cannot read the script " + path;
         in = &file;
     }
     for (std::string line; std::getline(*in, line);)
-        lines.push_back(line);
-    return true;
+        lines.push_back(Line{line, "line " + std::to_string(lines.size() + 1)});
+    if (in->bad())
+        return "cannot read the script " + path;
+    return "";
+}
+
+// MAJOR[.MINOR], digits only.
+bool parseVersion(const std::string &v, int &major, int &minor) {
+    size_t dot = v.find('.');
+    std::string a = v.substr(0, dot), b = dot == std::string::npos ? "0" : v.substr(dot + 1);
+    auto number = [](const std::string &t, int &out) {
+        if (t.empty() || t.size() > 4 || t.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        out = std::atoi(t.c_str());
+        return true;
+    };
+    return number(a, major) && number(b, minor);
+}
+
+// A fresh temporary folder under base; "" when it cannot be made.
+std::string freshFolder(const fs::path &base, const char *prefix) {
+    std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
+    return mkdtemp(pattern.data()) ? fs::absolute(pattern).lexically_normal().string() : "";
+}
+
+int usageError(const std::string &message) {
+    std::fprintf(stderr, "vexa-host: %s\n", message.c_str());
+    usage(stderr);
+    return kUsage;
 }
 
 } // namespace
@@ -536,7 +405,8 @@ bool readLines(const std::string &path, std::vector<std::string> &lines) {
 int main(int argc, char **argv) {
     std::string plugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
     std::string appdata, root, clientDir, scriptPath;
-    std::vector<std::string> extraLines;
+    ActiveSchemes schemes;
+    std::vector<Line> extraLines;
     int major = 17, minor = 0;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -545,70 +415,53 @@ int main(int argc, char **argv) {
             plugin = argv[++i];
         } else if (a == "--host-version" && hasValue) {
             std::string v = argv[++i];
-            char extra;
-            int n = std::sscanf(v.c_str(), "%d.%d%c", &major, &minor, &extra);
-            if (n == 1)
-                n = std::sscanf(v.c_str(), "%d%c", &major, &extra) == 1 ? 2 : 0, minor = 0;
-            if (n != 2) {
-                std::fprintf(stderr, "vexa-host: bad host version %s\n", v.c_str());
-                usage();
-                return kUsage;
-            }
+            if (!parseVersion(v, major, minor))
+                return usageError("bad host version " + v + ": write MAJOR[.MINOR], for example 17.0");
         } else if (a == "--appdata" && hasValue) {
             appdata = argv[++i];
         } else if (a == "--root" && hasValue) {
             root = argv[++i];
         } else if (a == "--client-dir" && hasValue) {
             clientDir = argv[++i];
+        } else if (a == "--schemes" && hasValue) {
+            std::string why;
+            if (!parseActiveSchemes(argv[++i], schemes, why))
+                return usageError(why);
         } else if (a == "-e" && hasValue) {
-            extraLines.push_back(argv[++i]);
+            std::string line = argv[++i];
+            extraLines.push_back(Line{line, "-e \"" + line + "\""});
         } else if (a == "--help" || a == "-h") {
-            usage();
+            usage(stdout);
             return kOk;
         } else if ((a == "-" || a[0] != '-') && scriptPath.empty()) {
             scriptPath = a;
         } else {
-            std::fprintf(stderr, "vexa-host: unknown or incomplete argument %s\n", a.c_str());
-            usage();
-            return kUsage;
+            return usageError("unknown or incomplete argument " + a);
         }
     }
+    if (schemes.given && !clientDir.empty())
+        return usageError("--schemes sets up the fresh plug-in folder; with --client-dir set the schemes in its "
+                          "VEXA_Local_Settings.txt");
+    std::error_code ec;
+    if (!root.empty() && !fs::is_directory(root, ec))
+        return usageError("the root " + root + " is not a folder");
 
-    std::vector<std::string> lines;
-    if (!scriptPath.empty() && !readLines(scriptPath, lines)) {
-        std::fprintf(stderr, "vexa-host: cannot read the script %s\n", scriptPath.c_str());
-        usage();
-        return kUsage;
-    }
+    std::vector<Line> lines;
+    if (!scriptPath.empty())
+        if (std::string why = readLines(scriptPath, lines); !why.empty())
+            return usageError(why);
     lines.insert(lines.end(), extraLines.begin(), extraLines.end());
     std::vector<Step> steps;
     try {
         steps = parse(lines);
     } catch (const ScriptError &e) {
-        std::fprintf(stderr, "vexa-host: %s%s\n", scriptPath.empty() || scriptPath == "-" ? "script " : (scriptPath + ": ").c_str(),
-                     e.message.c_str());
-        usage();
-        return kUsage;
+        bool fileLine = e.message.rfind("line ", 0) == 0;
+        std::string from = !fileLine ? "" : scriptPath == "-" ? "script " : scriptPath + ": ";
+        return usageError(from + e.message);
     }
 
-    // The per-user folder: the one given, or a fresh one removed at exit.
-    std::string tempAppdata;
-    if (appdata.empty()) {
-        std::string pattern = (fs::temp_directory_path() / "vexa-appdata-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::fprintf(stderr, "vexa-host: cannot make a temporary APPDATA folder\n");
-            return kFailed;
-        }
-        appdata = tempAppdata = pattern;
-    } else {
-        std::error_code ec;
-        fs::create_directories(appdata, ec);
-        if (!fs::is_directory(appdata)) {
-            std::fprintf(stderr, "vexa-host: the APPDATA folder %s cannot be made\n", appdata.c_str());
-            return kFailed;
-        }
-        appdata = fs::absolute(appdata).lexically_normal().string();
-    }
+    // What vexa-host makes for the run, in one temporary folder removed at exit (under the root
+    // when one is given): the per-user folder and the plug-in's folder, when not given.
     struct Cleanup {
         std::string dir;
         ~Cleanup() {
@@ -616,12 +469,40 @@ int main(int argc, char **argv) {
             if (!dir.empty())
                 fs::remove_all(dir, ec);
         }
-    } cleanup{tempAppdata};
-
+    } cleanup;
+    if (appdata.empty() || clientDir.empty()) {
+        cleanup.dir = freshFolder(root.empty() ? fs::temp_directory_path(ec) : fs::path(root), "vexa-host");
+        if (cleanup.dir.empty()) {
+            std::fprintf(stderr, "vexa-host: cannot make a temporary folder\n");
+            return kFailed;
+        }
+    }
+    if (appdata.empty()) {
+        appdata = cleanup.dir + "/appdata";
+        fs::create_directory(appdata, ec);
+    } else {
+        fs::create_directories(appdata, ec);
+        appdata = fs::absolute(appdata).lexically_normal().string();
+    }
+    if (!fs::is_directory(appdata, ec)) {
+        std::fprintf(stderr, "vexa-host: the APPDATA folder %s cannot be made\n", appdata.c_str());
+        return kFailed;
+    }
     if (!root.empty())
         emu::setRoot(root);
-    if (!clientDir.empty())
-        emu::setClientDir(clientDir);
+    std::string freshClient;
+    if (clientDir.empty()) {
+        freshClient = cleanup.dir + "/plugin";
+        std::string why;
+        if (!fs::create_directory(freshClient, ec) ||
+            !preparePluginFolder(std::string(VEXA_SOURCE_DIR) + "/resources", freshClient, schemes, why)) {
+            std::fprintf(stderr, "vexa-host: cannot prepare the plug-in's folder: %s\n",
+                         why.empty() ? freshClient.c_str() : why.c_str());
+            return kFailed;
+        }
+        clientDir = emu::windowsPath(freshClient);
+    }
+    emu::setClientDir(clientDir);
     emu::setEnv("APPDATA", emu::windowsPath(appdata));
     emu::setHostVersion(major, minor);
     std::string error = emu::loadPlugin(plugin);
@@ -630,7 +511,11 @@ int main(int argc, char **argv) {
         return kFailed;
     }
     std::printf("vexa-host: host %d.%d, loaded %s\n", major, minor, plugin.c_str());
-    std::printf("vexa-host: APPDATA is %s\n", emu::windowsPath(appdata).c_str());
+    if (!freshClient.empty())
+        std::printf("vexa-host: the plug-in's folder is %s (a fresh copy of resources/, removed at exit)\n",
+                    freshClient.c_str());
+    std::printf("vexa-host: APPDATA is %s%s\n", appdata.c_str(),
+                appdata.rfind(cleanup.dir, 0) == 0 && !cleanup.dir.empty() ? " (removed at exit)" : "");
 
     Run run;
     int status = kOk;

@@ -1,0 +1,195 @@
+// Files written whole or not at all: the new content goes to a temporary file beside the file it
+// replaces and is renamed over it only when every write, the flush and the close succeeded. A
+// symbolic link leads to the file that is replaced (the link stays), the file's mode (and, for the
+// superuser, its owner) is kept, and a file with more than one hard link is rewritten in place so
+// that every name sees the new content, its old content put back when that fails.
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "../platform.h"
+#include "emu_internal.h"
+
+namespace fs = std::filesystem;
+
+namespace emu {
+
+namespace {
+
+// The file a path leads to once its symbolic links are followed (at most 40 of them).
+fs::path followLinks(const fs::path &path) {
+    fs::path p = path;
+    for (int i = 0; i < 40; i++) {
+        std::error_code ec;
+        if (!fs::is_symlink(p, ec))
+            return p;
+        fs::path to = fs::read_symlink(p, ec);
+        if (ec)
+            return p;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return p;
+}
+
+std::string failure(const std::string &what, const fs::path &path, int err) {
+    return what + " " + path.string() + " failed (" + std::strerror(err) + ")";
+}
+
+// Writes size bytes at the file's current offset. A failure injected into "FileWrite" acts as a
+// full disk: half of the bytes are written, then the write fails with ENOSPC.
+bool writeAll(int fd, const char *data, size_t size, int &err) {
+    size_t limit = size;
+    bool full = enter("FileWrite") != 0;
+    if (full)
+        limit = size / 2;
+    while (limit > 0) {
+        ssize_t n = ::write(fd, data, limit);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : ENOSPC;
+            return false;
+        }
+        data += n;
+        limit -= static_cast<size_t>(n);
+    }
+    if (full)
+        err = ENOSPC;
+    return !full;
+}
+
+mode_t newFileMode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A file with several names: overwritten where it is, its old content put back on a failure.
+bool rewriteInPlace(const fs::path &real, const std::string &bytes, std::string &reason) {
+    std::string old;
+    if (!readWholeFile(real, old)) {
+        reason = failure("reading", real, errno);
+        return false;
+    }
+    int fd = ::open(real.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = failure("opening", real, errno);
+        return false;
+    }
+    int err = 0;
+    bool ok = writeAll(fd, bytes.data(), bytes.size(), err) &&
+              (::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 || (err = errno, false)) &&
+              (::fsync(fd) == 0 || (err = errno, false));
+    if (!ok) {
+        reason = failure("writing", real, err);
+        // The old content fits the blocks it had.
+        size_t at = 0;
+        while (at < old.size()) {
+            ssize_t n = ::pwrite(fd, old.data() + at, old.size() - at, static_cast<off_t>(at));
+            if (n <= 0 && errno != EINTR)
+                break;
+            if (n > 0)
+                at += static_cast<size_t>(n);
+        }
+        if (at < old.size() || ::ftruncate(fd, static_cast<off_t>(old.size())) != 0 || ::fsync(fd) != 0)
+            reason += "; its old content could not be put back";
+    }
+    if (::close(fd) != 0 && ok) {
+        reason = failure("closing", real, errno);
+        ok = false;
+    }
+    return ok;
+}
+
+} // namespace
+
+bool readWholeFile(const std::string &path, std::string &out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    out.clear();
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return n == 0;
+}
+
+bool writeWholeFile(const std::string &nativePath, const std::string &bytes, std::string &reason) {
+    fs::path real = followLinks(nativePath);
+    struct stat old {};
+    bool exists = ::stat(real.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) {
+        reason = real.string() + " is a folder";
+        return false;
+    }
+    // A file without any write permission stands for one with the read-only attribute, which
+    // stops every user (renaming over it would not).
+    if (exists && (old.st_mode & 0222) == 0) {
+        reason = real.string() + " is read-only";
+        return false;
+    }
+    if (exists && S_ISREG(old.st_mode) && old.st_nlink > 1)
+        return rewriteInPlace(real, bytes, reason);
+
+    fs::path folder = real.parent_path().empty() ? fs::path(".") : real.parent_path();
+    std::string temp = (folder / ("." + real.filename().string() + ".XXXXXX")).string();
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        reason = failure("creating a temporary file in", folder, errno);
+        return false;
+    }
+    int err = 0;
+    bool ok = writeAll(fd, bytes.data(), bytes.size(), err);
+    if (ok && ::fsync(fd) != 0)
+        ok = false, err = errno;
+    if (ok && ::fchmod(fd, exists ? (old.st_mode & 07777) : newFileMode()) != 0)
+        ok = false, err = errno;
+    if (ok && exists && ::geteuid() == 0 && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
+        (void)!::fchown(fd, old.st_uid, old.st_gid); // a kept owner is a courtesy, not a condition
+    if (::close(fd) != 0 && ok)
+        ok = false, err = errno;
+    if (ok && ::rename(temp.c_str(), real.c_str()) != 0)
+        ok = false, err = errno;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        reason = failure("writing", real, err);
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+bool replaceWithFile(const std::string &nativeTemp, const std::string &nativeTarget, std::string &reason) {
+    std::string bytes;
+    if (!readWholeFile(nativeTemp, bytes)) {
+        reason = failure("reading", nativeTemp, errno);
+        return false;
+    }
+    bool ok = writeWholeFile(nativeTarget, bytes, reason);
+    ::unlink(nativeTemp.c_str());
+    return ok;
+}
+
+} // namespace emu
+
+int plat_ReplaceFile(const char *temp, const char *target) {
+    if (!temp || !target || !*temp || !*target)
+        return -1;
+    std::string reason;
+    return emu::replaceWithFile(emu::nativePath(temp), emu::nativePath(target), reason) ? 0 : -1;
+}

@@ -1,0 +1,103 @@
+// Every vexa-host example in docs/ (a ```vxs block) runs as written: from the repository's
+// folder, with the options its first line names and the FM2022 deliverable; the lines of the
+// ```text block that follows it appear in the output, in order. The usage block shown is what
+// --help prints.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "support/vexa_host_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Example {
+    std::string where; // file and line
+    std::string options, script;
+    std::vector<std::string> expected;
+};
+
+std::vector<Example> examples() {
+    std::vector<Example> out;
+    for (const auto &entry : fs::directory_iterator(fs::path(VEXA_SOURCE_DIR) / "docs")) {
+        if (entry.path().extension() != ".md")
+            continue;
+        std::ifstream in(entry.path());
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);)
+            lines.push_back(l);
+        for (size_t i = 0; i < lines.size(); i++) {
+            if (lines[i] != "```vxs")
+                continue;
+            Example e;
+            e.where = entry.path().filename().string() + ":" + std::to_string(i + 1);
+            size_t j = i + 1;
+            const std::string head = "# vexa-host ";
+            if (j < lines.size() && lines[j].rfind(head, 0) == 0) {
+                e.options = lines[j].substr(head.size());
+                if (e.options.size() >= 6 && e.options.compare(e.options.size() - 6, 6, "SCRIPT") == 0)
+                    e.options.resize(e.options.size() - 6);
+            }
+            for (; j < lines.size() && lines[j] != "```"; j++)
+                e.script += lines[j] + "\n";
+            size_t k = j + 1;
+            while (k < lines.size() && lines[k].empty())
+                k++;
+            if (k < lines.size() && lines[k] == "```text")
+                for (k++; k < lines.size() && lines[k] != "```"; k++)
+                    e.expected.push_back(lines[k]);
+            out.push_back(e);
+            i = j;
+        }
+    }
+    return out;
+}
+
+TEST(DocsExamples, EveryExampleRunsAsWritten) {
+    std::vector<Example> all = examples();
+    ASSERT_FALSE(all.empty()) << "no ```vxs example found in docs/";
+    std::string plugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
+    for (const Example &e : all) {
+        // vexa-host runs from the repository's folder, as the docs say.
+        std::string cwd = fs::current_path().string();
+        fs::current_path(VEXA_SOURCE_DIR);
+        HostRun r = runVexaHost(plugin, e.script, e.options);
+        fs::current_path(cwd);
+        EXPECT_EQ(r.status, 0) << e.where << "\n" << r.out;
+        size_t at = 0;
+        for (const std::string &line : e.expected) {
+            size_t found = r.out.find(line + "\n", at);
+            EXPECT_NE(found, std::string::npos) << e.where << ": missing or out of order: " << line << "\n--- in ---\n"
+                                                << r.out;
+            if (found != std::string::npos)
+                at = found + line.size();
+        }
+    }
+}
+
+TEST(DocsExamples, TheUsageShownIsWhatHelpPrints) {
+    std::ifstream in(fs::path(VEXA_SOURCE_DIR) / "docs" / "vexa-host.md");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string doc = ss.str();
+    size_t from = doc.find("```\nvexa-host [OPTIONS]");
+    ASSERT_NE(from, std::string::npos) << "docs/vexa-host.md shows no usage block";
+    from += 4;
+    std::string shown = "usage: " + doc.substr(from, doc.find("```", from) - from);
+    std::string cmd = std::string(VEXA_HOST_EXE) + " --help";
+    FILE *p = popen(cmd.c_str(), "r");
+    std::string help;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+        help.append(buf, n);
+    pclose(p);
+    EXPECT_EQ(help, shown);
+}
+
+} // namespace

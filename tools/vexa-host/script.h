@@ -1,0 +1,35 @@
+// vexa-host's script: lines split into words, checked and turned into steps before anything
+// runs (docs/vexa-host.md describes the steps).
+#ifndef VEXA_HOST_SCRIPT_H
+#define VEXA_HOST_SCRIPT_H
+
+#include <string>
+#include <vector>
+
+#include "host/emu/emu_user.h"
+#include "selection.h"
+
+// A malformed script: where and what.
+struct ScriptError {
+    std::string message;
+};
+
+// A line of the script and where it came from: "line N" of the script file, or the -e argument.
+struct Line {
+    std::string text, where;
+};
+
+struct Step {
+    std::string where;
+    std::vector<std::string> w;
+    std::vector<emu::DialogAction> actions; // for "dialog"
+    SelectRequest select;                   // for "select"; its element for "attribute"
+};
+
+// Parses and checks the whole script; throws ScriptError.
+std::vector<Step> parse(const std::vector<Line> &lines);
+
+// A word that is a (possibly negative) decimal number.
+bool isNumber(const std::string &s);
+
+#endif
