@@ -12,6 +12,7 @@
 #include "../host/fdk.h"
 #include "vexa_active_scheme_dialog.h"
 #include "vexa_active_schemes.h"
+#include "vexa_client_calls.h"
 #include "vexa_messages.h"
 #include "vexa_report.h"
 #include "vexa_startup.h"
@@ -117,6 +118,7 @@ void vexa_InitGlobals(void) {
     vexa_InitFilterOptions();
     vexa_FreeRuleMatchLists();
     vexa_reportRowAlertShown = 0;
+    vexa_InitClientCallState();
 
     vexa_settingsLocation = VEXA_SETTINGS_PER_USER;
     char *ini = joinPath(vexa_clientFolder, VEXA_INI_FILE);
