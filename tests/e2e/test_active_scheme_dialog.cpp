@@ -232,9 +232,9 @@ TEST_F(ActiveSchemeDialog, ADuplicateTableNameIsReportedAndNotLoaded) {
 }
 
 TEST_F(ActiveSchemeDialog, CheckTabularSchemeDataMakesTheTableActive) {
-    HostRun r = run("open " + doc("Sample_Schemes.fm") + "\nfind \"Expert content\"\nalert yes\n"
+    HostRun r = run("open " + doc("Sample_Schemes.fm") + "\nselect point Cell[34] 0\nalert yes\n"
                     "command VEXA_Cmd_CheckTabularScheme\ncommand VEXA_Cmd_PrintFilterSchemeParms\n"
-                    "find \"Beginner paragraph\"\ncommand VEXA_Cmd_CheckTabularScheme\n"
+                    "select point Para[2] 0\ncommand VEXA_Cmd_CheckTabularScheme\n"
                     "dialog 1226\n  click 10\nend\ncommand VEXA_Cmd_SetFilterScheme\n");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("The scheme table \"Expert content\" is a valid filter scheme."), std::string::npos) << r.out;

@@ -69,7 +69,7 @@ TEST_F(ActiveSchemeDialogUnit, WithoutASettingsDocumentTheRunStops) {
     qf_StrAssign(&vexa_localCopyPath, (folder + "\\missing.fm").c_str());
     EXPECT_EQ(vexa_OpenActiveSchemeDialog(VEXA_ASD_COLOR_DOC), 0);
     EXPECT_EQ(vexa_runCancelled, 1);
-    EXPECT_NE(lastAlert().find("VEXA_MSG_GEN_2"), std::string::npos) << lastAlert();
+    EXPECT_NE(lastAlert().find("The main settings document could not be opened"), std::string::npos) << lastAlert();
 }
 
 TEST_F(ActiveSchemeDialogUnit, AConfigFileClosedBeforeOk) {
@@ -89,7 +89,8 @@ TEST_F(ActiveSchemeDialogUnit, AConfigFileClosedBeforeOk) {
     EXPECT_EQ(category, "CONFIG FILE: cfg.fm") << "the active category is offered first";
     EXPECT_EQ(scheme, "<none>") << "its document is gone";
     EXPECT_EQ(vexa_schemeDocs.len, 0u) << "pruned";
-    EXPECT_NE(lastAlert().find("VEXA_MSG_GEN_15"), std::string::npos) << lastAlert();
+    EXPECT_NE(lastAlert().find("The document that holds the chosen scheme tables is no longer open"), std::string::npos)
+        << lastAlert();
     EXPECT_STREQ(vexa_activeColoringScheme, "Drafts");
 }
 
