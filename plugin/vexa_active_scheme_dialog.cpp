@@ -33,6 +33,9 @@ int vexa_showValidationSchemeDialog = 1;
 
 namespace {
 
+// 1 while this dialog runs: the common prompt's category events belong to it only then.
+int dialogUp = 0;
+
 const char *const kSeparator = "---------------------------";
 const char *const kSeparatorStart = "-----------------";
 const char *const kSelectOpen = "<Select open config file...>";
@@ -226,8 +229,10 @@ int vexa_OpenActiveSchemeDialog(int kind) {
 
     qf_LoadTranslationTable(0, vexa_language, 0, k.table, "", 0);
     int checkState = k.showFirst ? *k.showFirst : 0;
+    dialogUp = 1;
     int ok = qf_PromptTwoDropDowns(1, titleOf(kind), "Scheme category", vexa_activeCategory, &categories, k.label,
                                    current, &schemes, checkState, k.checkLabel, "", k.table, 0);
+    dialogUp = 0;
     qf_StrListFree(&categories);
     qf_StrListFree(&schemes);
     qf_StrFree(&current);
@@ -259,7 +264,7 @@ int vexa_OpenActiveSchemeDialog(int kind) {
 
 void vexa_RefreshActiveSchemePopup(void) {
     FdkObjectId dlg = qf_twoDropDownsDialog;
-    if (!dlg)
+    if (!dlg || !dialogUp)
         return;
     char *category = qf_GetItemText(dlg, 2, "");
     if (qf_StrStartsWith(category, kSeparatorStart, 1)) {

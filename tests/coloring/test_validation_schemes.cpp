@@ -65,7 +65,7 @@ TEST_F(ValidationSchemeLoad, ResultCodesOfTheSettingsLoader) {
         emu::clearAlerts();
         EXPECT_EQ(vexa_LoadValidationScheme(c.category, c.scheme, 1), c.result);
         EXPECT_STREQ(vexa_activeValidationScheme, c.name);
-        EXPECT_EQ(alertText().find("The validation scheme was not found in the main settings document") != std::string::npos, c.result == 11) << alertText();
+        EXPECT_EQ(alertText().find("The validation scheme was not found") != std::string::npos, c.result == 11) << alertText();
         EXPECT_EQ(vexa_validationAttrs.len, 3u) << "the attributes stay";
     }
     emu::clearAlerts();

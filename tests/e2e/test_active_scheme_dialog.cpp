@@ -232,7 +232,7 @@ TEST_F(ActiveSchemeDialog, ADuplicateTableNameIsReportedAndNotLoaded) {
 }
 
 TEST_F(ActiveSchemeDialog, CheckTabularSchemeDataMakesTheTableActive) {
-    HostRun r = run("open " + doc("Sample_Schemes.fm") + "\nselect point Cell[34] 0\nalert yes\n"
+    HostRun r = run("open " + doc("Sample_Schemes.fm") + "\nselect point /Chapter/Table[2]/TableBody/Row/Cell[2] 0\nalert yes\n"
                     "command VEXA_Cmd_CheckTabularScheme\ncommand VEXA_Cmd_PrintFilterSchemeParms\n"
                     "select point Para[2] 0\ncommand VEXA_Cmd_CheckTabularScheme\n"
                     "dialog 1226\n  click 10\nend\ncommand VEXA_Cmd_SetFilterScheme\n");

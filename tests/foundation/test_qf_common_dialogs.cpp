@@ -152,15 +152,13 @@ TEST_F(Prompts, DropDownOffersTheDefaultListWithoutChoices) {
 TEST_F(Prompts, TwoDropDownsWithAndWithoutTheCheckBox) {
     List cats{"Alpha", "Beta"}, schemes{"One", "Two"};
     Strings checkLines;
-    // The category stays: a pick on its pop-up (item 3) is routed to the active-scheme dialog,
-    // which refills the scheme list from the settings.
-    emu::scriptDialog(1226, {inspect([&](FdkObjectId d) { checkLines = {label(d, 7), label(d, 8)}; }),
+    emu::scriptDialog(1226, {inspect([&](FdkObjectId d) { checkLines = {label(d, 7), label(d, 8)}; }), pick(3, "Beta"),
                              pick(6, "Two"), click(7), click(9)});
     EXPECT_EQ(qf_PromptTwoDropDowns(1, "Active", "Category", "Alpha", cats.ptr(), "Scheme", "One", schemes.ptr(), 0,
                                     "Show this dialog", "before coloring", "", 0),
               1);
     EXPECT_EQ(checkLines, (Strings{"Show this dialog", "before coloring"}));
-    EXPECT_EQ(std::string(qf_promptText), "Alpha");
+    EXPECT_EQ(std::string(qf_promptText), "Beta");
     EXPECT_EQ(std::string(qf_promptText2), "Two");
     EXPECT_EQ(qf_GetCheckBoxResult(), 1);
     EXPECT_EQ(qf_twoDropDownsDialog, 0u);

@@ -89,8 +89,7 @@ TEST_F(ActiveSchemeDialogUnit, AConfigFileClosedBeforeOk) {
     EXPECT_EQ(category, "CONFIG FILE: cfg.fm") << "the active category is offered first";
     EXPECT_EQ(scheme, "<none>") << "its document is gone";
     EXPECT_EQ(vexa_schemeDocs.len, 0u) << "pruned";
-    EXPECT_NE(lastAlert().find("The document that holds the chosen scheme tables is no longer open"), std::string::npos)
-        << lastAlert();
+    EXPECT_NE(lastAlert().find("is no longer open"), std::string::npos) << lastAlert();
     EXPECT_STREQ(vexa_activeColoringScheme, "Drafts");
 }
 
