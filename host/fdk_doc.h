@@ -46,6 +46,9 @@ FDK_API FdkPropVals FdkGetTextProps(FdkObjectId docId, const FdkTextRange *range
 FDK_API void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkPropVals *props);
 FDK_API FdkObjectId FdkNewSeriesObject(FdkObjectId docId, int kind, FdkObjectId previous);
 FDK_API FdkObjectId FdkNewAnchoredObject(FdkObjectId docId, int kind, const FdkTextLoc *loc);
+/* A new cross-reference (kind 28) of the format at the location; 0 on failure. */
+FDK_API FdkObjectId FdkNewAnchoredFormattedObject(FdkObjectId docId, int kind, FdkObjectId format,
+                                                  const FdkTextLoc *loc);
 /* Deletes the selection (flags 0 and 2 alike). */
 FDK_API int FdkClearSelection(FdkObjectId docId, int flags);
 FDK_API void FdkScrollToText(FdkObjectId docId, const FdkTextRange *range);
