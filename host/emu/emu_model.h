@@ -117,6 +117,10 @@ struct Element : Object {
     Paragraph *pgf = nullptr;      // the paragraph it lies in (its own when it forms one)
     Paragraph *ownPgf = nullptr;   // set when the element forms a paragraph
     int32_t beg = 0, end = 0;      // its text range in its paragraph (cached)
+    // Elements come from slabs of their own (emu_element_store.cpp), so that elements made one
+    // after another lie side by side and a walk through them reads memory in order.
+    static void *operator new(size_t size);
+    static void operator delete(void *ptr, size_t size) noexcept;
     bool isText() const { return def == nullptr || def->name.empty(); }
     int32_t type() const { return isText() ? 0 : def->elemType; }
 };
