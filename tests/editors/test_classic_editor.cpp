@@ -147,9 +147,9 @@ TEST_F(ClassicEditor, EditingRenamesReplacesAndRefuses) {
         {"Coloring", {{12, 0}, {24, 0}}, 39, "Blue", kAudienceRules, {"1  Blue", "2  Blue"}, nullptr},
         {"Coloring", {{12, 0}, {24, 1}}, 39, " <SKIP>", kAudienceRules, {"1  Red", "2  <skip>"}, nullptr},
         {"Validation", {{12, 0}, {43, 0}}, 45, "product", kAllowedAttributes, {"product", "product", "status"}, nullptr},
-        {"Validation", {{12, 0}, {43, 0}, {50, 0}}, 52, "expert", kAudienceValues, {"beginner", "expert"},
+        {"Validation", {{12, 0}, {43, 0}, {50, 0}}, 52, "expert", kAudienceValues, {"beginner", "expert", "<no value>"},
          "VEXA_MSG_STGS_EDIT_5"},
-        {"Validation", {{12, 0}, {43, 0}, {50, 0}}, 52, "<Any Value>", kAudienceValues, {"<any value>", "expert"},
+        {"Validation", {{12, 0}, {43, 0}, {50, 0}}, 52, "<Any Value>", kAudienceValues, {"<any value>", "expert", "<no value>"},
          nullptr},
     };
     for (const Case &c : cases) {
