@@ -1,11 +1,101 @@
-// Saving and closing the editors. Not built yet: the handlers do nothing.
+// The two ways a settings editor ends: saving the held main settings document to the master path
+// and over the local copy, or dropping every change made in the editor.
 #include "vexa_editors.h"
 
-void vexa_SaveAndCloseEditor(int editor) {
-    (void)editor;
+#include "../doclib/qf_ranges.h"
+#include "../doclib/qf_session_docs.h"
+#include "../foundation/qf_debug_log.h"
+#include "../foundation/qf_dialogs.h"
+#include "../foundation/qf_format_buffer.h"
+#include "../foundation/qf_lists.h"
+#include "../foundation/qf_strings.h"
+#include "../host/fdk.h"
+#include "../plugin/vexa_main_settings.h"
+#include "../plugin/vexa_messages.h"
+#include "../plugin/vexa_settings_paths.h"
+#include "../xpath/xpath_entry.h"
+
+namespace {
+
+FdkObjectId *dialogOf(int editor) {
+    switch (editor) {
+    case 1: return &vexa_classicEditorDialog;
+    case 2: return &vexa_attributeLibraryDialog;
+    case 8: return &vexa_xpathEditorDialog;
+    default: return nullptr;
+    }
 }
 
-void vexa_CloseEditorWithoutSaving(int editor, int ask) {
-    (void)editor;
-    (void)ask;
+// The session's XPath history replaces the document's; nothing is cleared when the document has
+// no history element.
+void writeXPathHistory(FdkObjectId doc) {
+    FdkObjectId history = xpath_FindFirst(doc, 0, "//XPathHistory", nullptr, nullptr, 0);
+    if (history) {
+        for (FdkObjectId child = FdkGetId(doc, history, FDK_P_ELEM_LAST_CHILD); child;
+             child = FdkGetId(doc, history, FDK_P_ELEM_LAST_CHILD))
+            if (FdkDeleteObject(doc, child) != 0)
+                break;
+        for (uint32_t i = 0; i < vexa_parsableHistory.len; i++) {
+            FdkObjectId entry = qf_InsertElement(doc, history, "XPathExpression", QF_LOC_END_OF_CONTENT);
+            if (entry)
+                qf_SetElementText(doc, entry, vexa_parsableHistory.val[i], QF_LOC_CONTENT);
+        }
+        qf_StrListFree(&vexa_parsableHistory);
+    }
+    FdkErrno = 0;
+}
+
+void closeDialogs(int editor, int closeDialog) {
+    FdkObjectId *dialog = dialogOf(editor);
+    if (closeDialog && dialog && *dialog)
+        qf_CloseDialog(*dialog);
+    if (editor == 8 && vexa_testerDialog)
+        qf_CloseDialog(vexa_testerDialog);
+    vexa_classicEditorDialog = 0;
+    vexa_attributeLibraryDialog = 0;
+    vexa_xpathEditorDialog = 0;
+    vexa_testerDialog = 0;
+}
+
+} // namespace
+
+void vexa_SaveAndCloseEditor(int editor) {
+    FdkObjectId doc = vexa_mainSettingsDoc;
+    if (!doc) {
+        vexa_ShowMessage("VEXA_MSG_GEN_2");
+        closeDialogs(editor, 1);
+        return;
+    }
+    if (editor == 8)
+        writeXPathHistory(doc);
+    FdkErrno = 0;
+    FdkObjectId saved = qf_SaveDoc(doc, vexa_mainSettingsPath ? vexa_mainSettingsPath : "");
+    if (!saved) {
+        // Nothing was written: the editor stays up with its changes, so the user can try again
+        // once the file can be written, or cancel.
+        FdkErrno = 0;
+        vexa_ShowMessageWith("VEXA_MSG_STGS_EDIT_38", vexa_mainSettingsPath);
+        FdkSetReturnValue(FDK_KEEP_DIALOG_OPEN);
+        return;
+    }
+    vexa_mainSettingsDoc = saved;
+    FdkObjectId local = qf_SaveDoc(saved, vexa_localCopyPath ? vexa_localCopyPath : "");
+    FdkErrno = 0;
+    if (!local)
+        vexa_ShowMessageWith("VEXA_MSG_STGS_EDIT_39", vexa_localCopyPath);
+    else
+        vexa_mainSettingsDoc = local;
+    if (qf_debugMode != 1)
+        vexa_ReleaseMainSettingsDoc();
+    vexa_mainSettingsDoc = 0;
+    closeDialogs(editor, 1);
+    FdkErrno = 0;
+}
+
+void vexa_CloseEditorWithoutSaving(int editor, int closeDialog) {
+    if (qf_debugMode != 1)
+        vexa_ReleaseMainSettingsDoc();
+    vexa_mainSettingsDoc = 0;
+    closeDialogs(editor, closeDialog);
+    FdkErrno = 0;
 }

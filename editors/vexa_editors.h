@@ -81,11 +81,6 @@ void vexa_AppendTranslated(FdkStrings *list, const char *text);
  * by the XPath tree's (xpath), in document order, duplicates and empty names kept. */
 FdkStrings vexa_ListCategoryNames(int classic, int xpath);
 
-/* ---- editor helpers */
-/* The category names of the held main settings document: the classic tree's (classic) followed
- * by the XPath tree's (xpath), in document order, duplicates and empty names kept. */
-FdkStrings vexa_ListCategoryNames(int classic, int xpath);
-
 /* ---- closing an editor */
 /* Editor numbers: 1 the classic editor, 2 the attribute library, 8 the XPath editor (with the
  * expression tester). Saving writes the held settings document to the master path, then over the

@@ -5,6 +5,7 @@
 
 FdkObjectId vexa_xpathEditorDialog = 0;
 int vexa_testerFirstUse = 0;
+FdkStrings vexa_parsableHistory = {0, nullptr};
 
 void vexa_RefreshXPathSchemeEditor(int schemeIndex, int ruleIndex, int expressionIndex) {
     (void)schemeIndex;

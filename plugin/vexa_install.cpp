@@ -14,6 +14,7 @@
 #include "vexa_active_schemes.h"
 #include "vexa_client_calls.h"
 #include "vexa_messages.h"
+#include "vexa_report.h"
 #include "vexa_startup.h"
 
 char *vexa_clientFolder = nullptr;
@@ -110,12 +111,14 @@ void vexa_InitGlobals(void) {
                       &vexa_activeValidationScheme, &vexa_editorCategory};
     for (char **name : names)
         qf_StrAssign(name, VEXA_NONE);
+    qf_StrAssign(&vexa_editorKind, "Filter");
     vexa_optionsForXPath = 0;
     vexa_testerDialog = 0;
     vexa_showColoringSchemeDialog = 1;
     vexa_showValidationSchemeDialog = 1;
     vexa_InitFilterOptions();
     vexa_FreeRuleMatchLists();
+    vexa_reportRowAlertShown = 0;
     vexa_InitClientCallState();
 
     vexa_settingsLocation = VEXA_SETTINGS_PER_USER;

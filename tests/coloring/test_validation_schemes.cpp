@@ -47,7 +47,8 @@ TEST_F(ValidationSchemeLoad, ResultCodesOfTheSettingsLoader) {
 
     hold(shippedText());
     ASSERT_EQ(vexa_LoadValidationScheme("Sample book", "Allowed values", 1), 1);
-    EXPECT_EQ(entries(vexa_validationAttrs), "audience:beginner,expert; product:A,B; status:draft,final");
+    EXPECT_EQ(entries(vexa_validationAttrs),
+              "audience:beginner,expert,<no value>; product:A,B,<no value>; status:draft,final,<no value>");
     EXPECT_STREQ(vexa_activeValidationScheme, "Before") << "the caller records the name";
 
     struct Case {

@@ -1,0 +1,115 @@
+// The classic scheme editor (command 2) used in vexa-host on the FrameMaker 2022 deliverable, with
+// the main settings master in a folder of its own: what the user changed is in both saved files.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/vexa_host_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
+
+std::string readFile(const fs::path &p) {
+    std::ostringstream s;
+    s << std::ifstream(p, std::ios::binary).rdbuf();
+    return s.str();
+}
+
+class SchemeEditor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = fs::temp_directory_path() / ("vexa-editor-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base);
+        for (const char *d : {"client", "appdata", "shared"})
+            fs::create_directories(base / d);
+        for (const char *f : {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
+                              "VEXA_Strings_General_English.fm"})
+            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / f, base / "client" / f);
+        fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_MainSettings_LocalCopy.fm", master());
+        std::string settings = readFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");
+        size_t at = settings.find("MAIN_SETTINGS_PATH=DEFAULT");
+        ASSERT_NE(at, std::string::npos);
+        settings.replace(at, 26, "MAIN_SETTINGS_PATH=" + hostPath(master().string()));
+        std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << settings;
+    }
+    void TearDown() override { fs::remove_all(base); }
+    fs::path master() const { return base / "shared" / "VEXA_MainSettings.fm"; }
+    fs::path localCopy() const {
+        for (const auto &e : fs::recursive_directory_iterator(base / "appdata"))
+            if (e.path().filename() == "VEXA_MainSettings_LocalCopy.fm")
+                return e.path();
+        return {};
+    }
+    HostRun run(const std::string &script) {
+        return runVexaHost(kPlugin, script,
+                           "--client-dir '" + hostPath((base / "client").string()) + "' --appdata " +
+                               (base / "appdata").string());
+    }
+    // The texts in document order, each after the one before.
+    static std::string inOrder(const std::string &doc, std::initializer_list<const char *> texts) {
+        size_t at = 0;
+        for (const char *t : texts) {
+            at = doc.find(std::string("t=\"") + t + "\"", at);
+            if (at == std::string::npos)
+                return std::string("no ") + t;
+        }
+        return "";
+    }
+    fs::path base;
+};
+
+const char *kPrompt = "dialog 1222\n  set 3 \"%s\"\n  click 4\nend\n";
+
+std::string prompt(const std::string &answer) {
+    std::string s = kPrompt;
+    s.replace(s.find("%s"), 2, answer);
+    return s;
+}
+
+TEST_F(SchemeEditor, ACategoryWithASchemeOfTwoRulesIsSavedToMasterAndLocalCopy) {
+    std::string script = "dialog 1\n"
+                         "  click 5\n"          // new category
+                         "  pick 11 \"Coloring\"\n"
+                         "  click 13\n"         // new scheme
+                         "  click 38\n"         // two rules
+                         "  click 38\n"
+                         "  click 25\n"         // the second rule up
+                         "  click 16\n"         // rename the scheme
+                         "  click 38\n"         // a third rule, deleted again
+                         "  click 40\n"
+                         "  click 56\n"         // OK
+                         "end\n" +
+                         prompt("Manuals") + prompt("Guide") + prompt("Red") + prompt("Blue") + prompt("Guides") +
+                         prompt("Green") + "alert yes\ncommand VEXA_Cmd_ClassicSchemeEdit\n";
+    HostRun r = run(script);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("dialog 1 KDR_DIALOG_SCHEMEEDITOR \"VEXA Plugin - \"Classic\" Scheme Editor\""),
+              std::string::npos)
+        << r.out;
+    std::string saved = readFile(master());
+    EXPECT_EQ(inOrder(saved, {"Sample book", "Manuals", "Guides", "1  Blue", "2  Red", "Sample book (XPath)"}), "")
+        << saved;
+    EXPECT_EQ(saved.find("t=\"3  Green\""), std::string::npos) << "the third rule was deleted";
+    std::string local = readFile(localCopy());
+    EXPECT_EQ(inOrder(local, {"Manuals", "Guides", "1  Blue", "2  Red"}), "");
+}
+
+TEST_F(SchemeEditor, CancelLeavesBothFilesAsTheyWere) {
+    std::string before = readFile(master());
+    HostRun r = run("dialog 1\n  click 5\n  click 57\nend\n" + prompt("Manuals") +
+                    "command VEXA_Cmd_ClassicSchemeEdit\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(readFile(master()), before);
+    EXPECT_EQ(readFile(localCopy()).find("Manuals"), std::string::npos);
+}
+
+} // namespace
