@@ -12,6 +12,7 @@
 #include "../foundation/qf_system.h"
 #include "../host/fdk_base.h"
 #include "../host/fdk_doc.h"
+#include "../host/fdk_props.h"
 #include "../host/fdk_props_doc.h"
 #include "qf_cancel.h"
 #include "qf_ranges.h"
@@ -352,4 +353,31 @@ int qf_SetWidthForRotatedExtent(FdkObjectId docId, FdkObjectId object, double ex
     double height = pointsOf(docId, object, FDK_P_GRAPHIC_HEIGHT);
     setPoints(docId, object, FDK_P_GRAPHIC_WIDTH, (extent - qf_SinDeg(90 - f) * height) / qf_SinDeg(f));
     return 1;
+}
+
+int qf_GetSelectedFrameAndGraphic(FdkObjectId docId, FdkObjectId *frame, FdkObjectId *graphic) {
+    FdkObjectId f = 0, g = 0;
+    int more = 1;
+    if (docId == static_cast<FdkObjectId>(-1))
+        docId = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
+    if (docId) {
+        more = 0;
+        FdkObjectId first = FdkGetId(0, docId, FDK_P_DOC_FIRST_SELECTED_GRAPHIC);
+        if (first) {
+            if (FDK_KIND_OF(first) == FDK_KIND_ANCHORED_FRAME) {
+                f = first;
+                g = FdkGetId(docId, first, FDK_P_FRAME_FIRST_GRAPHIC);
+            } else {
+                g = first;
+                FdkObjectId parent = FdkGetId(docId, first, FDK_P_PARENT_FRAME);
+                f = FDK_KIND_OF(parent) == FDK_KIND_ANCHORED_FRAME ? parent : 0;
+            }
+            more = FdkGetId(docId, first, FDK_P_GRAPHIC_NEXT_SELECTED) ? 1 : 0;
+        }
+    }
+    if (frame)
+        *frame = f;
+    if (graphic)
+        *graphic = g;
+    return more;
 }

@@ -89,6 +89,21 @@ char *qf_GetUserSettingsFolder(const char *variable, const char *subFolder, int 
     return FdkStrCopy(qf_formatBuffer);
 }
 
+void qf_SetFlagOnObjects(FdkObjectId docId, const FdkInts *objects) {
+    if (!docId || !objects || !objects->val)
+        return;
+    for (uint32_t i = 0; i < objects->len; i++)
+        FdkSetInt(docId, static_cast<FdkObjectId>(objects->val[i]), FDK_P_INSET_LOCKED, 1);
+}
+
+void qf_OffsetWindow(FdkObjectId docId, int offset, int shrinkHeight) {
+    const int moved[] = {FDK_P_DOC_WINDOW_X, FDK_P_DOC_WINDOW_Y, FDK_P_DOC_WINDOW_WIDTH};
+    for (int prop : moved)
+        FdkSetInt(0, docId, prop, FdkGetInt(0, docId, prop) + offset);
+    if (shrinkHeight == 1)
+        FdkSetInt(0, docId, FDK_P_DOC_WINDOW_HEIGHT, FdkGetInt(0, docId, FDK_P_DOC_WINDOW_HEIGHT) - offset);
+}
+
 namespace {
 
 char *nameFrom(const char *const *names, int count, int n, int shortName) {

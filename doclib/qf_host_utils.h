@@ -30,6 +30,12 @@ char *qf_GetHostVersion(int withMinor);
  * minor part only when it is not 0. */
 char *qf_GetUserSettingsFolder(const char *variable, const char *subFolder, int trailingSeparator);
 
+/* Sets the integer property 2056 (a text inset's lock flag) to 1 on every object of the list;
+ * nothing for document 0. */
+void qf_SetFlagOnObjects(FdkObjectId docId, const FdkInts *objects);
+/* Moves the document's window by the offset (x, y and width grow by it); with shrinkHeight 1 the
+ * height shrinks by it. */
+void qf_OffsetWindow(FdkObjectId docId, int offset, int shrinkHeight);
 /* A new string: "January" to "December" for 1 to 12, with shortName "Jan" to "Dec"; any other
  * number "error, out of range". */
 char *qf_MonthName(int month, int shortName);

@@ -1,4 +1,4 @@
-// The table parts that hold an element or a paragraph.
+// The table parts that hold an element or a paragraph; a table's n-th row.
 #include "qf_table_parts.h"
 
 #include "../host/fdk.h"
@@ -27,4 +27,14 @@ FdkObjectId qf_GetTablePartOf(FdkObjectId docId, FdkObjectId objId, const char *
     default:
         return 0;
     }
+}
+
+FdkObjectId qf_GetNthRow(FdkObjectId docId, FdkObjectId table, int n, int rowType) {
+    if (!docId || !table || n < 1)
+        return 0;
+    int seen = 0;
+    for (FdkObjectId row = FdkGetId(docId, table, FDK_P_TABLE_FIRST_ROW); row; row = FdkGetId(docId, row, FDK_P_ROW_NEXT))
+        if ((rowType == -1 || FdkGetInt(docId, row, FDK_P_ROW_TYPE) == rowType) && ++seen == n)
+            return row;
+    return 0;
 }

@@ -1,4 +1,4 @@
-/* The table, row or cell that holds an element or a paragraph. */
+/* The table, row or cell that holds an element or a paragraph; a table's n-th row. */
 #ifndef QF_TABLE_PARTS_H
 #define QF_TABLE_PARTS_H
 
@@ -11,6 +11,9 @@ FDK_BEGIN_DECLS
  * paragraph: the cell that holds it, that cell's row, or the row's table. 0 when nothing matches,
  * for a zero argument or for any other kind of object. */
 FdkObjectId qf_GetTablePartOf(FdkObjectId docId, FdkObjectId objId, const char *selector);
+/* The n-th row (from 1) of the table among its rows of that row type (0 heading, 1 body,
+ * 2 footing), or among all rows with -1; 0 when there are fewer. */
+FdkObjectId qf_GetNthRow(FdkObjectId docId, FdkObjectId table, int n, int rowType);
 
 FDK_END_DECLS
 

@@ -8,6 +8,7 @@
 #include "../host/fdk_base.h"
 #include "../host/fdk_doc.h"
 #include "../host/fdk_props_doc.h"
+#include "qf_table_parts.h"
 
 namespace {
 
@@ -84,4 +85,41 @@ char *qf_GetCellTextJoined(FdkObjectId docId, FdkObjectId row, int column, FdkOb
     char *joined = qf_StrListJoin(&texts, "\n");
     qf_StrListFree(&texts);
     return joined;
+}
+
+FdkObjectId qf_FindRowByCellText(FdkObjectId docId, FdkObjectId table, int column, const char *text,
+                                 int caseSensitive, int rowType) {
+    if (!docId || !table || column < 1)
+        return 0;
+    const char *want = text ? text : "";
+    for (FdkObjectId row = FdkGetId(docId, table, FDK_P_TABLE_FIRST_ROW); row; row = FdkGetId(docId, row, FDK_P_ROW_NEXT)) {
+        if (rowType != -1 && FdkGetInt(docId, row, FDK_P_ROW_TYPE) != rowType)
+            continue;
+        FdkObjectId cell = nthCell(docId, row, column);
+        if (!cell)
+            continue;
+        char *have = qf_GetCellText(docId, 0, 0, cell, 0, 0);
+        int same = caseSensitive ? qf_StrEqual(have, want) : qf_StrIEqual(have, want);
+        qf_StrFree(&have);
+        if (same)
+            return row;
+    }
+    return 0;
+}
+
+FdkObjectId qf_GetTableCell(FdkObjectId docId, FdkObjectId table, FdkObjectId tableElement, FdkObjectId row,
+                            FdkObjectId rowElement, FdkObjectId cellElement, int rowNumber, int column) {
+    if (!docId)
+        return 0;
+    if (cellElement)
+        return FdkGetId(docId, cellElement, FDK_P_ELEM_FORMATTING);
+    if (!table && tableElement)
+        table = FdkGetId(docId, tableElement, FDK_P_ELEM_FORMATTING);
+    if (!row && rowElement)
+        row = FdkGetId(docId, rowElement, FDK_P_ELEM_FORMATTING);
+    if (!row && table && rowNumber > 0)
+        row = qf_GetNthRow(docId, table, rowNumber, 1);
+    if (!table || !row || column < 1)
+        return 0;
+    return nthCell(docId, row, column);
 }

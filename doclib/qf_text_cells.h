@@ -22,6 +22,16 @@ FdkStrings qf_GetCellTexts(FdkObjectId docId, FdkObjectId row, int column, FdkOb
                            FdkObjectId cellElement, int keepEmpty, int trim);
 char *qf_GetCellTextJoined(FdkObjectId docId, FdkObjectId row, int column, FdkObjectId cell,
                            FdkObjectId cellElement, int keepEmpty, int trim);
+/* The first row in table order (of that row type unless -1) whose column-th cell has a first
+ * paragraph equal to the text (bytes with caseSensitive, else ignoring case; not trimmed); 0
+ * when none. */
+FdkObjectId qf_FindRowByCellText(FdkObjectId docId, FdkObjectId table, int column, const char *text,
+                                 int caseSensitive, int rowType);
+/* A cell element gives its formatting object; otherwise the table (or the table element's
+ * formatting object) and the row (or the row element's, or the rowNumber-th body row of the
+ * table) give the column-th cell. 0 when any of them is missing or the row has fewer cells. */
+FdkObjectId qf_GetTableCell(FdkObjectId docId, FdkObjectId table, FdkObjectId tableElement, FdkObjectId row,
+                            FdkObjectId rowElement, FdkObjectId cellElement, int rowNumber, int column);
 
 FDK_END_DECLS
 

@@ -12,9 +12,19 @@ FDK_BEGIN_DECLS
 /* Prints the active filter scheme to the console. */
 void vexa_PrintFilterSchemeParms(void);
 
-/* ---- restoring: the document (0: the active one), asking first, notifying the registered client */
+/* ---- restoring */
+/* Takes the named condition off the document's table rows and text (leaving their other
+ * conditions) and shows all conditional text; a confirmed cancel sets qf_userAborted. */
+void vexa_RestoreFilteredContent(FdkObjectId doc, const char *conditionName);
+/* Restores the document (0: the active one), with ask 1 after asking first, with notify 1
+ * telling the registered client; 1 when restored to the end. */
 int vexa_RestoreDocument(FdkObjectId doc, int ask, int notify);
+/* Restores every open document of the book (0: the active one); 1 when restored to the end. */
 int vexa_RestoreBook(FdkObjectId book, int ask);
+
+/* ---- the batch filter */
+/* Set when a filter, restore or batch run was cancelled by the user. */
+extern int vexa_bfCancelled;
 
 /* ---- filter scheme options */
 /* The active filter scheme's space-delimited-values and EDD-defaults flags. */

@@ -162,6 +162,7 @@ enum {
     FDK_TEXT_LINE_END = 4,
     FDK_TEXT_PGF_BEGIN = 8,
     FDK_TEXT_PGF_END = 16,
+    FDK_TEXT_CHAR_PROPS_CHANGE = 32, /* the kit's: the properties change here; data: the paragraph */
     FDK_TEXT_FRAME_ANCHOR = 4096,
     FDK_TEXT_TABLE_ANCHOR = 8192,
     FDK_TEXT_PREFIX_BEGIN = 0x8000000,

@@ -5,11 +5,14 @@
 #include "../doclib/qf_open_save.h"
 #include "../doclib/qf_paths.h"
 #include "../editors/vexa_editors.h"
+#include "../filtering/vexa_filter_options.h"
 #include "../foundation/qf_format_buffer.h"
 #include "../foundation/qf_strings.h"
 #include "../foundation/qf_system.h"
 #include "../host/fdk.h"
+#include "vexa_active_scheme_dialog.h"
 #include "vexa_active_schemes.h"
+#include "vexa_client_calls.h"
 #include "vexa_messages.h"
 #include "vexa_startup.h"
 
@@ -109,7 +112,11 @@ void vexa_InitGlobals(void) {
         qf_StrAssign(name, VEXA_NONE);
     vexa_optionsForXPath = 0;
     vexa_testerDialog = 0;
+    vexa_showColoringSchemeDialog = 1;
+    vexa_showValidationSchemeDialog = 1;
+    vexa_InitFilterOptions();
     vexa_FreeRuleMatchLists();
+    vexa_InitClientCallState();
 
     vexa_settingsLocation = VEXA_SETTINGS_PER_USER;
     char *ini = joinPath(vexa_clientFolder, VEXA_INI_FILE);

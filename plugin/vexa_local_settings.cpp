@@ -35,8 +35,6 @@ int vexa_uncolorRemoveHighlighting = 1;
 int vexa_removeChangeBarsOnManualUncolor = 0;
 int vexa_removeChangeBarsOnAutoUncolor = 0;
 char *vexa_colorDelimiter = nullptr;
-int vexa_filterSaveFiles = 0;
-int vexa_filterRedirectXrefs = 0;
 FdkStrings vexa_bfOutputFolderPatterns = {0, nullptr};
 char *vexa_bfPdfPattern = nullptr;
 char *vexa_bfXmlPattern = nullptr;
@@ -225,7 +223,7 @@ int vexa_ReadLocalSettings(int showErrors) {
     vexa_filterOptions.filterType = qf_StrStartsWith(filterType, "D", 0) ? VEXA_FILTER_DUPLICATE : VEXA_FILTER_SOURCE_RESTORE;
     qf_StrFree(&filterType);
     vexa_filterOptions.removeColoring = r.boolean("FILT_DEFAULT_REMOVE_COLORING", 0);
-    vexa_filterSaveFiles = r.boolean("FILT_DEFAULT_SAVE_FILES", 0);
+    vexa_filterOptions.saveFiles = r.boolean("FILT_DEFAULT_SAVE_FILES", 0);
     vexa_filterOptions.disableScreenUpdates = r.boolean("FILT_DISABLE_SCREEN_UPDATES", 0);
     vexa_filterOptions.considerTextNodes = r.boolean("FILT_XPATH_CONSIDER_TEXT_NODES", 0);
     vexa_filterTextInsets = r.boolean("FILT_FILTER_TEXT_INSETS", 1);
@@ -233,7 +231,7 @@ int vexa_ReadLocalSettings(int showErrors) {
     vexa_filterOptions.hideAfterNoRestore =
         qf_SettingsGetPromptMode(&lines, "FILT_HIDE_CONTENT_AFTER_NO_RESTORE_FILTER", 1, 0, "=");
     vexa_filterOptions.showAllBeforeRestore = r.boolean("FILT_SHOW_ALL_BEFORE_RESTORE_FILTER", 1);
-    vexa_filterRedirectXrefs = r.boolean("FILT_REDIRECT_ALL_XREFS_DURING_BOOK_FILTER", 0);
+    vexa_filterOptions.redirectXrefs = r.boolean("FILT_REDIRECT_ALL_XREFS_DURING_BOOK_FILTER", 0);
 
     r.list(&vexa_bfOutputFolderPatterns, "BF_DEFAULT_OUTPUT_FOLDER_PATTERNS");
     // The shipped name patterns end in the output's own file name (the run adds ".pdf" or ".xml").

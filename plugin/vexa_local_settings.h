@@ -30,9 +30,7 @@ extern int vexa_removeChangeBarsOnManualUncolor; /* COL_REMOVE_CHG_BARS_ON_MANUA
 extern int vexa_removeChangeBarsOnAutoUncolor;   /* COL_REMOVE_CHG_BARS_ON_AUTO_UNCOLOR */
 extern char *vexa_colorDelimiter;          /* CONFIG_FILE_COLOR_DELIMITER */
 
-/* ---- filtering (the filter options and condition: filtering/vexa_filter_options.h) */
-extern int vexa_filterSaveFiles;           /* FILT_DEFAULT_SAVE_FILES */
-extern int vexa_filterRedirectXrefs;       /* FILT_REDIRECT_ALL_XREFS_DURING_BOOK_FILTER */
+/* ---- filtering: the filter options and condition, filtering/vexa_filter_options.h */
 
 /* ---- batch filter */
 extern FdkStrings vexa_bfOutputFolderPatterns; /* BF_DEFAULT_OUTPUT_FOLDER_PATTERNS */

@@ -1,5 +1,5 @@
 // The emulation's own document and book files (XML), plain XML import and export, text and PDF
-// export, and the canonical dump.
+// export (drawn by emu_print.cpp), and the canonical dump.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +12,7 @@
 #include "../fdk_props_doc.h"
 #include "emu_docs_control.h"
 #include "emu_model.h"
+#include "emu_print.h"
 
 namespace fs = std::filesystem;
 
@@ -1097,7 +1098,20 @@ bool plainXml(Document *d, const std::string &structApp, std::string &out, std::
     return true;
 }
 
-std::vector<std::string> textLines(Document *d) {
+// A paragraph inside a table row whose conditions hide it.
+bool inHiddenRow(Paragraph *p) {
+    for (Element *e = p->elem; e; e = e->parent)
+        if (e->type() == 13)
+            if (auto *row = objAs<Row>(e->fmt))
+                if (hiddenByConditions(p->doc, row->conds))
+                    return true;
+    return false;
+}
+
+// The main flow's paragraphs as lines; with leaveOutHidden as the host prints them: without
+// conditional text that is hidden, and without the paragraphs of hidden table rows and the
+// paragraphs whose whole text is hidden.
+std::vector<std::string> textLines(Document *d, bool leaveOutHidden = false) {
     std::vector<std::string> lines;
     for (Flow *f : d->flows) {
         if (f != d->mainFlow)
@@ -1107,59 +1121,24 @@ std::vector<std::string> textLines(Document *d) {
             p = firstPgfIn(f->root);
         for (; p; p = nextPgfInOrder(p)) {
             refresh(p);
+            if (leaveOutHidden && inHiddenRow(p))
+                continue;
             std::u32string t;
+            bool anyText = false;
             for (Chunk *c : p->chunks)
-                t += c->text;
+                for (size_t k = 0; k < c->text.size(); k++) {
+                    anyText = true;
+                    if (!leaveOutHidden || !hiddenByConditions(d, d->propTable[c->props[k]].conds))
+                        t += c->text[k];
+                }
+            if (anyText && t.empty())
+                continue;
             std::string s = toU8(t);
             std::replace(s.begin(), s.end(), '\x08', '\t');
             lines.push_back(s);
         }
     }
     return lines;
-}
-
-std::string pdfOf(Document *d) {
-    std::vector<std::string> lines = textLines(d);
-    const size_t perPage = 50;
-    size_t pages = std::max<size_t>(1, (lines.size() + perPage - 1) / perPage);
-    std::vector<std::string> objs;
-    std::string kids;
-    for (size_t i = 0; i < pages; i++)
-        kids += std::to_string(4 + 2 * i) + " 0 R ";
-    objs.push_back("<< /Type /Catalog /Pages 2 0 R >>");
-    objs.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-    objs.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-    for (size_t i = 0; i < pages; i++) {
-        std::string content = "BT /F1 11 Tf 56 780 Td 14 TL\n";
-        for (size_t k = i * perPage; k < lines.size() && k < (i + 1) * perPage; k++) {
-            std::string esc;
-            for (unsigned char c : lines[k])
-                esc += c == '(' || c == ')' || c == '\\' ? std::string("\\") + static_cast<char>(c)
-                       : c >= 32 && c < 127              ? std::string(1, static_cast<char>(c))
-                                                         : std::string("?");
-            content += "(" + esc + ") Tj T*\n";
-        }
-        content += "ET\n";
-        objs.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> "
-                       "/Contents " + std::to_string(5 + 2 * i) + " 0 R >>");
-        objs.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
-    }
-    std::string out = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objs.size(); i++) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + objs[i] + "\nendobj\n";
-    }
-    size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(objs.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t o : offsets) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%010zu 00000 n \n", o);
-        out += buf;
-    }
-    out += "trailer\n<< /Size " + std::to_string(objs.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) +
-           "\n%%EOF\n";
-    return out;
 }
 
 } // namespace
@@ -1188,13 +1167,20 @@ bool saveDocument(Document *doc, const std::string &windowsPath, int type, const
             return false;
         break;
     case FDK_FILE_TEXT: {
-        for (const std::string &l : textLines(doc))
+        for (const std::string &l : textLines(doc, true))
             bytes += l + "\r\n";
         break;
     }
-    case FDK_FILE_PDF: bytes = pdfOf(doc); break;
+    case FDK_FILE_PDF:
+        if (!printPdf({doc}, doc->title, doc->xmp, bytes, reason))
+            return false;
+        break;
     default: reason = "this host cannot write files of type " + std::to_string(type); return false;
     }
+    return writeFile(windowsPath, bytes, reason);
+}
+
+bool writeHostFile(const std::string &windowsPath, const std::string &bytes, std::string &reason) {
     return writeFile(windowsPath, bytes, reason);
 }
 

@@ -40,6 +40,13 @@ const std::map<int, int> &lastUpdateBookScript();
 uint64_t scrollCount();
 uint64_t redisplayCount();
 
+// ---- the page view
+// Writes the pages of a document, or of a book's components in book order, as PNG images into a
+// folder (Windows form): "NAME-1.png", "NAME-2.png", ..., NAME being the file name of the
+// document's or book's path ("Install.fm-1.png"; "Untitled" without a path). The pages are
+// those of its PDF save. Gives the paths written (Windows form), or none and the reason.
+std::vector<std::string> writePageView(FdkObjectId docOrBook, const std::string &folder, std::string &reason);
+
 // ---- switches
 // Notification 2 for opens the plug-in makes itself (default on).
 void setNotifyOwnOpens(bool on);

@@ -2,6 +2,7 @@
 // flows, frames, pages, paragraphs and formats.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "../fdk_doc.h"
 #include "../fdk_props.h"
@@ -9,6 +10,7 @@
 #include "../fdk_ui.h"
 #include "emu_docs_control.h"
 #include "emu_model.h"
+#include "emu_print.h"
 
 namespace fs = std::filesystem;
 
@@ -267,6 +269,77 @@ FdkObjectId FdkOpen(const char *path, const FdkPropVals *script, FdkPropVals *re
     return docOf(id) ? id : 0;
 }
 
+namespace emu {
+
+bool printedDocuments(FdkObjectId docOrBook, std::vector<Document *> &docs, std::vector<Document *> &loaded,
+                      std::string &reason) {
+    docs.clear();
+    loaded.clear();
+    if (Document *d = docOf(docOrBook)) {
+        docs.push_back(d);
+        return true;
+    }
+    Book *b = bookOf(docOrBook);
+    if (!b) {
+        reason = "no document or book " + std::to_string(docOrBook);
+        return false;
+    }
+    std::function<bool(Component *)> walk = [&](Component *c) {
+        for (; c; c = c->next) {
+            if (c->type == FDK_COMP_DOCUMENT) {
+                Document *d = nullptr;
+                for (FdkObjectId id : session().openDocs)
+                    if (Document *open = docOf(id); open && samePath(open->path, c->path)) {
+                        d = open;
+                        break;
+                    }
+                if (!d) {
+                    std::string why;
+                    Loaded l = loadFile(c->path, why);
+                    if (l.book)
+                        dropBook(l.book);
+                    if (!l.doc) {
+                        reason = "the component " + c->path + " cannot be read: " + (why.empty() ? "it is a book" : why);
+                        return false;
+                    }
+                    d = l.doc;
+                    d->path = c->path;
+                    d->title = fileNameOf(c->path);
+                    loaded.push_back(d);
+                }
+                docs.push_back(d);
+            }
+            if (!walk(c->first))
+                return false;
+        }
+        return true;
+    };
+    if (walk(b->first))
+        return true;
+    for (Document *d : loaded)
+        dropDocument(d);
+    loaded.clear();
+    docs.clear();
+    return false;
+}
+
+namespace {
+
+bool saveBookPdf(Book *b, const std::string &target, std::string &reason) {
+    std::vector<Document *> docs, loaded;
+    if (!printedDocuments(b->id, docs, loaded, reason))
+        return false;
+    std::string bytes;
+    bool ok = printPdf(docs, b->title, "", bytes, reason);
+    for (Document *d : loaded)
+        dropDocument(d);
+    return ok && writeHostFile(target, bytes, reason);
+}
+
+} // namespace
+
+} // namespace emu
+
 FdkObjectId FdkSave(FdkObjectId obj, const char *path, const FdkPropVals *script, FdkPropVals *returned) {
     if (returned)
         *returned = FdkPropVals{0, nullptr};
@@ -277,7 +350,24 @@ FdkObjectId FdkSave(FdkObjectId obj, const char *path, const FdkPropVals *script
     state().saveScript = recordScript(script);
     std::string target = path ? path : "";
     std::string reason;
+    int type = scriptInt(script, FDK_SAVE_FILE_TYPE, FDK_FILE_DOCUMENT);
+    // An export goes to a path of its own: in place it would overwrite the document's own file.
+    if (target.empty() && (type == FDK_FILE_PDF || type == FDK_FILE_TEXT)) {
+        state().lastFailure = "an export needs a path to save to";
+        outcome(FDK_E_FILE_IO);
+        return 0;
+    }
     if (Book *b = bookOf(obj)) {
+        if (type == FDK_FILE_PDF) {
+            // one PDF of the components in book order; the book stays where it is
+            if (!saveBookPdf(b, target, reason)) {
+                state().lastFailure = reason;
+                outcome(FDK_E_FILE_IO);
+                return 0;
+            }
+            outcome(0);
+            return obj;
+        }
         if (target.empty())
             target = b->path;
         if (target.empty() || !saveBook(b, target, reason)) {
@@ -296,7 +386,6 @@ FdkObjectId FdkSave(FdkObjectId obj, const char *path, const FdkPropVals *script
         outcome(FDK_E_BAD_OBJECT);
         return 0;
     }
-    int type = scriptInt(script, FDK_SAVE_FILE_TYPE, FDK_FILE_DOCUMENT);
     if (target.empty())
         target = d->path;
     if (target.empty()) {

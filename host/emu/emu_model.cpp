@@ -1088,6 +1088,14 @@ std::vector<Element *> selectedElements(Document *doc) {
         for (Element *x = b; x && x != stop; x = x->next)
             out.push_back(x);
     }
+    // A selection from the start of a text node over exactly its text: that node.
+    if (out.empty() && p && b && b->parent == p && b->text && er.beg.offset == 0 && !b->text->text.empty()) {
+        FdkTextRange t = elementTextRange(b);
+        const FdkTextRange &s = doc->sel;
+        if (t.beg.objId == s.beg.objId && t.beg.offset == s.beg.offset && t.end.objId == s.end.objId &&
+            t.end.offset == s.end.offset)
+            out.push_back(b);
+    }
     return out;
 }
 
@@ -1235,6 +1243,16 @@ void definitionChanged(Element *e) {
     reparagraph(e);
     if (e->ownPgf && e->def && !e->def->pgfFormat.empty())
         e->ownPgf->format = e->def->pgfFormat;
+}
+
+bool hiddenByConditions(Document *doc, const std::vector<FdkObjectId> &conds) {
+    if (doc->showAll)
+        return false;
+    for (FdkObjectId id : conds)
+        if (auto *n = objAs<Named>(id))
+            if (!n->shown)
+                return true;
+    return false;
 }
 
 void clearOverrides(Document *doc, const FdkTextRange *range) {

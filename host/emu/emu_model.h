@@ -460,6 +460,9 @@ FdkObjectId firstInCatalog(Document *doc, uint32_t kind);
 void moveElement(Element *e, Element *parent, Element *before);
 // Re-decides paragraphs after an element's definition changed.
 void definitionChanged(Element *e);
+// Text or a row carrying these conditions is hidden: one of them is not shown and the document
+// does not show all conditional text.
+bool hiddenByConditions(Document *doc, const std::vector<FdkObjectId> &conds);
 // Clears the character overrides 608-611, 751 and 992 over a range, or everywhere (null range).
 void clearOverrides(Document *doc, const FdkTextRange *range);
 } // namespace emu

@@ -68,14 +68,38 @@ FdkTextItems itemsOf(Document *d, const FdkTextRange &r, int mask) {
             break;
         if ((mask & FDK_TEXT_PGF_BEGIN) && a == 0)
             list.add(0, FDK_TEXT_PGF_BEGIN, static_cast<int32_t>(p->id));
+        // Where the character properties change inside the range (strings are cut there too).
+        std::vector<int32_t> changes;
+        if (mask & FDK_TEXT_CHAR_PROPS_CHANGE) {
+            uint32_t prev = 0;
+            bool havePrev = false;
+            for (Chunk *c : p->chunks)
+                for (size_t k = 0; k < c->text.size(); k++) {
+                    int32_t at = c->beg + static_cast<int32_t>(k);
+                    if (havePrev && c->props[k] != prev && at > a && at < b)
+                        changes.push_back(at);
+                    prev = c->props[k];
+                    havePrev = true;
+                }
+        }
+        size_t nextChange = 0;
+        auto changesUpTo = [&](int32_t offset) {
+            for (; nextChange < changes.size() && changes[nextChange] <= offset; nextChange++)
+                list.add(changes[nextChange], FDK_TEXT_CHAR_PROPS_CHANGE, static_cast<int32_t>(p->id));
+        };
         if (mask & FDK_TEXT_STRING) {
             for (Chunk *c : p->chunks) {
                 int32_t cb = c->beg, ce = c->beg + static_cast<int32_t>(c->text.size());
                 int32_t from = std::max(a, cb), to = std::min(b, ce);
-                if (from < to)
-                    list.addString(from, toU8(c->text.substr(static_cast<size_t>(from - cb), static_cast<size_t>(to - from))));
+                while (from < to) {
+                    changesUpTo(from);
+                    int32_t cut = nextChange < changes.size() ? std::min(to, changes[nextChange]) : to;
+                    list.addString(from, toU8(c->text.substr(static_cast<size_t>(from - cb), static_cast<size_t>(cut - from))));
+                    from = cut;
+                }
             }
         }
+        changesUpTo(b);
         if ((mask & FDK_TEXT_LINE_END) && p->lineEnds && endInside)
             list.add(b, FDK_TEXT_LINE_END, 1);
         if ((mask & FDK_TEXT_PGF_END) && endInside)

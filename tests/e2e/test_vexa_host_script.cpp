@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "support/print_check.h"
 #include "support/vexa_host_run.h"
 
 namespace {
@@ -121,7 +122,9 @@ TEST(VexaHostScript, FailedOpensAndSavesSayWhy) {
         {"open " + fixture("sample.fm") + "\nsave other.fm\n", "no open document or book other.fm"},
         {"open " + fixture("sample.fm") + "\nsave sample.fm /no/such/folder/a.fm\n", "does not exist"},
         {"open " + fixture("sample.fm") + "\nsave sample.fm /tmp/a.rtf\n", "cannot write files of type 8"},
-        {"open-book " + fixture("sample.book") + "\nsave sample.book /tmp/b.pdf\n", "a book is saved as a book file"},
+        {"open-book " + fixture("sample.book") + "\nsave sample.book /tmp/b.xml\n", "a book is saved as a book file or as PDF"},
+        {"open " + fixture("sample.fm") + "\nview sample.fm\n", "view: no folder for the pages"},
+        {"open " + fixture("sample.fm") + "\nview sample.fm /no/such/folder\n", "cannot write the pages of sample.fm: the folder"},
     };
     for (const Case &c : cases) {
         Result r = host(c.script);
@@ -130,6 +133,36 @@ TEST(VexaHostScript, FailedOpensAndSavesSayWhy) {
     }
 }
 
+TEST(VexaHostScript, SavesPdfsAndWritesThePageViewOfDocumentsAndBooks) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(::testing::TempDir()) / ("vexa_host_view_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "pages");
+    Result r = host("open-book " + fixture("sample.book") + "\nopen " + fixture("sample.fm") + "\n" +
+                        "save sample.book " + (dir / "book.pdf").string() + "\n" +
+                        "save sample.fm " + (dir / "sample.pdf").string() + "\n" +
+                        "view sample.fm " + (dir / "pages").string() + "\n",
+                    "--view " + (dir / "all").string());
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string pages = (dir / "pages").string(), all = (dir / "all").string();
+    const std::string expected[] = {
+        "book sample.book saved as " + (dir / "book.pdf").string() + "\n",
+        "> view sample.fm " + pages + "\nview of sample.fm: 1 page\n  " + pages + "/sample.fm-1.png\n",
+        // at the end, --view: every document and book the script opened
+        "view of sample.book: 3 pages\n  " + all + "/sample.book-1.png\n  " + all + "/sample.book-2.png\n  " + all +
+            "/sample.book-3.png\nview of sample.fm: 1 page\n  " + all + "/sample.fm-1.png\n",
+    };
+    for (const std::string &e : expected)
+        EXPECT_NE(r.out.find(e), std::string::npos) << e << "\n--- in ---\n" << r.out;
+    EXPECT_EQ(r.out.find("opened: ch1.fm"), std::string::npos) << "components read for the book's PDF are not opened";
+    for (const char *png : {"pages/sample.fm-1.png", "all/sample.book-3.png", "all/sample.fm-1.png"})
+        EXPECT_EQ(slurp(dir / png).substr(0, 4), "\x89PNG") << png;
+    std::string book = print::pdfText((dir / "book.pdf").string());
+    size_t one = book.find("Chapter 1 text."), two = book.find("Chapter 2 text."), three = book.find("Chapter 3 text.");
+    EXPECT_TRUE(one < two && two < three && three != std::string::npos) << book;
+    EXPECT_NE(print::pdfText((dir / "sample.pdf").string()).find("Getting started"), std::string::npos);
+    fs::remove_all(dir);
+}
 
 TEST(VexaHostScript, SavesKeepLinksAndModesAndAnExportThatIsNoXmlIsRefused) {
     namespace fs = std::filesystem;

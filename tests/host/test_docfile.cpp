@@ -5,6 +5,7 @@
 #include "host/emu/emu_internal.h"
 #include "support/doc_builder.h"
 #include "support/emu_test.h"
+#include "support/print_check.h"
 
 namespace {
 
@@ -128,8 +129,8 @@ TEST_F(DocFile, OtherSaveTypes) {
     EXPECT_EQ(text.substr(0, 17), "Getting started\r\n");
     ASSERT_EQ(docs::save(doc, dir + "\\out.pdf", FDK_FILE_PDF), doc);
     std::string pdf = docs::readFile(dir + "\\out.pdf");
-    EXPECT_EQ(pdf.substr(0, 8), "%PDF-1.4");
-    EXPECT_NE(pdf.find("(Getting started) Tj"), std::string::npos);
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    EXPECT_NE(print::pdfText(emu::nativePath(dir + "\\out.pdf")).find("Getting started"), std::string::npos);
     // exports leave the document where it was
     char *path = FdkGetString(0, doc, FDK_P_DOC_PATH);
     EXPECT_EQ(std::string(path), docs::fixturePath("sample.fm"));

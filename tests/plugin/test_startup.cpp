@@ -143,8 +143,8 @@ TEST_F(Startup, EachCommandNumberReachesItsHandler) {
         {13, {}, 0, "Validation is not available"},
         {14, {}, 0, "Set Active Scheme is not available"},
         {15, {}, 0, "will now open in the text editor:\n\nC:\\Users\\Me\\AppData\\Adobe\\FrameMaker\\17\\Quillfen\\VEXA\\VEXA_Local_Settings.txt"},
-        {16, {}, 0, "Restore Document is not available"},
-        {17, {}, 0, "Restore Book is not available"},
+        {16, {}, 0, "There is no active document."},
+        {17, {}, 0, "There is no active book."},
         {18, {}, 0, "Migrating predecessor settings is not available"},
         {19, {}, 0, "VEXA plugin version 3.45 for "},
         {20, {false}, 0, "Uncoloring removes the coloring"}, // No: nothing more

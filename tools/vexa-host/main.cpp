@@ -2,8 +2,10 @@
 // starts it, and runs a script of user steps: opening and saving documents and books, commands,
 // client calls, answers to dialogs, alerts, prompts and choosers. Prints everything the plug-in
 // showed, in order. docs/vexa-host.md describes the script.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +45,9 @@ void usage(FILE *to) {
                  "                     the shipped files of resources/, removed at exit\n"
                  "  --schemes CATEGORY/COLORING[/VALIDATION]\n"
                  "                     in that fresh folder, the scheme category and schemes active at start-up\n"
+                 "  --view DIR         at the end, the page view (PNG pages) of every document and book the\n"
+                 "                     script opened and that is still open, into DIR; also the folder of view\n"
+                 "                     steps that name none\n"
                  "  -e LINE            one script line (repeatable; runs after the SCRIPT file)\n"
                  "  SCRIPT             a script file, \"-\" for standard input (docs/vexa-host.md)\n");
 }
@@ -166,6 +171,7 @@ const char *kHostMenus[] = {"!MakerMainMenu",        "!BookMainMenu",         "!
 
 struct Run {
     bool started = false;
+    std::string viewDir; // --view, Windows form
     Reporter report;
     struct Opened {
         FdkObjectId id;
@@ -245,6 +251,8 @@ struct Run {
                     return fail(s, err);
             } else if (v == "open" || v == "open-book") {
                 return open(s, v == "open-book");
+            } else if (v == "view") {
+                return view(s);
             } else {
                 return save(s);
             }
@@ -316,8 +324,8 @@ struct Run {
         std::string before = stringProp(0, id, FDK_P_NAME);
         int type = fileTypeOf(target.empty() ? before : target);
         bool book = FDK_KIND_OF(id) == FDK_KIND_BOOK;
-        if (book && type != FDK_FILE_DOCUMENT)
-            return fail(s, "a book is saved as a book file, not as " + fileName(target));
+        if (book && type != FDK_FILE_DOCUMENT && type != FDK_FILE_PDF)
+            return fail(s, "a book is saved as a book file or as PDF, not as " + fileName(target));
         FdkPropVals script = FdkGetSaveDefaultParams();
         int at = FdkGetPropIndex(&script, FDK_SAVE_FILE_TYPE);
         if (at >= 0)
@@ -335,6 +343,54 @@ struct Run {
         }
         std::printf("%s %s saved as %s\n", book ? "book" : "document", fileName(before).c_str(),
                     emu::nativePath(target.empty() ? before : target).c_str());
+        return true;
+    }
+
+    // Writes the page view of a document or book into a folder and lists the pages.
+    bool writeView(FdkObjectId id, const std::string &dir, std::string &why) {
+        std::string name = fileName(stringProp(0, id, FDK_P_NAME));
+        std::vector<std::string> pages = emu::writePageView(id, dir, why);
+        report.flush();
+        if (pages.empty()) {
+            why = "cannot write the pages of " + name + ": " + why;
+            return false;
+        }
+        std::printf("view of %s: %zu page%s\n", name.c_str(), pages.size(), pages.size() == 1 ? "" : "s");
+        for (const std::string &p : pages)
+            std::printf("  %s\n", emu::nativePath(p).c_str());
+        return true;
+    }
+
+    // The page view of a document or book, named as for save, into DIR or the --view folder.
+    bool view(const Step &s) {
+        std::string name = s.w.size() > 1 ? s.w[1] : "";
+        std::printf("> %s\n", joined(s.w).c_str());
+        if (s.w.size() > 2)
+            if (std::string why = outsideRoot(s.w[2]); !why.empty())
+                return fail(s, "cannot write pages into " + s.w[2] + ": " + why);
+        std::string dir = s.w.size() > 2 ? hostPath(s.w[2]) : viewDir;
+        if (dir.empty())
+            return fail(s, "no folder for the pages: give one (view DOC DIR) or --view DIR");
+        FdkObjectId id = named(name);
+        if (!id)
+            return fail(s, name.empty() ? "no document or book is open" : "no open document or book " + name);
+        std::string why;
+        return writeView(id, dir, why) || fail(s, why);
+    }
+
+    // --view: the pages of every document and book the script opened that is still open.
+    bool viewAll() {
+        std::vector<FdkObjectId> done;
+        for (const Opened &o : opened) {
+            if (!FdkIsObjectValid(0, o.id) || std::find(done.begin(), done.end(), o.id) != done.end())
+                continue;
+            done.push_back(o.id);
+            std::string why;
+            if (!writeView(o.id, viewDir, why)) {
+                std::fprintf(stderr, "vexa-host: --view: %s\n", why.c_str());
+                return false;
+            }
+        }
         return true;
     }
 
@@ -393,7 +449,7 @@ int usageError(const std::string &message) {
 
 int main(int argc, char **argv) {
     std::string plugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
-    std::string appdata, root, clientDir, scriptPath;
+    std::string appdata, root, clientDir, scriptPath, viewDir;
     ActiveSchemes schemes;
     std::vector<Line> extraLines;
     int major = 17, minor = 0;
@@ -416,6 +472,8 @@ int main(int argc, char **argv) {
             std::string why;
             if (!parseActiveSchemes(argv[++i], schemes, why))
                 return usageError(why);
+        } else if (a == "--view" && hasValue) {
+            viewDir = argv[++i];
         } else if (a == "-e" && hasValue) {
             std::string line = argv[++i];
             extraLines.push_back(Line{line, "-e \"" + line + "\""});
@@ -507,6 +565,19 @@ int main(int argc, char **argv) {
                 appdata.rfind(cleanup.dir, 0) == 0 && !cleanup.dir.empty() ? " (removed at exit)" : "");
 
     Run run;
+    if (!viewDir.empty()) {
+        fs::create_directories(viewDir, ec);
+        if (!fs::is_directory(viewDir, ec)) {
+            std::fprintf(stderr, "vexa-host: the view folder %s cannot be made\n", viewDir.c_str());
+            return kFailed;
+        }
+        std::string absolute = fs::absolute(viewDir).lexically_normal().string();
+        if (std::string why = outsideRoot(absolute); !why.empty()) {
+            std::fprintf(stderr, "vexa-host: --view %s: %s\n", viewDir.c_str(), why.c_str());
+            return kFailed;
+        }
+        run.viewDir = emu::windowsPath(absolute);
+    }
     int status = kOk;
     for (const Step &s : steps) {
         if (!run.step(s)) {
@@ -516,6 +587,8 @@ int main(int argc, char **argv) {
     }
     if (status == kOk)
         run.start();
+    if (status == kOk && !run.viewDir.empty() && !run.viewAll())
+        status = kFailed;
     run.report.flush();
     std::string problems = emu::userProblems();
     if (status == kOk && !problems.empty()) {
