@@ -381,3 +381,78 @@ int qf_GetSelectedFrameAndGraphic(FdkObjectId docId, FdkObjectId *frame, FdkObje
         *graphic = g;
     return more;
 }
+
+namespace {
+
+// The document, frame and graphic the fitting operations work on; false when one is missing.
+bool fittingTargets(FdkObjectId &docId, FdkObjectId &graphic, FdkObjectId &frame) {
+    if (!docId)
+        docId = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
+    if (!docId)
+        return false;
+    if (!frame && !graphic) {
+        qf_GetSelectedFrameAndGraphic(docId, &frame, &graphic);
+    } else if (!frame) {
+        frame = FdkGetId(docId, graphic, FDK_P_PARENT_FRAME);
+    } else if (!graphic) {
+        graphic = FdkGetId(docId, frame, FDK_P_FRAME_FIRST_GRAPHIC);
+    }
+    return frame && graphic && isAnchoredFrame(frame);
+}
+
+// The frame's border counted on each side: with withBorder and a pen (15 is none).
+double frameBorder(FdkObjectId docId, FdkObjectId frame, int withBorder) {
+    if (!withBorder || FdkGetInt(docId, frame, FDK_P_GRAPHIC_PEN) == 15)
+        return 0;
+    return pointsOf(docId, frame, FDK_P_GRAPHIC_BORDER);
+}
+
+} // namespace
+
+int qf_FitFrameToGraphics(FdkObjectId docId, FdkObjectId graphic, FdkObjectId frame, int withBorder, double margin) {
+    if (!fittingTargets(docId, graphic, frame))
+        return 0;
+    FdkMetric angle = FdkGetMetric(docId, frame, FDK_P_GRAPHIC_ROTATION);
+    FdkSetMetric(docId, frame, FDK_P_GRAPHIC_ROTATION, 0);
+    double minX = 666666, minY = 666666, maxX = -666666, maxY = -666666;
+    FdkInts graphics = qf_GetFrameGraphics(docId, frame, 0, 0);
+    for (uint32_t i = 0; i < graphics.len; i++) {
+        FdkObjectId g = static_cast<FdkObjectId>(graphics.val[i]);
+        double x = pointsOf(docId, g, FDK_P_GRAPHIC_X), y = pointsOf(docId, g, FDK_P_GRAPHIC_Y);
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x + qf_RotatedWidth(docId, g, 0, 0, 0));
+        maxY = std::max(maxY, y + qf_RotatedHeight(docId, g, 0, 0, 0));
+    }
+    double border = frameBorder(docId, frame, withBorder);
+    if (graphics.len) {
+        setPoints(docId, frame, FDK_P_GRAPHIC_WIDTH, maxX - minX + 2 * margin + 2 * border);
+        setPoints(docId, frame, FDK_P_GRAPHIC_HEIGHT, maxY - minY + 2 * margin + 2 * border);
+        for (uint32_t i = 0; i < graphics.len; i++) {
+            FdkObjectId g = static_cast<FdkObjectId>(graphics.val[i]);
+            setPoints(docId, g, FDK_P_GRAPHIC_X, pointsOf(docId, g, FDK_P_GRAPHIC_X) + border + margin - minX);
+            setPoints(docId, g, FDK_P_GRAPHIC_Y, pointsOf(docId, g, FDK_P_GRAPHIC_Y) + border + margin - minY);
+        }
+    }
+    qf_IntListFree(&graphics);
+    FdkSetMetric(docId, frame, FDK_P_GRAPHIC_ROTATION, angle);
+    return 1;
+}
+
+int qf_FitGraphicToFrame(FdkObjectId docId, FdkObjectId graphic, FdkObjectId frame, int withBorder, double margin) {
+    if (!fittingTargets(docId, graphic, frame))
+        return 0;
+    double inset = 2 * (frameBorder(docId, frame, withBorder) + margin);
+    double roomW = qf_RotatedWidth(docId, frame, 0, 0, 0) - inset;
+    double roomH = qf_RotatedHeight(docId, frame, 0, 0, 0) - inset;
+    double boxW = qf_RotatedWidth(docId, graphic, 0, 0, 0), boxH = qf_RotatedHeight(docId, graphic, 0, 0, 0);
+    if (boxW > 0 && boxH > 0 && roomW > 0 && roomH > 0) {
+        double scale = std::min(roomW / boxW, roomH / boxH);
+        setPoints(docId, graphic, FDK_P_GRAPHIC_WIDTH, pointsOf(docId, graphic, FDK_P_GRAPHIC_WIDTH) * scale);
+        setPoints(docId, graphic, FDK_P_GRAPHIC_HEIGHT, pointsOf(docId, graphic, FDK_P_GRAPHIC_HEIGHT) * scale);
+    }
+    double at = inset / 2;
+    setPoints(docId, graphic, FDK_P_GRAPHIC_X, at);
+    setPoints(docId, graphic, FDK_P_GRAPHIC_Y, at);
+    return 1;
+}

@@ -64,6 +64,15 @@ double qf_RotatedWidth(FdkObjectId docId, FdkObjectId object, double height, dou
  * no side can do that (the object lies along the other axis). */
 int qf_SetHeightForRotatedExtent(FdkObjectId docId, FdkObjectId object, double extent);
 int qf_SetWidthForRotatedExtent(FdkObjectId docId, FdkObjectId object, double extent);
+/* Sizes the anchored frame around its graphics (margin and, withBorder and a pen, the border on
+ * each side) and moves them inside it. A missing document is the active one; a missing frame or
+ * graphic comes from the selection, or the frame is the graphic's parent. 1, or 0 without
+ * document, frame or graphic. */
+int qf_FitFrameToGraphics(FdkObjectId docId, FdkObjectId graphic, FdkObjectId frame, int withBorder, double margin);
+/* Scales the frame's graphic, keeping its proportions, to the largest size whose rotated box fits
+ * inside the frame less border and margin, and places it at (margin + border, margin + border).
+ * 1, or 0 as above. */
+int qf_FitGraphicToFrame(FdkObjectId docId, FdkObjectId graphic, FdkObjectId frame, int withBorder, double margin);
 
 FDK_END_DECLS
 

@@ -155,6 +155,36 @@ TEST_F(Graphics, PlacingRotatedBoxes) {
     EXPECT_EQ(qf_SetWidthForRotatedExtent(doc, box, 50), 0); // along the other axis: nothing to solve
 }
 
+TEST_F(Graphics, FittingFramesAndGraphics) {
+    FdkObjectId frame = figureFrame(); // 200 x 100, border 1; graphics at (10, 10) 50 x 25,
+    FdkInts g = qf_GetFrameGraphics(doc, frame, 0, 0); // (100, 20) 20 x 20, (20, 50) 25 x 10
+    ASSERT_EQ(g.len, 3u);
+    FdkObjectId one = static_cast<FdkObjectId>(g.val[0]), rect = static_cast<FdkObjectId>(g.val[1]);
+    FdkFreeInts(&g);
+    EXPECT_EQ(qf_FitFrameToGraphics(doc, one, 0, 1, 5), 1);
+    EXPECT_DOUBLE_EQ(pts(frame, FDK_P_GRAPHIC_WIDTH), 110 + 10 + 2);
+    EXPECT_DOUBLE_EQ(pts(frame, FDK_P_GRAPHIC_HEIGHT), 50 + 10 + 2);
+    EXPECT_DOUBLE_EQ(pts(one, FDK_P_GRAPHIC_X), 6);
+    EXPECT_DOUBLE_EQ(pts(rect, FDK_P_GRAPHIC_Y), 16);
+    // Without the border, and with the frame rotated meanwhile (the angle is put back).
+    FdkSetMetric(doc, frame, FDK_P_GRAPHIC_ROTATION, FdkMetricFromDouble(90));
+    EXPECT_EQ(qf_FitFrameToGraphics(doc, 0, frame, 0, 0), 1);
+    EXPECT_DOUBLE_EQ(pts(frame, FDK_P_GRAPHIC_WIDTH), 110);
+    EXPECT_DOUBLE_EQ(pts(one, FDK_P_GRAPHIC_X), 0);
+    EXPECT_DOUBLE_EQ(pts(frame, FDK_P_GRAPHIC_ROTATION), 90);
+    FdkSetMetric(doc, frame, FDK_P_GRAPHIC_ROTATION, 0);
+
+    // The selected rectangle scaled into its 110 x 50 frame less border and margin.
+    qf_ShowGraphic(doc, rect, 0);
+    EXPECT_EQ(qf_FitGraphicToFrame(0, 0, 0, 1, 4), 1);
+    EXPECT_DOUBLE_EQ(pts(rect, FDK_P_GRAPHIC_WIDTH), 40);
+    EXPECT_DOUBLE_EQ(pts(rect, FDK_P_GRAPHIC_HEIGHT), 40);
+    EXPECT_DOUBLE_EQ(pts(rect, FDK_P_GRAPHIC_X), 5);
+    qf_DeselectAllGraphics(doc);
+    EXPECT_EQ(qf_FitGraphicToFrame(doc, 0, 0, 1, 4), 0); // nothing selected, nothing given
+    EXPECT_EQ(qf_FitFrameToGraphics(doc, FdkGetId(0, doc, FDK_P_DOC_FIRST_GRAPHIC), 0, 1, 0), 0); // on a page
+}
+
 TEST(GraphicsGeometry, PointsCirclesAndEllipses) {
     EXPECT_DOUBLE_EQ(qf_Distance(0, 0, 3, 4), 5);
     EXPECT_DOUBLE_EQ(qf_Distance(-1, -1, -1, -1), 0);
