@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/bench_ratios.h"
 #include "bench/gen_docs.h"
 #include "coloring/vexa_coloring.h"
 #include "coloring/vexa_xpath_match.h"
@@ -167,4 +168,9 @@ BENCHMARK(colorDocumentXPath)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(bench
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    return bench::runWithRatios(argc, argv,
+                                {{"colorDocument", "bareWalk"},
+                                 {"colorDocumentXPath", "bareWalk"},
+                                 {"buildXPathRuleMatchLists", "bareWalk"}});
+}

@@ -1,14 +1,28 @@
-// A full walk over generated documents of growing size: time and host calls per element.
+// A full walk over generated documents of growing size through the emulated host (time and host
+// calls per element), beside the same walk over the same document in pugixml and libxml2; and
+// opening the document in the emulated host beside parsing it with pugixml and libxml2.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 
+#include <libxml/parser.h>
+#include <pugixml.hpp>
+
+#include "bench/bench_ratios.h"
 #include "bench/gen_docs.h"
 #include "doclib/qf_walk.h"
 #include "host/emu/emu_control.h"
+#include "host/emu/emu_docs_control.h"
 #include "host/fdk.h"
 
 namespace {
+
+void perElement(benchmark::State &state, double seconds, long visited) {
+    state.counters["elements"] = static_cast<double>(visited);
+    state.counters["ns_per_element"] =
+        seconds * 1e9 / (static_cast<double>(visited) * static_cast<double>(state.iterations()));
+}
 
 void fullWalk(benchmark::State &state) {
     emu::resetSession();
@@ -31,16 +45,123 @@ void fullWalk(benchmark::State &state) {
         calls = emu::countersTotal();
         benchmark::DoNotOptimize(visited);
     }
-    state.counters["elements"] = static_cast<double>(visited);
-    state.counters["ns_per_element"] = seconds * 1e9 / (static_cast<double>(visited) * static_cast<double>(state.iterations()));
+    perElement(state, seconds, visited);
     state.counters["calls_per_element"] = static_cast<double>(calls) / static_cast<double>(visited);
     if (visited != elements)
         state.SkipWithError("the walk did not visit every element");
     emu::resetSession();
 }
 
-BENCHMARK(fullWalk)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// The same pre-order walk by first child, next sibling and parent; elements and texts count.
+template <class Node, class First, class Next, class Parent, class Counts>
+long walkTree(Node root, First first, Next next, Parent parent, Counts counts) {
+    long visited = 0;
+    Node n = root;
+    while (n) {
+        if (counts(n))
+            visited++;
+        if (Node c = first(n)) {
+            n = c;
+            continue;
+        }
+        while (n && n != root && !next(n))
+            n = parent(n);
+        n = n && n != root ? next(n) : Node{};
+    }
+    return visited;
+}
+
+void pugixmlWalk(benchmark::State &state) {
+    std::string xml = bench::generateXml(state.range(0));
+    pugi::xml_document doc;
+    doc.load_buffer(xml.data(), xml.size());
+    pugi::xml_node_struct *root = doc.document_element().internal_object();
+    long visited = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        visited = walkTree(
+            pugi::xml_node(root), [](pugi::xml_node n) { return n.first_child(); },
+            [](pugi::xml_node n) { return n.next_sibling(); }, [](pugi::xml_node n) { return n.parent(); },
+            [](pugi::xml_node n) { return n.type() == pugi::node_element || n.type() == pugi::node_pcdata; });
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(visited);
+    }
+    perElement(state, seconds, visited);
+}
+
+void libxml2Walk(benchmark::State &state) {
+    std::string xml = bench::generateXml(state.range(0));
+    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "bench.xml", nullptr, XML_PARSE_HUGE);
+    xmlNodePtr root = xmlDocGetRootElement(doc);
+    long visited = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        visited = walkTree(
+            root, [](xmlNodePtr n) { return n->children; }, [](xmlNodePtr n) { return n->next; },
+            [](xmlNodePtr n) { return n->parent; },
+            [](xmlNodePtr n) { return n->type == XML_ELEMENT_NODE || n->type == XML_TEXT_NODE; });
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(visited);
+    }
+    perElement(state, seconds, visited);
+    xmlFreeDoc(doc);
+}
+
+void openInHost(benchmark::State &state) {
+    std::string xml = bench::generateXml(state.range(0));
+    for (auto _ : state) {
+        emu::resetSession();
+        FdkObjectId doc = emu::openFromText(xml, "", nullptr, false);
+        if (!doc)
+            state.SkipWithError("the document did not open");
+        state.PauseTiming();
+        emu::resetSession();
+        state.ResumeTiming();
+    }
+}
+
+void pugixmlParse(benchmark::State &state) {
+    std::string xml = bench::generateXml(state.range(0));
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        if (!doc.load_buffer(xml.data(), xml.size()))
+            state.SkipWithError("pugixml did not parse the document");
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+
+void libxml2Parse(benchmark::State &state) {
+    std::string xml = bench::generateXml(state.range(0));
+    for (auto _ : state) {
+        xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "bench.xml", nullptr, XML_PARSE_HUGE);
+        if (!doc)
+            state.SkipWithError("libxml2 did not parse the document");
+        state.PauseTiming();
+        xmlFreeDoc(doc);
+        state.ResumeTiming();
+    }
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Names: "walk emulated host/SIZE", "walk pugixml/SIZE", "walk libxml2/SIZE", "open emulated
+// host/SIZE", "open pugixml/SIZE", "open libxml2/SIZE".
+int main(int argc, char **argv) {
+    struct Entry {
+        const char *name;
+        void (*run)(benchmark::State &);
+    };
+    for (Entry e : {Entry{"walk emulated host", fullWalk}, Entry{"walk pugixml", pugixmlWalk},
+                    Entry{"walk libxml2", libxml2Walk}, Entry{"open emulated host", openInHost},
+                    Entry{"open pugixml", pugixmlParse}, Entry{"open libxml2", libxml2Parse}})
+        benchmark::RegisterBenchmark(e.name, e.run)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+    int code = bench::runWithRatios(argc, argv,
+                                    {{"walk emulated host", "walk pugixml"}, {"walk emulated host", "walk libxml2"},
+                                     {"open emulated host", "open pugixml"}, {"open emulated host", "open libxml2"}});
+    xmlCleanupParser();
+    return code;
+}

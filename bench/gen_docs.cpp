@@ -5,6 +5,16 @@
 
 namespace bench {
 
+namespace {
+
+void appendParagraph(std::string &xml, int p) {
+    // P, its text, Em, Em's text, the text after it: five elements
+    xml.append("<P audience=\"").append(p % 2 ? "novice" : "expert").append("\">Paragraph ");
+    xml.append(std::to_string(p)).append(" <Em>with</Em> inline text.</P>");
+}
+
+} // namespace
+
 std::string generateXml(long elements) {
     std::string xml = "<Doc>";
     long n = 1;
@@ -12,12 +22,31 @@ std::string generateXml(long elements) {
         xml.append("<Sec id=\"s").append(std::to_string(s)).append("\">");
         n++;
         for (int p = 0; p < 8 && n < elements; p++) {
-            // P, its text, Em, Em's text, the text after it: five elements
-            xml.append("<P audience=\"").append(p % 2 ? "novice" : "expert").append("\">Paragraph ");
-            xml.append(std::to_string(p)).append(" <Em>with</Em> inline text.</P>");
+            appendParagraph(xml, p);
             n += 5;
         }
         xml.append("</Sec>");
+    }
+    xml.append("</Doc>");
+    return xml;
+}
+
+std::string generateNestedXml(long elements) {
+    long depth = 2;
+    while ((depth + 1) * (depth + 1) * 4 <= elements)
+        depth++;
+    std::string xml = "<Doc>";
+    long n = 1, s = 0;
+    while (n < elements) {
+        long open = 0;
+        for (; open < depth && n < elements; open++, s++) {
+            xml.append("<Sec id=\"s").append(std::to_string(s)).append("\">");
+            n++;
+            for (int p = 0; p < 4 && n < elements; p++, n += 5)
+                appendParagraph(xml, p);
+        }
+        for (; open > 0; open--)
+            xml.append("</Sec>");
     }
     xml.append("</Doc>");
     return xml;

@@ -11,6 +11,10 @@ namespace bench {
 // The text of a plain XML document of about `elements` elements (text nodes included): sections
 // of paragraphs, each paragraph with text, an inline element and attributes.
 std::string generateXml(long elements);
+// The same paragraphs in sections nested in chains: each section holds four paragraphs and the
+// next section of its chain; a chain is about sqrt(elements) / 2 sections deep, so the nesting
+// deepens as the document grows.
+std::string generateNestedXml(long elements);
 // Opens such a document (invisibly) and gives its id; `counted` receives the number of elements.
 FdkObjectId openGenerated(long elements, long *counted);
 

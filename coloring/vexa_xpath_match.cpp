@@ -38,9 +38,12 @@ std::vector<int32_t> evaluate(FdkObjectId doc, FdkObjectId flow, const char *exp
         return ids;
     }
     xpath_ResetSequence(sequence, 0);
+    // Nothing changes the document between the calls: the tags read stay good for the walk.
+    xpath_HoldTagCache(1);
     for (FdkObjectId found = xpath_FindNext(doc, 0, sequence, flow); found > kLastNonNode;
          found = xpath_FindNext(doc, 0, sequence, flow))
         ids.push_back(static_cast<int32_t>(found));
+    xpath_HoldTagCache(0);
     return ids;
 }
 

@@ -33,6 +33,48 @@ FdkObjectId qf_FindRowByCellText(FdkObjectId docId, FdkObjectId table, int colum
 FdkObjectId qf_GetTableCell(FdkObjectId docId, FdkObjectId table, FdkObjectId tableElement, FdkObjectId row,
                             FdkObjectId rowElement, FdkObjectId cellElement, int rowNumber, int column);
 
+/* Selects (begin object, begin offset) to (end object, end offset; -1: one character before the
+ * end object's end); a non-empty text then replaces the selection. */
+void qf_InsertText(FdkObjectId docId, FdkObjectId beginObj, FdkObjectId endObj, int beginOffset, int endOffset,
+                   const char *text);
+/* Replaces the first paragraph text of the cell (without a cell: the column-th cell of the
+ * rowNumber-th row, every row counted) with the text, or the number in decimal when the text is
+ * empty; the paragraph, or 0 when there is no such cell or paragraph. */
+FdkObjectId qf_SetCellText(FdkObjectId docId, FdkObjectId table, FdkObjectId cell, int rowNumber, int column,
+                           const char *text, int number);
+/* The first table in document order whose anchor lies in the paragraph; 0 when none. */
+FdkObjectId qf_GetTableAnchoredAt(FdkObjectId docId, FdkObjectId pgfId);
+/* The last paragraph of the named flow's first text frame ("" the main flow); 0 when none. */
+FdkObjectId qf_GetLastPgfOfFlow(FdkObjectId docId, const char *flowName, int caseSensitive);
+
+/* From the start paragraph (the next one unless includeStart) or the first paragraph of the named
+ * flow: the first paragraph whose format tag equals the tag, or with an empty tag whose text
+ * equals the text; with both empty the first paragraph; 0 when none. */
+FdkObjectId qf_FindParagraph(FdkObjectId docId, FdkObjectId startPgf, const char *flowName, const char *tag,
+                             const char *text, int includeStart, int caseSensitive);
+/* A new marker at the offset of the paragraph (of the frame's or cell's first paragraph when one
+ * is given) with the text and, when the marker type exists, that type; 0 on failure. */
+FdkObjectId qf_InsertMarker(FdkObjectId docId, FdkObjectId frameOrCell, FdkObjectId pgfId, int offset,
+                            const char *typeName, const char *markerText);
+/* A new cross-reference of the format at the offset; the format is made when missing and its
+ * definition set when one is given; 0 on failure. */
+FdkObjectId qf_InsertXref(FdkObjectId docId, FdkObjectId frameOrCell, FdkObjectId pgfId, int offset,
+                          const char *formatName, const char *definition);
+/* The named cross-reference format, or a new one with that definition. */
+FdkObjectId qf_EnsureXrefFormat(FdkObjectId docId, const char *formatName, const char *definition);
+/* Sets the definition of an existing cross-reference format; the format or 0. */
+FdkObjectId qf_SetXrefFormatDef(FdkObjectId docId, const char *formatName, const char *definition);
+/* Replaces the paragraph's whole text with the text, or the number when the text is empty;
+ * 1, or 0 without document or paragraph. */
+int qf_ReplaceParagraphText(FdkObjectId docId, FdkObjectId pgfId, const char *text, int number);
+/* A developer's trace: adds a paragraph of the tag with the text after the last paragraph of the
+ * template document at QF_PRINTF_TEMPLATE_PATH (opened when it is not). */
+#define QF_PRINTF_TEMPLATE_PATH "C:\\Quillfen\\Dev\\PrintfTemplate.fm"
+void qf_PrintfToDoc(const char *text, const char *pgfTag);
+
+/* A new paragraph of the format tag after the paragraph, holding the text; 0 on failure. */
+FdkObjectId qf_AddParagraphAfter(FdkObjectId docId, FdkObjectId afterPgf, const char *pgfTag, const char *text);
+
 FDK_END_DECLS
 
 #endif

@@ -49,6 +49,9 @@ FDK_API FdkObjectId FdkNewAnchoredObject(FdkObjectId docId, int kind, const FdkT
 /* A new graphic object of the kind (rectangle, polyline, ...; not a frame) last in the frame (an
  * anchored frame or a page frame), unselected, at 0, 0 with no size. */
 FDK_API FdkObjectId FdkNewGraphicObject(FdkObjectId docId, int kind, FdkObjectId parentFrame);
+/* A new cross-reference (kind 28) of the format at the location; 0 on failure. */
+FDK_API FdkObjectId FdkNewAnchoredFormattedObject(FdkObjectId docId, int kind, FdkObjectId format,
+                                                  const FdkTextLoc *loc);
 /* Deletes the selection (flags 0 and 2 alike). */
 FDK_API int FdkClearSelection(FdkObjectId docId, int flags);
 FDK_API void FdkScrollToText(FdkObjectId docId, const FdkTextRange *range);

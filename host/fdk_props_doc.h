@@ -50,6 +50,7 @@ enum {
     FDK_P_COMP_NEXT_SIBLING = 527,
     FDK_P_COMP_FLAG_529 = 529,
     FDK_P_COMP_MARK = 532,
+    FDK_P_COMP_SELECTED = 2056, /* a component's selected flag (the number of a text inset's lock) */
     FDK_P_COMP_ELEMENT = 1551,
     FDK_P_COMP_FIRST_CHILD = 2324,
     FDK_P_COMP_PARENT = 2325,

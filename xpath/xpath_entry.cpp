@@ -67,6 +67,7 @@ int xpath_MatchAll(FdkObjectId doc, FdkObjectId context, int initialAttr, int se
                    int maxCount, FdkInts *nodes, FdkInts *attrs, FdkInts *docs) {
     FdkInts foundNodes{0, nullptr}, foundAttrs{0, nullptr}, foundDocs{0, nullptr};
     qf_PushWalkState();
+    xpath_HoldTagCache(1);
     int32_t savedEnabled = qf_walkEnabled;
     qf_walkLastMove = QF_MOVE_UP;
     qf_walkEnabled = 1;
@@ -129,6 +130,7 @@ int xpath_MatchAll(FdkObjectId doc, FdkObjectId context, int initialAttr, int se
     replaceList(attrs, &foundAttrs);
     replaceList(docs, &foundDocs);
     qf_walkEnabled = savedEnabled;
+    xpath_HoldTagCache(0);
     qf_PopWalkState();
     return 1;
 }

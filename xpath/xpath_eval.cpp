@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "../doclib/qf_attributes.h"
 #include "../doclib/qf_elements.h"
@@ -61,40 +62,50 @@ bool noDoc(FdkObjectId doc) {
     return true;
 }
 
-// Counts kept so that position() and last() asked node after node along one parent's children
-// cost one host call per sibling in all, not one per sibling per node.
+// Counts kept so that position() and last() asked node after node cost one host call per
+// sibling in all, not one per sibling per node. Each counting start (a parent, or the context of
+// a sibling axis) keeps its own count, so a walk that goes down and up again through the tree
+// carries on every count where it stopped.
+struct CountKey {
+    FdkObjectId doc, start; // the counting starts after start (or at its first child)
+    int axis;
+    bool operator==(const CountKey &o) const { return doc == o.doc && start == o.start && axis == o.axis; }
+};
+struct CountKeyHash {
+    size_t operator()(const CountKey &k) const {
+        uint64_t h = (static_cast<uint64_t>(k.doc) << 32 | k.start) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h ^ (h >> 29) ^ static_cast<uint32_t>(k.axis));
+    }
+};
 struct SiblingCount {
-    FdkObjectId doc = 0, start = 0; // the counting starts after start (or at its first child)
     std::string test;
-    int axis = 0;
     FdkObjectId node = 0; // the node counted last
     int count = 0;        // its position
 };
 struct LastCount {
-    FdkObjectId doc = 0, parent = 0;
     std::string test;
     int count = -1;
 };
-SiblingCount positionCache;
-LastCount lastCache;
+std::unordered_map<CountKey, SiblingCount, CountKeyHash> positionCounts;
+std::unordered_map<CountKey, LastCount, CountKeyHash> lastCounts;
 
 // Position of node among the siblings that pass the test, counted from `from` onwards (or
 // backwards); 0 when the count never arrives at node. The count carries on from the node counted
 // last for the same start, so asking node after node in order walks the siblings once.
 int countAlong(FdkObjectId doc, FdkObjectId from, FdkObjectId node, const char *test, int axis, FdkObjectId key,
                bool backwards) {
-    SiblingCount &c = positionCache;
+    SiblingCount &c = positionCounts[CountKey{doc, key, axis}];
     auto step = [&](FdkObjectId e) { return backwards ? prevOf(doc, e) : nextOf(doc, e); };
     auto remember = [&](int count) {
-        c.doc = doc;
-        c.start = key;
-        c.axis = axis;
-        c.test = test;
         c.node = node;
         c.count = count;
         return count;
     };
-    if (c.doc == doc && c.start == key && c.axis == axis && c.test == test && isObject(c.node)) {
+    if (c.test != test) {
+        c.test = test;
+        c.node = 0;
+    }
+    if (isObject(c.node)) {
         if (c.node == node)
             return c.count;
         int count = c.count;
@@ -113,6 +124,33 @@ int countAlong(FdkObjectId doc, FdkObjectId from, FdkObjectId node, const char *
             return remember(count);
     }
     return 0;
+}
+
+// The tags of element definitions, read once while a query holds them (xpath_HoldTagCache): a
+// node test then reads the element's definition id and compares that definition's tag, read once
+// per query, instead of reading and freeing the tag of every node.
+struct TagCache {
+    int holds = 0;
+    std::unordered_map<uint64_t, std::string> names; // (doc << 32 | definition) -> tag
+};
+TagCache tagCache;
+
+// The tag of a definition of the document, from the cache; null when the host gave none (the
+// caller reads it the usual way then).
+const char *definitionTag(FdkObjectId doc, FdkObjectId def) {
+    uint64_t key = static_cast<uint64_t>(doc) << 32 | def;
+    auto it = tagCache.names.find(key);
+    if (it != tagCache.names.end())
+        return it->second.c_str();
+    FdkErrno = 0;
+    char *name = FdkGetString(doc, def, FDK_P_NAME);
+    if (!name || FdkErrno != 0) {
+        FdkFreeString(name);
+        return nullptr;
+    }
+    const char *tag = tagCache.names.emplace(key, name).first->second.c_str();
+    FdkFreeString(name);
+    return tag;
 }
 
 // The text location where an element's text begins: a table cell's from the first paragraph of
@@ -235,14 +273,34 @@ int xpath_TestNode(FdkObjectId doc, FdkObjectId node, const char *test) {
         return 1;
     if (!isObject(node))
         return 0;
+    bool textTest = FdkStrCmp(test, "text()") == 0;
+    if (tagCache.holds && doc) {
+        // A text node has no definition (and so no tag).
+        FdkObjectId def = FdkGetId(doc, node, FDK_P_ELEM_DEF);
+        const char *tag = def ? definitionTag(doc, def) : "";
+        if (tag) {
+            if (textTest)
+                return tag[0] == 0;
+            return tag[0] != 0 && (isWild(test) || FdkStrCmp(tag, test) == 0);
+        }
+    }
     char *tag = qf_GetElementTag(doc, node, 0);
     int pass;
-    if (FdkStrCmp(test, "text()") == 0)
+    if (textTest)
         pass = tag[0] == 0;
     else
         pass = tag[0] != 0 && (isWild(test) || FdkStrCmp(tag, test) == 0);
     qf_StrFree(&tag);
     return pass;
+}
+
+void xpath_HoldTagCache(int hold) {
+    if (hold) {
+        tagCache.holds++;
+        return;
+    }
+    if (tagCache.holds > 0 && --tagCache.holds == 0)
+        tagCache.names.clear();
 }
 
 // ---- axes
@@ -276,11 +334,11 @@ FdkObjectId xpath_StepChild(FdkObjectId doc, FdkObjectId context, FdkObjectId cu
 }
 
 FdkObjectId xpath_StepDescendant(FdkObjectId doc, FdkObjectId context, FdkObjectId current, FdkObjectId root,
-                                 const char *test, int orSelf, int firstStep) {
+                                 const char *test, int orSelf, int firstStep, int skipBelowCurrent) {
     qf_lastError = 0;
     if (noDoc(doc))
         return 0;
-    qf_walkLastMove = QF_MOVE_DOWN;
+    qf_walkLastMove = skipBelowCurrent && !firstStep && isObject(current) ? QF_MOVE_UP : QF_MOVE_DOWN;
     FdkObjectId e = current;
     if (current == 0) {
         if (root == kNoRoot || !isObject(root))
@@ -454,23 +512,21 @@ int xpath_GetLastPosition(FdkObjectId doc, FdkObjectId node, const char *test) {
     FdkObjectId parent = parentOf(doc, node);
     if (!parent)
         return 1;
-    LastCount &c = lastCache;
-    if (c.doc == doc && c.parent == parent && c.test == test && c.count >= 0)
+    LastCount &c = lastCounts[CountKey{doc, parent, XPATH_AXIS_CHILD}];
+    if (c.count >= 0 && c.test == test)
         return c.count;
     int count = 0;
     for (FdkObjectId e = firstChildOf(doc, parent); isObject(e); e = nextOf(doc, e))
         if (xpath_TestNode(doc, e, test))
             count++;
-    c.doc = doc;
-    c.parent = parent;
     c.test = test;
     c.count = count;
     return count;
 }
 
 void xpath_ForgetPositions(void) {
-    positionCache = SiblingCount();
-    lastCache = LastCount();
+    positionCounts.clear();
+    lastCounts.clear();
 }
 
 // ---- values
@@ -573,39 +629,86 @@ void xpath_StoreOperand(int parent, int child) {
     if (!c || !p)
         return;
     bool second = p->type != XPATH_TERM && c->prevSibling != 0;
-    int node, attr, prop;
-    char *text;
+    int node, attr, prop, number = -1;
+    const char *text;
     if (c->type == XPATH_TERM) {
         node = c->leftNode;
         attr = c->leftAttr;
         prop = c->leftProp;
-        text = qf_StrCopy(c->leftText);
+        number = c->leftNumber;
+        text = c->leftText;
     } else if (c->type == XPATH_NODE_HANDLERS) {
         node = static_cast<int>(c->resultNode);
         attr = c->resultAttr;
         prop = c->fmProp;
-        text = qf_StrCopy("");
+        text = "";
+    } else if ((c->type == XPATH_POSITION || c->type == XPATH_LAST) && c->number >= 0) {
+        // A number stays a number until a comparison needs its text.
+        node = 0;
+        attr = -1;
+        prop = -1;
+        number = c->number;
+        text = "";
     } else {
         node = 0;
         attr = -1;
         prop = -1;
-        text = qf_StrCopy(c->value);
+        text = c->value;
     }
-    p = xpath_Rec(parent);
+    char **target = second ? &p->rightText : &p->leftText;
+    if (FdkStrCmp(*target, text) != 0)
+        qf_StrAssign(target, text);
     if (second) {
         p->rightNode = node;
         p->rightAttr = attr;
         p->rightProp = prop;
-        qf_StrFree(&p->rightText);
-        p->rightText = text;
+        p->rightNumber = number;
     } else {
         p->leftNode = node;
         p->leftAttr = attr;
         p->leftProp = prop;
-        qf_StrFree(&p->leftText);
-        p->leftText = text;
+        p->leftNumber = number;
     }
 }
+
+namespace {
+
+// Writes an operand's number into its text, for a comparison that reads the text.
+void writeNumber(int32_t *number, char **text) {
+    if (*number < 0)
+        return;
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", static_cast<int>(*number));
+    qf_StrAssign(text, digits);
+    *number = -1;
+}
+
+// A comparison of a number with a number or an integer text, decided on integers: the outcome
+// the texts would give (both are integers, so the texts compare as integers). False when the
+// texts are needed.
+bool compareNumbers(const XPathRecord &r, int op, bool *holds) {
+    if (r.leftNumber < 0 && r.rightNumber < 0)
+        return false;
+    if (op < XPATH_TOK_EQ || op > XPATH_TOK_LE)
+        return false;
+    int a, b;
+    auto side = [](int32_t number, int node, const char *text, int *out) {
+        if (number >= 0) {
+            *out = number;
+            return true;
+        }
+        if (node > 200 || !isInteger(text))
+            return false;
+        *out = std::atoi(text);
+        return true;
+    };
+    if (!side(r.leftNumber, r.leftNode, r.leftText, &a) || !side(r.rightNumber, r.rightNode, r.rightText, &b))
+        return false;
+    *holds = xpath_CompareInts(a, b, op) != 0;
+    return true;
+}
+
+} // namespace
 
 int xpath_EvalPredicate(FdkObjectId doc, int record, int child) {
     XPathRecord *r = xpath_Rec(record);
@@ -640,12 +743,17 @@ int xpath_EvalPredicate(FdkObjectId doc, int record, int child) {
         op = r->op ? static_cast<int>(r->op) : XPATH_TOK_EQ;
         break;
     }
-    FdkStrings a = operandValues(doc, r->leftNode, r->leftAttr, r->leftProp, r->leftText);
-    r = xpath_Rec(record);
-    FdkStrings b = operandValues(doc, r->rightNode, r->rightAttr, r->rightProp, r->rightText);
-    int holds = xpath_CompareValueLists(&a, &b, op, 1, 1);
-    qf_StrListFree(&a);
-    qf_StrListFree(&b);
+    bool holds = false;
+    if (!compareNumbers(*r, op, &holds)) {
+        writeNumber(&r->leftNumber, &r->leftText);
+        writeNumber(&r->rightNumber, &r->rightText);
+        FdkStrings a = operandValues(doc, r->leftNode, r->leftAttr, r->leftProp, r->leftText);
+        r = xpath_Rec(record);
+        FdkStrings b = operandValues(doc, r->rightNode, r->rightAttr, r->rightProp, r->rightText);
+        holds = xpath_CompareValueLists(&a, &b, op, 1, 1) != 0;
+        qf_StrListFree(&a);
+        qf_StrListFree(&b);
+    }
     if (holds)
         return XPATH_EVAL_TRUE;
     if (secondPath)
@@ -661,6 +769,8 @@ int xpath_EvalNot(int record) {
     r = xpath_Rec(record);
     if (path && r->leftNode == kNoNode)
         return XPATH_EVAL_TRUE;
+    if (r->leftNumber >= 0) // a number's text is never empty nor "false"
+        return XPATH_EVAL_FALSE;
     if (r->leftNode <= 200 && (qf_StrIsEmpty(r->leftText) || FdkStrCmp(r->leftText, "false") == 0))
         return XPATH_EVAL_TRUE;
     return XPATH_EVAL_FALSE;

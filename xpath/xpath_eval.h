@@ -55,11 +55,16 @@ void xpath_SetTextReadLimit(int n);
 
 /* ---- node test and axes */
 int xpath_TestNode(FdkObjectId doc, FdkObjectId node, const char *test);
+/* While held (calls nest: 1 holds, 0 lets go), node tests keep the tags of element definitions
+ * they have read, so each definition's tag is read once. Hold it only over work that renames no
+ * definition and closes no document; the last let-go forgets the tags. */
+void xpath_HoldTagCache(int hold);
 FdkObjectId xpath_StepSelf(FdkObjectId doc, FdkObjectId context, const char *test, int record);
 FdkObjectId xpath_StepChild(FdkObjectId doc, FdkObjectId context, FdkObjectId current, FdkObjectId root,
                             const char *test);
+/* skipBelowCurrent: the walk goes on after the current node's subtree instead of into it. */
 FdkObjectId xpath_StepDescendant(FdkObjectId doc, FdkObjectId context, FdkObjectId current, FdkObjectId root,
-                                 const char *test, int orSelf, int firstStep);
+                                 const char *test, int orSelf, int firstStep, int skipBelowCurrent);
 FdkObjectId xpath_StepAncestor(FdkObjectId doc, FdkObjectId current, const char *test, int orSelf, int firstStep,
                                int parentOnly);
 FdkObjectId xpath_StepPrecedingSibling(FdkObjectId doc, FdkObjectId current, const char *test);

@@ -2,6 +2,9 @@
 // saved walk state of nested queries.
 #include "xpath_navigator.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -105,8 +108,11 @@ Walk loadWalk(int record, FdkObjectId root) {
     return w;
 }
 
+bool isDescendantAxis(uint32_t axis) { return axis == XPATH_AXIS_DESCENDANT || axis == XPATH_AXIS_DESCENDANT_OR_SELF; }
+
 // One call of a step's axis function; returns the node, with *attr its attribute index.
-FdkObjectId stepAxis(int step, Walk &w, int *attr) {
+// skipBelow: a descendant axis goes on after the current node's subtree.
+FdkObjectId stepAxis(int step, Walk &w, int *attr, bool skipBelow) {
     XPathRecord &s = R(step);
     uint32_t axis = s.axis;
     int first = s.firstStep;
@@ -126,7 +132,7 @@ FdkObjectId stepAxis(int step, Walk &w, int *attr) {
     case XPATH_AXIS_DESCENDANT:
     case XPATH_AXIS_DESCENDANT_OR_SELF:
         return xpath_StepDescendant(w.doc, context, current, w.root, test.c_str(),
-                                    axis == XPATH_AXIS_DESCENDANT_OR_SELF, first);
+                                    axis == XPATH_AXIS_DESCENDANT_OR_SELF, first, skipBelow);
     case XPATH_AXIS_PARENT:
         return first ? xpath_StepAncestor(w.doc, current, test.c_str(), 0, first, 1) : kNoNode;
     case XPATH_AXIS_ANCESTOR:
@@ -200,11 +206,65 @@ int stepNumber(int record, bool last) {
     return xpath_GetNodePosition(s.docId, s.currentNode, s.contextNode, static_cast<int>(s.axis), s.nodeTest);
 }
 
-void setNumber(int record, int n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", n);
-    qf_StrAssign(&R(record).value, text);
+// The number stays an integer: its text is written only when a comparison reads it.
+// The highest position a node of a step may have and still pass the step's predicates, when one
+// of them (all joined by "and") compares position() with an integer; INT_MAX without one. Only
+// the child and sibling axes count positions that grow along the walk, so only they have one.
+int positionBound(const XPathRecord &s) {
+    if (s.axis != XPATH_AXIS_CHILD && s.axis != XPATH_AXIS_FOLLOWING_SIBLING &&
+        s.axis != XPATH_AXIS_PRECEDING_SIBLING)
+        return INT_MAX;
+    if (s.logic == XPATH_TOK_OR || s.attrIndex >= 0)
+        return INT_MAX;
+    int bound = INT_MAX;
+    for (int p = s.firstChild; p; p = R(p).nextSibling) {
+        const XPathRecord &pred = R(p);
+        int a = pred.firstChild, b = a ? R(a).nextSibling : 0;
+        if (pred.type != XPATH_PREDICATE || !b || R(b).nextSibling)
+            continue;
+        uint32_t op = pred.op ? pred.op : static_cast<uint32_t>(XPATH_TOK_EQ);
+        const XPathRecord *literal;
+        if (R(a).type == XPATH_POSITION && R(b).type == XPATH_LITERAL_INTEGER) {
+            literal = &R(b);
+        } else if (R(a).type == XPATH_LITERAL_INTEGER && R(b).type == XPATH_POSITION) {
+            literal = &R(a);
+            // n > position() is position() < n, and so on.
+            if (op == XPATH_TOK_GT)
+                op = XPATH_TOK_LT;
+            else if (op == XPATH_TOK_LT)
+                op = XPATH_TOK_GT;
+            else if (op == XPATH_TOK_GE)
+                op = XPATH_TOK_LE;
+            else if (op == XPATH_TOK_LE)
+                op = XPATH_TOK_GE;
+        } else {
+            continue;
+        }
+        if (!qf_StrIsInteger(literal->value))
+            continue;
+        int n = std::atoi(literal->value);
+        if (op == XPATH_TOK_EQ || op == XPATH_TOK_LE)
+            bound = std::min(bound, n);
+        else if (op == XPATH_TOK_LT)
+            bound = std::min(bound, n - 1);
+    }
+    return bound;
 }
+
+// Whether the step's current node stands at or past its position bound: every later node of
+// the axis has a higher position and fails, so the axis is spent.
+bool pastPositionBound(const XPathRecord &s) {
+    // Without a context element (the virtual top) positions are not counted along siblings.
+    if (s.currentNode <= 499 || s.contextNode <= 499 || !s.firstChild)
+        return false;
+    int bound = positionBound(s);
+    if (bound == INT_MAX)
+        return false;
+    int position = xpath_GetNodePosition(s.docId, s.currentNode, s.contextNode, static_cast<int>(s.axis), s.nodeTest);
+    return position >= bound;
+}
+
+void setNumber(int record, int n) { R(record).number = n; }
 
 // A key of the whole walk state of a path: the same duplicate found again and again with every
 // step standing where it stood means the walk does not move on.
@@ -313,7 +373,14 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how) {
             if (findNext) {
                 int attr = -1;
                 qf_lastError = 0;
-                FdkObjectId node = stepAxis(step, w, &attr);
+                // Back from the next step spent: when both are descendant steps, the next step
+                // has walked the whole subtree of this step's node, so whatever a node below it
+                // leads to was found already; this step goes on after the subtree.
+                int next = r.nextSibling;
+                bool skipBelow = how == kResume && next && isDescendantAxis(r.axis) &&
+                                 R(next).type == XPATH_NODE_HANDLER && isDescendantAxis(R(next).axis);
+                FdkObjectId node = how != kEnter && pastPositionBound(R(step)) ? kNoNode
+                                                                                : stepAxis(step, w, &attr, skipBelow);
                 // An axis that had no document or element to work on gives no node, so the
                 // walk never stands on a virtual top that cannot move on.
                 if (node == 0 && qf_lastError != 0)
@@ -597,7 +664,9 @@ FdkObjectId qf_FindNextNodeWithXpath(FdkObjectId doc, int sequence, FdkObjectId 
     qf_walkLastMove = QF_MOVE_DOWN;
     qf_walkEnabled = 1;
     activeWalks[sequence]++;
+    xpath_HoldTagCache(1);
     int arrived = walkRecords(sequence, w, start, how);
+    xpath_HoldTagCache(0);
     if (--activeWalks[sequence] == 0)
         activeWalks.erase(sequence);
     qf_walkLastMove = savedMove;

@@ -46,6 +46,7 @@ void initRecord(XPathRecord *r) {
     r->leftText = qf_StrCopy("");
     r->rightText = qf_StrCopy("");
     r->attrIndex = r->resultAttr = r->leftAttr = r->rightAttr = -1;
+    r->number = r->leftNumber = r->rightNumber = -1;
     r->firstStep = 1;
 }
 
@@ -384,12 +385,18 @@ void xpath_ResetRecord(int record, int restoreParameters) {
     case XPATH_NOT:
         r->rightNode = 0;
         r->rightAttr = -1;
+        r->rightNumber = -1;
         qf_StrAssign(&r->rightText, "");
         [[fallthrough]];
     case XPATH_TERM:
         r->leftNode = 0;
         r->leftAttr = -1;
+        r->leftNumber = -1;
         qf_StrAssign(&r->leftText, "");
+        break;
+    case XPATH_POSITION:
+    case XPATH_LAST:
+        r->number = -1;
         break;
     case XPATH_LITERAL_INTEGER:
     case XPATH_LITERAL_STRING:

@@ -99,6 +99,10 @@ typedef struct XPathRecord {
     int32_t leftNode, rightNode; /* operand nodes: id, 103 nothing found, 0 no path */
     int32_t leftAttr, rightAttr; /* attribute index of the operand's node (-1 element) */
     int32_t leftProp, rightProp; /* FM property code of the operand's path, -1 none */
+    int32_t number;       /* POSITION, LAST: the number found, -1 none */
+    int32_t leftNumber, rightNumber; /* an operand that is such a number, -1 none: its text is
+                                        written into leftText or rightText only when a comparison
+                                        needs it */
     int32_t firstStep;    /* NODE HANDLER: 1 while the step has not moved from its context */
     int32_t firstChild, lastChild, prevSibling, nextSibling, parent; /* tree links, 0 none */
     FdkInts matchNodes, matchAttrs, matchDocs; /* SEQUENCE: matches returned since the reset */

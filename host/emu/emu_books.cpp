@@ -164,6 +164,12 @@ EMU_REGISTER_PROPS(FDK_KIND_BOOK_COMPONENT) {
              return 0;
          }},
         rowInt<Component>(FDK_P_COMP_FLAG_529, &Component::flag529, false),
+        {FDK_P_COMP_SELECTED, PropType::Int, [](Object *o, Value &v) { v.i = C(o)->selected; return 0; },
+         [](Object *o, const Value &v) {
+             C(o)->selected = v.i ? 1 : 0;
+             C(o)->book->modified = 1;
+             return 0;
+         }},
         rowInt<Component>(FDK_P_COMP_TYPE, &Component::type, false),
         rowIdOf(FDK_P_COMP_NEXT_SIBLING, [](Object *o) { return idOf(C(o)->next); }),
         rowIdOf(FDK_P_COMP_FIRST_CHILD, [](Object *o) { return idOf(C(o)->first); }),

@@ -1,4 +1,6 @@
 // Host-call counters and failure injection.
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 
@@ -20,14 +22,26 @@ struct Failure {
     int code;
 };
 
+// Properties numbered below this are counted in a plain array per operation; others in a map.
+constexpr int kDenseProps = 4096;
+// Operations are found by the address of their name first (callers name them by literals), in a
+// small table that a different name at the same slot simply replaces.
+constexpr size_t kByAddress = 512;
+
 struct Counters {
     std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> index; // op name -> slot
     std::vector<std::string> names;
     std::vector<uint64_t> perOp;
-    std::unordered_map<uint64_t, uint64_t> perProp; // (slot << 32 | prop) -> calls
+    std::vector<std::vector<uint64_t>> perPropDense; // by slot, then property number
+    std::unordered_map<uint64_t, uint64_t> perProp;  // (slot << 32 | prop) -> calls, prop >= kDenseProps
     uint64_t total = 0;
     std::unordered_map<uint32_t, std::vector<Failure>> failures; // by slot
     int connection = 0;
+    struct ByAddress {
+        const char *op = nullptr;
+        uint32_t slot = 0;
+    };
+    ByAddress byAddress[kByAddress];
 
     uint32_t slot(std::string_view op) {
         auto it = index.find(op);
@@ -36,7 +50,20 @@ struct Counters {
         uint32_t s = static_cast<uint32_t>(names.size());
         names.emplace_back(op);
         perOp.push_back(0);
+        perPropDense.emplace_back();
         index.emplace(std::string(op), s);
+        return s;
+    }
+
+    // The slot of a name, through its address; the name is compared too, so a name at an
+    // address another name had before finds its own slot.
+    uint32_t slotOf(const char *op) {
+        ByAddress &a = byAddress[(reinterpret_cast<uintptr_t>(op) >> 3) % kByAddress];
+        if (a.op == op && names[a.slot] == op)
+            return a.slot;
+        uint32_t s = slot(op);
+        a.op = op;
+        a.slot = s;
         return s;
     }
 };
@@ -52,11 +79,19 @@ uint64_t propKey(uint32_t slot, int prop) { return (static_cast<uint64_t>(slot) 
 
 int enter(const char *op, int prop) {
     Counters &c = counters();
-    uint32_t s = c.slot(op);
+    uint32_t s = c.slotOf(op);
     c.total++;
     c.perOp[s]++;
-    if (prop >= 0)
-        c.perProp[propKey(s, prop)]++;
+    if (prop >= 0) {
+        if (prop < kDenseProps) {
+            std::vector<uint64_t> &calls = c.perPropDense[s];
+            if (static_cast<size_t>(prop) >= calls.size())
+                calls.resize(static_cast<size_t>(prop) + 1, 0);
+            calls[static_cast<size_t>(prop)]++;
+        } else {
+            c.perProp[propKey(s, prop)]++;
+        }
+    }
     if (c.connection != 0)
         return c.connection;
     if (c.failures.empty())
@@ -81,6 +116,12 @@ uint64_t counter(const std::string &op, int prop) {
     auto it = counters().index.find(op);
     if (it == counters().index.end())
         return 0;
+    if (prop < 0)
+        return 0;
+    if (prop < kDenseProps) {
+        const std::vector<uint64_t> &calls = counters().perPropDense[it->second];
+        return static_cast<size_t>(prop) < calls.size() ? calls[static_cast<size_t>(prop)] : 0;
+    }
     auto p = counters().perProp.find(propKey(it->second, prop));
     return p == counters().perProp.end() ? 0 : p->second;
 }
@@ -99,6 +140,8 @@ std::map<std::string, uint64_t> countersSnapshot() {
 void countersReset() {
     Counters &c = counters();
     std::fill(c.perOp.begin(), c.perOp.end(), 0);
+    for (std::vector<uint64_t> &calls : c.perPropDense)
+        std::fill(calls.begin(), calls.end(), 0);
     c.perProp.clear();
     c.total = 0;
 }

@@ -131,10 +131,13 @@ struct Writer {
 
     void writeAnchors(pugi::xml_node node, Paragraph *p) {
         for (Marker *m : p->anchors) {
-            pugi::xml_node a = node.append_child("marker");
+            bool xref = FDK_KIND_OF(m->id) == FDK_KIND_XREF;
+            pugi::xml_node a = node.append_child(xref ? "xref" : "marker");
             a.append_attribute("offset") = m->offset;
-            a.append_attribute("type") = nameOf(m->type).c_str();
+            a.append_attribute(xref ? "format" : "type") = nameOf(m->type).c_str();
             a.append_attribute("text") = m->text.c_str();
+            if (xref && !m->srcFile.empty())
+                a.append_attribute("file") = m->srcFile.c_str();
         }
     }
 
@@ -152,6 +155,7 @@ struct Writer {
             node.append_attribute("line-ends") = p->lineEnds;
         if (auto *inset = p->inset ? objAs<TextInset>(p->inset) : nullptr)
             node.append_attribute("inset") = inset->name.c_str();
+        writeStored(node, p->stored.values);
     }
 
     void writeElement(pugi::xml_node parent, Element *e) {
@@ -245,6 +249,20 @@ struct Writer {
         return i;
     }
 
+    // Body pages with their master pages, and the master pages; only when not the default set.
+    void writePages(pugi::xml_node root) {
+        bool standard = doc->pages[0].size() == 1 && doc->pages[0][0]->master == "Right" &&
+                        doc->pages[1].size() == 2 && doc->pages[1][0]->name == "Left" &&
+                        doc->pages[1][1]->name == "Right";
+        if (standard)
+            return;
+        pugi::xml_node sec = root.append_child("pages");
+        for (Page *pg : doc->pages[0])
+            sec.append_child("body-page").append_attribute("master") = pg->master.c_str();
+        for (Page *pg : doc->pages[1])
+            sec.append_child("master-page").append_attribute("name") = pg->name.c_str();
+    }
+
     std::string write() {
         pugi::xml_document x;
         pugi::xml_node root = x.append_child(kDocRoot);
@@ -330,6 +348,7 @@ struct Writer {
                 if (onPage(g))
                     writeGraphic(sec.append_child("graphic"), g);
         }
+        writePages(root);
         for (Flow *f : doc->flows) {
             pugi::xml_node fl = root.append_child("flow");
             fl.append_attribute("name") = f->name.c_str();
@@ -463,21 +482,28 @@ struct Reader {
     }
 
     bool readAnchors(pugi::xml_node node, Paragraph *p) {
-        for (pugi::xml_node a : node.children("marker")) {
+        for (pugi::xml_node a : node.children()) {
+            std::string kind = a.name();
+            bool xref = kind == "xref";
+            if (!xref && kind != "marker")
+                continue;
             auto m = std::make_unique<Marker>();
             Marker *raw = m.get();
             raw->doc = doc;
             raw->pgf = p;
             raw->offset = a.attribute("offset").as_int();
             raw->text = a.attribute("text").value();
-            if (*a.attribute("type").value()) {
-                Named *n = named(FDK_KIND_MARKER_TYPE, a.attribute("type").value(), "marker type");
+            raw->srcFile = a.attribute("file").value();
+            const char *type = a.attribute(xref ? "format" : "type").value();
+            if (*type) {
+                Named *n = xref ? named(FDK_KIND_XREF_FORMAT, type, "cross-reference format")
+                                : named(FDK_KIND_MARKER_TYPE, type, "marker type");
                 if (!n)
                     return false;
                 raw->type = n->id;
             }
-            addTo(doc, FDK_KIND_MARKER, std::move(m));
-            doc->markers.push_back(raw);
+            addTo(doc, xref ? FDK_KIND_XREF : FDK_KIND_MARKER, std::move(m));
+            (xref ? doc->xrefs : doc->markers).push_back(raw);
             p->anchors.push_back(raw);
         }
         return true;
@@ -499,6 +525,7 @@ struct Reader {
                 return fail(std::string("text inset \"") + i.value() + "\" is not defined");
             p->inset = it->second->id;
         }
+        readStored(node, p->stored.values);
         return readAnchors(node, p);
     }
 
@@ -714,6 +741,35 @@ struct Reader {
         return true;
     }
 
+    // The pages section replaces the default pages: the first body page stays (flows lie on it).
+    bool readPages(pugi::xml_node sec) {
+        if (!sec)
+            return true;
+        std::vector<std::string> bodies, masters;
+        for (pugi::xml_node n : sec.children("body-page"))
+            bodies.emplace_back(n.attribute("master").value());
+        for (pugi::xml_node n : sec.children("master-page")) {
+            std::string name = n.attribute("name").value();
+            if (name.empty())
+                return fail("a master page without a name");
+            if (std::find(masters.begin(), masters.end(), name) != masters.end())
+                return fail("master page \"" + name + "\" appears twice");
+            masters.push_back(name);
+        }
+        if (bodies.empty())
+            return fail("a document without a body page");
+        while (!doc->pages[1].empty())
+            removePage(doc->pages[1].back());
+        while (doc->pages[0].size() > 1)
+            removePage(doc->pages[0].back());
+        doc->pages[0][0]->master = bodies[0];
+        for (size_t i = 1; i < bodies.size(); i++)
+            addPage(doc, 0, "", bodies[i]);
+        for (const std::string &m : masters)
+            addPage(doc, 1, m, "");
+        return true;
+    }
+
     bool readDocument(pugi::xml_node root) {
         if (root.attribute("version").as_int() != 1)
             return fail(std::string("unsupported format version \"") + root.attribute("version").value() + "\"");
@@ -722,7 +778,7 @@ struct Reader {
         doc->xmp = root.attribute("xmp").value();
         doc->structApp = root.attribute("structure-application").value();
         readStored(root.child("properties"), doc->stored.values);
-        if (!readCatalogs(root))
+        if (!readCatalogs(root) || !readPages(root.child("pages")))
             return false;
         for (pugi::xml_node fn : root.children("flow")) {
             Flow *f = makeFlow(doc, fn.attribute("name").value(), fn.attribute("structured").as_int(1) != 0);
@@ -909,6 +965,7 @@ bool readBookComponents(Book *b, Component *parent, pugi::xml_node node, const s
         comp->mark = c.attribute("mark").value();
         comp->tag = c.attribute("tag").value();
         comp->flag529 = c.attribute("flag529").as_int();
+        comp->selected = c.attribute("selected").as_int();
         if (!readBookComponents(b, comp, c, folder, reason, depth + 1))
             return false;
     }
@@ -926,6 +983,8 @@ void writeBookComponents(pugi::xml_node node, Component *first) {
             n.append_attribute("tag") = c->tag.c_str();
         if (c->flag529)
             n.append_attribute("flag529") = c->flag529;
+        if (c->selected)
+            n.append_attribute("selected") = c->selected;
         writeBookComponents(n, c->first);
     }
 }

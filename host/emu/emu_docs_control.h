@@ -53,6 +53,11 @@ void setNotifyOwnOpens(bool on);
 // Cell content gives no text location (exercises the plug-in's table-cell fallback).
 void setCellContentWithoutText(bool on);
 
+// ---- selecting whole table cells as a user would: rows firstRow to lastRow, columns (from 0)
+// firstCol to lastCol; the text selection is cleared. False for rows of another table.
+bool selectTableCells(FdkObjectId doc, FdkObjectId table, FdkObjectId firstRow, FdkObjectId lastRow, int firstCol,
+                      int lastCol);
+
 // ---- edits a scripted user makes; each raises its notification when requested
 // Inserts a new element of the tag at the element location (53) and returns it.
 FdkObjectId userInsertElement(FdkObjectId doc, const std::string &tag, const FdkElementLoc &loc);

@@ -604,6 +604,13 @@ int FdkDeleteObject(FdkObjectId docId, FdkObjectId obj) {
         markModified(d);
         return outcome(0);
     }
+    if (auto *pg = dynamic_cast<Page *>(o)) {
+        Document *d = pg->doc;
+        if (FDK_KIND_OF(obj) != FDK_KIND_MASTER_PAGE || !removePage(pg))
+            return outcome(FDK_E_REFUSED);
+        markModified(d);
+        return outcome(0);
+    }
     if (auto *p = dynamic_cast<Paragraph *>(o)) {
         if (p->elem || !p->flow || (p->flow->ufirst == p && p->flow->ulast == p))
             return outcome(FDK_E_REFUSED);
@@ -740,6 +747,9 @@ Paragraph *firstPgfOfDoc(Document *d) {
 }
 
 FdkObjectId selectedTable(Document *d) {
+    CellSelection cells;
+    if (cellSelection(d, cells))
+        return cells.table;
     auto *p = FDK_KIND_OF(d->sel.beg.objId) == FDK_KIND_PGF ? objAs<Paragraph>(d->sel.beg.objId) : nullptr;
     for (Element *x = p ? p->elem : nullptr; x; x = x->parent)
         if (x->type() == 8)

@@ -84,6 +84,48 @@ FdkObjectId addTo(Book *book, uint32_t kind, std::unique_ptr<Object> obj) {
     return id;
 }
 
+Page *addPage(Document *doc, int kind, const std::string &name, const std::string &master) {
+    auto pg = std::make_unique<Page>();
+    Page *page = pg.get();
+    page->doc = doc;
+    page->number = static_cast<int32_t>(doc->pages[kind].size());
+    page->name = name;
+    page->numberText = std::to_string(page->number + 1);
+    page->master = master;
+    addTo(doc, FDK_KIND_BODY_PAGE + static_cast<uint32_t>(kind), std::move(pg));
+    auto fr = std::make_unique<PageFrame>();
+    fr->doc = doc;
+    fr->page = page->id;
+    page->frame = addTo(doc, FDK_KIND_PAGE_FRAME, std::move(fr));
+    if (!doc->pages[kind].empty())
+        doc->pages[kind].back()->nextPage = page->id;
+    doc->pages[kind].push_back(page);
+    return page;
+}
+
+bool removePage(Page *page) {
+    Document *doc = page->doc;
+    int kind = static_cast<int>(FDK_KIND_OF(page->id)) - FDK_KIND_BODY_PAGE;
+    if (kind < 0 || kind > 2)
+        return false;
+    auto &v = doc->pages[kind];
+    auto it = std::find(v.begin(), v.end(), page);
+    if (it == v.end() || (kind == 0 && v.size() == 1))
+        return false;
+    if (it != v.begin())
+        (*(it - 1))->nextPage = page->nextPage;
+    if (doc->currentPage == page->id)
+        doc->currentPage = doc->pages[0].front()->id;
+    v.erase(it);
+    FdkObjectId frame = page->frame, id = page->id;
+    auto &owned = doc->owned;
+    owned.erase(std::remove(owned.begin(), owned.end(), frame), owned.end());
+    owned.erase(std::remove(owned.begin(), owned.end(), id), owned.end());
+    objRemove(frame);
+    objRemove(id);
+    return true;
+}
+
 void assignUniqueIds(Document *doc, const std::vector<int32_t *> &slots) {
     size_t i = 0;
     for (; i < slots.size() && doc->nextUniqueId <= kMaxUniqueId; i++)
@@ -129,26 +171,9 @@ Document *newDocument(bool withDefaults) {
         makeNamed(doc, FDK_KIND_PGF_FORMAT, "Body");
     }
     // One body page and the two master pages; every flow's frame lies on the body page.
-    const char *masters[] = {"Left", "Right"};
-    for (int kind = 0; kind < 2; kind++) {
-        for (int i = 0; i < (kind == 0 ? 1 : 2); i++) {
-            auto pg = std::make_unique<Page>();
-            Page *page = pg.get();
-            page->doc = doc;
-            page->number = i;
-            page->name = kind == 0 ? "" : masters[i];
-            page->numberText = std::to_string(i + 1);
-            page->master = kind == 0 ? "Right" : "";
-            addTo(doc, FDK_KIND_BODY_PAGE + kind, std::move(pg));
-            auto fr = std::make_unique<PageFrame>();
-            fr->doc = doc;
-            fr->page = page->id;
-            page->frame = addTo(doc, FDK_KIND_PAGE_FRAME, std::move(fr));
-            if (!doc->pages[kind].empty())
-                doc->pages[kind].back()->nextPage = page->id;
-            doc->pages[kind].push_back(page);
-        }
-    }
+    addPage(doc, 0, "", "Right");
+    addPage(doc, 1, "Left", "");
+    addPage(doc, 1, "Right", "");
     doc->currentPage = doc->pages[0].front()->id;
     return doc;
 }
@@ -553,6 +578,19 @@ Paragraph *lastPgfIn(Element *e) { return searchPgf(e, false, true); }
 
 Paragraph *firstPgfOf(Flow *f) { return f->structured ? searchPgf(f->root, true, false) : f->ufirst; }
 Paragraph *lastPgfOf(Flow *f) { return f->structured ? searchPgf(f->root, false, false) : f->ulast; }
+
+FdkTextLoc tableAnchor(Element *table) {
+    // The end of the flow paragraph before the table, else the start of the one after it.
+    for (Element *x = table; x && !x->ownPgf; x = x->parent)
+        for (Element *s = x->prev; s; s = s->prev)
+            if (Paragraph *p = s->type() == 8 ? nullptr : searchPgf(s, false, false))
+                return FdkTextLoc{p->id, pgfLength(p)};
+    for (Element *x = table; x && !x->ownPgf; x = x->parent)
+        for (Element *s = x->next; s; s = s->next)
+            if (Paragraph *p = s->type() == 8 ? nullptr : searchPgf(s, true, false))
+                return FdkTextLoc{p->id, 0};
+    return elementTextRange(table).beg;
+}
 
 Flow *flowOfElement(Element *e) { return e ? rootOf(e)->flow : nullptr; }
 Flow *flowOfPgf(Paragraph *p) { return p->elem ? flowOfElement(p->elem) : p->flow; }
@@ -1063,6 +1101,8 @@ void deleteTextRange(Document *doc, FdkTextRange r) {
 
 void setTextSelection(Document *doc, const FdkTextRange &r) {
     doc->sel = r;
+    if (r.beg.objId)
+        doc->selTable = 0; // a text selection ends a selection of table cells
     bool ok1, ok2;
     FdkElementLoc b = textLocToElementLoc(doc, r.beg, &ok1);
     FdkElementLoc e = textLocToElementLoc(doc, r.end, &ok2);

@@ -116,6 +116,10 @@ struct Element : Object {
     Paragraph *pgf = nullptr;      // the paragraph it lies in (its own when it forms one)
     Paragraph *ownPgf = nullptr;   // set when the element forms a paragraph
     int32_t beg = 0, end = 0;      // its text range in its paragraph (cached)
+    // Elements come from slabs of their own (emu_element_store.cpp), so that elements made one
+    // after another lie side by side and a walk through them reads memory in order.
+    static void *operator new(size_t size);
+    static void operator delete(void *ptr, size_t size) noexcept;
     bool isText() const { return def == nullptr || def->name.empty(); }
     int32_t type() const { return isText() ? 0 : def->elemType; }
 };
@@ -193,6 +197,10 @@ struct Table : Object {
     Element *elem = nullptr; // the table element (type 8)
     std::string format;      // 1275
     std::vector<int32_t> widths;
+    // the selected cells while the document's table selection is this table: rows 1341/1342,
+    // columns from 0 (1343/1344)
+    FdkObjectId selFirstRow = 0, selLastRow = 0;
+    int32_t selFirstCol = -1, selLastCol = -1;
     StoredProps stored;
 };
 
@@ -245,6 +253,7 @@ struct Document : Object {
     std::vector<CharProps> propTable{CharProps{}}; // index 0: no properties
     FdkTextRange sel{};
     FdkElementRange esel{};
+    FdkObjectId selTable = 0; // a selection of whole table cells (129), else 0
     int32_t nextUniqueId = 1;
     std::vector<Table *> tables;
     std::vector<Marker *> markers; // kind 24
@@ -264,6 +273,7 @@ struct Document : Object {
 struct Component : Object {
     Book *book = nullptr;
     std::string path;
+    int32_t selected = 0; // 2056
     int32_t type = 512; // 512 document file, 2 folder, 64 group
     std::string mark;   // 532
     std::string tag;    // tag of the element that stands for it
@@ -292,6 +302,10 @@ Book *bookOf(FdkObjectId id);
 // A new empty document (not yet in the session's open list): catalogs with the default colours
 // and a "Body" paragraph format, no flows.
 Document *newDocument(bool withDefaults = true);
+// A new page at the end of its kind's list (0 body, 1 master, 2 reference) with its page frame.
+Page *addPage(Document *doc, int kind, const std::string &name, const std::string &master);
+// Removes a page and its frame; the last body page stays (false).
+bool removePage(Page *page);
 // Unique ids (property 21) of elements and paragraphs lie in 1 ... kMaxUniqueId; the counter of a
 // document never passes kMaxUniqueId + 1.
 constexpr int32_t kMaxUniqueId = 2147483646;
@@ -332,6 +346,9 @@ Paragraph *firstPgfIn(Element *e);  // first paragraph of a subtree (entering ta
 Paragraph *lastPgfIn(Element *e);
 Paragraph *firstPgfOf(Flow *f);      // first paragraph of the flow's own chain
 Paragraph *lastPgfOf(Flow *f);
+// Where a table is anchored: the end of the flow paragraph before it (the start of the one after
+// it when it comes first).
+FdkTextLoc tableAnchor(Element *table);
 Flow *flowOfElement(Element *e);
 Flow *flowOfPgf(Paragraph *p);
 FdkObjectId holderOf(Paragraph *p); // 1000: its cell, else its text frame
@@ -380,6 +397,14 @@ bool clearSelection(Document *doc); // deletes what is selected; false when refu
 // The whole elements the element selection holds (same parent, from a child up to another or the
 // end); empty when it is a text selection or an insertion point.
 std::vector<Element *> selectedElements(Document *doc);
+// The whole cells the user has selected: a cell selection (selectTableCells), or table parts
+// selected as whole elements (a table, its sections, rows, or cells of one row). Rows are row
+// objects, columns count from 0.
+struct CellSelection {
+    FdkObjectId table = 0, firstRow = 0, lastRow = 0;
+    int32_t firstCol = -1, lastCol = -1;
+};
+bool cellSelection(Document *doc, CellSelection &out);
 
 // ---- copy and insert (used by the clipboard)
 // A detached copy of elements with their subtrees, attributes and text (properties by value).

@@ -18,6 +18,18 @@ std::vector<Table> &tables() {
     return t;
 }
 
+// The rows of each kind by number, for the numbers below kDenseRows: built on the first look-up
+// after a registration, so that a property call finds its row by an index.
+constexpr int kDenseRows = 4096;
+struct DenseRows {
+    bool built = false;
+    std::vector<const PropRow *> rows;
+};
+std::vector<DenseRows> &denseRows() {
+    static std::vector<DenseRows> d(FDK_KIND_MAX);
+    return d;
+}
+
 bool compatible(PropType row, PropType asked) {
     if (row == asked)
         return true;
@@ -47,12 +59,27 @@ void propRegister(uint32_t kind, std::vector<PropRow> rows) {
     Table &t = tables().at(kind);
     for (PropRow &r : rows)
         t[r.number] = std::move(r);
+    denseRows()[kind] = DenseRows{};
 }
 
 const PropRow *propFind(uint32_t kind, int number) {
     if (kind >= FDK_KIND_MAX)
         return nullptr;
     const Table &t = tables()[kind];
+    if (number >= 0 && number < kDenseRows) {
+        DenseRows &d = denseRows()[kind];
+        if (!d.built) {
+            for (const auto &entry : t) {
+                if (entry.first < 0 || entry.first >= kDenseRows)
+                    continue;
+                if (static_cast<size_t>(entry.first) >= d.rows.size())
+                    d.rows.resize(static_cast<size_t>(entry.first) + 1, nullptr);
+                d.rows[static_cast<size_t>(entry.first)] = &entry.second;
+            }
+            d.built = true;
+        }
+        return static_cast<size_t>(number) < d.rows.size() ? d.rows[static_cast<size_t>(number)] : nullptr;
+    }
     auto it = t.find(number);
     return it == t.end() ? nullptr : &it->second;
 }

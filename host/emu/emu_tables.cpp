@@ -96,6 +96,65 @@ FdkTextLoc anchorOf(Marker *m) {
     return m->pgf ? FdkTextLoc{m->pgf->id, m->offset} : FdkTextLoc{0, 0};
 }
 
+int cellCount(Element *row) {
+    int n = 0;
+    for (Element *c = row ? row->first : nullptr; c; c = c->next)
+        n += c->type() == 14;
+    return n;
+}
+
+int columnOf(Element *cell) {
+    int n = 0;
+    for (Element *c = cell->prev; c; c = c->prev)
+        n += c->type() == 14;
+    return n;
+}
+
+// The selected cells of the table, when the document's cell selection lies in it.
+bool cellsOf(Table *t, FdkObjectId &r0, FdkObjectId &r1, int &c0, int &c1) {
+    CellSelection s;
+    if (!cellSelection(t->doc, s) || s.table != t->id)
+        return false;
+    r0 = s.firstRow, r1 = s.lastRow, c0 = s.firstCol, c1 = s.lastCol;
+    return true;
+}
+
+// A new marker (24) or cross-reference (28) of the type or format at an offset of the paragraph;
+// 0 with FdkErrno set when the paragraph is locked.
+FdkObjectId anchorAt(Document *d, Paragraph *p, uint32_t kind, FdkObjectId type, int32_t offset) {
+    if (pgfLocked(p)) {
+        outcome(FDK_E_REFUSED);
+        return 0;
+    }
+    auto m = std::make_unique<Marker>();
+    Marker *raw = m.get();
+    raw->doc = d;
+    raw->pgf = p;
+    raw->type = type;
+    raw->offset = offset == FDK_OFFSET_END ? pgfLength(p) : clampOffset(p, offset);
+    FdkObjectId id = addTo(d, kind, std::move(m));
+    (kind == FDK_KIND_XREF ? d->xrefs : d->markers).push_back(raw);
+    p->anchors.push_back(raw);
+    markModified(d);
+    outcome(0);
+    return id;
+}
+
+// 1341, 1342, 1343 or 1344 (which 0 to 3) of a table: its selected rows and columns, 0 or -1
+// when none of its cells is selected.
+PropRow selectionRow(int number, PropType type, int which) {
+    return {number, type,
+            [which](Object *o, Value &v) {
+                FdkObjectId r0 = 0, r1 = 0;
+                int c0 = -1, c1 = -1;
+                bool any = cellsOf(T(o), r0, r1, c0, c1);
+                const int32_t values[] = {static_cast<int32_t>(r0), static_cast<int32_t>(r1), c0, c1};
+                v.i = any ? values[which] : which < 2 ? 0 : -1;
+                return 0;
+            },
+            nullptr};
+}
+
 ElementDef *titleDef(Document *d) {
     for (Named *n : catalog(d, FDK_KIND_ELEMENT_DEF).items)
         if (static_cast<ElementDef *>(n)->elemType == 9)
@@ -189,21 +248,7 @@ FdkObjectId FdkNewAnchoredObject(FdkObjectId docId, int kind, const FdkTextLoc *
         outcome(!d ? FDK_E_BAD_OBJECT : FDK_E_BAD_ARGUMENT);
         return 0;
     }
-    if (pgfLocked(p)) {
-        outcome(FDK_E_REFUSED);
-        return 0;
-    }
-    auto m = std::make_unique<Marker>();
-    Marker *raw = m.get();
-    raw->doc = d;
-    raw->pgf = p;
-    raw->offset = loc->offset == FDK_OFFSET_END ? pgfLength(p) : clampOffset(p, loc->offset);
-    FdkObjectId id = addTo(d, FDK_KIND_MARKER, std::move(m));
-    d->markers.push_back(raw);
-    p->anchors.push_back(raw);
-    markModified(d);
-    outcome(0);
-    return id;
+    return anchorAt(d, p, FDK_KIND_MARKER, 0, loc->offset);
 }
 
 FdkObjectId FdkNewGraphicObject(FdkObjectId docId, int kind, FdkObjectId parentFrame) {
@@ -252,7 +297,7 @@ EMU_REGISTER_PROPS(FDK_KIND_TABLE) {
         rowIdOf(FDK_P_ELEMENT_OF, [](Object *o) { return T(o)->elem ? T(o)->elem->id : 0; }),
         {FDK_P_ANCHOR, PropType::TextLoc,
          [](Object *o, Value &v) {
-             v.tl = T(o)->elem ? elementTextRange(T(o)->elem).beg : FdkTextLoc{0, 0};
+             v.tl = T(o)->elem ? tableAnchor(T(o)->elem) : FdkTextLoc{0, 0};
              return 0;
          },
          nullptr},
@@ -285,10 +330,10 @@ EMU_REGISTER_PROPS(FDK_KIND_TABLE) {
         }),
         rowIdOf(FDK_P_TABLE_FIRST_ROW, [](Object *o) { return fmtOf(firstRow(T(o)->elem)); }),
         rowIdOf(FDK_P_TABLE_LAST_ROW, [](Object *o) { return fmtOf(lastRow(T(o)->elem)); }),
-        rowIdOf(FDK_P_TABLE_FIRST_SELECTED_ROW, [](Object *) { return FdkObjectId(0); }),
-        rowIdOf(FDK_P_TABLE_LAST_SELECTED_ROW, [](Object *) { return FdkObjectId(0); }),
-        {FDK_P_TABLE_FIRST_SELECTED_COL, PropType::Int, [](Object *, Value &v) { v.i = -1; return 0; }, nullptr},
-        {FDK_P_TABLE_LAST_SELECTED_COL, PropType::Int, [](Object *, Value &v) { v.i = -1; return 0; }, nullptr},
+        selectionRow(FDK_P_TABLE_FIRST_SELECTED_ROW, PropType::Id, 0),
+        selectionRow(FDK_P_TABLE_LAST_SELECTED_ROW, PropType::Id, 1),
+        selectionRow(FDK_P_TABLE_FIRST_SELECTED_COL, PropType::Int, 2),
+        selectionRow(FDK_P_TABLE_LAST_SELECTED_COL, PropType::Int, 3),
         {FDK_P_TABLE_COLUMN_WIDTHS, PropType::Metrics, [](Object *o, Value &v) { v.is = T(o)->widths; return 0; },
          [](Object *o, const Value &v) {
              T(o)->widths = v.is;
@@ -469,4 +514,88 @@ EMU_REGISTER_PROPS(FDK_KIND_RECTANGLE) { return graphicRows(); }
 EMU_REGISTER_PROPS(FDK_KIND_POLYLINE) { return graphicRows(); }
 EMU_REGISTER_PROPS(FDK_KIND_TEXT_GRAPHIC) { return graphicRows(); }
 EMU_REGISTER_PROPS(FDK_KIND_INSET) { return graphicRows(); }
-EMU_REGISTER_PROPS(FDK_KIND_ANCHORED_FRAME) { return graphicRows(); }
+EMU_REGISTER_PROPS(FDK_KIND_ANCHORED_FRAME) {
+    std::vector<PropRow> rows = graphicRows();
+    // The text frame of the flow its anchor lies in.
+    rows.push_back(rowIdOf(FDK_P_PGF_FRAME, [](Object *o) {
+        Flow *f = G(o)->anchorPgf ? flowOfPgf(G(o)->anchorPgf) : nullptr;
+        return f ? f->frame : 0;
+    }));
+    return rows;
+}
+
+namespace emu {
+
+bool cellSelection(Document *d, CellSelection &out) {
+    if (auto *t = d->selTable ? objAs<Table>(d->selTable) : nullptr) {
+        if (!objAs<Row>(t->selFirstRow) || !objAs<Row>(t->selLastRow))
+            return false;
+        out = CellSelection{t->id, t->selFirstRow, t->selLastRow, t->selFirstCol, t->selLastCol};
+        return true;
+    }
+    // Whole table parts selected as elements: a table, sections, rows, or cells of one row.
+    std::vector<Element *> parts = selectedElements(d);
+    if (parts.empty())
+        return false;
+    int type = parts.front()->type();
+    for (Element *e : parts)
+        if (e->type() != type)
+            return false;
+    Element *first = parts.front(), *last = parts.back();
+    Element *r0 = nullptr, *r1 = nullptr;
+    switch (type) {
+    case 8:
+        if (parts.size() != 1)
+            return false;
+        r0 = firstRow(first), r1 = lastRow(first);
+        break;
+    case 10:
+    case 11:
+    case 12: r0 = firstRowIn(first), r1 = lastRowIn(last); break;
+    case 13: r0 = first, r1 = last; break;
+    case 14: r0 = r1 = first->parent; break;
+    default: return false;
+    }
+    Element *table = r0 ? tableOf(r0) : nullptr;
+    if (!table || !r1 || !table->fmt)
+        return false;
+    int c0 = type == 14 ? columnOf(first) : 0;
+    int c1 = type == 14 ? columnOf(last) : cellCount(r0) - 1;
+    out = CellSelection{table->fmt, r0->fmt, r1->fmt, c0, c1};
+    return c1 >= c0;
+}
+
+bool selectTableCells(FdkObjectId docId, FdkObjectId table, FdkObjectId firstRow, FdkObjectId lastRow, int firstCol,
+                      int lastCol) {
+    Document *d = docOf(docId);
+    auto *t = FDK_KIND_OF(table) == FDK_KIND_TABLE ? objAs<Table>(table) : nullptr;
+    auto *a = FDK_KIND_OF(firstRow) == FDK_KIND_ROW ? objAs<Row>(firstRow) : nullptr;
+    auto *b = FDK_KIND_OF(lastRow) == FDK_KIND_ROW ? objAs<Row>(lastRow) : nullptr;
+    if (!d || !t || t->doc != d || !a || !b || !a->elem || !b->elem || tableOf(a->elem) != t->elem ||
+        tableOf(b->elem) != t->elem || firstCol < 0 || lastCol < firstCol)
+        return false;
+    setTextSelection(d, FdkTextRange{});
+    d->selTable = t->id;
+    t->selFirstRow = a->id;
+    t->selLastRow = b->id;
+    t->selFirstCol = firstCol;
+    t->selLastCol = lastCol;
+    return true;
+}
+
+} // namespace emu
+
+FdkObjectId FdkNewAnchoredFormattedObject(FdkObjectId docId, int kind, FdkObjectId format, const FdkTextLoc *loc) {
+    if (int injected = enter("FdkNewAnchoredFormattedObject")) {
+        outcome(injected);
+        return 0;
+    }
+    Document *d = docOf(docId);
+    auto *p = loc && FDK_KIND_OF(loc->objId) == FDK_KIND_PGF ? objAs<Paragraph>(loc->objId) : nullptr;
+    auto *f = FDK_KIND_OF(format) == FDK_KIND_XREF_FORMAT ? objAs<Named>(format) : nullptr;
+    if (!d || kind != FDK_KIND_XREF || !p || p->doc != d || !f || f->doc != d) {
+        outcome(!d ? FDK_E_BAD_OBJECT : FDK_E_BAD_ARGUMENT);
+        return 0;
+    }
+    return anchorAt(d, p, FDK_KIND_XREF, f->id, loc->offset);
+}

@@ -1,8 +1,10 @@
 // Text: items of a range, insertion, character properties, the selection, find.
 #include <algorithm>
 #include <cwctype>
+#include <map>
 
 #include "../fdk_doc.h"
+#include "../fdk_props.h"
 #include "../fdk_props_doc.h"
 #include "emu_model.h"
 
@@ -55,6 +57,15 @@ struct ItemList {
 FdkTextItems itemsOf(Document *d, const FdkTextRange &r, int mask) {
     ItemList list;
     std::vector<Paragraph *> pgfs = pgfsOfRange(d, r);
+    // Table anchors by paragraph: (offset, table), in table order; an anchor at a paragraph's end
+    // counts for a range that reaches that end.
+    std::multimap<FdkObjectId, std::pair<int32_t, FdkObjectId>> anchors;
+    if (mask & FDK_TEXT_TABLE_ANCHOR)
+        for (Table *t : d->tables)
+            if (t->elem) {
+                FdkTextLoc at = tableAnchor(t->elem);
+                anchors.emplace(at.objId, std::make_pair(at.offset, t->id));
+            }
     for (size_t i = 0; i < pgfs.size(); i++) {
         Paragraph *p = pgfs[i];
         refresh(p);
@@ -100,6 +111,12 @@ FdkTextItems itemsOf(Document *d, const FdkTextRange &r, int mask) {
             }
         }
         changesUpTo(b);
+        if (mask & FDK_TEXT_TABLE_ANCHOR) {
+            auto range = anchors.equal_range(p->id);
+            for (auto it = range.first; it != range.second; ++it)
+                if (it->second.first >= a && it->second.first <= b)
+                    list.add(it->second.first, FDK_TEXT_TABLE_ANCHOR, static_cast<int32_t>(it->second.second));
+        }
         if ((mask & FDK_TEXT_LINE_END) && p->lineEnds && endInside)
             list.add(b, FDK_TEXT_LINE_END, 1);
         if ((mask & FDK_TEXT_PGF_END) && endInside)
@@ -206,6 +223,16 @@ int applyValue(Document *d, const FdkPropVal &v, std::function<void(CharProps &)
                 ids.push_back(id);
         }
         change = [ids](CharProps &c) { c.conds = ids; };
+        return 0;
+    }
+    case FDK_P_NAME: {
+        // A character format's tag (the first entry of its property list) names it on the text.
+        if (v.propVal.valType != FDK_VAL_STRING)
+            return FDK_E_BAD_ARGUMENT;
+        std::string tag = v.propVal.u.sval ? v.propVal.u.sval : "";
+        if (!tag.empty() && !findNamed(d, FDK_KIND_CHAR_FORMAT, tag))
+            return FDK_E_BAD_ARGUMENT;
+        change = [tag](CharProps &c) { c.charFormat = tag; };
         return 0;
     }
     default: return FDK_E_BAD_PROPERTY;

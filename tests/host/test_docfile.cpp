@@ -103,6 +103,16 @@ TEST_F(DocFile, MalformedOrTruncatedFilesAreRefusedWithAReason) {
          "<element tag=\"P\"><text><run t=\"x\" color=\"Mauve\"/></text></element></flow></vexa-document>",
          "\"Mauve\""},
         {"noflow.fm", "<vexa-document version=\"1\"/>", "no flow"},
+        {"nobody.fm", "<vexa-document version=\"1\"><pages><master-page name=\"M\"/></pages></vexa-document>",
+         "without a body page"},
+        {"twice.fm",
+         "<vexa-document version=\"1\"><pages><body-page master=\"M\"/><master-page name=\"M\"/>"
+         "<master-page name=\"M\"/></pages></vexa-document>",
+         "\"M\" appears twice"},
+        {"xref.fm",
+         "<vexa-document version=\"1\"><flow name=\"A\" structured=\"0\"><paragraph><xref offset=\"0\" "
+         "format=\"Nope\"/></paragraph></flow></vexa-document>",
+         "\"Nope\""},
         {"utf8.fm",
          "<vexa-document version=\"1\"><element-definitions><definition tag=\"P\"/></element-definitions><flow name=\"A\">"
          "<element tag=\"P\"><text><run t=\"%s\xC0\xC0x\"/></text></element></flow></vexa-document>",

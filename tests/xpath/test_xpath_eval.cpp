@@ -108,6 +108,18 @@ const Case kCases[] = {
     {"//sec/p[position() = last()]", "p4 p6"},
     {"/doc[last()]", "d"},
     {"//p[@b = 'y']/@*[2]", "p2@a"},
+    // position bounds, either way round, along the child and sibling axes
+    {"//sec/*[position() < 3]", "t1 p1 t2 p5"},
+    {"//sec/*[3 > position()]", "t1 p1 t2 p5"},
+    {"//sec/*[2 < position()]", "p2 n1 p4 p6"},
+    {"//sec/*[2 >= position()][@a]", "p1 p5"},
+    {"//title/following-sibling::*[position() <= 2]", "p1 p2 p5 p6"},
+    {"//p[@id = 'p4']/preceding-sibling::*[position() < 3]", "n1 p2"},
+    {"//sec/*[contains(position(), '2')]", "p1 p5"},
+    {"//sec/*[not(position())]", ""},
+    {"//sec//p[1]", "p1 p3 p5"},
+    {"//*//p", "p1 p2 p3 p4 p5 p6"},
+    {"//sec//*//p", "p1 p2 p3 p4 p5 p6"},
     // functions
     {"//p[contains(., 'o')]", "p1 p2 p6"},
     {"//p[contains-ci(@a, 'B')]", "p3 p4"},

@@ -304,12 +304,36 @@ TEST_F(XPathTest, DuplicatesAreSkippedWithoutEndlessLoopAlarm) {
     FdkFreeInts(&parents);
 }
 
-// Host calls of a query over n siblings.
-uint64_t hostCalls(int n, const char *expression) {
+// About n elements: sections of two paragraphs, side by side below one section or each nested
+// in the one before.
+std::string sections(int n, bool nested) {
+    std::string text = "<?xml version=\"1.0\"?>\n<vexa-document version=\"1\" next-unique-id=\"" +
+                       std::to_string(n + 100) +
+                       "\"><element-definitions><definition tag=\"S\" type=\"1\"/><definition tag=\"P\" "
+                       "type=\"1\"/></element-definitions><flow name=\"A\" main=\"1\" structured=\"1\">"
+                       "<element tag=\"S\" unique-id=\"1\">";
+    int id = 2, open = 0;
+    auto element = [&](const char *tag) {
+        return std::string("<element tag=\"") + tag + "\" unique-id=\"" + std::to_string(id++) + "\">";
+    };
+    while (id < n) {
+        text += element("S") + element("P") + "</element>" + element("P") + "</element>";
+        if (nested)
+            open++;
+        else
+            text += "</element>";
+    }
+    for (; open > 0; open--)
+        text += "</element>";
+    return text + "</element></flow></vexa-document>";
+}
+
+// Host calls of a query over n siblings (or over the sections).
+uint64_t hostCalls(int n, const char *expression, int layout = 0) {
     emu::resetSession();
     xpath_Shutdown();
     xpath_Init(0, 1000, 0);
-    FdkObjectId doc = docs::fromText(generated(n));
+    FdkObjectId doc = docs::fromText(layout ? sections(n, layout == 2) : generated(n));
     emu::countersReset();
     FdkInts found = xpath_FindAll(doc, 0, expression, 0, nullptr, 0);
     uint64_t calls = emu::countersTotal();
@@ -323,6 +347,19 @@ TEST_F(XPathTest, InOrderPositionsCostLinearHostCalls) {
                           "//P/ancestor::S", "//P[@n = 7]/following-sibling::P"}) {
         uint64_t small = hostCalls(1000, e), large = hostCalls(4000, e);
         EXPECT_LT(large, small * 5) << e << ": " << small << " then " << large;
+    }
+    // Steps that stop once their position is passed, last() counted once per parent, and
+    // descendant steps below descendant steps over side-by-side (1) and nested (2) sections.
+    struct Layout {
+        const char *expression;
+        int layout;
+    };
+    for (Layout c : {Layout{"//S/following-sibling::S[1]", 1}, Layout{"//S/preceding-sibling::S[1]", 1},
+                     Layout{"//P/following-sibling::P[1]", 0}, Layout{"//*[last()]", 1}, Layout{"//S[last()]", 1},
+                     Layout{"//S[position() = last()]", 1}, Layout{"//*[2]", 1}, Layout{"//S//P", 2},
+                     Layout{"//S//P[1]", 2}, Layout{"//*//S", 2}}) {
+        uint64_t small = hostCalls(1000, c.expression, c.layout), large = hostCalls(4000, c.expression, c.layout);
+        EXPECT_LT(large, small * 5) << c.expression << ": " << small << " then " << large;
     }
 }
 

@@ -1,0 +1,81 @@
+// Where elements live: slabs of element-sized cells, handed out in order and reused after a
+// delete. Elements made one after another (a document read from its file) lie side by side, so
+// walking them touches memory in order instead of wherever the general heap put each one.
+// Under AddressSanitizer each element gets a block of its own, so that a use after free is seen.
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "emu_model.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define EMU_ELEMENT_SLABS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EMU_ELEMENT_SLABS 0
+#endif
+#endif
+#ifndef EMU_ELEMENT_SLABS
+#define EMU_ELEMENT_SLABS 1
+#endif
+
+namespace emu {
+
+namespace {
+
+constexpr size_t kCellsPerSlab = 4096;
+
+struct ElementSlabs {
+    union Cell {
+        Cell *nextFree;
+        alignas(Element) unsigned char bytes[sizeof(Element)];
+    };
+    std::vector<std::unique_ptr<Cell[]>> slabs;
+    Cell *freeList = nullptr;
+    size_t usedInLast = kCellsPerSlab;
+
+    void *take() {
+        if (freeList) {
+            Cell *c = freeList;
+            freeList = c->nextFree;
+            return c;
+        }
+        if (usedInLast == kCellsPerSlab) {
+            slabs.emplace_back(new Cell[kCellsPerSlab]);
+            usedInLast = 0;
+        }
+        return &slabs.back()[usedInLast++];
+    }
+    void give(void *ptr) {
+        Cell *c = static_cast<Cell *>(ptr);
+        c->nextFree = freeList;
+        freeList = c;
+    }
+};
+
+// Never destroyed: elements held by other statics may still be deleted at exit.
+ElementSlabs &slabs() {
+    static ElementSlabs *s = new ElementSlabs;
+    return *s;
+}
+
+} // namespace
+
+void *Element::operator new(size_t size) {
+    if (!EMU_ELEMENT_SLABS || size != sizeof(Element))
+        return ::operator new(size);
+    return slabs().take();
+}
+
+void Element::operator delete(void *ptr, size_t size) noexcept {
+    if (!ptr)
+        return;
+    if (!EMU_ELEMENT_SLABS || size != sizeof(Element)) {
+        ::operator delete(ptr);
+        return;
+    }
+    slabs().give(ptr);
+}
+
+} // namespace emu
