@@ -52,18 +52,54 @@ std::string generateNestedXml(long elements) {
     return xml;
 }
 
+namespace {
+
+// The elements generateXml gives for the size.
+long countOf(long elements) {
+    long n = 1;
+    for (long s = 0; n < elements; s++) {
+        n++;
+        for (int p = 0; p < 8 && n < elements; p++)
+            n += 5;
+    }
+    return n;
+}
+
+} // namespace
+
 FdkObjectId openGenerated(long elements, long *counted) {
     std::string xml = generateXml(elements);
     FdkObjectId doc = emu::openFromText(xml, "", nullptr, false);
-    if (counted) {
-        long n = 1;
-        for (long s = 0; n < elements; s++) {
-            n++;
-            for (int p = 0; p < 8 && n < elements; p++)
-                n += 5;
+    if (counted)
+        *counted = countOf(elements);
+    return doc;
+}
+
+std::string generateXmlWithAttributes(long elements, int attributes) {
+    std::string xml = "<Doc>";
+    long n = 1, paragraphs = 0;
+    for (long s = 0; n < elements; s++) {
+        xml.append("<Sec id=\"s").append(std::to_string(s)).append("\">");
+        n++;
+        for (int p = 0; p < 8 && n < elements; p++, paragraphs++) {
+            xml.append("<P");
+            for (int a = 0; a < attributes; a++) {
+                bool bad = a == 1 && paragraphs % 64 == 63;
+                xml.append(" a").append(std::to_string(a)).append("=\"").append(bad ? "bad" : p % 2 ? "v1" : "v0").append("\"");
+            }
+            xml.append(">Paragraph ").append(std::to_string(p)).append(" <Em>with</Em> inline text.</P>");
+            n += 5;
         }
-        *counted = n;
+        xml.append("</Sec>");
     }
+    xml.append("</Doc>");
+    return xml;
+}
+
+FdkObjectId openGeneratedWithAttributes(long elements, int attributes, long *counted) {
+    FdkObjectId doc = emu::openFromText(generateXmlWithAttributes(elements, attributes), "", nullptr, false);
+    if (counted)
+        *counted = countOf(elements);
     return doc;
 }
 

@@ -18,6 +18,11 @@ std::string generateNestedXml(long elements);
 // Opens such a document (invisibly) and gives its id; `counted` receives the number of elements.
 FdkObjectId openGenerated(long elements, long *counted);
 
+// The same shape with `attributes` attributes a0, a1, ... on every paragraph, valued v0 or v1;
+// every 64th paragraph has the value "bad" for a1 instead.
+std::string generateXmlWithAttributes(long elements, int attributes);
+FdkObjectId openGeneratedWithAttributes(long elements, int attributes, long *counted);
+
 } // namespace bench
 
 #endif

@@ -15,6 +15,7 @@
 #include "../plugin/vexa_main_settings.h"
 #include "../plugin/vexa_local_settings.h"
 #include "../plugin/vexa_messages.h"
+#include "../plugin/vexa_scheme_tables.h"
 #include "../foundation/qf_debug_log.h"
 #include "../xpath/xpath_entry.h"
 
@@ -162,7 +163,8 @@ int vexa_LoadColoringScheme(const char *category, const char *scheme, int showEr
 
 int vexa_LoadColoringSchemeFromTable(FdkObjectId doc, FdkObjectId table, const char *name, int showError,
                                      int print) {
-    (void)name; // finding a table by its name is the scheme tables' work; only a table given here
+    if (FDK_KIND_OF(doc) == FDK_KIND_DOC && !table)
+        table = vexa_FindSchemeTableByName(doc, VEXA_SCHEME_TABLE_COLORING, name);
     if (FDK_KIND_OF(doc) != FDK_KIND_DOC || FDK_KIND_OF(table) != FDK_KIND_TABLE) {
         if (showError) {
             vexa_ShowMessage("VEXA_MSG_GEN_30");

@@ -38,9 +38,31 @@ void vexa_PrintValSchemeParms(void);
 /* Frees the attribute list and clears the settings (the name stays). */
 void vexa_FreeValidationScheme(void);
 
-/* -1 when nothing was found, else the number of the check of the element's last finding. */
-int vexa_ValidateElement(FdkObjectId doc, FdkObjectId element, int kind);
+/* ---- validation runs. Four checks, each switched on in the local settings, run for every
+ * attribute the element has and the scheme names: 1 a value not among the scheme's values, 2 a
+ * value not among those of the nearest ancestor that has the attribute, 3 no value while that
+ * ancestor has one, 4 no value while the scheme does not allow "<no value>". Findings go into
+ * the plug-in report, or (kind 20) into alerts; the text of an element with findings is struck
+ * through when VAL_APPLY_STRIKETHROUGH_TEXT is on, and an element without findings loses an
+ * earlier strikethrough. Each returns -1 when nothing was found, else the number of the check of
+ * the last finding. A confirmed cancel (Esc) sets vexa_runCancelled and vexa_validationUserCancel
+ * and ends the run. */
+
+/* 1 after the latest run ended with a cancel the user confirmed. */
+extern int vexa_validationUserCancel;
+
+/* Commands 11, 12 and 13: kind 21 (selection), 22 (document) or 23 (book); element 0: the
+ * selected element. */
 void vexa_RunValidationCommand(int kind, int showStatus, FdkObjectId element);
+/* The book's open documents in book order; a closed one is listed in the report. */
+int vexa_ValidateBook(FdkObjectId book);
+/* kind 22 a document of its own, 23 a document of a book run. */
+int vexa_ValidateDocument(FdkObjectId doc, int kind);
+int vexa_ValidateSubtree(FdkObjectId doc, FdkObjectId element, int kind);
+int vexa_ValidateElement(FdkObjectId doc, FdkObjectId element, int kind);
+/* Writes one finding: an alert for kind 20, else a heading, a message and a link row. */
+void vexa_ReportValidationHit(int check, FdkObjectId doc, FdkObjectId element, const char *attrName,
+                              const char *value, int kind);
 
 FDK_END_DECLS
 

@@ -1,19 +1,368 @@
-// The validation engine.
+// The validation engine: the validation commands, books, documents, element trees and single
+// elements, the four checks and the findings they write.
 #include "vexa_validation.h"
 
-#include "../plugin/vexa_unavailable.h"
+#include <string>
+#include <vector>
 
-int vexa_ValidateElement(FdkObjectId doc, FdkObjectId element, int kind) {
-    (void)doc;
-    (void)element;
-    (void)kind;
-    vexa_NotAvailable("Validation");
-    return -1;
+#include "../doclib/qf_attributes.h"
+#include "../doclib/qf_book_iter.h"
+#include "../doclib/qf_cancel.h"
+#include "../doclib/qf_elements.h"
+#include "../doclib/qf_paths_files.h"
+#include "../doclib/qf_ranges.h"
+#include "../doclib/qf_session_docs.h"
+#include "../doclib/qf_walk.h"
+#include "../foundation/qf_status_window.h"
+#include "../foundation/qf_strings.h"
+#include "../host/fdk.h"
+#include "../plugin/vexa_active_scheme_dialog.h"
+#include "../plugin/vexa_local_settings.h"
+#include "../plugin/vexa_messages.h"
+#include "../plugin/vexa_report.h"
+#include "vexa_color_scheme.h"
+#include "vexa_coloring_engine.h"
+
+int vexa_validationUserCancel = 0;
+
+namespace {
+
+const char *const kBlank = " ";
+const int kTitleMax = 50;
+enum { kNothingFound = -1 };
+
+int noScheme(void) { return qf_StrIsEmpty(vexa_activeValidationScheme) || qf_StrIEqual(vexa_activeValidationScheme, VEXA_NONE); }
+
+int sameText(const char *a, const char *b) { return vexa_valIgnoreCase ? qf_StrIEqual(a, b) : qf_StrEqual(a, b); }
+
+int listHas(const FdkStrings &list, const char *value, int ignoreCase) {
+    for (uint32_t i = 0; list.val && i < list.len; i++)
+        if (ignoreCase ? qf_StrIEqual(list.val[i], value) : qf_StrEqual(list.val[i], value))
+            return 1;
+    return 0;
 }
 
+const FdkAttribute *findAttr(const FdkAttributes &attrs, const char *name) {
+    for (uint32_t i = 0; attrs.val && i < attrs.len; i++)
+        if (sameText(attrs.val[i].name, name))
+            return &attrs.val[i];
+    return nullptr;
+}
+
+std::string hostString(FdkObjectId doc, FdkObjectId obj, int prop) {
+    char *s = FdkGetString(doc, obj, prop);
+    std::string out = s ? s : "";
+    FdkFreeString(s);
+    return out;
+}
+
+std::string fileName(FdkObjectId obj, const char *path) {
+    char *name = qf_GetFileName(obj, path);
+    std::string out = qf_StrIsEmpty(name) ? "" : name;
+    qf_StrFree(&name);
+    return out;
+}
+
+// The ancestors of one element, read upward only as far as a check needs them, each read once.
+struct Ancestors {
+    FdkObjectId doc = 0;
+    FdkObjectId next = 0; // the next ancestor not read yet
+    std::vector<FdkAttributes> read;
+
+    Ancestors(FdkObjectId d, FdkObjectId element) : doc(d), next(FdkGetId(d, element, FDK_P_ELEM_PARENT)) {}
+    ~Ancestors() {
+        for (FdkAttributes &a : read)
+            FdkFreeAttributes(&a);
+    }
+    Ancestors(const Ancestors &) = delete;
+    Ancestors &operator=(const Ancestors &) = delete;
+
+    // The attribute on the nearest ancestor that has it, or null.
+    const FdkAttribute *nearest(const char *name) {
+        for (const FdkAttributes &a : read)
+            if (const FdkAttribute *at = findAttr(a, name))
+                return at;
+        while (next) {
+            FdkAttributes a{0, nullptr};
+            qf_GetAttributes(doc, next, vexa_valIncludeEddDefaults, vexa_valSpaceDelimited, &a);
+            read.push_back(a);
+            next = FdkGetId(doc, next, FDK_P_ELEM_PARENT);
+            if (const FdkAttribute *at = findAttr(read.back(), name))
+                return at;
+        }
+        return nullptr;
+    }
+};
+
+void writeBlankRow(void) { vexa_WriteReportLine(VEXA_ROW_NORMAL, 0, 0, 0, kBlank, kBlank, kBlank); }
+
+void writeRuleRows(void) {
+    vexa_WriteReportLine(VEXA_ROW_SINGLE_LINE, 0, 0, 0, "", "", "");
+    vexa_WriteReportLine(VEXA_ROW_SINGLE_LINE, 0, 0, 0, "", "", "");
+}
+
+void writeSchemeRow(void) {
+    vexa_WriteReportLine(VEXA_ROW_NORMAL, 0, 0, 0, "VEXA_MSG_VAL_REP_2", vexa_activeValidationScheme, kBlank);
+}
+
+void statusDocument(FdkObjectId doc) {
+    char *shown = qf_StrCopy(hostString(0, doc, FDK_P_DOC_TITLE).c_str());
+    qf_StrEllipsize(&shown, kTitleMax, 1); // "..." and the last bytes of a longer title
+    qf_SetStatusLines("Please wait. Currently processing:", shown, "*", "Press Esc to cancel");
+    qf_StrFree(&shown);
+}
+
+const char *noFindingsMessage(int kind) {
+    switch (kind) {
+    case VEXA_VALIDATE_SELECTION: return "VEXA_MSG_VAL_GEN_2";
+    case VEXA_VALIDATE_DOC: return "VEXA_MSG_VAL_GEN_3";
+    default: return "VEXA_MSG_VAL_GEN_4";
+    }
+}
+
+} // namespace
+
 void vexa_RunValidationCommand(int kind, int showStatus, FdkObjectId element) {
-    (void)kind;
-    (void)showStatus;
-    (void)element;
-    vexa_NotAvailable("Validation");
+    vexa_runCancelled = 0;
+    vexa_validationUserCancel = 0;
+    FdkObjectId doc = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
+    FdkObjectId book = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_BOOK);
+    if (!doc && !book) {
+        vexa_ShowMessage("VEXA_MSG_GEN_1");
+        return;
+    }
+    if (doc && !element)
+        element = qf_GetSelectedElement(doc, 1, 1);
+    if (kind == VEXA_VALIDATE_SELECTION && (!element || !doc))
+        return;
+    // The target is checked before anything is created: a document run needs a document, a book
+    // run a book.
+    if ((kind == VEXA_VALIDATE_DOC && !doc) || (kind == VEXA_VALIDATE_BOOK && !book)) {
+        vexa_ShowMessage("VEXA_MSG_GEN_1");
+        return;
+    }
+    if (kind != VEXA_VALIDATE_SELECTION && vexa_showValidationSchemeDialog) {
+        int loaded = vexa_OpenActiveSchemeDialog(kind);
+        qf_ActivateDoc(doc);
+        if (loaded != VEXA_SCHEME_LOADED)
+            return;
+    }
+    if (noScheme()) {
+        vexa_ShowMessage("VEXA_MSG_VAL_GEN_1");
+        return;
+    }
+    vexa_CreateReport("");
+    if (showStatus) {
+        qf_OpenStatusDialog(VEXA_STATUS_DIALOG, kind == VEXA_VALIDATE_BOOK ? "Validating Book..." : "Validating Document...",
+                            0, VEXA_STATUS_TABLE);
+        qf_SetStatusLines("", "Please wait...", "", "Press Esc to cancel");
+    }
+    int result;
+    switch (kind) {
+    case VEXA_VALIDATE_SELECTION: result = vexa_ValidateSubtree(doc, element, VEXA_VALIDATE_SELECTION); break;
+    case VEXA_VALIDATE_DOC: result = vexa_ValidateDocument(doc, VEXA_VALIDATE_DOC); break;
+    default: result = vexa_ValidateBook(book); break;
+    }
+    if (showStatus)
+        qf_CloseStatusDialog();
+    // A cancel is reported as a cancel, never as a run without findings.
+    if (vexa_validationUserCancel)
+        vexa_ShowMessage("VEXA_MSG_VAL_GEN_8");
+    else if (result == kNothingFound)
+        vexa_ShowMessage(noFindingsMessage(kind));
+    if (result == kNothingFound && kind != VEXA_VALIDATE_BOOK)
+        vexa_CloseReport();
+    // A report with findings stays open for the user; the plug-in forgets it.
+    vexa_reportDoc = 0;
+}
+
+int vexa_ValidateBook(FdkObjectId book) {
+    vexa_runCancelled = 0;
+    vexa_validationUserCancel = 0;
+    std::string bookName = fileName(book, nullptr);
+    writeBlankRow();
+    writeRuleRows();
+    writeBlankRow();
+    vexa_WriteReportLine(VEXA_ROW_HEADING1, 0, 0, 0, "VEXA_MSG_VAL_REP_1", kBlank, kBlank);
+    vexa_WriteReportLine(VEXA_ROW_LINK, book, 0, 1, bookName.c_str(), kBlank, kBlank);
+    writeSchemeRow();
+    vexa_WriteReportLine(VEXA_ROW_LONG_DATE, 0, 0, 0, "", "", "");
+    writeBlankRow();
+    writeRuleRows();
+    int result = kNothingFound;
+    for (FdkObjectId comp = qf_GetFirstBookComponent(book, FDK_COMP_DOCUMENT); comp;
+         comp = qf_GetNextBookComponent(book, FDK_COMP_DOCUMENT)) {
+        FdkObjectId doc = qf_GetComponentDoc(book, comp, 0, 0, 0, 0, 0, nullptr);
+        if (doc) {
+            int r = vexa_ValidateDocument(doc, VEXA_VALIDATE_BOOK);
+            if (r >= 0)
+                result = r;
+        } else {
+            std::string path = hostString(book, comp, FDK_P_NAME);
+            writeBlankRow();
+            vexa_WriteReportLine(VEXA_ROW_NORMAL, 0, 0, 0, "VEXA_MSG_VAL_REP_12", fileName(0, path.c_str()).c_str(),
+                                 "VEXA_MSG_VAL_REP_13");
+        }
+        if (vexa_validationUserCancel)
+            break;
+    }
+    writeRuleRows();
+    if (vexa_validationUserCancel)
+        vexa_runCancelled = 1;
+    return result;
+}
+
+int vexa_ValidateDocument(FdkObjectId doc, int kind) {
+    vexa_runCancelled = 0;
+    if (noScheme()) {
+        vexa_ShowMessage("VEXA_MSG_VAL_GEN_5");
+        return kNothingFound;
+    }
+    writeBlankRow();
+    statusDocument(doc);
+    writeBlankRow();
+    vexa_WriteReportLine(VEXA_ROW_SINGLE_LINE, 0, 0, 0, "", "", "");
+    vexa_WriteReportLine(VEXA_ROW_HEADING2_LINK, doc, 0, 1, "VEXA_MSG_VAL_REP_14", fileName(doc, nullptr).c_str(), kBlank);
+    if (kind == VEXA_VALIDATE_DOC)
+        writeSchemeRow();
+    writeBlankRow();
+    FdkObjectId flow = FdkGetId(0, doc, vexa_valAllFlows ? FDK_P_DOC_FIRST_FLOW : FDK_P_DOC_MAIN_FLOW);
+    if (!(flow ? FdkGetId(doc, flow, FDK_P_HIGHEST_ELEMENT) : 0) && !vexa_valAllFlows) {
+        if (kind == VEXA_VALIDATE_DOC) {
+            vexa_ShowMessage("VEXA_MSG_VAL_GEN_6");
+            vexa_runCancelled = 1;
+        }
+        return kNothingFound;
+    }
+    FdkTextRange selection = FdkGetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION);
+    int result = kNothingFound;
+    for (; flow; flow = vexa_valAllFlows ? FdkGetId(doc, flow, FDK_P_FLOW_NEXT) : 0) {
+        FdkObjectId root = FdkGetId(doc, flow, FDK_P_HIGHEST_ELEMENT);
+        if (!root)
+            continue;
+        int r = vexa_ValidateSubtree(doc, root, kind);
+        if (r >= 0)
+            result = r;
+        // A cancel in one flow ends the document: the next flow's walk would clear it.
+        if (vexa_validationUserCancel)
+            break;
+    }
+    if (selection.beg.objId) {
+        FdkSetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION, &selection);
+        FdkScrollToText(doc, &selection);
+    }
+    FdkRedisplay(doc);
+    if (vexa_validationUserCancel)
+        vexa_runCancelled = 1;
+    else if (result == kNothingFound)
+        vexa_WriteReportLine(VEXA_ROW_NORMAL, 0, 0, 0, "VEXA_MSG_VAL_REP_15", kBlank, kBlank);
+    vexa_WriteReportLine(VEXA_ROW_SINGLE_LINE, 0, 0, 0, "", "", "");
+    return result;
+}
+
+int vexa_ValidateSubtree(FdkObjectId doc, FdkObjectId element, int kind) {
+    vexa_runCancelled = 0;
+    vexa_validationUserCancel = 0;
+    // The walk ends at the first tagged element after the element's subtree.
+    qf_walkEnabled = 1;
+    qf_walkLastMove = QF_MOVE_UP;
+    FdkObjectId end = qf_GetNextTaggedElement(doc, element);
+    qf_walkLastMove = QF_MOVE_DOWN;
+    char *question = qf_StrCopy(vexa_GetMessageText("VEXA_MSG_GEN_14"));
+    int counter = 0;
+    int result = kNothingFound;
+    for (FdkObjectId e = element; e && e != end; e = qf_GetNextTaggedElement(doc, e)) {
+        if (qf_PollUserCancel(&counter, question)) {
+            vexa_runCancelled = 1;
+            vexa_validationUserCancel = 1;
+            break;
+        }
+        if (qf_walkLastMove == QF_MOVE_UP)
+            continue;
+        int r = vexa_ValidateElement(doc, e, kind);
+        if (r >= 0)
+            result = r;
+    }
+    qf_StrFree(&question);
+    return result;
+}
+
+int vexa_ValidateElement(FdkObjectId doc, FdkObjectId element, int kind) {
+    // After a failed load the attributes stay in memory, but no scheme is active.
+    if (!doc || !element || noScheme())
+        return kNothingFound;
+    FdkAttributes attrs{0, nullptr};
+    qf_GetAttributes(doc, element, vexa_valIncludeEddDefaults, vexa_valSpaceDelimited, &attrs);
+    if (attrs.len == 0) {
+        FdkFreeAttributes(&attrs);
+        return kNothingFound;
+    }
+    Ancestors ancestors(doc, element);
+    int result = kNothingFound;
+    for (uint32_t a = 0; a < attrs.len; a++) {
+        const FdkAttribute &have = attrs.val[a];
+        const FdkAttribute *allowed = findAttr(vexa_validationAttrs, have.name);
+        if (!allowed)
+            continue;
+        if (have.values.len > 0) {
+            if (vexa_valRuleEnabled[0]) {
+                for (uint32_t v = 0; v < have.values.len; v++)
+                    if (!listHas(allowed->values, have.values.val[v], vexa_valIgnoreCase)) {
+                        vexa_ReportValidationHit(1, doc, element, have.name, have.values.val[v], kind);
+                        result = 1;
+                        break;
+                    }
+            }
+            if (vexa_valRuleEnabled[1]) {
+                const FdkAttribute *up = ancestors.nearest(have.name);
+                const char *last = nullptr;
+                for (uint32_t v = 0; up && up->values.len > 0 && v < have.values.len; v++)
+                    if (!listHas(up->values, have.values.val[v], vexa_valIgnoreCase))
+                        last = have.values.val[v];
+                if (last) {
+                    vexa_ReportValidationHit(2, doc, element, have.name, last, kind);
+                    result = 2;
+                }
+            }
+            continue;
+        }
+        if (vexa_valRuleEnabled[2]) {
+            const FdkAttribute *up = ancestors.nearest(have.name);
+            if (up && up->values.len > 0) {
+                vexa_ReportValidationHit(3, doc, element, have.name, "", kind);
+                result = 3;
+            }
+        }
+        if (vexa_valRuleEnabled[3] && !listHas(allowed->values, VEXA_NO_VALUE, 1)) {
+            vexa_ReportValidationHit(4, doc, element, have.name, "", kind);
+            result = 4;
+        }
+    }
+    FdkFreeAttributes(&attrs);
+    if (vexa_valApplyStrikethrough && result != kNothingFound)
+        qf_MarkElementText(doc, element);
+    else
+        qf_ClearTextMark(doc, element);
+    return result;
+}
+
+void vexa_ReportValidationHit(int check, FdkObjectId doc, FdkObjectId element, const char *attrName,
+                              const char *value, int kind) {
+    if (check < 1 || check > 4)
+        return;
+    const char *name = attrName ? attrName : "";
+    const char *val = value ? value : "";
+    if (kind == VEXA_VALIDATE_EDITED) {
+        static const char *const ids[] = {"VEXA_MSG_VAL_REP_16", "VEXA_MSG_VAL_REP_17", "VEXA_MSG_VAL_REP_18",
+                                          "VEXA_MSG_VAL_REP_19"};
+        const char *scheme = vexa_activeValidationScheme ? vexa_activeValidationScheme : "";
+        char *text = check <= 2 ? vexa_FillMessageText(ids[check - 1], VEXA_QUESTION_MAX, val, name, scheme)
+                                : vexa_FillMessageText(ids[check - 1], VEXA_QUESTION_MAX, name, scheme, nullptr);
+        vexa_ShowMessage(text);
+        qf_StrFree(&text);
+        return;
+    }
+    vexa_WriteReportLine(2 * check, 0, 0, 0, "", "", "");
+    vexa_WriteReportLine(2 * check + 1, doc, element, 0, name, check <= 2 ? val : "", "");
+    vexa_WriteReportLine(VEXA_ROW_GO_TO_ELEMENT, doc, element, 1, "", "", "");
 }

@@ -23,6 +23,11 @@ void vexa_AddSchemeCategory(int mode, int tree);
 void vexa_AddClassicSchemeItem(int type, const char *promptLabel, int mode);
 void vexa_DeleteClassicSchemeItem(int type);
 
+/* ---- editor helpers */
+/* The category names of the held main settings document: the classic tree's (classic) followed
+ * by the XPath tree's (xpath), in document order, duplicates and empty names kept. */
+FdkStrings vexa_ListCategoryNames(int classic, int xpath);
+
 /* ---- closing an editor */
 void vexa_SaveAndCloseEditor(int editor);
 void vexa_CloseEditorWithoutSaving(int editor, int ask);

@@ -14,6 +14,7 @@
 #include "vexa_active_schemes.h"
 #include "vexa_client_calls.h"
 #include "vexa_messages.h"
+#include "vexa_report.h"
 #include "vexa_startup.h"
 
 char *vexa_clientFolder = nullptr;
@@ -116,6 +117,7 @@ void vexa_InitGlobals(void) {
     vexa_showValidationSchemeDialog = 1;
     vexa_InitFilterOptions();
     vexa_FreeRuleMatchLists();
+    vexa_reportRowAlertShown = 0;
     vexa_InitClientCallState();
 
     vexa_settingsLocation = VEXA_SETTINGS_PER_USER;

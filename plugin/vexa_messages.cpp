@@ -57,6 +57,18 @@ const char *vexa_GetMessageText(const char *id) {
     return text;
 }
 
+char *vexa_FillMessageText(const char *id, int maxBytes, const char *a, const char *b, const char *c) {
+    std::string format = vexa_GetMessageText(id);
+    std::string va = a ? a : "", vb = b ? b : "", vc = c ? c : "";
+    // Room for the whole text: the format, the three texts and the end.
+    std::string out(format.size() + va.size() + vb.size() + vc.size() + 1, '\0');
+    int n = FdkSprintf(&out[0], out.size(), format.c_str(), va.c_str(), vb.c_str(), vc.c_str());
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    if (maxBytes >= 0 && out.size() > static_cast<size_t>(maxBytes))
+        out.resize(static_cast<size_t>(qf_StrCharBoundary(out.c_str(), maxBytes)));
+    return qf_StrCopy(out.c_str());
+}
+
 void vexa_FreeMessageTexts(void) {
     for (char *&t : keptTexts)
         qf_StrFree(&t);

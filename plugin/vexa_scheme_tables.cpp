@@ -9,6 +9,7 @@
 
 #include "../coloring/vexa_color_scheme.h"
 #include "../coloring/vexa_validation.h"
+#include "../doclib/qf_cancel.h"
 #include "../doclib/qf_elements.h"
 #include "../doclib/qf_paths_files.h"
 #include "../doclib/qf_session_docs.h"
@@ -16,6 +17,7 @@
 #include "../doclib/qf_table_selection.h"
 #include "../doclib/qf_text_cells.h"
 #include "../foundation/qf_debug_log.h"
+#include "../foundation/qf_dialogs.h"
 #include "../foundation/qf_format_buffer.h"
 #include "../foundation/qf_lists.h"
 #include "../foundation/qf_strings.h"
@@ -230,10 +232,202 @@ void vexa_FreeSchemeDocs(void) {
     qf_StrFree(&vexa_configFileBrowsePath);
 }
 
+namespace {
+
+// The check's findings over the rows of a table.
+struct RowFindings {
+    int attributeRows = 0, ruleRows = 0, expressionRows = 0;
+    int emptyName = 0, emptyColor = 0, emptyExpressions = 0;
+    FdkStrings expressions{0, nullptr}; // each once
+};
+
+void gatherExpressions(RowFindings *f, FdkObjectId doc, FdkObjectId row, int column) {
+    FdkStrings texts = qf_GetCellTexts(doc, row, column, 0, 0, 0, 1);
+    qf_StrListStraightenQuotes(&texts, 0);
+    if (texts.len == 0)
+        f->emptyExpressions = 1;
+    for (uint32_t i = 0; i < texts.len; i++)
+        if (qf_StrListIndexOf(&f->expressions, texts.val[i], 1) < 0)
+            qf_StrListAppend(&f->expressions, texts.val[i]);
+    qf_StrListFree(&texts);
+}
+
+int cellIsEmpty(FdkObjectId doc, FdkObjectId row, int column) {
+    char *t = qf_GetCellText(doc, row, column, 0, 0, 1);
+    int empty = !*t;
+    qf_StrFree(&t);
+    return empty;
+}
+
+// The debug mode's step prompts, until the user answers No once.
+struct DebugSteps {
+    int on;
+    void step(const char *what) {
+        if (!on)
+            return;
+        std::string question = std::string(what) + "\n\nContinue debugging?";
+        on = vexa_ConfirmMessage(question.c_str());
+    }
+};
+
+// A message of the check with up to three values, shown when asked for.
+void showFormatted(int show, const char *id, const char *a = "", const char *b = "", const char *c = "") {
+    if (!show)
+        return;
+    FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText(id), a, b, c);
+    vexa_ShowMessage(qf_formatBuffer);
+}
+
+const char *kindWord(int kind) {
+    return kind == VEXA_SCHEME_TABLE_COLORING ? "coloring" : kind == VEXA_SCHEME_TABLE_FILTER ? "filter" : "validation";
+}
+
+// The table made the active scheme of its kind, its document remembered.
+void activateTable(FdkObjectId doc, FdkObjectId table, int kind) {
+    if (kind == VEXA_SCHEME_TABLE_FILTER)
+        vexa_LoadFilterSchemeFromTable(doc, table, "", 1, 0);
+    else if (kind == VEXA_SCHEME_TABLE_COLORING)
+        vexa_LoadColoringSchemeFromTable(doc, table, "", 1, 0);
+    else
+        vexa_LoadValidationSchemeFromTable(doc, table, "", 1, 0);
+    char *category = qf_DialogTranslate("VEXA - Filtering", VEXA_CONFIG_FILE_PREFIX, 0);
+    char *file = qf_GetFileName(doc, "");
+    qf_StrAppend(&category, file);
+    qf_StrFree(&file);
+    qf_StrAssign(&vexa_activeCategory, category);
+    qf_StrFree(&category);
+    char *path = FdkGetString(0, doc, FDK_P_DOC_PATH);
+    qf_StrAssign(&vexa_configFileBrowsePath, path ? path : "");
+    FdkFreeString(path);
+    int known = 0;
+    for (uint32_t i = 0; i < vexa_schemeDocs.len; i++)
+        known = known || static_cast<FdkObjectId>(vexa_schemeDocs.val[i]) == doc;
+    if (!known)
+        qf_IntListPush(&vexa_schemeDocs, static_cast<int>(doc));
+}
+
+} // namespace
+
 int vexa_CheckSchemeTable(FdkObjectId doc, FdkObjectId table, int kind, int showMessages) {
-    (void)doc;
-    (void)table;
-    (void)kind;
-    (void)showMessages;
-    return 0;
+    if (!doc)
+        doc = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
+    if (!doc)
+        return 0;
+    if (!table)
+        table = qf_GetSelectedTablePart(doc, 1, FDK_KIND_TABLE);
+    int tableKind = table ? vexa_GetSchemeTableKind(doc, table, nullptr) : VEXA_SCHEME_TABLE_NONE;
+    FdkErrno = 0;
+    if (tableKind == VEXA_SCHEME_TABLE_NONE || (kind && tableKind != kind)) {
+        showFormatted(showMessages, "VEXA_MSG_STGS_CHECK_1");
+        return 0;
+    }
+    const char *word = kindWord(tableKind);
+    DebugSteps debug{qf_debugMode == 1};
+    int problems = 0;
+
+    debug.step("Getting scheme name.");
+    char *name = vexa_GetSchemeTableName(doc, table);
+    if (!*name) {
+        showFormatted(showMessages, "VEXA_MSG_STGS_CHECK_2");
+        qf_StrAssign(&name, vexa_GetMessageText("VEXA_MSG_STGS_CHECK_3"));
+        problems++;
+    } else if (vexa_IsSchemeTableNameDuplicate(doc, table, name, tableKind)) {
+        showFormatted(showMessages, "VEXA_MSG_STGS_CHECK_4", name);
+        problems++;
+    }
+
+    RowFindings f;
+    for (FdkObjectId row = FdkGetId(doc, table, FDK_P_TABLE_FIRST_ROW); row; row = FdkGetId(doc, row, FDK_P_ROW_NEXT)) {
+        char *label = qf_GetCellText(doc, row, 1, 0, 0, 1);
+        if (qf_StrIEqual(label, "Attribute")) {
+            debug.step("Reading Attribute row.");
+            f.attributeRows++;
+            f.emptyName = f.emptyName || cellIsEmpty(doc, row, 2);
+        } else if (qf_StrIEqual(label, "Expressions") || qf_StrIEqual(label, "XPath Expressions")) {
+            debug.step("Reading Expressions row.");
+            f.expressionRows++;
+            gatherExpressions(&f, doc, row, 2);
+        } else if (qf_StrIEqual(label, "Rule")) {
+            debug.step("Reading Rule row.");
+            f.ruleRows++;
+            f.emptyColor = f.emptyColor || cellIsEmpty(doc, row, 2);
+            if (qf_GetTableCell(doc, table, 0, row, 0, 0, 0, 6))
+                f.emptyName = f.emptyName || cellIsEmpty(doc, row, 5);
+            else
+                gatherExpressions(&f, doc, row, 4);
+        }
+        qf_StrFree(&label);
+    }
+    FdkErrno = 0;
+
+    debug.step("Done reading rows, ready to check data.");
+    int coloring = tableKind == VEXA_SCHEME_TABLE_COLORING;
+    struct {
+        bool when;
+        const char *id;
+    } structure[] = {
+        {!coloring && f.ruleRows > 0, "VEXA_MSG_STGS_CHECK_5"},
+        {coloring && f.attributeRows > 0, "VEXA_MSG_STGS_CHECK_6"},
+        {coloring && f.expressionRows > 0, "VEXA_MSG_STGS_CHECK_7"},
+        {!coloring && f.attributeRows == 0 && f.expressionRows == 0, "VEXA_MSG_STGS_CHECK_8"},
+        {coloring && f.ruleRows == 0, "VEXA_MSG_STGS_CHECK_9"},
+        {!coloring && f.attributeRows > 0 && f.expressionRows > 0, "VEXA_MSG_STGS_CHECK_10"},
+    };
+    for (const auto &s : structure)
+        if (s.when) {
+            showFormatted(showMessages, s.id, word);
+            problems++;
+        }
+    struct {
+        bool when;
+        const char *id;
+    } cells[] = {
+        {f.emptyName != 0, "VEXA_MSG_STGS_CHECK_11"},
+        {f.emptyExpressions != 0, coloring ? "VEXA_MSG_STGS_CHECK_13" : "VEXA_MSG_STGS_CHECK_14"},
+        {f.expressionRows > 1, "VEXA_MSG_STGS_CHECK_15"},
+        {f.emptyColor != 0, "VEXA_MSG_STGS_CHECK_16"},
+    };
+    for (const auto &c : cells)
+        if (c.when) {
+            showFormatted(showMessages, c.id);
+            problems++;
+        }
+
+    debug.step("Preparing to parse XPath expressions.");
+    // A failed parse is no cancel of the user's: the cancel flag stays as it was.
+    int aborted = qf_userAborted;
+    int badExpression = 0;
+    for (uint32_t i = 0; i < f.expressions.len; i++) {
+        const char *expression = f.expressions.val[i];
+        if (xpath_Parse(expression, showMessages) > XPATH_LAST_SEQUENCE_RESULT)
+            badExpression = 1;
+        if (expression[0] != '/') {
+            xpath_ShowError(expression, 0, XPATH_ERR_NO_INITIAL_SLASH);
+            badExpression = 1;
+        }
+    }
+    qf_userAborted = aborted;
+    if (badExpression) {
+        showFormatted(showMessages, "VEXA_MSG_STGS_CHECK_17");
+        problems++;
+    }
+    qf_StrListFree(&f.expressions);
+
+    debug.step("Done checking data, preparing to report.");
+    if (showMessages) {
+        if (!problems) {
+            FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText("VEXA_MSG_STGS_CHECK_18"), name,
+                       word, word);
+            if (vexa_ConfirmMessage(qf_formatBuffer)) {
+                debug.step("Setting the active scheme.");
+                activateTable(doc, table, tableKind);
+            }
+        } else {
+            showFormatted(showMessages, "VEXA_MSG_STGS_CHECK_19", name, word);
+        }
+    }
+    if (debug.on)
+        vexa_ShowMessage("Done. Deallocation and cleanup.");
+    qf_StrFree(&name);
+    return problems ? 0 : tableKind;
 }

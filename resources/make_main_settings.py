@@ -124,6 +124,9 @@ def category(name, filters, colorings, validations, xpath=False):
 
 LIBRARY = [attribute("audience", "beginner", "expert"), attribute("product", "A", "B"),
            attribute("status", "draft", "final")]
+# The sample validation scheme: the library's values, each attribute allowed to be empty.
+VALIDATION_VALUES = [("audience", "beginner", "expert", "<no value>"), ("product", "A", "B", "<no value>"),
+                     ("status", "draft", "final", "<no value>")]
 
 
 def sample_content():
@@ -141,8 +144,9 @@ def sample_content():
                  classic_rule(1, "Magenta", 3, [attribute("status", "draft")], bkgd="Yellow"),
                  classic_rule(2, "Green", 0, [attribute("product", "B")], override="1")),
         ],
-        validations=[node("Scheme", settings("Allowed values", "Every audience, product and status value is one the book uses."),
-                          *LIBRARY)])
+        validations=[node("Scheme", settings("Allowed values", "The audience, product and status values the book may use; "
+                                                              "an attribute may be left empty."),
+                          *[attribute(*a) for a in VALIDATION_VALUES])])
     xpath = category(
         "Sample book (XPath)",
         filters=[node("Scheme", settings("Beginner content", "Keeps what is written for beginners."),

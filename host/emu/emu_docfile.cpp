@@ -314,6 +314,8 @@ struct Writer {
                     item.append_attribute("general-rule") = d->generalRule.c_str();
                 if (d->flag1573)
                     item.append_attribute("flag1573") = d->flag1573;
+                if (!d->contentVariable.empty())
+                    item.append_attribute("content-variable") = d->contentVariable.c_str();
                 if (d->format != CharProps{})
                     writeProps(item.append_child("text-format"), d->format);
                 for (const AttrDef &a : d->attrs) {
@@ -694,6 +696,10 @@ struct Reader {
             d->pgfFormat = item.attribute("paragraph-format").value();
             d->generalRule = item.attribute("general-rule").value();
             d->flag1573 = item.attribute("flag1573").as_int();
+            d->contentVariable = item.attribute("content-variable").value();
+            if (!d->contentVariable.empty() && !findNamed(doc, FDK_KIND_VAR_FORMAT, d->contentVariable))
+                return fail(std::string("element definition \"") + tag + "\" names the undefined variable \"" +
+                            d->contentVariable + "\"");
             if (pugi::xml_node f = item.child("text-format"))
                 if (!readProps(f, d->format))
                     return false;

@@ -306,6 +306,11 @@ FdkObjectId FdkNewElement(FdkObjectId docId, FdkObjectId defId, const FdkElement
         outcome(FDK_E_BAD_ARGUMENT);
         return 0;
     }
+    // A definition that holds a variable (a report's date rows) gives the new element its text.
+    if (Named *var = def->contentVariable.empty() ? nullptr : findNamed(doc, FDK_KIND_VAR_FORMAT, def->contentVariable)) {
+        FdkTextLoc after{};
+        insertTextAt(doc, FdkElementLoc{e->id, 0, FDK_OFFSET_END}, toU32(expandVariable(var->definition)), &after);
+    }
     FdkElementLoc after{e->parent->id, idOf(e->next), 0};
     setElementSelection(doc, FdkElementRange{after, after});
     outcome(0);

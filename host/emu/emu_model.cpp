@@ -329,6 +329,8 @@ Element *rootOf(Element *e) {
 
 // The element whose subtree bounds a paragraph's chain: its cell or title, else the flow's root.
 Element *chainBound(Element *e) {
+    if (e->type() == 14 || e->type() == 9)
+        return e; // a cell or title that is its own paragraph: a chain of one
     for (Element *x = e->parent; x; x = x->parent) {
         int t = x->type();
         if (t == 14 || t == 9)

@@ -83,6 +83,7 @@ struct ElementDef : Named {
     int32_t flag1573 = 0;
     std::vector<AttrDef> attrs;
     CharProps format; // text formatting the definition applies (kept and saved)
+    std::string contentVariable; // a new element's text: this variable format expanded (dates)
 };
 
 // A catalog of named objects of one kind, in order.
@@ -357,6 +358,9 @@ bool pgfLocked(Paragraph *p);
 // Elements
 Element *newElement(Document *doc, ElementDef *def); // unlinked
 Element *newTextNode(Document *doc, const std::u32string &text, uint32_t props = 0);
+// A variable format's definition with its date and time building blocks (<$monthname>,
+// <$daynum>, <$year>, <$hour>, <$minute00>, ...) filled from the local time of the host's clock.
+std::string expandVariable(const std::string &definition);
 // Links an unlinked element (with its subtree) under parent before `before` (null: at the end)
 // and keeps paragraphs consistent.
 void linkElement(Element *parent, Element *e, Element *before);

@@ -403,6 +403,7 @@ EMU_REGISTER_PROPS(FDK_KIND_CELL) {
          },
          nullptr},
         rowIdOf(FDK_P_PGF_HOLDER, [](Object *o) { return fmtOf(C(o)->elem->parent); }),
+        rowIdOf(FDK_P_ELEMENT_OF, [](Object *o) { return C(o)->elem ? C(o)->elem->id : 0; }),
         rowIdOf(FDK_P_PGF_FRAME, [](Object *o) {
             Flow *f = flowOfElement(C(o)->elem);
             return f ? f->frame : 0;

@@ -46,7 +46,7 @@ TEST_F(Samples, TheBookAndItsChaptersOpenWithAudienceProductAndStatusValues) {
     FdkClose(book, 1);
     EXPECT_EQ(chapters, 3);
     using S = std::set<std::string>;
-    EXPECT_EQ(values["audience"], (S{"beginner", "expert"}));
+    EXPECT_EQ(values["audience"], (S{"advanced", "beginner", "expert", "novice"})); // two the validation scheme does not allow
     EXPECT_EQ(values["product"], (S{"A", "B"}));
     EXPECT_EQ(values["status"], (S{"draft", "final"}));
 }

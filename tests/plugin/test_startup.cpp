@@ -12,6 +12,9 @@
 #include "host/emu/emu_docs_control.h"
 #include "host/fdk_props_doc.h"
 #include "foundation/qf_debug_log.h"
+#include "coloring/vexa_validation.h"
+#include "foundation/qf_lists.h"
+#include "foundation/qf_strings.h"
 #include "plugin/vexa_local_settings.h"
 #include "plugin/vexa_profile.h"
 #include "plugin/vexa_messages.h"
@@ -67,6 +70,15 @@ protected:
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);
         std::ofstream(settings, std::ios::binary) << text;
+    }
+    // The active validation scheme: status may be draft or final.
+    static void useValidationScheme() {
+        vexa_FreeValidationScheme();
+        qf_AttrListAdd(&vexa_validationAttrs);
+        vexa_validationAttrs.val[0].name = qf_StrCopy("status");
+        qf_StrListAppend(&vexa_validationAttrs.val[0].values, "draft");
+        qf_StrListAppend(&vexa_validationAttrs.val[0].values, "final");
+        qf_StrAssign(&vexa_activeValidationScheme, "Statuses");
     }
     fs::path root;
 };
@@ -135,13 +147,13 @@ TEST_F(Startup, EachCommandNumberReachesItsHandler) {
         {5, {}, 0, "There is no active document or book."},
         {6, {}, 0, "There is no active document or book."},
         {7, {}, 0, "There is no active document or book."},
-        {8, {}, 0, "Set Active Scheme is not available"},
+        {8, {}, 1226, "Set Active Coloring Scheme"},
         {9, {}, 0, "Filter Document is not available"},
         {10, {}, 0, "Filter Book is not available"},
-        {11, {}, 0, "Validation is not available"},
-        {12, {}, 0, "Validation is not available"},
-        {13, {}, 0, "Validation is not available"},
-        {14, {}, 0, "Set Active Scheme is not available"},
+        {11, {}, 0, "There is no active document or book."},
+        {12, {}, 0, "There is no active document or book."},
+        {13, {}, 0, "There is no active document or book."},
+        {14, {}, 1226, "Set Active Validation Scheme"},
         {15, {}, 0, "will now open in the text editor:\n\nC:\\Users\\Me\\AppData\\Adobe\\FrameMaker\\17\\Quillfen\\VEXA\\VEXA_Local_Settings.txt"},
         {16, {}, 0, "There is no active document."},
         {17, {}, 0, "There is no active book."},
@@ -160,7 +172,7 @@ TEST_F(Startup, EachCommandNumberReachesItsHandler) {
         {29, {}, 0, "Create Dialog Strings File is not available"},
         {30, {}, 0, "Update Dialog Strings File is not available"},
         {31, {}, 1222, "Select Language"},
-        {32, {}, 0, "Set Active Scheme is not available"},
+        {32, {}, 1226, "Set Active Filter Scheme"},
         {33, {}, 0, "There is no active scheme of this kind"},
         {34, {}, 0, "There is no active scheme of this kind"},
         {35, {}, 0, "There is no active scheme of this kind"},
@@ -193,26 +205,38 @@ TEST_F(Startup, EachCommandNumberReachesItsHandler) {
 
 TEST_F(Startup, ElementNotificationsValidateOnlyWithAutoValidationOn) {
     F_ApiInitialize(0);
+    const char *text =
+        "<vexa-document version=\"1\"><element-definitions><definition tag=\"Para\" type=\"1\">"
+        "<attribute name=\"status\" type=\"0\"/></definition></element-definitions>"
+        "<flow name=\"A\" main=\"1\" structured=\"1\"><element tag=\"Para\" unique-id=\"4\"><attr name=\"status\">"
+        "<value v=\"bogus\"/></attr></element></flow></vexa-document>";
+    std::string reason;
+    FdkObjectId doc = emu::openFromText(text, "", &reason);
+    ASSERT_NE(doc, 0u) << reason;
+    FdkObjectId element = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT);
+    useValidationScheme();
     struct Case {
         int notification;
         int autoValidation;
         bool validates;
     } cases[] = {
         {53, 0, false}, {57, 0, false}, {59, 0, false}, {55, 0, false}, {40, 0, false},
-        {53, 1, true},  {57, 1, true},  {59, 1, true},  {55, 1, false}, // 55 without a document
+        {53, 1, true},  {57, 1, true},  {59, 1, true},  {55, 1, false}, // 55: nothing selected
         {40, 1, false}, {42, 1, false}, {43, 1, false}, {2, 1, false},
     };
     for (const Case &c : cases) {
         vexa_autoValidation = c.autoValidation;
         size_t from = emu::shown().size();
         bool delivered = false;
-        emu::raiseNotification(c.notification, 0, "", 7, &delivered);
+        emu::raiseNotification(c.notification, doc, "", static_cast<int>(element), &delivered);
         EXPECT_TRUE(delivered) << c.notification;
         std::string shown = shownSince(from);
-        EXPECT_EQ(shown.find("Validation is not available") != std::string::npos, c.validates)
+        EXPECT_EQ(shown.find("The value \"bogus\" of the attribute status") != std::string::npos, c.validates)
             << c.notification << " with auto-validation " << c.autoValidation << "\n" << shown;
     }
     vexa_autoValidation = 0;
+    vexa_FreeValidationScheme();
+    FdkClose(doc, 1);
 }
 
 TEST_F(Startup, EveryClientCallSetsAReturnValue) {
@@ -307,6 +331,7 @@ TEST_F(Startup, SettingAnIdAttributeNeverValidates) {
     FdkObjectId element = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT);
     ASSERT_NE(element, 0u);
     vexa_autoValidation = 1;
+    useValidationScheme(); // an empty status is not allowed
     struct Case {
         const char *attribute;
         bool validates;
@@ -314,10 +339,11 @@ TEST_F(Startup, SettingAnIdAttributeNeverValidates) {
     for (const Case &c : cases) {
         size_t from = emu::shown().size();
         emu::raiseNotification(63, doc, c.attribute, static_cast<int>(element));
-        EXPECT_EQ(shownSince(from).find("Validation is not available") != std::string::npos, c.validates)
+        EXPECT_EQ(shownSince(from).find("The attribute status has no value") != std::string::npos, c.validates)
             << c.attribute;
     }
     vexa_autoValidation = 0;
+    vexa_FreeValidationScheme();
     FdkClose(doc, 1);
 }
 

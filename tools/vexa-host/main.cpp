@@ -249,6 +249,12 @@ struct Run {
                 report.flush();
                 if (!err.empty())
                     return fail(s, err);
+            } else if (v == "attribute") {
+                std::printf("> %s\n", joined(s.w).c_str());
+                std::string err = runSetAttribute(s.select.element, s.w[2], std::vector<std::string>(s.w.begin() + 3, s.w.end()));
+                report.flush();
+                if (!err.empty())
+                    return fail(s, err);
             } else if (v == "open" || v == "open-book") {
                 return open(s, v == "open-book");
             } else if (v == "view") {
@@ -306,6 +312,11 @@ struct Run {
             if (name.empty() || name == it->given || matches(it->path) || matches(stringProp(0, it->id, FDK_P_NAME)))
                 return it->id;
         }
+        // A document the plug-in opened (its report) is named by its path or file name.
+        for (FdkObjectId d = FdkGetId(0, 0, FDK_P_SESS_FIRST_OPEN_DOC); d && !name.empty();
+             d = FdkGetId(0, d, FDK_P_DOC_NEXT_OPEN))
+            if (matches(stringProp(0, d, FDK_P_NAME)))
+                return d;
         return 0;
     }
 

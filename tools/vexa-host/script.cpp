@@ -159,6 +159,7 @@ std::vector<Step> parse(const std::vector<Line> &lines) {
         {"open", {1, 1}},   {"open-book", {1, 1}}, {"save", {0, 2}},   {"command", {1, 1}}, {"call", {1, 1}},
         {"client", {2, 2}}, {"alert", {1, 1}},     {"prompt", {1, 1}}, {"file", {1, 1}},    {"list", {1, 1}},
         {"esc", {0, 1}},    {"menus", {0, 1}},     {"dialog", {1, 1}},  {"select", {2, 5}}, {"view", {0, 2}},
+        {"attribute", {2, 1000}},
     };
     std::vector<Step> steps;
     Step *dialog = nullptr;
@@ -194,6 +195,11 @@ std::vector<Step> parse(const std::vector<Line> &lines) {
             toInt(s.w[1], s.where, "the command number");
         if (v == "select")
             s.select = selectRequest(s);
+        if (v == "attribute") {
+            std::string why;
+            if (!parseElementSpec(s.w[1], s.select.element, why))
+                throw ScriptError{s.where + ": " + why};
+        }
         steps.push_back(std::move(s));
         if (v == "dialog")
             dialog = &steps.back();

@@ -23,7 +23,7 @@ struct Step {
     std::string where;
     std::vector<std::string> w;
     std::vector<emu::DialogAction> actions; // for "dialog"
-    SelectRequest select;                   // for "select"
+    SelectRequest select;                   // for "select"; its element for "attribute"
 };
 
 // Parses and checks the whole script; throws ScriptError.

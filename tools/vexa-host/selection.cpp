@@ -2,6 +2,8 @@
 // 1494, text selection 109) of the active document.
 #include "selection.h"
 
+#include "host/emu/emu_docs_control.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -151,6 +153,17 @@ bool parseElementSpec(const std::string &text, ElementSpec &out, std::string &wh
 
 bool isTablePart(const std::string &part) {
     return part == "title" || part == "heading" || part == "body" || part == "footing" || part == "row" || part == "cell";
+}
+
+std::string runSetAttribute(const ElementSpec &element, const std::string &name, const std::vector<std::string> &values) {
+    FdkObjectId doc = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
+    if (!doc)
+        return "no document is active: open one first";
+    FdkObjectId e = findElement(doc, element);
+    if (!e)
+        return fileName(stringProp(0, doc, FDK_P_NAME)) + " has no element " + specText(element);
+    emu::userSetAttribute(doc, e, name, values);
+    return "";
 }
 
 std::string runSelect(const SelectRequest &r) {

@@ -37,6 +37,10 @@ bool isTablePart(const std::string &part);
 // Selects in the active document and prints the selection; "" or why it cannot.
 std::string runSelect(const SelectRequest &request);
 
+// Sets an attribute of an element of the active document as the user does in the attribute
+// editor (notification 63 with the attribute's name); no values empty it. "" or why it cannot.
+std::string runSetAttribute(const ElementSpec &element, const std::string &name, const std::vector<std::string> &values);
+
 // The document's selection as a user sees it: "selection in Install.fm: element /Chapter/Para[2]".
 std::string describeSelection(FdkObjectId doc);
 

@@ -1,0 +1,204 @@
+// The validation commands and auto-validation in vexa-host on the FrameMaker 2022 deliverable,
+// with the sample validation scheme active from the local settings: the report the user saves,
+// the struck-through text in the saved chapter, the messages when nothing is found.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "host/emu/emu_control.h"
+#include "support/report_rows.h"
+#include "support/vexa_host_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
+const char *kShipped[] = {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
+                          "VEXA_Strings_General_English.fm"};
+
+std::string windowsPath(const fs::path &p) {
+    std::string s = p.string();
+    for (char &c : s)
+        if (c == '/')
+            c = '\\';
+    return s;
+}
+
+std::string readFile(const fs::path &p) {
+    std::ostringstream s;
+    s << std::ifstream(p, std::ios::binary).rdbuf();
+    return s.str();
+}
+
+const char *kClean = R"(<?xml version="1.0"?>
+<vexa-document version="1" next-unique-id="100">
+  <element-definitions>
+    <definition tag="Chapter" type="1"><attribute name="status" type="0"/></definition>
+    <definition tag="Para" type="1" paragraph-format="Body"><attribute name="status" type="0"/></definition>
+  </element-definitions>
+  <flow name="A" main="1" structured="1">
+    <element tag="Chapter" unique-id="1"><attr name="status"><value v="final"/></attr>
+      <element tag="Para" unique-id="2"><attr name="status"><value v="final"/></attr><text unique-id="3"><run t="Done."/></text></element>
+    </element>
+  </flow>
+</vexa-document>
+)";
+
+// The text of the paragraph run that holds the text, with its properties: the <run .../> element.
+std::string runOf(const std::string &file, const std::string &text) {
+    size_t at = file.find("t=\"" + text);
+    if (at == std::string::npos)
+        return "(no run " + text + ")";
+    size_t begin = file.rfind("<run", at);
+    return file.substr(begin, file.find("/>", at) - begin);
+}
+
+class ValidationCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = fs::temp_directory_path() / ("vexa-validation-e2e-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base);
+        for (const char *d : {"client", "appdata", "docs", "out"})
+            fs::create_directories(base / d);
+        for (const char *f : kShipped)
+            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / f, base / "client" / f);
+        for (const char *f : {"Sample.book", "Install.fm", "Configure.fm", "Reference.fm"})
+            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / "samples" / f, base / "docs" / f);
+        std::ofstream(base / "docs" / "clean.fm", std::ios::binary) << kClean;
+        settings("No");
+    }
+    void TearDown() override { fs::remove_all(base); }
+    // The shipped local settings with the sample category and validation scheme, auto-validation
+    // on or off.
+    void settings(const std::string &autoValidation) {
+        std::string s = readFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");
+        replace(s, "DEFAULT_SCHEME_CATEGORY=<none>", "DEFAULT_SCHEME_CATEGORY=Sample book");
+        replace(s, "VAL_DEFAULT_VALIDATION_SCHEME=<none>", "VAL_DEFAULT_VALIDATION_SCHEME=Allowed values");
+        replace(s, "VAL_AUTO_VALIDATION_ENABLED=No", "VAL_AUTO_VALIDATION_ENABLED=" + autoValidation);
+        std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << s;
+    }
+    static void replace(std::string &text, const std::string &from, const std::string &to) {
+        size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    HostRun run(const std::string &script) {
+        return runVexaHost(kPlugin, script,
+                           "--client-dir '" + windowsPath(base / "client") + "' --appdata " + (base / "appdata").string());
+    }
+    std::string doc(const char *name) const { return windowsPath(base / "docs" / name); }
+    std::string out(const char *name) const { return windowsPath(base / "out" / name); }
+    static std::string after(const HostRun &r, const std::string &step) {
+        size_t at = r.out.find("> " + step);
+        return at == std::string::npos ? "(no step " + step + ")" : r.out.substr(at);
+    }
+    // The active-scheme dialog that Validate Document and Validate Book show first: OK.
+    static std::string confirmScheme() { return "dialog 1226\nclick 9\nend\n"; }
+    fs::path base;
+};
+
+TEST_F(ValidationCommands, ValidateDocumentLeavesAReportThatTheUserSaves) {
+    HostRun r = run("open " + doc("Install.fm") + "\n" + confirmScheme() + "command VEXA_Cmd_ValidateDoc\n" +
+                    "save VEXA_Plugin_Report.fm " + out("report.txt") + "\nsave VEXA_Plugin_Report.fm " +
+                    out("report.fm") + "\nsave Install.fm " + out("Install.fm") + "\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::string shown = after(r, "command VEXA_Cmd_ValidateDoc");
+    EXPECT_NE(shown.find("\"Validate Document\""), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\"Validating Document...\""), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("alert"), std::string::npos) << "findings: no message\n" << shown;
+    std::string text = readFile(base / "out" / "report.txt");
+    for (const char *line : {"Validation Report: Document Install.fm \r\n", "Validation scheme: Allowed values \r\n",
+                             "Value not in the validation scheme\r\nThe value \"novice\" of the attribute audience of "
+                             "the element <Para> is not among the values the validation scheme allows.\r\nGo to the "
+                             "element\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n---\n" << text;
+    EXPECT_EQ(text.find("No problems found."), std::string::npos) << text;
+    emu::resetSession();
+    std::vector<ReportRow> rows = reportFileRows(out("report.fm"));
+    std::string all = describeRows(rows);
+    EXPECT_NE(all.find("HyperlinkMessage: Go to the element [Hypertext: openObjectId " + doc("Install.fm") + ":5 9]"),
+              std::string::npos) << all;
+    EXPECT_NE(all.find("Heading2Hyperlink: Validation Report: Document Install.fm  [Hypertext: openlink " +
+                       doc("Install.fm") + ":firstpage]"),
+              std::string::npos) << all;
+    emu::resetSession();
+    std::string chapter = readFile(base / "out" / "Install.fm");
+    EXPECT_NE(runOf(chapter, "Product A installs").find("strike=\"1\""), std::string::npos) << runOf(chapter, "Product A installs");
+    EXPECT_EQ(runOf(chapter, "Download the installer").find("strike="), std::string::npos);
+}
+
+TEST_F(ValidationCommands, EachCommandSaysSoWhenNothingIsFoundAndLeavesNoReport) {
+    struct Case {
+        std::string script, message;
+    } cases[] = {
+        {"open " + doc("clean.fm") + "\n" + confirmScheme() + "command VEXA_Cmd_ValidateDoc\n",
+         "Validation found no problems in the document."},
+        {"open " + doc("clean.fm") + "\nselect point Para 0\ncommand VEXA_Cmd_ValidateSelection\n",
+         "Validation found no problems in the selection."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        HostRun r = run(c.script + "save VEXA_Plugin_Report.fm " + out("report.fm") + "\n");
+        EXPECT_EQ(r.status, 1) << "no report is left open to save\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("no open document or book VEXA_Plugin_Report.fm"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(ValidationCommands, ValidateBookListsTheChaptersThatAreNotOpen) {
+    HostRun r = run("open-book " + doc("Sample.book") + "\nopen " + doc("Install.fm") + "\n" + confirmScheme() +
+                    "command VEXA_Cmd_ValidateBook\nsave VEXA_Plugin_Report.fm " + out("report.txt") + "\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(after(r, "command VEXA_Cmd_ValidateBook").find("\"Validate Book\""), std::string::npos) << r.out;
+    std::string text = readFile(base / "out" / "report.txt");
+    for (const char *line : {"Validation Report: Book  \r\nSample.book  \r\nValidation scheme: Allowed values \r\n",
+                             "Not validated (document not open): Configure.fm - open the document",
+                             "Not validated (document not open): Reference.fm - open the document",
+                             "The value \"novice\" of the attribute audience"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n---\n" << text;
+}
+
+TEST_F(ValidationCommands, ValidateSelectionReportsTheSelectedElementOnly) {
+    HostRun r = run("open " + doc("Install.fm") + "\nselect point /Chapter/Section/Para 0\ncommand VEXA_Cmd_ValidateSelection\n" +
+                    "save VEXA_Plugin_Report.fm " + out("report.txt") + "\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(after(r, "command VEXA_Cmd_ValidateSelection").find("dialog 1226"), std::string::npos)
+        << "the selection command never asks for the scheme\n" << r.out;
+    std::string text = readFile(base / "out" / "report.txt");
+    EXPECT_NE(text.find("The value \"novice\" of the attribute audience of the element <Para>"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Validation Report"), std::string::npos) << text;
+}
+
+TEST_F(ValidationCommands, AutoValidationAlertsAtTheUsersAttributeEditsWhenSwitchedOn) {
+    for (const char *setting : {"Yes", "No"}) {
+        SCOPED_TRACE(setting);
+        fs::remove_all(base / "appdata"); // a fresh user folder takes the client folder's settings
+        fs::create_directories(base / "appdata");
+        settings(setting);
+        bool on = std::string(setting) == "Yes";
+        HostRun r = run("open " + doc("Install.fm") + "\nattribute Para[2] audience wrong\nsave Install.fm " +
+                        out("wrong.fm") + "\nattribute Para[2] audience beginner\nsave Install.fm " + out("fixed.fm") + "\n");
+        ASSERT_EQ(r.status, 0) << r.out;
+        std::string wrong = after(r, "attribute Para[2] audience wrong");
+        wrong = wrong.substr(0, wrong.find("> save"));
+        EXPECT_EQ(wrong.find("The value \"wrong\" of the attribute audience is not among the values the validation "
+                             "scheme \"Allowed values\" allows.") != std::string::npos,
+                  on)
+            << wrong;
+        std::string fixed = after(r, "attribute Para[2] audience beginner");
+        EXPECT_EQ(fixed.find("alert"), std::string::npos) << fixed;
+        EXPECT_EQ(runOf(readFile(base / "out" / "wrong.fm"), "Unattended installs").find("strike=\"1\"") != std::string::npos, on);
+        EXPECT_EQ(runOf(readFile(base / "out" / "fixed.fm"), "Unattended installs").find("strike="), std::string::npos);
+        for (const auto &f : fs::recursive_directory_iterator(base / "appdata"))
+            EXPECT_NE(f.path().filename(), "VEXA_Plugin_Report.fm") << "auto-validation writes no report";
+    }
+}
+
+} // namespace
