@@ -1,6 +1,7 @@
 // Filter Document and Filter Book through the filter dialog in vexa-host on the FrameMaker 2022
 // deliverable, with the custom scheme editor behind New...: what the user sees and what the
 // filtered files and the settings documents hold afterwards.
+#include <string.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -133,6 +134,47 @@ TEST_F(FilterDialog, ANewCustomSchemeIsNamedStoredAndFiltersTheDocument) {
                         "dialog 1222\n  click 5\nend\ncommand VEXA_Cmd_FilterDoc\n");
     EXPECT_EQ(again.status, 0) << again.out;
     EXPECT_TRUE(has(again.out, "A scheme of that name already exists")) << again.out;
+}
+
+TEST_F(FilterDialog, TheCustomEditorAddsAndRemovesByTheSelectedRow) {
+    // After expanding product the library rows are 0 "+ audience", 1 "- product",
+    // 2 "     <no value>", 3 "     A", 4 "     B", 5 the separator "     ", 6 "+ status"; the
+    // scheme's rows are its attribute, its values and a separator. Each case ends with OK and a
+    // scheme name; the stored attribute rows tell what the scheme held.
+    struct Case {
+        const char *name, *actions, *stored; // stored: attribute names and values after the flags
+    } cases[] = {
+        {"Twice", "  pick 2 3\n  click 3\n  click 3\n", "product|<no value>|A"},
+        {"Separator", "  pick 2 3\n  click 3\n  pick 2 5\n  click 3\n", "product|<no value>|A"},
+        {"NoValueRow", "  click 12\n  pick 2 2\n  click 3\n  pick 2 4\n  click 3\n", "product|<no value>|B"},
+        {"RemoveValue", "  pick 2 3\n  click 3\n  pick 2 4\n  click 3\n  pick 7 2\n  click 4\n", "product|<no value>|B"},
+        {"LastValue", "  click 12\n  pick 2 3\n  click 3\n  pick 7 1\n  click 4\n", "product"},
+        {"AttributeRow", "  pick 2 3\n  click 3\n  pick 2 0\n  double-click 2 0\n  pick 2 2\n  click 3\n  pick 7 4\n  click 4\n",
+         "audience|<no value>|beginner"},
+    };
+    for (const Case &c : cases) {
+        fs::remove_all(base / "appdata");
+        fs::create_directories(base / "appdata");
+        HostRun r = run("open " + doc("Install.fm") + "\ndialog 5\n  click 10\n  click 26\nend\n"
+                        "dialog 10\n  double-click 2 1\n" + c.actions + "  click 15\nend\nalert yes\n"
+                        "dialog 1222\n  set 3 \"Case " + c.name + "\"\n  click 4\nend\ncommand VEXA_Cmd_FilterDoc\n");
+        EXPECT_EQ(r.status, 0) << c.name << r.out;
+        std::string settings = settingsFiles();
+        size_t at = settings.rfind(std::string("<run t=\"Case ") + c.name + "\" />");
+        ASSERT_NE(at, std::string::npos) << c.name << r.out;
+        std::string runs;
+        std::regex run("<run t=\"([^\"]*)\" />");
+        int skipped = 0;
+        for (auto it = std::sregex_iterator(settings.begin() + static_cast<long>(at), settings.end(), run);
+             it != std::sregex_iterator(); ++it) {
+            std::string t = std::regex_replace(std::regex_replace((*it)[1].str(), std::regex("&lt;"), "<"), std::regex("&gt;"), ">");
+            if (skipped++ < 5) // the name and the four flags
+                continue;
+            runs += (runs.empty() ? "" : "|") + t;
+        }
+        EXPECT_EQ(runs.substr(0, strlen(c.stored) + 1), std::string(c.stored) + (runs.size() > strlen(c.stored) ? "|" : ""))
+            << c.name << "\n" << runs;
+    }
 }
 
 TEST_F(FilterDialog, ViewingAnotherCategorysSchemeIsViewOnly) {
