@@ -4,6 +4,7 @@
 #include "../plugin/vexa_unavailable.h"
 
 FdkObjectId vexa_batchFilterDialog = 0;
+int vexa_bfSchemeTypes = 3;
 int vexa_bfCancelled = 0;
 
 void vexa_BrowseBatchFilterFile(int item) {

@@ -46,6 +46,8 @@ void vexa_CloseFilterDialog(void);
 
 /* ---- batch filter dialogs (dialogs 12 and 13) */
 extern FdkObjectId vexa_batchFilterDialog;
+/* The scheme types the batch runs: 1 classic, 2 XPath, 3 both (the two boxes of Batch Filter). */
+extern int vexa_bfSchemeTypes;
 void vexa_OpenBatchFilterDialog(int prepareOnly);
 void vexa_BrowseBatchFilterFile(int item);
 void vexa_RefreshBatchFilterDialog(void);

@@ -46,6 +46,9 @@ FDK_API FdkPropVals FdkGetTextProps(FdkObjectId docId, const FdkTextRange *range
 FDK_API void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkPropVals *props);
 FDK_API FdkObjectId FdkNewSeriesObject(FdkObjectId docId, int kind, FdkObjectId previous);
 FDK_API FdkObjectId FdkNewAnchoredObject(FdkObjectId docId, int kind, const FdkTextLoc *loc);
+/* A new graphic object of the kind (rectangle, polyline, ...; not a frame) last in the frame (an
+ * anchored frame or a page frame), unselected, at 0, 0 with no size. */
+FDK_API FdkObjectId FdkNewGraphicObject(FdkObjectId docId, int kind, FdkObjectId parentFrame);
 /* A new cross-reference (kind 28) of the format at the location; 0 on failure. */
 FDK_API FdkObjectId FdkNewAnchoredFormattedObject(FdkObjectId docId, int kind, FdkObjectId format,
                                                   const FdkTextLoc *loc);

@@ -594,6 +594,9 @@ void xpath_GetFmProperty(FdkObjectId doc, FdkObjectId element, int attrIndex, in
     case XPATH_PROP_PAGE_NUM_STR:
         *out = qf_GetElementPageNumStrings(doc, element);
         break;
+    case XPATH_PROP_IMPORT_OB_FILE:
+        *out = qf_GetImportedGraphicPaths(doc, 0, element, 0, 1, 2);
+        break;
     default:
         qf_StrListAppend(out, "");
         break;

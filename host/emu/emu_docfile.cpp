@@ -205,6 +205,48 @@ struct Writer {
             writeElement(n, c);
         if (e->ownPgf)
             writeAnchors(n, e->ownPgf);
+        if (auto *g = dynamic_cast<Graphic *>(fmt))
+            writeGraphic(n.append_child("frame"), g);
+    }
+
+    // Graphics lie on a page frame, or in an anchored frame; anchored frames stand in the text.
+    static bool onPage(Graphic *g) {
+        return objAs<PageFrame>(g->parentFrame) && !g->elem && !g->anchorPgf;
+    }
+    static Page *pageOfFrame(FdkObjectId pageFrame) {
+        auto *pf = objAs<PageFrame>(pageFrame);
+        return pf ? objAs<Page>(pf->page) : nullptr;
+    }
+
+    pugi::xml_node writeGraphic(pugi::xml_node i, Graphic *g) {
+        if (std::string(i.name()) == "graphic")
+            i.append_attribute("kind") = FDK_KIND_OF(g->id);
+        if (Page *pg = onPage(g) ? pageOfFrame(g->parentFrame) : nullptr) {
+            if (FDK_KIND_OF(pg->id) == FDK_KIND_MASTER_PAGE)
+                i.append_attribute("master-page") = pg->name.c_str();
+            else if (pg != doc->pages[0].front())
+                for (size_t k = 0; k < doc->pages[0].size(); k++)
+                    if (doc->pages[0][k] == pg)
+                        i.append_attribute("page") = static_cast<int>(k + 1);
+        }
+        if (!g->file.empty())
+            i.append_attribute("file") = g->file.c_str();
+        if (g->selected)
+            i.append_attribute("selected") = g->selected;
+        for (auto f : {std::make_pair("x", g->x), std::make_pair("y", g->y), std::make_pair("width", g->w),
+                       std::make_pair("height", g->h), std::make_pair("rotation", g->rotation),
+                       std::make_pair("border", g->borderWidth), std::make_pair("pen", g->pen),
+                       std::make_pair("fill", g->fill)})
+            if (f.second)
+                i.append_attribute(f.first) = f.second;
+        for (FdkObjectId k = g->firstInFrame; k;) {
+            auto *kid = objAs<Graphic>(k);
+            if (!kid)
+                break;
+            writeGraphic(i.append_child("graphic"), kid);
+            k = kid->nextInFrame;
+        }
+        return i;
     }
 
     // Body pages with their master pages, and the master pages; only when not the default set.
@@ -299,20 +341,14 @@ struct Writer {
                 i.append_attribute("locked") = t->locked;
             }
         }
-        if (!doc->graphics.empty()) {
+        bool pageGraphics = false;
+        for (Graphic *g : doc->graphics)
+            pageGraphics = pageGraphics || onPage(g);
+        if (pageGraphics) {
             pugi::xml_node sec = root.append_child("graphics");
-            for (Graphic *g : doc->graphics) {
-                pugi::xml_node i = sec.append_child("graphic");
-                i.append_attribute("kind") = FDK_KIND_OF(g->id);
-                if (!g->file.empty())
-                    i.append_attribute("file") = g->file.c_str();
-                if (g->selected)
-                    i.append_attribute("selected") = g->selected;
-                for (auto f : {std::make_pair("x", g->x), std::make_pair("y", g->y), std::make_pair("width", g->w),
-                               std::make_pair("height", g->h)})
-                    if (f.second)
-                        i.append_attribute(f.first) = f.second;
-            }
+            for (Graphic *g : doc->graphics)
+                if (onPage(g))
+                    writeGraphic(sec.append_child("graphic"), g);
         }
         writePages(root);
         for (Flow *f : doc->flows) {
@@ -321,6 +357,9 @@ struct Writer {
             if (f == doc->mainFlow)
                 fl.append_attribute("main") = 1;
             fl.append_attribute("structured") = f->structured ? 1 : 0;
+            if (auto *tf = objAs<TextFrame>(f->frame))
+                if (Page *pg = pageOfFrame(tf->pageFrame); pg && FDK_KIND_OF(pg->id) == FDK_KIND_MASTER_PAGE)
+                    fl.append_attribute("master-page") = pg->name.c_str();
             if (f->structured && f->root)
                 writeElement(fl, f->root);
             for (Paragraph *p = f->structured ? nullptr : f->ufirst; p; p = p->unext) {
@@ -328,6 +367,9 @@ struct Writer {
                 writePgfAttrs(pn, p, "Body");
                 writeRuns(pn, *p->own);
                 writeAnchors(pn, p);
+                for (Graphic *g : doc->graphics)
+                    if (g->anchorPgf == p && !g->elem)
+                        writeGraphic(pn.append_child("frame"), g).append_attribute("offset") = g->anchorOffset;
             }
         }
         std::ostringstream out;
@@ -342,6 +384,8 @@ struct Reader {
     Document *doc = nullptr;
     std::string reason;
     std::vector<std::pair<Element *, pugi::xml_node>> pgfNodes; // applied once paragraphs exist
+    std::vector<std::pair<Element *, pugi::xml_node>> frameNodes; // anchored frames of graphic elements
+    std::unordered_map<FdkObjectId, Graphic *> lastInFrame;
     std::unordered_map<std::string, TextInset *> insets;
     int32_t maxUnique = 0;
     std::unordered_set<const int32_t *> fromFile; // the unique ids the file gave
@@ -554,8 +598,67 @@ struct Reader {
                 return nullptr;
             rawLink(e, k);
         }
+        if (pugi::xml_node fr = n.child("frame")) {
+            if (e->type() != FDK_ELEM_GRAPHIC || e->fmt) {
+                fail("an anchored frame in an element that is not a graphic");
+                return nullptr;
+            }
+            frameNodes.emplace_back(e, fr);
+        }
         pgfNodes.emplace_back(e, n);
         return e;
+    }
+
+    // A graphic (or anchored frame) and, for a frame, the graphics inside it, in document order.
+    Graphic *readGraphic(pugi::xml_node item, unsigned kind, FdkObjectId parentFrame, int depth) {
+        if (kind < FDK_KIND_GRAPHIC_FIRST || (kind > FDK_KIND_GRAPHIC_LAST && kind != FDK_KIND_ANCHORED_FRAME) ||
+            kind == FDK_KIND_TEXT_FRAME || kind == FDK_KIND_PAGE_FRAME || !propFind(kind, FDK_P_GRAPHIC_FILE)) {
+            fail("a graphic of an unknown kind");
+            return nullptr;
+        }
+        if (depth > 100) {
+            fail("graphics nested too deeply");
+            return nullptr;
+        }
+        if (kind != FDK_KIND_ANCHORED_FRAME && item.child("graphic")) {
+            fail("graphics inside a graphic that is not a frame");
+            return nullptr;
+        }
+        auto g = std::make_unique<Graphic>();
+        Graphic *raw = g.get();
+        raw->doc = doc;
+        raw->file = item.attribute("file").value();
+        raw->selected = item.attribute("selected").as_int();
+        raw->x = item.attribute("x").as_int();
+        raw->y = item.attribute("y").as_int();
+        raw->w = item.attribute("width").as_int();
+        raw->h = item.attribute("height").as_int();
+        raw->rotation = item.attribute("rotation").as_int();
+        raw->borderWidth = item.attribute("border").as_int();
+        raw->pen = item.attribute("pen").as_int();
+        raw->fill = item.attribute("fill").as_int();
+        raw->parentFrame = parentFrame;
+        addTo(doc, kind, std::move(g));
+        // the last graphic already in the same frame links to the new one
+        Graphic *&before = lastInFrame[parentFrame];
+        if (before)
+            before->nextInFrame = raw->id;
+        else if (auto *pf = objAs<PageFrame>(parentFrame))
+            pf->firstGraphic = raw->id;
+        else if (auto *fr = objAs<Graphic>(parentFrame))
+            fr->firstInFrame = raw->id;
+        before = raw;
+        doc->graphics.push_back(raw);
+        for (pugi::xml_node k : item.children("graphic"))
+            if (!readGraphic(k, k.attribute("kind").as_uint(FDK_KIND_INSET), raw->id, depth + 1))
+                return nullptr;
+        return raw;
+    }
+
+    // The page frame that a flow's text lies on.
+    FdkObjectId flowPageFrame(Flow *f) {
+        auto *tf = objAs<TextFrame>(f->frame);
+        return tf ? tf->pageFrame : 0;
     }
 
     bool readCatalogs(pugi::xml_node root) {
@@ -624,26 +727,22 @@ struct Reader {
             insets[raw->name] = raw;
         }
         for (pugi::xml_node item : root.child("graphics").children("graphic")) {
-            unsigned kind = item.attribute("kind").as_uint(FDK_KIND_INSET);
-            if (kind < FDK_KIND_GRAPHIC_FIRST || (kind > FDK_KIND_GRAPHIC_LAST && kind != FDK_KIND_ANCHORED_FRAME) ||
-                kind == FDK_KIND_TEXT_FRAME || kind == FDK_KIND_PAGE_FRAME || !propFind(kind, FDK_P_GRAPHIC_FILE))
-                return fail("a graphic of an unknown kind");
-            auto g = std::make_unique<Graphic>();
-            Graphic *raw = g.get();
-            raw->doc = doc;
-            raw->file = item.attribute("file").value();
-            raw->selected = item.attribute("selected").as_int();
-            raw->x = item.attribute("x").as_int();
-            raw->y = item.attribute("y").as_int();
-            raw->w = item.attribute("width").as_int();
-            raw->h = item.attribute("height").as_int();
-            raw->parentFrame = doc->pages[0].empty() ? 0 : doc->pages[0].front()->frame;
-            addTo(doc, kind, std::move(g));
-            if (!doc->graphics.empty())
-                doc->graphics.back()->nextInFrame = raw->id;
-            else if (auto *pf = objAs<PageFrame>(raw->parentFrame))
-                pf->firstGraphic = raw->id;
-            doc->graphics.push_back(raw);
+            FdkObjectId pageFrame = doc->pages[0].empty() ? 0 : doc->pages[0].front()->frame;
+            if (const char *m = item.attribute("master-page").value(); *m) {
+                pageFrame = 0;
+                for (Page *pg : doc->pages[1])
+                    if (pg->name == m)
+                        pageFrame = pg->frame;
+                if (!pageFrame)
+                    return fail(std::string("master page \"") + m + "\" is not defined");
+            } else if (pugi::xml_attribute n = item.attribute("page")) {
+                size_t k = n.as_uint();
+                if (k < 1 || k > doc->pages[0].size())
+                    return fail("a graphic on a body page that is not there");
+                pageFrame = doc->pages[0][k - 1]->frame;
+            }
+            if (!readGraphic(item, item.attribute("kind").as_uint(FDK_KIND_INSET), pageFrame, 0))
+                return false;
         }
         return true;
     }
@@ -691,10 +790,20 @@ struct Reader {
             Flow *f = makeFlow(doc, fn.attribute("name").value(), fn.attribute("structured").as_int(1) != 0);
             if (fn.attribute("main").as_int())
                 doc->mainFlow = f;
+            if (const char *m = fn.attribute("master-page").value(); *m) {
+                auto *tf = objAs<TextFrame>(f->frame);
+                tf->pageFrame = 0;
+                for (Page *pg : doc->pages[1])
+                    if (pg->name == m)
+                        tf->pageFrame = pg->frame;
+                if (!tf->pageFrame)
+                    return fail(std::string("master page \"") + m + "\" is not defined");
+            }
             if (f->structured) {
                 pugi::xml_node rn = fn.child("element");
                 if (rn) {
                     pgfNodes.clear();
+                    frameNodes.clear();
                     Element *root = readElement(rn, 0);
                     if (!root)
                         return false;
@@ -702,6 +811,13 @@ struct Reader {
                     for (auto &pn : pgfNodes)
                         if (pn.first->ownPgf && !applyPgf(pn.second, pn.first->ownPgf))
                             return false;
+                    for (auto &fn2 : frameNodes) {
+                        Graphic *g = readGraphic(fn2.second, FDK_KIND_ANCHORED_FRAME, flowPageFrame(f), 0);
+                        if (!g)
+                            return false;
+                        g->elem = fn2.first;
+                        fn2.first->fmt = g->id;
+                    }
                 }
                 continue;
             }
@@ -710,6 +826,13 @@ struct Reader {
                 Paragraph *p = makeUnstructuredPgf(f, last);
                 if (!readRuns(pn, *p->own) || !applyPgf(pn, p))
                     return false;
+                for (pugi::xml_node fr : pn.children("frame")) {
+                    Graphic *g = readGraphic(fr, FDK_KIND_ANCHORED_FRAME, flowPageFrame(f), 0);
+                    if (!g)
+                        return false;
+                    g->anchorPgf = p;
+                    g->anchorOffset = std::clamp(fr.attribute("offset").as_int(), 0, static_cast<int>(p->own->text.size()));
+                }
                 last = p;
             }
         }

@@ -251,6 +251,46 @@ FdkObjectId FdkNewAnchoredObject(FdkObjectId docId, int kind, const FdkTextLoc *
     return anchorAt(d, p, FDK_KIND_MARKER, 0, loc->offset);
 }
 
+FdkObjectId FdkNewGraphicObject(FdkObjectId docId, int kind, FdkObjectId parentFrame) {
+    if (int injected = enter("FdkNewGraphicObject")) {
+        outcome(injected);
+        return 0;
+    }
+    Document *d = docOf(docId);
+    Object *parent = objFind(parentFrame);
+    auto *anchored = dynamic_cast<Graphic *>(parent);
+    auto *page = dynamic_cast<PageFrame *>(parent);
+    bool frameKind = kind == FDK_KIND_ANCHORED_FRAME || kind == FDK_KIND_TEXT_FRAME || kind == FDK_KIND_PAGE_FRAME;
+    if (!d || (anchored && FDK_KIND_OF(anchored->id) != FDK_KIND_ANCHORED_FRAME) || (!anchored && !page) ||
+        (anchored && anchored->doc != d) || (page && page->doc != d) || frameKind ||
+        kind < FDK_KIND_GRAPHIC_FIRST || kind > FDK_KIND_GRAPHIC_LAST || !propFind(static_cast<uint32_t>(kind), FDK_P_GRAPHIC_FILE)) {
+        outcome(!d ? FDK_E_BAD_OBJECT : FDK_E_BAD_ARGUMENT);
+        return 0;
+    }
+    auto g = std::make_unique<Graphic>();
+    Graphic *raw = g.get();
+    raw->doc = d;
+    raw->parentFrame = parentFrame;
+    FdkObjectId id = addTo(d, static_cast<uint32_t>(kind), std::move(g));
+    FdkObjectId &first = anchored ? anchored->firstInFrame : page->firstGraphic;
+    Graphic *last = nullptr;
+    for (FdkObjectId k = first; k;) {
+        last = objAs<Graphic>(k);
+        k = last ? last->nextInFrame : 0;
+    }
+    if (last)
+        last->nextInFrame = id;
+    else
+        first = id;
+    // document order: after the frame's last graphic, else after the frame itself
+    Graphic *after = last ? last : anchored;
+    auto at = after ? std::find(d->graphics.begin(), d->graphics.end(), after) : d->graphics.end();
+    d->graphics.insert(at == d->graphics.end() ? at : at + 1, raw);
+    markModified(d);
+    outcome(0);
+    return id;
+}
+
 EMU_REGISTER_PROPS(FDK_KIND_TABLE) {
     return {
         rowString<Table>(FDK_P_TABLE_FORMAT_NAME, &Table::format, false),
@@ -426,7 +466,7 @@ std::vector<PropRow> graphicRows() {
         return r;
     };
     return {
-        metric(FDK_P_GRAPHIC_BORDER, &Graphic::borderWidth, false),
+        metric(FDK_P_GRAPHIC_BORDER, &Graphic::borderWidth, true),
         metric(FDK_P_GRAPHIC_ROTATION, &Graphic::rotation, true),
         metric(FDK_P_GRAPHIC_X, &Graphic::x, true),
         metric(FDK_P_GRAPHIC_Y, &Graphic::y, true),
@@ -454,7 +494,15 @@ std::vector<PropRow> graphicRows() {
         }),
         {FDK_P_ANCHOR, PropType::TextLoc,
          [](Object *o, Value &v) {
-             v.tl = G(o)->anchorPgf ? FdkTextLoc{G(o)->anchorPgf->id, G(o)->anchorOffset} : FdkTextLoc{0, 0};
+             Graphic *g = G(o);
+             if (g->elem && g->elem->parent) {
+                 bool ok = false;
+                 v.tl = elementLocToTextLoc(g->doc, FdkElementLoc{g->elem->parent->id, g->elem->id, 0}, &ok);
+                 if (!ok)
+                     v.tl = FdkTextLoc{0, 0};
+                 return 0;
+             }
+             v.tl = g->anchorPgf ? FdkTextLoc{g->anchorPgf->id, g->anchorOffset} : FdkTextLoc{0, 0};
              return 0;
          },
          nullptr},

@@ -140,7 +140,7 @@ TEST_F(Startup, EachCommandNumberReachesItsHandler) {
         int dialog;                // a dialog closed with its close box, 0 none
         const char *first;         // a text of the first thing shown; null: nothing is shown
     } cases[] = {
-        {1, {}, 0, "TEST is not available"},
+        {1, {}, 0, "--> VEXA message <--"},
         {2, {}, 1, "\"Classic\" Scheme Editor"},
         {3, {}, 0, "The attribute library is not available"},
         {4, {}, 0, "The color list is not available"},

@@ -1,0 +1,112 @@
+// Batch output name patterns: the report name, the output folder of each scheme and the PDF and
+// XML file names.
+#include "vexa_batch.h"
+
+#include <string.h>
+
+#include <string>
+
+#include "../foundation/qf_lists.h"
+#include "../foundation/qf_stralgo.h"
+#include "../foundation/qf_strings.h"
+#include "../foundation/qf_system.h"
+#include "../plugin/vexa_local_settings.h"
+#include "vexa_filtering.h"
+
+namespace {
+
+// Replaces every occurrence of the placeholder (any case) by the value, when it occurs.
+void fill(char **text, const char *placeholder, const char *value) {
+    if (qf_StrFind(*text, placeholder, 0, 0) >= 0)
+        qf_StrReplaceAll(text, placeholder, value, 0);
+}
+
+// Replaces the placeholder by a date or time text that is read only when the placeholder occurs.
+void fillNow(char **text, const char *placeholder, char *(*read)(int), int mode) {
+    if (qf_StrFind(*text, placeholder, 0, 0) < 0)
+        return;
+    char *value = read(mode);
+    qf_StrReplaceAll(text, placeholder, value, 0);
+    qf_StrFree(&value);
+}
+
+char *hour24(int mode) { return qf_HourText(mode, 1); }
+
+// A scheme name (it comes from a scheme data file) as one file-name part: no separators, no
+// character a file name cannot hold, not empty, not "." or "..", no trailing dot or blank (the
+// file system would drop it) and no device name, so that it never names a place outside the
+// output folder or the source itself.
+std::string safeName(const char *name) {
+    std::string out = name ? name : "";
+    for (char &c : out)
+        if (static_cast<unsigned char>(c) < 32 || strchr("\\/:*?\"<>|", c))
+            c = '_';
+    if (out.find_first_not_of('.') == std::string::npos)
+        out.assign(out.empty() ? 1 : out.size(), '_');
+    while (!out.empty() && (out.back() == '.' || out.back() == ' '))
+        out.back() = '_';
+    std::string stem = out.substr(0, out.find('.'));
+    static const char *const devices[] = {"CON", "PRN", "AUX", "NUL", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6",
+                                          "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6",
+                                          "LPT7", "LPT8", "LPT9"};
+    for (const char *d : devices)
+        if (qf_StrIEqual(stem.c_str(), d))
+            return "_" + out;
+    return out;
+}
+
+std::string schemeNumber(int number) {
+    char text[16];
+    snprintf(text, sizeof text, number < 10 ? "0%d" : "%d", number);
+    return text;
+}
+
+} // namespace
+
+char *vexa_ExpandDatePattern(void) {
+    char *name = qf_StrCopy(vexa_bfReportPattern ? vexa_bfReportPattern : "");
+    fillNow(&name, "<year>", qf_YearText, 0);
+    fillNow(&name, "<month>", qf_MonthText, 1);
+    fillNow(&name, "<day>", qf_DayOfMonthText, 1);
+    fillNow(&name, "<hour>", hour24, 1);
+    fillNow(&name, "<min>", qf_MinuteText, 1);
+    fillNow(&name, "<minute>", qf_MinuteText, 1);
+    fillNow(&name, "<sec>", qf_SecondText, 1);
+    fillNow(&name, "<second>", qf_SecondText, 1);
+    return name;
+}
+
+char *vexa_MakeBatchOutputFolderName(FdkObjectId doc, const char *category, const char *scheme,
+                                     const char *pattern) {
+    char *name = qf_StrCopy(pattern ? pattern : "");
+    fill(&name, "<scheme_name>", safeName(scheme).c_str());
+    if (qf_StrFind(name, "<scheme_num>", 0, 0) >= 0) {
+        FdkStrings schemes = vexa_ListConfigSchemeNames(doc, category, 0, 2, vexa_bfSchemeTypes, 0, 0);
+        int number = qf_StrListIndexOf(&schemes, scheme ? scheme : "", 0) + 1;
+        qf_StrListFree(&schemes);
+        fill(&name, "<scheme_num>", schemeNumber(number).c_str());
+    }
+    return name;
+}
+
+char *vexa_MakeBatchFileName(const char *outputFileName, const char *scheme, int schemeNumber,
+                             const char *folderName, const char *pattern) {
+    char *name = qf_StrCopy(pattern ? pattern : "");
+    fill(&name, "<scheme_name>", safeName(scheme).c_str());
+    fill(&name, "<scheme_num>", ::schemeNumber(schemeNumber).c_str());
+    fill(&name, "<folder_name>", folderName ? folderName : "");
+    if (qf_StrFind(name, "<src_file_name>", 0, 0) >= 0) {
+        // the file name itself: a folder part (and a dot in it) does not count
+        std::string file = outputFileName ? outputFileName : "";
+        size_t slash = file.find_last_of("\\/");
+        if (slash != std::string::npos)
+            file.erase(0, slash + 1);
+        size_t dot = file.rfind('.');
+        fill(&name, "<src_file_name>", dot == std::string::npos ? "" : file.substr(0, dot).c_str());
+    }
+    return name;
+}
+
+int vexa_PatternHasSchemePlaceholder(const char *pattern) {
+    return qf_StrFind(pattern, "<scheme_name>", 0, 0) >= 0 || qf_StrFind(pattern, "<scheme_num>", 0, 0) >= 0 ? 1 : 0;
+}

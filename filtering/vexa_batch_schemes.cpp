@@ -1,0 +1,44 @@
+// The filter schemes of a batch's scheme data document.
+#include "vexa_batch.h"
+
+#include "../foundation/qf_format_buffer.h"
+#include "../foundation/qf_strings.h"
+#include "../host/fdk_base.h"
+#include "../plugin/vexa_main_settings.h"
+#include "../plugin/vexa_scheme_tables.h"
+#include "../xpath/xpath_entry.h"
+
+int vexa_GetConfigDocKind(FdkObjectId doc, int tableKind) {
+    if (!doc)
+        return 0;
+    if (xpath_FindFirst(doc, 0, "/*//FilterSchemes/Scheme/SchemeSettings/Name", nullptr, nullptr, 0) > 100)
+        return 2;
+    FdkInts tables = vexa_ListSchemeTables(doc, tableKind, VEXA_SCHEME_TABLE_ANY);
+    int kind = tables.len ? 1 : 0;
+    FdkFreeInts(&tables);
+    return kind;
+}
+
+FdkStrings vexa_ListConfigSchemeNames(FdkObjectId doc, const char *category, int kind, int tableKind, int subtype,
+                                      int keepDuplicates, int reportDuplicates) {
+    FdkStrings none{0, nullptr};
+    if (!kind)
+        kind = vexa_GetConfigDocKind(doc, tableKind);
+    if (kind == 1)
+        return vexa_ListSchemeTableNames(doc, tableKind, subtype, keepDuplicates, reportDuplicates);
+    if (kind != 2)
+        return none;
+    // The category travels as a literal quoted with the quote kind it lacks.
+    char *literal = vexa_XPathLiteral(category);
+    if (!literal)
+        return none;
+    int n = FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer,
+                       "//SchemeCategory[CategorySettings/Name[.=%s]]/FilterSchemes/Scheme/SchemeSettings/Name", literal);
+    qf_StrFree(&literal);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof qf_formatBuffer)
+        return none;
+    char *query = qf_StrCopy(qf_formatBuffer);
+    FdkStrings names = xpath_FindAllValues(doc, 0, 0, query, 0);
+    qf_StrFree(&query);
+    return names;
+}
