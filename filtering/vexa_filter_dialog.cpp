@@ -253,7 +253,8 @@ void copyRowsToCustom(void) {
     qf_SortAttrList(&vexa_customScheme, 1, 1);
 }
 
-// Asks for the name of a new custom scheme until one is given that is not empty and not taken;
+// Asks for the name of a new custom scheme until one is given that is not empty, not taken and
+// can be quoted in a query;
 // a new string, or null after a cancel.
 char *askNewSchemeName(void) {
     FdkStrings taken = categorySchemes(kCustomCategory);
@@ -268,7 +269,7 @@ char *askNewSchemeName(void) {
             vexa_ShowMessage("VEXA_MSG_STGS_EDIT_28");
         } else if (qf_StrListIndexOf(&taken, answer, 1) >= 0) {
             vexa_ShowMessage("VEXA_MSG_STGS_EDIT_22");
-        } else {
+        } else if (!vexa_RefuseUnquotableName(answer)) {
             name = answer;
             break;
         }

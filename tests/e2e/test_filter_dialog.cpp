@@ -1,12 +1,15 @@
 // Filter Document and Filter Book through the filter dialog in vexa-host on the FrameMaker 2022
 // deliverable, with the custom scheme editor behind New...: what the user sees and what the
 // filtered files and the settings documents hold afterwards.
+#include <string.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -110,11 +113,13 @@ TEST_F(FilterDialog, ANewCustomSchemeIsNamedStoredAndFiltersTheDocument) {
     // click expands product into "     <no value>", "     A", "     B" and a separator.
     std::string editor = "dialog 10\n  double-click 2 1\n  pick 2 3\n  click 3\n  click 15\nend\n";
     std::string names = "dialog 1222\n  set 3 \"\"\n  click 4\nend\n"
+                        "dialog 1222\n  set 3 \"A's \\\"B\\\"\"\n  click 4\nend\n"
                         "dialog 1222\n  set 3 \"  Product A only  \"\n  click 4\nend\n";
     HostRun r = run("open " + doc("Install.fm") + "\ndialog 5\n  click 10\n  click 21\n  click 25\nend\n" + editor +
                     "alert yes\n" + names + "command VEXA_Cmd_FilterDoc\nsave Install.fm " + out("Install.txt") + "\n");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, "The scheme name is empty")) << r.out;
+    EXPECT_TRUE(has(r.out, "cannot hold both kinds of quotation marks")) << "refused where it is typed" << r.out;
     std::string settings = settingsFiles();
     EXPECT_TRUE(has(settings, "<run t=\"Custom\" />")) << "the category Custom was created";
     EXPECT_TRUE(has(settings, "<run t=\"Product A only\" />")) << "the trimmed name is stored";
@@ -131,6 +136,47 @@ TEST_F(FilterDialog, ANewCustomSchemeIsNamedStoredAndFiltersTheDocument) {
     EXPECT_TRUE(has(again.out, "A scheme of that name already exists")) << again.out;
 }
 
+TEST_F(FilterDialog, TheCustomEditorAddsAndRemovesByTheSelectedRow) {
+    // After expanding product the library rows are 0 "+ audience", 1 "- product",
+    // 2 "     <no value>", 3 "     A", 4 "     B", 5 the separator "     ", 6 "+ status"; the
+    // scheme's rows are its attribute, its values and a separator. Each case ends with OK and a
+    // scheme name; the stored attribute rows tell what the scheme held.
+    struct Case {
+        const char *name, *actions, *stored; // stored: attribute names and values after the flags
+    } cases[] = {
+        {"Twice", "  pick 2 3\n  click 3\n  click 3\n", "product|<no value>|A"},
+        {"Separator", "  pick 2 3\n  click 3\n  pick 2 5\n  click 3\n", "product|<no value>|A"},
+        {"NoValueRow", "  click 12\n  pick 2 2\n  click 3\n  pick 2 4\n  click 3\n", "product|<no value>|B"},
+        {"RemoveValue", "  pick 2 3\n  click 3\n  pick 2 4\n  click 3\n  pick 7 2\n  click 4\n", "product|<no value>|B"},
+        {"LastValue", "  click 12\n  pick 2 3\n  click 3\n  pick 7 1\n  click 4\n", "product"},
+        {"AttributeRow", "  pick 2 3\n  click 3\n  pick 2 0\n  double-click 2 0\n  pick 2 2\n  click 3\n  pick 7 4\n  click 4\n",
+         "audience|<no value>|beginner"},
+    };
+    for (const Case &c : cases) {
+        fs::remove_all(base / "appdata");
+        fs::create_directories(base / "appdata");
+        HostRun r = run("open " + doc("Install.fm") + "\ndialog 5\n  click 10\n  click 26\nend\n"
+                        "dialog 10\n  double-click 2 1\n" + c.actions + "  click 15\nend\nalert yes\n"
+                        "dialog 1222\n  set 3 \"Case " + c.name + "\"\n  click 4\nend\ncommand VEXA_Cmd_FilterDoc\n");
+        EXPECT_EQ(r.status, 0) << c.name << r.out;
+        std::string settings = settingsFiles();
+        size_t at = settings.rfind(std::string("<run t=\"Case ") + c.name + "\" />");
+        ASSERT_NE(at, std::string::npos) << c.name << r.out;
+        std::string runs;
+        std::regex run("<run t=\"([^\"]*)\" />");
+        int skipped = 0;
+        for (auto it = std::sregex_iterator(settings.begin() + static_cast<long>(at), settings.end(), run);
+             it != std::sregex_iterator(); ++it) {
+            std::string t = std::regex_replace(std::regex_replace((*it)[1].str(), std::regex("&lt;"), "<"), std::regex("&gt;"), ">");
+            if (skipped++ < 5) // the name and the four flags
+                continue;
+            runs += (runs.empty() ? "" : "|") + t;
+        }
+        EXPECT_EQ(runs.substr(0, strlen(c.stored) + 1), std::string(c.stored) + (runs.size() > strlen(c.stored) ? "|" : ""))
+            << c.name << "\n" << runs;
+    }
+}
+
 TEST_F(FilterDialog, ViewingAnotherCategorysSchemeIsViewOnly) {
     HostRun r = run("open " + doc("Install.fm") + "\ndialog 5\n  pick 6 \"Sample book\"\n  click 11\n  click 26\nend\n"
                     "dialog 10\n  click 15\n  click 16\nend\ncommand VEXA_Cmd_FilterDoc\n");
@@ -139,6 +185,69 @@ TEST_F(FilterDialog, ViewingAnotherCategorysSchemeIsViewOnly) {
     EXPECT_TRUE(has(r.out, "| 2: list: (none) of 1")) << r.out;
     EXPECT_TRUE(has(r.out, "| 7: list: (none) of 4")) << r.out;
     EXPECT_TRUE(has(r.out, "greyed and cannot be used")) << "OK is greyed" << r.out;
+}
+
+// The sample scheme document with its filter table "Expert content" given a twin of the same
+// name (unique ids moved past the original ones).
+void writeTwinFilterTables(const fs::path &from, const fs::path &to) {
+    std::istringstream in(readFile(from));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    size_t start = 0, end = 0;
+    for (size_t i = 0; i < lines.size() && !end; i++) {
+        if (has(lines[i], "<element tag=\"Table\""))
+            start = i;
+        if (has(lines[i], "Filter Scheme: expert content"))
+            for (size_t j = start + 1; j < lines.size() && !end; j++)
+                if (lines[j] == lines[start].substr(0, lines[start].find('<')) + "</element>")
+                    end = j;
+    }
+    ASSERT_GT(end, start);
+    std::ostringstream out;
+    for (size_t i = 0; i < lines.size(); i++) {
+        out << std::regex_replace(lines[i], std::regex("next-unique-id=\"\\d+\""), "next-unique-id=\"5000\"") << "\n";
+        if (i != end)
+            continue;
+        for (size_t j = start; j <= end; j++) {
+            std::string copy = lines[j];
+            std::smatch m;
+            if (std::regex_search(copy, m, std::regex("unique-id=\"(\\d+)\"")))
+                copy = m.prefix().str() + "unique-id=\"" + std::to_string(std::stoi(m[1]) + 1000) + "\"" + m.suffix().str();
+            out << copy << "\n";
+        }
+    }
+    std::ofstream(to, std::ios::binary) << out.str();
+}
+
+TEST_F(FilterDialog, ABrowsedConfigFileIsRememberedForTheNextFilter) {
+    // Browse for the scheme document (opened after a yes), then cancel; the next dialog lists it,
+    // and Filter loads its XPath scheme, which keeps only expert content, so the run asks before
+    // hiding the top element (declined: nothing changes).
+    fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / "samples" / "Sample_Schemes.fm", base / "docs" / "Schemes.fm");
+    HostRun r = run("open " + doc("Install.fm") + "\nfile " + doc("Schemes.fm") + "\nalert yes\n"
+                    "dialog 5\n  pick 6 \"<Browse for config file...>\"\n  click 26\nend\ncommand VEXA_Cmd_FilterDoc\n"
+                    "dialog 5\n  pick 6 \"CONFIG FILE: Schemes.fm\"\n  pick 9 \"Expert content\"\n  click 21\n  click 25\nend\n"
+                    "alert no\ncommand VEXA_Cmd_FilterDoc\nsave Install.fm " + out("Install.txt") + "\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "is not open. Open it now?")) << r.out;
+    EXPECT_TRUE(has(r.out, "would remove or hide the top element")) << "the remembered file's scheme was used" << r.out;
+    std::string text = readFile(base / "out" / "Install.txt");
+    EXPECT_TRUE(has(text, "Download the installer") && has(text, "Product B asks")) << text;
+}
+
+TEST_F(FilterDialog, TwoFilterTablesOfOneNameAreRefusedAndNothingIsFiltered) {
+    writeTwinFilterTables(fs::path(VEXA_SOURCE_DIR) / "resources" / "samples" / "Sample_Schemes.fm",
+                          base / "docs" / "Twins.fm");
+    HostRun r = run("open " + doc("Twins.fm") + "\nopen " + doc("Install.fm") + "\nlist " + doc("Twins.fm") + "\n"
+                    "dialog 5\n  pick 6 \"<Select open config file...>\"\n  pick 9 \"Expert content\"\n  click 21\n"
+                    "  click 25\n  click 26\nend\ncommand VEXA_Cmd_FilterDoc\nsave Install.fm " + out("Install.txt") + "\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    size_t twice = r.out.find("more than one filter scheme table of that name");
+    EXPECT_NE(twice, std::string::npos) << r.out;
+    EXPECT_GT(r.out.find("could not be loaded. Nothing was filtered."), twice) << "FILTER_9 follows" << r.out;
+    std::string text = readFile(base / "out" / "Install.txt");
+    EXPECT_TRUE(has(text, "Unattended installs read their answers") && has(text, "Product B asks")) << text;
 }
 
 } // namespace
