@@ -21,20 +21,6 @@ namespace {
 
 const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
 
-std::string windowsPath(const fs::path &p) {
-    std::string s = p.string();
-    for (char &c : s)
-        if (c == '/')
-            c = '\\';
-    return s;
-}
-
-std::string readFile(const fs::path &p) {
-    std::ostringstream s;
-    s << std::ifstream(p, std::ios::binary).rdbuf();
-    return s.str();
-}
-
 void replace(std::string &text, const std::string &from, const std::string &to) {
     size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos) << from;
@@ -63,7 +49,7 @@ protected:
                               "VEXA_Strings_General_English.fm", "XPath_Error_Report_Template.fm"})
             fs::copy_file(resources / f, base / "client" / f);
         fs::copy_file(resources / "samples" / "Sample_Schemes.fm", base / "docs" / "Sample_Schemes.fm");
-        settings = readFile(resources / "VEXA_Local_Settings.txt");
+        settings = readNativeFile(resources / "VEXA_Local_Settings.txt");
         replace(settings, "DEFAULT_SCHEME_CATEGORY=<none>", "DEFAULT_SCHEME_CATEGORY=Sample book");
         replace(settings, "COLOR_DEFAULT_COLORING_SCHEME=<none>", "COLOR_DEFAULT_COLORING_SCHEME=Drafts");
         writeSettings();
@@ -72,13 +58,13 @@ protected:
     void writeSettings() { std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << settings; }
     HostRun run(const std::string &script) {
         return runVexaHost(kPlugin, script,
-                           "--client-dir '" + windowsPath(base / "client") + "' --appdata " + (base / "appdata").string());
+                           "--client-dir '" + hostPath(base / "client") + "' --appdata " + (base / "appdata").string());
     }
-    std::string doc(const std::string &name) const { return windowsPath(base / "docs" / name); }
+    std::string doc(const std::string &name) const { return hostPath(base / "docs" / name); }
     void writeDoc(const std::string &name, const std::string &text) const {
         std::ofstream(base / "docs" / name, std::ios::binary) << text;
     }
-    std::string saved(const std::string &name) const { return readFile(base / "docs" / name); }
+    std::string saved(const std::string &name) const { return readNativeFile(base / "docs" / name); }
     // What the run printed from the step's line on.
     static std::string after(const HostRun &r, const std::string &step) {
         size_t at = r.out.find("> " + step);
@@ -260,7 +246,7 @@ TEST_F(ActiveSchemeDialog, StartUpLoadsTheDefaultValidationScheme) {
 // then a coloring scheme table made active through the dialog's config-file entry.
 TEST_F(ActiveSchemeDialog, TheDemoSavesColoredChapters) {
     std::string samples = (fs::path(VEXA_SOURCE_DIR) / "resources" / "samples").string();
-    std::string script = readFile(fs::path(samples) / "demo.vxs");
+    std::string script = readNativeFile(fs::path(samples) / "demo.vxs");
     const std::string relative = "resources/samples/";
     for (size_t at = script.find(relative); at != std::string::npos; at = script.find(relative, at + samples.size() + 1))
         script.replace(at, relative.size(), samples + "/");

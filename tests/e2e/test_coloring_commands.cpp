@@ -19,20 +19,6 @@ const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so
 const char *kShipped[] = {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
                           "VEXA_Strings_General_English.fm"};
 
-std::string windowsPath(const fs::path &p) {
-    std::string s = p.string();
-    for (char &c : s)
-        if (c == '/')
-            c = '\\';
-    return s;
-}
-
-std::string readFile(const fs::path &p) {
-    std::ostringstream s;
-    s << std::ifstream(p, std::ios::binary).rdbuf();
-    return s.str();
-}
-
 // A document whose text has character formatting of its own in the middle of a paragraph.
 const char *kColored = R"(<?xml version="1.0"?>
 <vexa-document version="1" next-unique-id="100">
@@ -59,7 +45,7 @@ protected:
         fs::create_directories(base / "docs");
         for (const char *f : kShipped)
             fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / f, base / "client" / f);
-        std::string settings = readFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");
+        std::string settings = readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");
         replace(settings, "DEFAULT_SCHEME_CATEGORY=<none>", "DEFAULT_SCHEME_CATEGORY=Sample book");
         replace(settings, "COLOR_DEFAULT_COLORING_SCHEME=<none>", "COLOR_DEFAULT_COLORING_SCHEME=Drafts");
         std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << settings;
@@ -75,9 +61,9 @@ protected:
     }
     HostRun run(const std::string &script) {
         return runVexaHost(kPlugin, script,
-                           "--client-dir '" + windowsPath(base / "client") + "' --appdata " + (base / "appdata").string());
+                           "--client-dir '" + hostPath(base / "client") + "' --appdata " + (base / "appdata").string());
     }
-    std::string doc(const char *name) const { return windowsPath(base / "docs" / name); }
+    std::string doc(const char *name) const { return hostPath(base / "docs" / name); }
     // What the run printed after the step's line.
     static std::string after(const HostRun &r, const std::string &step) {
         size_t at = r.out.find("> " + step);
@@ -90,7 +76,7 @@ TEST_F(ColoringCommands, UncolorDocumentRestoresTheDefinitionsFormattingInTheSav
     HostRun r = run("open " + doc("colored.fm") + "\nalert yes\ncommand VEXA_Cmd_UncolorDoc\nsave colored.fm " +
                     doc("uncolored.fm") + "\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    std::string saved = readFile(base / "docs" / "uncolored.fm");
+    std::string saved = readNativeFile(base / "docs" / "uncolored.fm");
     EXPECT_NE(saved.find("Install the server first."), std::string::npos) << "the runs merged again\n" << saved;
     EXPECT_EQ(saved.find("color=\"Red\""), std::string::npos) << saved;
     EXPECT_EQ(saved.find("strike="), std::string::npos) << saved;

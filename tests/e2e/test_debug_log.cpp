@@ -18,12 +18,6 @@ namespace {
 
 const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
 
-std::string readFile(const fs::path &p) {
-    std::ostringstream s;
-    s << std::ifstream(p, std::ios::binary).rdbuf();
-    return s.str();
-}
-
 std::string replaced(std::string text, const std::string &from, const std::string &to) {
     size_t at = text.find(from);
     if (at != std::string::npos)
@@ -40,7 +34,7 @@ TEST(DebugLog, WriteLogFromTheLocalSettingsStaysInThePluginFolder) {
     for (const char *f : {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
                           "VEXA_Strings_General_English.fm"})
         fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / f, client / f);
-    std::string settings = readFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");
+    std::string settings = readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");
     settings = replaced(settings, "VEXA_DEBUG_MODE=OFF", "VEXA_DEBUG_MODE=WriteFilterLog");
     settings = replaced(settings, "VEXA_DEBUG_LOG_FILENAME=", "VEXA_DEBUG_LOG_FILENAME=..\\filter.log");
     ASSERT_NE(settings.find("VEXA_DEBUG_LOG_FILENAME=..\\filter.log"), std::string::npos);
@@ -51,7 +45,7 @@ TEST(DebugLog, WriteLogFromTheLocalSettingsStaysInThePluginFolder) {
                             "--client-dir '" + hostPath(client.string()) + "' --appdata " + appdata.string());
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("VEXA (!DEBUG - LOGGING!)"), std::string::npos) << r.out;
-    EXPECT_EQ(readFile(client / "filter.log"),
+    EXPECT_EQ(readNativeFile(client / "filter.log"),
               "This is a debug log for the VEXA plugin. It was generated due to the activation of the \"write log\" "
               "debug mode. Please contact Quillfen for more information.\r\n\r\n"
               "Actions/events are listed in order with the most recent at the top.\r\n" +

@@ -19,20 +19,6 @@ namespace {
 const char *kShipped[] = {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
                           "VEXA_Strings_General_English.fm", "VEXA_Local_Settings.txt"};
 
-std::string windowsPath(const fs::path &p) {
-    std::string s = p.string();
-    for (char &c : s)
-        if (c == '/')
-            c = '\\';
-    return s;
-}
-
-std::string readFile(const fs::path &p) {
-    std::ostringstream s;
-    s << std::ifstream(p, std::ios::binary).rdbuf();
-    return s.str();
-}
-
 class DeveloperCommand : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,16 +35,16 @@ protected:
     void TearDown() override { fs::remove_all(base); }
     HostRun run(const std::string &deliverable, const std::string &script) {
         return runVexaHost(std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_" + deliverable + ".so", script,
-                           "--client-dir '" + windowsPath(base / "client") + "' --appdata " + (base / "appdata").string());
+                           "--client-dir '" + hostPath(base / "client") + "' --appdata " + (base / "appdata").string());
     }
-    std::string doc(const char *name) const { return windowsPath(base / "docs" / name); }
+    std::string doc(const char *name) const { return hostPath(base / "docs" / name); }
     fs::path base;
 };
 
 TEST_F(DeveloperCommand, OlderBuildWritesPlaceholderMetadataTheSavedDocumentCarries) {
     HostRun r = run("FM2015", "open " + doc("ch1.fm") + "\ncommand VEXA_int_Cmd_Test\nsave ch1.fm " + doc("out.fm") + "\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    std::string saved = readFile(base / "docs" / "out.fm");
+    std::string saved = readNativeFile(base / "docs" / "out.fm");
     for (const char *v : {"Test author", "Test title", "Test job reference", "http://example.com/test"})
         EXPECT_NE(saved.find(v), std::string::npos) << v << "\n" << r.out;
 }
@@ -68,7 +54,7 @@ TEST_F(DeveloperCommand, CurrentBuildShowsAMessageAndChangesNothing) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.find("not available"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("VEXA message"), std::string::npos) << r.out;
-    EXPECT_EQ(readFile(base / "docs" / "out.fm").find("xmp="), std::string::npos);
+    EXPECT_EQ(readNativeFile(base / "docs" / "out.fm").find("xmp="), std::string::npos);
 }
 
 } // namespace

@@ -23,20 +23,6 @@ const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so
 const char *kShipped[] = {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
                           "VEXA_Strings_General_English.fm", "VEXA_Local_Settings.txt"};
 
-std::string windowsPath(const fs::path &p) {
-    std::string s = p.string();
-    for (char &c : s)
-        if (c == '/')
-            c = '\\';
-    return s;
-}
-
-std::string readFile(const fs::path &p) {
-    std::ostringstream s;
-    s << std::ifstream(p, std::ios::binary).rdbuf();
-    return s.str();
-}
-
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
 class FilterDialog : public ::testing::Test {
@@ -55,10 +41,10 @@ protected:
     void TearDown() override { fs::remove_all(base); }
     HostRun run(const std::string &script) {
         return runVexaHost(kPlugin, script,
-                           "--client-dir '" + windowsPath(base / "client") + "' --appdata " + (base / "appdata").string());
+                           "--client-dir '" + hostPath(base / "client") + "' --appdata " + (base / "appdata").string());
     }
-    std::string doc(const char *name) const { return windowsPath(base / "docs" / name); }
-    std::string out(const char *name) const { return windowsPath(base / "out" / name); }
+    std::string doc(const char *name) const { return hostPath(base / "docs" / name); }
+    std::string out(const char *name) const { return hostPath(base / "out" / name); }
     std::string openBook(bool allChapters = true) const {
         std::string s = "open-book " + doc("Sample.book") + "\nopen " + doc("Install.fm") + "\n";
         if (allChapters)
@@ -70,22 +56,22 @@ protected:
         std::string all;
         for (const auto &e : fs::recursive_directory_iterator(base / "appdata"))
             if (e.is_regular_file() && e.path().extension() == ".fm")
-                all += readFile(e.path());
+                all += readNativeFile(e.path());
         return all;
     }
     fs::path base;
 };
 
 TEST_F(FilterDialog, FilterBookWritesADuplicateIntoTheChosenFolder) {
-    HostRun r = run(openBook() + "file " + windowsPath(base / "out") +
+    HostRun r = run(openBook() + "file " + hostPath(base / "out") +
                     "\ndialog 5\n  pick 6 \"Sample book\"\n  pick 9 \"Product A\"\n  click 19\n  click 15\n  click 25\nend\n"
                     "command VEXA_Cmd_FilterBook\nsave " + out("Install.fm") + "\nsave " + out("Configure.fm") + "\n");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, "\"VEXA Plugin - Filter Book\"")) << r.out;
-    std::string copy = readFile(base / "out" / "Install.fm");
+    std::string copy = readNativeFile(base / "out" / "Install.fm");
     EXPECT_FALSE(has(copy, "Product B asks")) << "product B content is deleted from the copy";
     EXPECT_TRUE(has(copy, "Download the installer")) << "content for every product stays";
-    EXPECT_TRUE(has(readFile(base / "docs" / "Install.fm"), "Product B asks")) << "the source stays whole";
+    EXPECT_TRUE(has(readNativeFile(base / "docs" / "Install.fm"), "Product B asks")) << "the source stays whole";
     EXPECT_TRUE(fs::exists(base / "out" / "Sample.book"));
 }
 
@@ -103,7 +89,7 @@ TEST_F(FilterDialog, TheSeparatorPutsTheCategoryBackAndSourceTypesGreyTheFolderI
                     out("Install.txt") + "\n");
     EXPECT_TRUE(has(r.out, "greyed and cannot be used")) << r.out;
     // The category came back, so Filter loaded its scheme and hid the product B content.
-    std::string text = readFile(base / "out" / "Install.txt");
+    std::string text = readNativeFile(base / "out" / "Install.txt");
     EXPECT_TRUE(has(text, "Download the installer")) << r.out;
     EXPECT_FALSE(has(text, "Product B asks")) << text << r.out;
 }
@@ -123,7 +109,7 @@ TEST_F(FilterDialog, ANewCustomSchemeIsNamedStoredAndFiltersTheDocument) {
     std::string settings = settingsFiles();
     EXPECT_TRUE(has(settings, "<run t=\"Custom\" />")) << "the category Custom was created";
     EXPECT_TRUE(has(settings, "<run t=\"Product A only\" />")) << "the trimmed name is stored";
-    std::string text = readFile(base / "out" / "Install.txt");
+    std::string text = readNativeFile(base / "out" / "Install.txt");
     EXPECT_TRUE(has(text, "Download the installer")) << "no product: kept through <no value>";
     EXPECT_FALSE(has(text, "Product B asks")) << text;
 
@@ -190,7 +176,7 @@ TEST_F(FilterDialog, ViewingAnotherCategorysSchemeIsViewOnly) {
 // The sample scheme document with its filter table "Expert content" given a twin of the same
 // name (unique ids moved past the original ones).
 void writeTwinFilterTables(const fs::path &from, const fs::path &to) {
-    std::istringstream in(readFile(from));
+    std::istringstream in(readNativeFile(from));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
@@ -232,7 +218,7 @@ TEST_F(FilterDialog, ABrowsedConfigFileIsRememberedForTheNextFilter) {
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, "is not open. Open it now?")) << r.out;
     EXPECT_TRUE(has(r.out, "would remove or hide the top element")) << "the remembered file's scheme was used" << r.out;
-    std::string text = readFile(base / "out" / "Install.txt");
+    std::string text = readNativeFile(base / "out" / "Install.txt");
     EXPECT_TRUE(has(text, "Download the installer") && has(text, "Product B asks")) << text;
 }
 
@@ -246,7 +232,7 @@ TEST_F(FilterDialog, TwoFilterTablesOfOneNameAreRefusedAndNothingIsFiltered) {
     size_t twice = r.out.find("more than one filter scheme table of that name");
     EXPECT_NE(twice, std::string::npos) << r.out;
     EXPECT_GT(r.out.find("could not be loaded. Nothing was filtered."), twice) << "FILTER_9 follows" << r.out;
-    std::string text = readFile(base / "out" / "Install.txt");
+    std::string text = readNativeFile(base / "out" / "Install.txt");
     EXPECT_TRUE(has(text, "Unattended installs read their answers") && has(text, "Product B asks")) << text;
 }
 

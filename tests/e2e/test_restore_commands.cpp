@@ -19,20 +19,6 @@ const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so
 const char *kShipped[] = {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
                           "VEXA_Strings_General_English.fm"};
 
-std::string windowsPath(const fs::path &p) {
-    std::string s = p.string();
-    for (char &c : s)
-        if (c == '/')
-            c = '\\';
-    return s;
-}
-
-std::string readFile(const fs::path &p) {
-    std::ostringstream s;
-    s << std::ifstream(p, std::ios::binary).rdbuf();
-    return s.str();
-}
-
 // A document filtered before: the admin paragraph carries the filter condition (on part of it
 // beside the author's own condition), which is hidden.
 std::string filtered(const std::string &name) {
@@ -75,14 +61,14 @@ protected:
     void TearDown() override { fs::remove_all(base); }
     HostRun run(const std::string &script) {
         return runVexaHost(kPlugin, script,
-                           "--client-dir '" + windowsPath(base / "client") + "' --appdata " + (base / "appdata").string());
+                           "--client-dir '" + hostPath(base / "client") + "' --appdata " + (base / "appdata").string());
     }
-    std::string doc(const char *name) const { return windowsPath(base / "docs" / name); }
+    std::string doc(const char *name) const { return hostPath(base / "docs" / name); }
     // The answer to the question asked when a filtered document opens: Yes (item 8) or No (9).
     static std::string openQuestion(bool yes) { return std::string("dialog 1001\nclick ") + (yes ? "8" : "9") + "\nend\n"; }
     // A saved document is restored: no filter condition left, the author's kept, all shown.
     void expectRestored(const char *name) {
-        std::string saved = readFile(base / "docs" / name);
+        std::string saved = readNativeFile(base / "docs" / name);
         EXPECT_EQ(saved.find("conditions=\"Hidden"), std::string::npos) << saved;
         EXPECT_NE(saved.find("<run t=\"only.\" conditions=\"Internal\" />"), std::string::npos) << saved;
         EXPECT_NE(saved.find("show-all-conditions=\"1\""), std::string::npos) << saved;
@@ -96,8 +82,8 @@ TEST_F(RestoreCommands, RestoreDocumentShowsTheFilteredContentAgain) {
                     doc("restored.fm") + "\n");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("appears to have been filtered before"), std::string::npos) << r.out;
-    EXPECT_EQ(readFile(base / "docs" / "before.txt"), "For everyone in guide.\r\n") << "the hidden text is not printed";
-    EXPECT_EQ(readFile(base / "docs" / "after.txt"), "For everyone in guide.\r\nAdmins only.\r\n");
+    EXPECT_EQ(readNativeFile(base / "docs" / "before.txt"), "For everyone in guide.\r\n") << "the hidden text is not printed";
+    EXPECT_EQ(readNativeFile(base / "docs" / "after.txt"), "For everyone in guide.\r\nAdmins only.\r\n");
     expectRestored("restored.fm");
 }
 

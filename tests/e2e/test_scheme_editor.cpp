@@ -17,12 +17,6 @@ namespace {
 
 const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
 
-std::string readFile(const fs::path &p) {
-    std::ostringstream s;
-    s << std::ifstream(p, std::ios::binary).rdbuf();
-    return s.str();
-}
-
 class SchemeEditor : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -35,7 +29,7 @@ protected:
                               "VEXA_Strings_General_English.fm"})
             fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / f, base / "client" / f);
         fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_MainSettings_LocalCopy.fm", master());
-        std::string settings = readFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");
+        std::string settings = readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");
         size_t at = settings.find("MAIN_SETTINGS_PATH=DEFAULT");
         ASSERT_NE(at, std::string::npos);
         settings.replace(at, 26, "MAIN_SETTINGS_PATH=" + hostPath(master().string()));
@@ -95,21 +89,21 @@ TEST_F(SchemeEditor, ACategoryWithASchemeOfTwoRulesIsSavedToMasterAndLocalCopy) 
     EXPECT_NE(r.out.find("dialog 1 KDR_DIALOG_SCHEMEEDITOR \"VEXA Plugin - \"Classic\" Scheme Editor\""),
               std::string::npos)
         << r.out;
-    std::string saved = readFile(master());
+    std::string saved = readNativeFile(master());
     EXPECT_EQ(inOrder(saved, {"Sample book", "Manuals", "Guides", "1  Blue", "2  Red", "Sample book (XPath)"}), "")
         << saved;
     EXPECT_EQ(saved.find("t=\"3  Green\""), std::string::npos) << "the third rule was deleted";
-    std::string local = readFile(localCopy());
+    std::string local = readNativeFile(localCopy());
     EXPECT_EQ(inOrder(local, {"Manuals", "Guides", "1  Blue", "2  Red"}), "");
 }
 
 TEST_F(SchemeEditor, CancelLeavesBothFilesAsTheyWere) {
-    std::string before = readFile(master());
+    std::string before = readNativeFile(master());
     HostRun r = run("dialog 1\n  click 5\n  click 57\nend\n" + prompt("Manuals") +
                     "command VEXA_Cmd_ClassicSchemeEdit\n");
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(readFile(master()), before);
-    EXPECT_EQ(readFile(localCopy()).find("Manuals"), std::string::npos);
+    EXPECT_EQ(readNativeFile(master()), before);
+    EXPECT_EQ(readNativeFile(localCopy()).find("Manuals"), std::string::npos);
 }
 
 } // namespace

@@ -26,12 +26,6 @@ const char *kInstalled[] = {"VEXA_Version.ini", "VEXA_Local_Settings.txt", "VEXA
                             "VEXA_Plugin_Report_Template.fm"};
 const char *kCannotInitialize = "VEXA cannot initialize.";
 
-std::string readFile(const fs::path &p) {
-    std::ostringstream s;
-    s << std::ifstream(p, std::ios::binary).rdbuf();
-    return s.str();
-}
-
 // A client folder holding the shipped files and an empty APPDATA folder, per test.
 class Startup : public ::testing::Test {
 protected:
@@ -56,7 +50,7 @@ protected:
         std::map<std::string, std::string> files;
         for (const char *f : kInstalled)
             if (fs::exists(userFolder() / f))
-                files[f] = readFile(userFolder() / f);
+                files[f] = readNativeFile(userFolder() / f);
         return files;
     }
     fs::path base;
@@ -77,7 +71,7 @@ TEST_F(Startup, AFirstStartInstallsTheUserFolderAndASecondOverwritesNothing) {
     std::map<std::string, std::string> files = installed();
     ASSERT_EQ(files.size(), std::size(kInstalled)) << first.out;
     EXPECT_EQ(files["VEXA_Version.ini"], "3.45\r\n\r\nWARNING! DO NOT MODIFY THIS FILE!\r\n");
-    EXPECT_EQ(files["VEXA_Local_Settings.txt"], readFile(client / "VEXA_Local_Settings.txt"));
+    EXPECT_EQ(files["VEXA_Local_Settings.txt"], readNativeFile(client / "VEXA_Local_Settings.txt"));
 
     // The user's own changes survive the next start; the menus are defined again.
     files["VEXA_Local_Settings.txt"] += "; my own line\r\n";
@@ -93,7 +87,7 @@ TEST_F(Startup, AFirstStartInstallsTheUserFolderAndASecondOverwritesNothing) {
     // A deleted local settings file comes back as the shipped one; the rest stays.
     fs::remove(userFolder() / "VEXA_Local_Settings.txt");
     run("");
-    files["VEXA_Local_Settings.txt"] = readFile(client / "VEXA_Local_Settings.txt");
+    files["VEXA_Local_Settings.txt"] = readNativeFile(client / "VEXA_Local_Settings.txt");
     EXPECT_EQ(installed(), files);
 }
 
@@ -193,7 +187,7 @@ TEST_F(Startup, TheVersionWarningExistsOnlyUnderAnotherHostVersion) {
 // The shipped local settings with lines replaced, written to the plug-in's folder (a first start
 // copies them to the user folder).
 void setLocalSettings(const fs::path &client, const std::vector<std::pair<std::string, std::string>> &changes) {
-    std::string text = readFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");
+    std::string text = readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");
     for (const auto &[from, to] : changes) {
         size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from;
@@ -225,8 +219,8 @@ TEST_F(Startup, AnUnreadableLocalCopyIsKeptAsideAndTheShippedOneTakesItsPlace) {
     EXPECT_NE(r.out.find("cannot be read as a main settings document"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(hostPath(kept.string())), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("does not appear to be a valid path"), std::string::npos) << r.out;
-    EXPECT_EQ(readFile(kept), "a disk error left this");
-    EXPECT_NE(readFile(local).find("SchemeCategories_XPath"), std::string::npos);
+    EXPECT_EQ(readNativeFile(kept), "a disk error left this");
+    EXPECT_NE(readNativeFile(local).find("SchemeCategories_XPath"), std::string::npos);
     EXPECT_NE(r.out.find("Name: Drafts"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Rule #1"), std::string::npos) << r.out;
 
@@ -239,8 +233,8 @@ TEST_F(Startup, AnUnreadableLocalCopyIsKeptAsideAndTheShippedOneTakesItsPlace) {
     EXPECT_NE(r.out.find("could not be put in its place"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(kNoActiveScheme), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Name: Drafts"), std::string::npos) << r.out;
-    EXPECT_EQ(readFile(kept), "a disk error left this");
-    EXPECT_EQ(readFile(local), "broken again");
+    EXPECT_EQ(readNativeFile(kept), "a disk error left this");
+    EXPECT_EQ(readNativeFile(local), "broken again");
 }
 
 TEST_F(Startup, ASchemeIsActiveOnlyWithItsCategory) {

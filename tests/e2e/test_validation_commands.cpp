@@ -22,20 +22,6 @@ const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so
 const char *kShipped[] = {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
                           "VEXA_Strings_General_English.fm"};
 
-std::string windowsPath(const fs::path &p) {
-    std::string s = p.string();
-    for (char &c : s)
-        if (c == '/')
-            c = '\\';
-    return s;
-}
-
-std::string readFile(const fs::path &p) {
-    std::ostringstream s;
-    s << std::ifstream(p, std::ios::binary).rdbuf();
-    return s.str();
-}
-
 const char *kClean = R"(<?xml version="1.0"?>
 <vexa-document version="1" next-unique-id="100">
   <element-definitions>
@@ -78,7 +64,7 @@ protected:
     // The shipped local settings with the sample category and validation scheme, auto-validation
     // on or off.
     void settings(const std::string &autoValidation) {
-        std::string s = readFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");
+        std::string s = readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");
         replace(s, "DEFAULT_SCHEME_CATEGORY=<none>", "DEFAULT_SCHEME_CATEGORY=Sample book");
         replace(s, "VAL_DEFAULT_VALIDATION_SCHEME=<none>", "VAL_DEFAULT_VALIDATION_SCHEME=Allowed values");
         replace(s, "VAL_AUTO_VALIDATION_ENABLED=No", "VAL_AUTO_VALIDATION_ENABLED=" + autoValidation);
@@ -91,10 +77,10 @@ protected:
     }
     HostRun run(const std::string &script) {
         return runVexaHost(kPlugin, script,
-                           "--client-dir '" + windowsPath(base / "client") + "' --appdata " + (base / "appdata").string());
+                           "--client-dir '" + hostPath(base / "client") + "' --appdata " + (base / "appdata").string());
     }
-    std::string doc(const char *name) const { return windowsPath(base / "docs" / name); }
-    std::string out(const char *name) const { return windowsPath(base / "out" / name); }
+    std::string doc(const char *name) const { return hostPath(base / "docs" / name); }
+    std::string out(const char *name) const { return hostPath(base / "out" / name); }
     static std::string after(const HostRun &r, const std::string &step) {
         size_t at = r.out.find("> " + step);
         return at == std::string::npos ? "(no step " + step + ")" : r.out.substr(at);
@@ -113,7 +99,7 @@ TEST_F(ValidationCommands, ValidateDocumentLeavesAReportThatTheUserSaves) {
     EXPECT_NE(shown.find("\"Validate Document\""), std::string::npos) << shown;
     EXPECT_NE(shown.find("\"Validating Document...\""), std::string::npos) << shown;
     EXPECT_EQ(shown.find("alert"), std::string::npos) << "findings: no message\n" << shown;
-    std::string text = readFile(base / "out" / "report.txt");
+    std::string text = readNativeFile(base / "out" / "report.txt");
     for (const char *line : {"Validation Report: Document Install.fm \r\n", "Validation scheme: Allowed values \r\n",
                              "Value not in the validation scheme\r\nThe value \"novice\" of the attribute audience of "
                              "the element <Para> is not among the values the validation scheme allows.\r\nGo to the "
@@ -129,7 +115,7 @@ TEST_F(ValidationCommands, ValidateDocumentLeavesAReportThatTheUserSaves) {
                        doc("Install.fm") + ":firstpage]"),
               std::string::npos) << all;
     emu::resetSession();
-    std::string chapter = readFile(base / "out" / "Install.fm");
+    std::string chapter = readNativeFile(base / "out" / "Install.fm");
     EXPECT_NE(runOf(chapter, "Product A installs").find("strike=\"1\""), std::string::npos) << runOf(chapter, "Product A installs");
     EXPECT_EQ(runOf(chapter, "Download the installer").find("strike="), std::string::npos);
 }
@@ -157,7 +143,7 @@ TEST_F(ValidationCommands, ValidateBookListsTheChaptersThatAreNotOpen) {
                     "command VEXA_Cmd_ValidateBook\nsave VEXA_Plugin_Report.fm " + out("report.txt") + "\n");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(after(r, "command VEXA_Cmd_ValidateBook").find("\"Validate Book\""), std::string::npos) << r.out;
-    std::string text = readFile(base / "out" / "report.txt");
+    std::string text = readNativeFile(base / "out" / "report.txt");
     for (const char *line : {"Validation Report: Book  \r\nSample.book  \r\nValidation scheme: Allowed values \r\n",
                              "Not validated (document not open): Configure.fm - open the document",
                              "Not validated (document not open): Reference.fm - open the document",
@@ -171,7 +157,7 @@ TEST_F(ValidationCommands, ValidateSelectionReportsTheSelectedElementOnly) {
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(after(r, "command VEXA_Cmd_ValidateSelection").find("dialog 1226"), std::string::npos)
         << "the selection command never asks for the scheme\n" << r.out;
-    std::string text = readFile(base / "out" / "report.txt");
+    std::string text = readNativeFile(base / "out" / "report.txt");
     EXPECT_NE(text.find("The value \"novice\" of the attribute audience of the element <Para>"), std::string::npos) << text;
     EXPECT_EQ(text.find("Validation Report"), std::string::npos) << text;
 }
@@ -194,8 +180,8 @@ TEST_F(ValidationCommands, AutoValidationAlertsAtTheUsersAttributeEditsWhenSwitc
             << wrong;
         std::string fixed = after(r, "attribute Para[2] audience beginner");
         EXPECT_EQ(fixed.find("alert"), std::string::npos) << fixed;
-        EXPECT_EQ(runOf(readFile(base / "out" / "wrong.fm"), "Unattended installs").find("strike=\"1\"") != std::string::npos, on);
-        EXPECT_EQ(runOf(readFile(base / "out" / "fixed.fm"), "Unattended installs").find("strike="), std::string::npos);
+        EXPECT_EQ(runOf(readNativeFile(base / "out" / "wrong.fm"), "Unattended installs").find("strike=\"1\"") != std::string::npos, on);
+        EXPECT_EQ(runOf(readNativeFile(base / "out" / "fixed.fm"), "Unattended installs").find("strike="), std::string::npos);
         for (const auto &f : fs::recursive_directory_iterator(base / "appdata"))
             EXPECT_NE(f.path().filename(), "VEXA_Plugin_Report.fm") << "auto-validation writes no report";
     }

@@ -34,3 +34,9 @@ std::string hostPath(const std::string &nativePath) {
             c = '\\';
     return s;
 }
+
+std::string readNativeFile(const std::filesystem::path &path) {
+    std::ostringstream s;
+    s << std::ifstream(path, std::ios::binary).rdbuf();
+    return s.str();
+}

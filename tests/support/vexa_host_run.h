@@ -2,6 +2,7 @@
 #ifndef VEXA_TEST_VEXA_HOST_RUN_H
 #define VEXA_TEST_VEXA_HOST_RUN_H
 
+#include <filesystem>
 #include <string>
 
 struct HostRun {
@@ -13,5 +14,9 @@ struct HostRun {
 HostRun runVexaHost(const std::string &plugin, const std::string &script, const std::string &args = "");
 // A path of this machine in the host's form (vexa-host's default root "/"): "/tmp/a" is "\tmp\a".
 std::string hostPath(const std::string &nativePath);
+inline std::string hostPath(const std::filesystem::path &nativePath) { return hostPath(nativePath.string()); }
+inline std::string hostPath(const char *nativePath) { return hostPath(std::string(nativePath)); }
+// A file of this machine, byte for byte; empty when it cannot be read.
+std::string readNativeFile(const std::filesystem::path &path);
 
 #endif

@@ -100,8 +100,8 @@ emu::DialogAction dialogAction(const Step &s) {
     throw ScriptError{s.where + ": unknown dialog action \"" + v + "\""};
 }
 
-// select element SPEC | select text SPEC FROM TO | select point SPEC OFFSET |
-// select table SPEC title|heading|body|footing | select table SPEC row N | select table SPEC cell ROW COLUMN
+// select element ELEMENT | select text ELEMENT FROM TO | select point ELEMENT OFFSET |
+// select table ELEMENT title|heading|body|footing | select table ELEMENT row N | select table ELEMENT cell ROW COLUMN
 SelectRequest selectRequest(const Step &s) {
     SelectRequest r;
     const std::string &kind = s.w[1];
@@ -112,7 +112,7 @@ SelectRequest selectRequest(const Step &s) {
     };
     need(args >= 1, "select element|text|point|table ELEMENT ...");
     std::string why;
-    if (!parseElementSpec(s.w[2], r.element, why))
+    if (!parseElementRef(s.w[2], r.element, why))
         throw ScriptError{s.where + ": " + why};
     auto count = [&](size_t i, const char *what, int min) {
         int n = toInt(s.w[i], s.where, what);
@@ -197,7 +197,7 @@ std::vector<Step> parse(const std::vector<Line> &lines) {
             s.select = selectRequest(s);
         if (v == "attribute") {
             std::string why;
-            if (!parseElementSpec(s.w[1], s.select.element, why))
+            if (!parseElementRef(s.w[1], s.select.element, why))
                 throw ScriptError{s.where + ": " + why};
         }
         steps.push_back(std::move(s));

@@ -39,24 +39,24 @@ FdkObjectId nthWithTag(FdkObjectId doc, FdkObjectId e, const std::string &tag, i
     return 0;
 }
 
-std::string specText(const ElementSpec &spec) {
+std::string elementRefText(const ElementRef &ref) {
     std::string out;
-    for (const auto &[tag, position] : spec.steps)
-        out += (spec.fromRoot ? "/" : "") + tag + (position == 1 ? "" : "[" + std::to_string(position) + "]");
+    for (const auto &[tag, position] : ref.steps)
+        out += (ref.fromRoot ? "/" : "") + tag + (position == 1 ? "" : "[" + std::to_string(position) + "]");
     return out;
 }
 
-FdkObjectId findElement(FdkObjectId doc, const ElementSpec &spec) {
+FdkObjectId findElement(FdkObjectId doc, const ElementRef &ref) {
     FdkObjectId root = FdkGetId(0, doc, FDK_P_HIGHEST_ELEMENT);
-    if (!spec.fromRoot) {
-        int position = spec.steps[0].second;
-        return nthWithTag(doc, root, spec.steps[0].first, &position);
+    if (!ref.fromRoot) {
+        int position = ref.steps[0].second;
+        return nthWithTag(doc, root, ref.steps[0].first, &position);
     }
-    if (!root || tagOf(doc, root) != spec.steps[0].first || spec.steps[0].second != 1)
+    if (!root || tagOf(doc, root) != ref.steps[0].first || ref.steps[0].second != 1)
         return 0;
     FdkObjectId e = root;
-    for (size_t i = 1; e && i < spec.steps.size(); i++)
-        e = childWithTag(doc, e, spec.steps[i].first, spec.steps[i].second);
+    for (size_t i = 1; e && i < ref.steps.size(); i++)
+        e = childWithTag(doc, e, ref.steps[i].first, ref.steps[i].second);
     return e;
 }
 
@@ -115,8 +115,8 @@ FdkObjectId tablePart(FdkObjectId doc, FdkObjectId table, const SelectRequest &r
 
 } // namespace
 
-bool parseElementSpec(const std::string &text, ElementSpec &out, std::string &why) {
-    out = ElementSpec{};
+bool parseElementRef(const std::string &text, ElementRef &out, std::string &why) {
+    out = ElementRef{};
     out.fromRoot = !text.empty() && text[0] == '/';
     size_t i = out.fromRoot ? 1 : 0;
     while (true) {
@@ -155,13 +155,13 @@ bool isTablePart(const std::string &part) {
     return part == "title" || part == "heading" || part == "body" || part == "footing" || part == "row" || part == "cell";
 }
 
-std::string runSetAttribute(const ElementSpec &element, const std::string &name, const std::vector<std::string> &values) {
+std::string runSetAttribute(const ElementRef &element, const std::string &name, const std::vector<std::string> &values) {
     FdkObjectId doc = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
     if (!doc)
         return "no document is active: open one first";
     FdkObjectId e = findElement(doc, element);
     if (!e)
-        return fileName(stringProp(0, doc, FDK_P_NAME)) + " has no element " + specText(element);
+        return fileName(stringProp(0, doc, FDK_P_NAME)) + " has no element " + elementRefText(element);
     emu::userSetAttribute(doc, e, name, values);
     return "";
 }
@@ -173,13 +173,13 @@ std::string runSelect(const SelectRequest &r) {
     FdkObjectId e = findElement(doc, r.element);
     std::string name = fileName(stringProp(0, doc, FDK_P_NAME));
     if (!e)
-        return name + " has no element " + specText(r.element);
+        return name + " has no element " + elementRefText(r.element);
     if (r.kind == SelectKind::Table) {
         if (FdkGetInt(doc, e, FDK_P_ELEM_TYPE) != FDK_ELEM_TABLE)
-            return specText(r.element) + " in " + name + " is not a table";
+            return elementRefText(r.element) + " in " + name + " is not a table";
         FdkObjectId part = tablePart(doc, e, r);
         if (!part)
-            return "the table " + specText(r.element) + " in " + name + " has no such " + r.part;
+            return "the table " + elementRefText(r.element) + " in " + name + " has no such " + r.part;
         e = part;
     }
     if (r.kind == SelectKind::Element || r.kind == SelectKind::Table) {
@@ -191,12 +191,12 @@ std::string runSelect(const SelectRequest &r) {
     } else {
         FdkTextRange whole = FdkGetTextRange(doc, e, FDK_P_ELEM_TEXT_RANGE);
         if (!whole.beg.objId || whole.beg.objId != whole.end.objId)
-            return "the text of " + specText(r.element) + " in " + name +
+            return "the text of " + elementRefText(r.element) + " in " + name +
                    " is not in one paragraph: select inside an element of one paragraph";
         int length = whole.end.offset - whole.beg.offset;
         int to = r.kind == SelectKind::Point ? r.from : r.to;
         if (to > length)
-            return "the text of " + specText(r.element) + " in " + name + " has " + std::to_string(length) +
+            return "the text of " + elementRefText(r.element) + " in " + name + " has " + std::to_string(length) +
                    " characters";
         FdkTextRange range{{whole.beg.objId, whole.beg.offset + r.from}, {whole.beg.objId, whole.beg.offset + to}};
         FdkSetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION, &range);

@@ -13,19 +13,19 @@
 // An element named by its tag and position ("Para", "Para[3]": the third Para in document order)
 // or by a path from the highest element ("/Chapter/Section[2]/Para": each step counts the
 // children of that tag, from 1).
-struct ElementSpec {
+struct ElementRef {
     bool fromRoot = false;
     std::vector<std::pair<std::string, int>> steps; // tag and position
 };
 
 // Parses an element name; false with the reason.
-bool parseElementSpec(const std::string &text, ElementSpec &out, std::string &why);
+bool parseElementRef(const std::string &text, ElementRef &out, std::string &why);
 
 enum class SelectKind { Element, Text, Point, Table };
 
 struct SelectRequest {
     SelectKind kind = SelectKind::Element;
-    ElementSpec element;
+    ElementRef element;
     int from = 0, to = 0;    // text: characters [from, to) of the element's text; point: from
     std::string part;        // table: title, heading, body, footing, row, cell
     int row = 0, column = 0; // table: row from 1; cell: row and column from 1
@@ -39,7 +39,7 @@ std::string runSelect(const SelectRequest &request);
 
 // Sets an attribute of an element of the active document as the user does in the attribute
 // editor (notification 63 with the attribute's name); no values empty it. "" or why it cannot.
-std::string runSetAttribute(const ElementSpec &element, const std::string &name, const std::vector<std::string> &values);
+std::string runSetAttribute(const ElementRef &element, const std::string &name, const std::vector<std::string> &values);
 
 // The document's selection as a user sees it: "selection in Install.fm: element /Chapter/Para[2]".
 std::string describeSelection(FdkObjectId doc);
