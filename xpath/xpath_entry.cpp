@@ -2,7 +2,6 @@
 #include "xpath_entry.h"
 
 #include <string>
-#include <unordered_set>
 
 #include "../doclib/qf_attributes.h"
 #include "../doclib/qf_elements.h"
@@ -12,6 +11,7 @@
 #include "../foundation/qf_lists.h"
 #include "../foundation/qf_strings.h"
 #include "../host/fdk.h"
+#include "xpath_match_set.h"
 
 namespace {
 
@@ -40,16 +40,6 @@ void showTooBroad(int sequence) {
     FdkSprintf(qf_formatBuffer, QF_FORMAT_BUFFER_SIZE, "%s%s%s", head.c_str(), expression.c_str(), tail.c_str());
     xpath_ShowEngineMessage(qf_formatBuffer);
 }
-
-struct MatchKey {
-    int node, attr, doc;
-    bool operator==(const MatchKey &o) const { return node == o.node && attr == o.attr && doc == o.doc; }
-};
-struct MatchKeyHash {
-    size_t operator()(const MatchKey &k) const {
-        return std::hash<long long>()((static_cast<long long>(k.node) << 32) ^ k.doc ^ (static_cast<long long>(k.attr) << 20));
-    }
-};
 
 void replaceList(FdkInts *out, FdkInts *list) {
     if (out) {
@@ -86,7 +76,7 @@ int xpath_MatchAll(FdkObjectId doc, FdkObjectId context, int initialAttr, int se
                 qf_IntListPush(&flows, static_cast<int>(f));
         else
             qf_IntListPush(&flows, static_cast<int>(flowMode ? flowMode : FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW)));
-        std::unordered_set<MatchKey, MatchKeyHash> seen;
+        XPathMatchSet seen;
         bool done = false;
         for (uint32_t i = 0; i < flows.len && !done; i++) {
             FdkObjectId flow = static_cast<FdkObjectId>(flows.val[i]);
@@ -101,12 +91,11 @@ int xpath_MatchAll(FdkObjectId doc, FdkObjectId context, int initialAttr, int se
                 FdkObjectId node = qf_FindNextNodeWithXpath(doc, sequence, context, flow, &matchDoc, &matchAttr);
                 if (!node)
                     break;
-                MatchKey key{static_cast<int>(node), matchAttr, static_cast<int>(matchDoc)};
-                if (!seen.insert(key).second)
+                if (!xpath_MatchSetAdd(seen, XPathMatchKey{node, matchAttr, matchDoc}))
                     continue;
-                qf_IntListPush(&foundNodes, key.node);
-                qf_IntListPush(&foundAttrs, key.attr);
-                qf_IntListPush(&foundDocs, key.doc);
+                qf_IntListPush(&foundNodes, static_cast<int>(node));
+                qf_IntListPush(&foundAttrs, matchAttr);
+                qf_IntListPush(&foundDocs, static_cast<int>(matchDoc));
                 // The caller's limit caps the whole list, over every flow.
                 if (maxCount > 0 && static_cast<int>(foundNodes.len) >= maxCount) {
                     done = true;

@@ -132,16 +132,33 @@ int countAlong(FdkObjectId doc, FdkObjectId from, FdkObjectId node, const char *
 struct TagCache {
     int holds = 0;
     std::unordered_map<uint64_t, std::string> names; // (doc << 32 | definition) -> tag
+    // The last definitions looked up, by their id's low bits (a document has few definitions).
+    struct Recent {
+        uint64_t key = 0;
+        const char *tag = nullptr;
+    };
+    Recent recent[64];
 };
 TagCache tagCache;
+
+void forgetTags() {
+    tagCache.names.clear();
+    for (TagCache::Recent &r : tagCache.recent)
+        r = TagCache::Recent{};
+}
 
 // The tag of a definition of the document, from the cache; null when the host gave none (the
 // caller reads it the usual way then).
 const char *definitionTag(FdkObjectId doc, FdkObjectId def) {
     uint64_t key = static_cast<uint64_t>(doc) << 32 | def;
+    TagCache::Recent &recent = tagCache.recent[def % 64];
+    if (recent.tag && recent.key == key)
+        return recent.tag;
     auto it = tagCache.names.find(key);
-    if (it != tagCache.names.end())
+    if (it != tagCache.names.end()) {
+        recent = TagCache::Recent{key, it->second.c_str()};
         return it->second.c_str();
+    }
     FdkErrno = 0;
     char *name = FdkGetString(doc, def, FDK_P_NAME);
     if (!name || FdkErrno != 0) {
@@ -150,6 +167,7 @@ const char *definitionTag(FdkObjectId doc, FdkObjectId def) {
     }
     const char *tag = tagCache.names.emplace(key, name).first->second.c_str();
     FdkFreeString(name);
+    recent = TagCache::Recent{key, tag};
     return tag;
 }
 
@@ -269,11 +287,13 @@ bool pairHolds(const char *a, const char *b, int op, int integersAllowed, int ca
 // ---- node test
 
 int xpath_TestNode(FdkObjectId doc, FdkObjectId node, const char *test) {
-    if (isAnyNode(test))
+    if (!test)
+        test = "";
+    if (test[0] == 'n' && std::strcmp(test, "node()") == 0)
         return 1;
     if (!isObject(node))
         return 0;
-    bool textTest = FdkStrCmp(test, "text()") == 0;
+    bool textTest = test[0] == 't' && std::strcmp(test, "text()") == 0;
     if (tagCache.holds && doc) {
         // A text node has no definition (and so no tag).
         FdkObjectId def = FdkGetId(doc, node, FDK_P_ELEM_DEF);
@@ -281,7 +301,7 @@ int xpath_TestNode(FdkObjectId doc, FdkObjectId node, const char *test) {
         if (tag) {
             if (textTest)
                 return tag[0] == 0;
-            return tag[0] != 0 && (isWild(test) || FdkStrCmp(tag, test) == 0);
+            return tag[0] != 0 && ((test[0] == '*' && test[1] == 0) || std::strcmp(tag, test) == 0);
         }
     }
     char *tag = qf_GetElementTag(doc, node, 0);
@@ -300,7 +320,7 @@ void xpath_HoldTagCache(int hold) {
         return;
     }
     if (tagCache.holds > 0 && --tagCache.holds == 0)
-        tagCache.names.clear();
+        forgetTags();
 }
 
 // ---- axes

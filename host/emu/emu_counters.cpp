@@ -1,6 +1,7 @@
 // Host-call counters and failure injection.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -59,7 +60,7 @@ struct Counters {
     // address another name had before finds its own slot.
     uint32_t slotOf(const char *op) {
         ByAddress &a = byAddress[(reinterpret_cast<uintptr_t>(op) >> 3) % kByAddress];
-        if (a.op == op && names[a.slot] == op)
+        if (a.op == op && std::strcmp(names[a.slot].c_str(), op) == 0)
             return a.slot;
         uint32_t s = slot(op);
         a.op = op;
