@@ -1,5 +1,6 @@
 // The coloring engine: the coloring commands, documents, books and element trees, the rule
 // choice, the formats set over an element's text, and uncoloring.
+#include <cctype>
 #include "vexa_coloring.h"
 
 #include <string.h>
@@ -47,9 +48,18 @@ int noScheme(void) { return !vexa_activeColoringScheme || qf_StrEqual(vexa_activ
 int sameText(const char *a, const char *b) { return vexa_colorIgnoreCase ? qf_StrIEqual(a, b) : qf_StrEqual(a, b); }
 
 int listHas(const FdkStrings *list, const char *value, int ignoreCase) {
-    for (uint32_t i = 0; list && list->val && i < list->len; i++)
-        if (ignoreCase ? qf_StrIEqual(list->val[i], value) : qf_StrEqual(list->val[i], value))
+    // A value that starts with an ASCII character other than a letter ("<no value>") equals, in
+    // any case, only a text that starts with the same character: most are told apart there.
+    char lead = value ? value[0] : 0;
+    char folded = static_cast<char>(lead | 0x20);
+    bool leadDecides = static_cast<unsigned char>(lead) < 0x80 && !(folded >= 'a' && folded <= 'z');
+    for (uint32_t i = 0; list && list->val && i < list->len; i++) {
+        const char *item = list->val[i] ? list->val[i] : "";
+        if (leadDecides && item[0] != lead)
+            continue;
+        if (ignoreCase ? qf_StrIEqual(item, value) : qf_StrEqual(item, value))
             return 1;
+    }
     return 0;
 }
 

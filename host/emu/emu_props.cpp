@@ -140,6 +140,26 @@ int getValue(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, Pro
     return outcome(row->get(o, v));
 }
 
+// An integer or id property (FdkGetInt, FdkGetId): through the row's word getter when it has
+// one, without a Value; 0 on failure, with FdkErrno set.
+int32_t getWord(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type) {
+    Object *o;
+    const PropRow *row = propEnter(op, docId, objId, prop, type, &o);
+    if (!row)
+        return 0;
+    if (row->word) {
+        outcome(0);
+        return row->word(o);
+    }
+    if (!row->get) {
+        outcome(FDK_E_BAD_PROPERTY);
+        return 0;
+    }
+    Value v;
+    v.type = row->type;
+    return outcome(row->get(o, v)) ? 0 : v.i;
+}
+
 void setValue(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type, const Value &v) {
     Object *o;
     const PropRow *row = propEnter(op, docId, objId, prop, type, &o);
@@ -172,8 +192,7 @@ int FdkIsObjectValid(FdkObjectId docId, FdkObjectId objId) {
 }
 
 int FdkGetInt(FdkObjectId docId, FdkObjectId objId, int prop) {
-    Value v;
-    return emu::getValue("FdkGetInt", docId, objId, prop, PropType::Int, v) ? 0 : v.i;
+    return emu::getWord("FdkGetInt", docId, objId, prop, PropType::Int);
 }
 
 void FdkSetInt(FdkObjectId docId, FdkObjectId objId, int prop, int value) {
@@ -184,8 +203,7 @@ void FdkSetInt(FdkObjectId docId, FdkObjectId objId, int prop, int value) {
 }
 
 FdkObjectId FdkGetId(FdkObjectId docId, FdkObjectId objId, int prop) {
-    Value v;
-    return emu::getValue("FdkGetId", docId, objId, prop, PropType::Id, v) ? 0 : static_cast<FdkObjectId>(v.i);
+    return static_cast<FdkObjectId>(emu::getWord("FdkGetId", docId, objId, prop, PropType::Id));
 }
 
 void FdkSetId(FdkObjectId docId, FdkObjectId objId, int prop, FdkObjectId value) {
