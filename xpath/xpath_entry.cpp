@@ -2,6 +2,7 @@
 #include "xpath_entry.h"
 
 #include <string>
+#include <vector>
 
 #include "../doclib/qf_attributes.h"
 #include "../doclib/qf_elements.h"
@@ -41,6 +42,21 @@ void showTooBroad(int sequence) {
     xpath_ShowEngineMessage(qf_formatBuffer);
 }
 
+struct Found {
+    int32_t node, attr, doc;
+};
+
+// One field of the matches as a list of the kit.
+FdkInts intList(const std::vector<Found> &found, int32_t Found::*field) {
+    FdkInts list{0, nullptr};
+    if (found.empty())
+        return list;
+    list.val = static_cast<int32_t *>(FdkAlloc(found.size() * sizeof(int32_t)));
+    for (const Found &f : found)
+        list.val[list.len++] = f.*field;
+    return list;
+}
+
 void replaceList(FdkInts *out, FdkInts *list) {
     if (out) {
         qf_IntListFree(out);
@@ -77,6 +93,7 @@ int xpath_MatchAll(FdkObjectId doc, FdkObjectId context, int initialAttr, int se
         else
             qf_IntListPush(&flows, static_cast<int>(flowMode ? flowMode : FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW)));
         XPathMatchSet seen;
+        std::vector<Found> found;
         bool done = false;
         for (uint32_t i = 0; i < flows.len && !done; i++) {
             FdkObjectId flow = static_cast<FdkObjectId>(flows.val[i]);
@@ -93,15 +110,13 @@ int xpath_MatchAll(FdkObjectId doc, FdkObjectId context, int initialAttr, int se
                     break;
                 if (!xpath_MatchSetAdd(seen, XPathMatchKey{node, matchAttr, matchDoc}))
                     continue;
-                qf_IntListPush(&foundNodes, static_cast<int>(node));
-                qf_IntListPush(&foundAttrs, matchAttr);
-                qf_IntListPush(&foundDocs, static_cast<int>(matchDoc));
+                found.push_back(Found{static_cast<int32_t>(node), matchAttr, static_cast<int32_t>(matchDoc)});
                 // The caller's limit caps the whole list, over every flow.
-                if (maxCount > 0 && static_cast<int>(foundNodes.len) >= maxCount) {
+                if (maxCount > 0 && static_cast<int>(found.size()) >= maxCount) {
                     done = true;
                     break;
                 }
-                if (static_cast<int>(foundNodes.len) == xpath_maxMatches) {
+                if (static_cast<int>(found.size()) == xpath_maxMatches) {
                     showTooBroad(sequence);
                     done = true;
                     break;
@@ -110,6 +125,9 @@ int xpath_MatchAll(FdkObjectId doc, FdkObjectId context, int initialAttr, int se
         }
         qf_IntListFree(&flows);
         xpath_RestoreWalk(saved);
+        foundNodes = intList(found, &Found::node);
+        foundAttrs = intList(found, &Found::attr);
+        foundDocs = intList(found, &Found::doc);
     }
     if (nodes) {
         replaceList(nodes, &foundNodes);

@@ -181,7 +181,8 @@ struct ResetRegistrar {
 // ---------------------------------------------------------------- counters and failures
 
 // Counts one call of an operation (and of the property it names, when prop >= 0) and answers
-// the injected failure code for this call, or 0.
+// the injected failure code for this call, or 0. op is a string literal: its address stands for
+// the name.
 int enter(const char *op, int prop = -1);
 
 // Sets FdkErrno from an outcome and passes it on.
