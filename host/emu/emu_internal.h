@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -52,7 +53,13 @@ void objRemove(FdkObjectId id);
 // Live objects of a kind, in creation order.
 std::vector<FdkObjectId> objList(uint32_t kind);
 
-template <class T> T *objAs(FdkObjectId id) { return dynamic_cast<T *>(objFind(id)); }
+// The object as a T, or null; an object of exactly that type (nearly always) is told at once.
+template <class T> T *objAs(FdkObjectId id) {
+    Object *o = objFind(id);
+    if (o && typeid(*o) == typeid(T))
+        return static_cast<T *>(o);
+    return dynamic_cast<T *>(o);
+}
 
 // ---------------------------------------------------------------- property values and tables
 
