@@ -54,7 +54,8 @@ TEST(VexaHostScript, UnscriptedOrMissingDialogsFailTheRun) {
 
 TEST(VexaHostScript, WrongArgumentsAndMalformedScriptsGiveUsage) {
     const char *scripts[] = {"fly away\n", "dialog 5\n  click 9\n", "dialog x\nend\n", "alert maybe\n",
-                             "command\n", "prompt \"open quote\n", "dialog 5\n  wiggle 3\nend\n"};
+                             "command\n", "prompt \"open quote\n", "dialog 5\n  wiggle 3\nend\n",
+                             "call \"ColorElement---a.fm---{Para\"\n", "call \"x{Para[0]}\"\n", "load-client\n"};
     for (const char *s : scripts) {
         Result r = host(s);
         EXPECT_EQ(r.status, 2) << s;

@@ -235,7 +235,10 @@ struct Run {
                 std::printf("> call \"%s\" = %d\n", arg.c_str(), result);
             } else if (v == "load-client") {
                 std::printf("> load-client %s\n", arg.c_str());
-                std::string err = emu::loadOtherClient(arg);
+                // A bare name is a client library built beside vexa-host: notifyclient.
+                bool bare = arg.find('/') == std::string::npos;
+                std::string err = emu::loadOtherClient(
+                    bare ? std::string(VEXA_DELIVERABLE_DIR) + "/../lib/vexa_" + arg + ".so" : arg);
                 report.flush();
                 if (!err.empty())
                     return fail(s, err);
