@@ -183,6 +183,9 @@ TEST_F(ClientCalls, RefusedAndCancelledCallsSayWhy) {
         {"esc\nalert yes", ""},
         {"call \"FilterFile---Sample.book\"", " = 111"},
         {"call \"SetParm---Gen_MainSettingsPath---" + missing + "\\settings.fm\"", " = 115"},
+        {"call \"SetParm---Gen_MainSettingsPath---" + doc("Configure.fm") + "\"", " = 122"}, // no settings document
+        {"call \"SetParm---Gen_MainSettingsPath---" + hostPath(base / "client" / "VEXA_MainSettings_LocalCopy.fm") + "\"",
+         " = 1"},
         {"call \"ReadLocalSettings\"", " = 1"},
     };
     std::string script;

@@ -93,6 +93,8 @@ TEST_F(ClientCalls, EachCommandTakesItsFieldCountAfterTheDefaults) {
         // A scheme kind other than C, V or F, the scheme read from a document's tables.
         {"SetScheme---X---" + d + "---name", 102},
         {"SetScheme------" + d + "---name", 102},
+        {"SetScheme---C---Sample book---Drafts", 107}, // no main settings document to read
+        {"SetScheme---X---Sample book---Drafts", 107},
     };
     for (const Case &c : cases)
         EXPECT_EQ(call(c.text), c.result) << c.text;
