@@ -107,6 +107,31 @@ TEST_F(AttributeLibrary, DeletingEveryAttributeEmptiesBothListsAndCancelKeepsThe
     EXPECT_EQ(FdkGetInt(0, 0, FDK_P_SESS_FIRST_OPEN_DOC), 0) << "released unsaved";
 }
 
+TEST_F(AttributeLibrary, PrepareOnlyLeavesTheDialogsButHoldsNothing) {
+    // The dialog-strings builder reads the labels of the prepared dialogs.
+    struct Case {
+        void (*open)();
+        FdkObjectId *dialog;
+        int item;
+        const char *label;
+    } cases[] = {
+        {[] { vexa_OpenAttributeLibrary(1); }, &vexa_attributeLibraryDialog, 2, "Attributes:"},
+        {[] { vexa_OpenSchemeOptionsDialog(0, 1); }, &vexa_schemeOptionsDialog, 7,
+         "Consider whitespace as an attribute value delimiter"},
+    };
+    for (const Case &c : cases) {
+        c.open();
+        ASSERT_NE(*c.dialog, 0u) << c.label;
+        char *label = FdkGetString(0, FdkGetDialogItemId(*c.dialog, c.item), FDK_P_LABEL);
+        EXPECT_STREQ(label, c.label) << "without its padding";
+        FdkFreeString(label);
+        EXPECT_EQ(vexa_mainSettingsDoc, 0u);
+        EXPECT_EQ(FdkGetInt(0, 0, FDK_P_SESS_FIRST_OPEN_DOC), 0);
+        *c.dialog = qf_CloseDialog(*c.dialog);
+    }
+    EXPECT_TRUE(emu::alerts().empty());
+}
+
 TEST_F(AttributeLibrary, GuardsReadOnlyMasterAndAMissingLibrary) {
     vexa_classicEditorDialog = 1;
     vexa_OpenAttributeLibrary(0);
