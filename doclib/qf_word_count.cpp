@@ -41,7 +41,13 @@ const unsigned char kWordChar[256] = {
     0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 0xF0
 };
 
-bool separates(int codePoint) { return codePoint >= 0 && codePoint <= 255 && !kWordChar[codePoint]; }
+// The letters of Latin-1 (0xC0 to 0xFF but the multiplication and division signs) belong to
+// words too: the table above leaves most of them out, which split words such as "Müller".
+bool latinLetter(int codePoint) { return codePoint >= 0xC0 && codePoint != 0xD7 && codePoint != 0xF7; }
+
+bool separates(int codePoint) {
+    return codePoint >= 0 && codePoint <= 255 && !kWordChar[codePoint] && !latinLetter(codePoint);
+}
 
 void endWord() {
     if (qf_inWord)
