@@ -232,6 +232,9 @@ int FdkAddRows(FdkObjectId docId, FdkObjectId refRow, int position, int count) {
             Element *cell = newElement(d, c->def);
             makeFormattingObject(cell);
             linkElement(row, cell, nullptr);
+            // A cell whose paragraphs are elements gets one empty paragraph element.
+            if (Element *p = c->first; p && !p->isText() && p->ownPgf)
+                linkElement(cell, newElement(d, p->def), nullptr);
         }
     }
     markModified(d);
@@ -621,14 +624,15 @@ Element *addPart(Document *d, Element *parent, Element *before, int type, const 
     return e;
 }
 
-void addRows(Document *d, Element *table, int type, const char *tag, int rows, int columns) {
+// Each cell holds one empty paragraph element of the definition.
+void addRows(Document *d, Element *table, int type, const char *tag, int rows, int columns, ElementDef *pgfDef) {
     if (rows < 1)
         return;
     Element *section = addPart(d, table, nullptr, type, tag);
     for (int r = 0; r < rows; r++) {
         Element *row = addPart(d, section, nullptr, FDK_ELEM_TABLE_ROW, "Row");
         for (int c = 0; c < columns; c++)
-            addPart(d, row, nullptr, FDK_ELEM_TABLE_CELL, "Cell");
+            linkElement(addPart(d, row, nullptr, FDK_ELEM_TABLE_CELL, "Cell"), newElement(d, pgfDef), nullptr);
     }
 }
 
@@ -646,7 +650,8 @@ FdkObjectId FdkNewTable(FdkObjectId docId, const char *format, int columns, int 
         outcome(!d ? FDK_E_BAD_OBJECT : FDK_E_BAD_ARGUMENT);
         return 0;
     }
-    // Tables belong to table elements: a paragraph of a structured flow, outside tables, takes one.
+    // Tables belong to table elements: a paragraph of a structured flow, outside tables, takes
+    // one; the cells' paragraphs are elements of the paragraph's definition.
     Element *ref = p->elem;
     if (!ref || ref->ownPgf != p || !ref->parent || pgfLocked(p) ||
         FDK_KIND_OF(holderOf(p)) == FDK_KIND_CELL) {
@@ -658,9 +663,9 @@ FdkObjectId FdkNewTable(FdkObjectId docId, const char *format, int columns, int 
     while (before && before->type() == FDK_ELEM_TABLE)
         before = before->next;
     Element *table = addPart(d, ref->parent, before, FDK_ELEM_TABLE, "Table");
-    addRows(d, table, FDK_ELEM_TABLE_HEADING, "TableHeading", headingRows, columns);
-    addRows(d, table, FDK_ELEM_TABLE_BODY, "TableBody", bodyRows, columns);
-    addRows(d, table, FDK_ELEM_TABLE_FOOTING, "TableFooting", footingRows, columns);
+    addRows(d, table, FDK_ELEM_TABLE_HEADING, "TableHeading", headingRows, columns, ref->def);
+    addRows(d, table, FDK_ELEM_TABLE_BODY, "TableBody", bodyRows, columns, ref->def);
+    addRows(d, table, FDK_ELEM_TABLE_FOOTING, "TableFooting", footingRows, columns, ref->def);
     auto *t = objAs<Table>(table->fmt);
     t->format = format ? format : "";
     markModified(d);

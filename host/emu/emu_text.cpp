@@ -450,7 +450,8 @@ FdkObjectId FdkNewSeriesObject(FdkObjectId docId, int kind, FdkObjectId previous
         // Without a paragraph: a new first paragraph, made like the flow's first one.
         Paragraph *first = after ? nullptr : firstPgfOf(flow);
         Element *ref = after ? after->elem : first ? first->elem : nullptr;
-        if (!ref || !ref->parent) {
+        // A cell or title that is a paragraph itself has no place for a second one.
+        if (!ref || !ref->parent || ref->type() == FDK_ELEM_TABLE_CELL || ref->type() == FDK_ELEM_TABLE_TITLE) {
             outcome(FDK_E_REFUSED);
             return 0;
         }
