@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "doclib/qf_host_utils.h"
+#include "doclib/qf_paths_files.h"
 #include "doclib/qf_struct_apps.h"
+#include "host/platform.h"
 #include "doclib_fixture.h"
 #include "xpath/xpath_parser.h"
 
@@ -43,19 +46,24 @@ protected:
         DoclibTest::TearDown();
         fs::remove_all(root);
     }
-    void write(const std::string &windowsTail, const std::string &text) {
-        fs::path p = fs::path(root) / windowsTail;
+    void write(const std::string &windowsPath, const std::string &text) {
+        char *native = plat_NativePath(windowsPath.c_str());
+        fs::path p = native;
+        FdkFreeString(native);
         fs::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << text;
     }
     void writeHost() {
-        write("C/Program Files/Host/Structure/structapps.fm",
+        write(str(FdkGetString(0, 0, FDK_P_SESS_HOME_DIR)) + "\\Structure\\structapps.fm",
               appsDoc({{"XMLApplication", "DITA", "topic", "concept"},
                        {"XMLApplication", "Book", "book"},
                        {"SGMLApplication", "Legacy", "topic"}}));
     }
+    // Beside the user's settings folder.
     void writeUser() {
-        write("C/Users/me/AppData/Adobe/FrameMaker/17/structapps.fm",
+        char *parent = nullptr;
+        qf_GetParentFolder(str(qf_GetUserSettingsFolder("", "", 0)).c_str(), &parent);
+        write(str(parent) + "\\structapps.fm",
               appsDoc({{"XMLApplication", "alpha", "topic"}, {"XMLApplication", "DITA", "map"}}));
     }
     static std::vector<std::string> list(FdkStrings l) {
