@@ -260,6 +260,8 @@ struct Writer {
         }
         if (!g->file.empty())
             i.append_attribute("file") = g->file.c_str();
+        if (!g->text.empty())
+            i.append_attribute("text") = g->text.c_str();
         if (g->selected)
             i.append_attribute("selected") = g->selected;
         for (auto f : {std::make_pair("x", g->x), std::make_pair("y", g->y), std::make_pair("width", g->w),
@@ -669,6 +671,11 @@ struct Reader {
         Graphic *raw = g.get();
         raw->doc = doc;
         raw->file = item.attribute("file").value();
+        raw->text = item.attribute("text").value();
+        if (!raw->text.empty() && kind != FDK_KIND_TEXT_GRAPHIC) {
+            fail("text on a graphic that is not a text line");
+            return nullptr;
+        }
         raw->selected = item.attribute("selected").as_int();
         raw->x = item.attribute("x").as_int();
         raw->y = item.attribute("y").as_int();

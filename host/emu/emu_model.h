@@ -237,6 +237,7 @@ struct Graphic : Object {
     Paragraph *anchorPgf = nullptr;
     int32_t anchorOffset = 0;
     std::vector<FdkPoint> points; // 908, polylines
+    std::string text;             // a text line's text (kind 18)
     StoredProps stored;
 };
 

@@ -306,6 +306,16 @@ FdkTextItems FdkGetText(FdkObjectId docId, FdkObjectId obj, int itemMask) {
     outcome(0);
     if (auto *p = dynamic_cast<Paragraph *>(o))
         return itemsOf(d, FdkTextRange{{p->id, 0}, {p->id, FDK_OFFSET_END}}, itemMask);
+    // A text line: its text and the line end that closes it.
+    if (auto *g = FDK_KIND_OF(obj) == FDK_KIND_TEXT_GRAPHIC ? dynamic_cast<Graphic *>(o) : nullptr) {
+        ItemList list;
+        int32_t length = static_cast<int32_t>(toU32(g->text).size());
+        if ((itemMask & FDK_TEXT_STRING) && length)
+            list.addString(0, g->text);
+        if (itemMask & FDK_TEXT_LINE_END)
+            list.add(length, FDK_TEXT_LINE_END, 0);
+        return list.take();
+    }
     return FdkTextItems{0, static_cast<FdkTextItem *>(FdkAlloc(0))};
 }
 

@@ -59,7 +59,7 @@ TEST_F(WordCount, SeparatorTest) {
         EXPECT_EQ(qf_IsWordSeparator(c.first), c.second) << c.first;
 }
 
-TEST_F(WordCount, TablesCountTitleAndFlaggedRowsOnlyAndMasterPagesNothing) {
+TEST_F(WordCount, TablesCountTitleAndFlaggedRowsTextLinesCountOnBodyPages) {
     std::string table = "<element tag=\"Table\"><element tag=\"Title\"><text><run t=\"Colour table\"/></text></element>"
                         "<element tag=\"Body\">"
                         "<element tag=\"Row\" flag1254=\"1\"><element tag=\"Cell\"><text><run t=\"red\"/></text></element>"
@@ -70,8 +70,12 @@ TEST_F(WordCount, TablesCountTitleAndFlaggedRowsOnlyAndMasterPagesNothing) {
     // A flow on a master page is no body text.
     text.insert(text.find("</vexa-document>"), "<flow name=\"Head\" structured=\"0\" master-page=\"Left\">"
                                                "<paragraph><run t=\"Running header words\"/></paragraph></flow>");
+    // Text lines count on body pages only, each ending its last word.
+    text.insert(text.find("<flow name=\"A\""), "<graphics><graphic kind=\"18\" text=\"Callout words here\"/>"
+                                                "<graphic kind=\"18\" text=\"Logo text\" master-page=\"Left\"/>"
+                                                "<graphic kind=\"18\" text=\"and more\"/></graphics>");
     FdkObjectId doc = docs::fromText(text);
-    EXPECT_EQ(qf_CountDocWords(doc), 2 + 2 + 3);
+    EXPECT_EQ(qf_CountDocWords(doc), 2 + 2 + 3 + 3 + 2);
     // The word in progress before a table resumes after it.
     qf_wordCount = 0;
     qf_inWord = 0;
