@@ -1,6 +1,7 @@
 // Text: items of a range, insertion, character properties, the selection, find.
 #include <algorithm>
 #include <cwctype>
+#include <functional>
 #include <map>
 
 #include "../fdk_doc.h"
@@ -122,9 +123,16 @@ FdkTextItems itemsOf(Document *d, const FdkTextRange &r, int mask) {
             for (Marker *m : p->anchors)
                 if (FDK_KIND_OF(m->id) == FDK_KIND_MARKER)
                     marks.emplace_back(m->offset, m->id);
-            for (Marker *m : d->markers)
-                if (m->elem && m->elem->pgf == p)
-                    marks.emplace_back(m->elem->beg, m->id);
+            // marker elements inline in the paragraph
+            std::function<void(Element *)> visit = [&](Element *e) {
+                for (Element *c = e->first; c; c = c->next) {
+                    if (c->type() == FDK_ELEM_MARKER && c->fmt && c->pgf == p)
+                        marks.emplace_back(c->beg, c->fmt);
+                    visit(c);
+                }
+            };
+            if (p->elem)
+                visit(p->elem);
             std::stable_sort(marks.begin(), marks.end(),
                              [](const auto &x, const auto &y) { return x.first < y.first; });
             for (const auto &mk : marks)
