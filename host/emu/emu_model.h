@@ -236,6 +236,7 @@ struct Graphic : Object {
     Element *elem = nullptr; // 2170
     Paragraph *anchorPgf = nullptr;
     int32_t anchorOffset = 0;
+    std::vector<FdkPoint> points; // 908, polylines
     StoredProps stored;
 };
 

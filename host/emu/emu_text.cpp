@@ -117,6 +117,20 @@ FdkTextItems itemsOf(Document *d, const FdkTextRange &r, int mask) {
                 if (it->second.first >= a && it->second.first <= b)
                     list.add(it->second.first, FDK_TEXT_TABLE_ANCHOR, static_cast<int32_t>(it->second.second));
         }
+        if (mask & FDK_TEXT_MARKER_ANCHOR) {
+            std::vector<std::pair<int32_t, FdkObjectId>> marks;
+            for (Marker *m : p->anchors)
+                if (FDK_KIND_OF(m->id) == FDK_KIND_MARKER)
+                    marks.emplace_back(m->offset, m->id);
+            for (Marker *m : d->markers)
+                if (m->elem && m->elem->pgf == p)
+                    marks.emplace_back(m->elem->beg, m->id);
+            std::stable_sort(marks.begin(), marks.end(),
+                             [](const auto &x, const auto &y) { return x.first < y.first; });
+            for (const auto &mk : marks)
+                if (mk.first >= a && mk.first <= b)
+                    list.add(mk.first, FDK_TEXT_MARKER_ANCHOR, static_cast<int32_t>(mk.second));
+        }
         if ((mask & FDK_TEXT_LINE_END) && p->lineEnds && endInside)
             list.add(b, FDK_TEXT_LINE_END, 1);
         if ((mask & FDK_TEXT_PGF_END) && endInside)
@@ -433,13 +447,22 @@ FdkObjectId FdkNewSeriesObject(FdkObjectId docId, int kind, FdkObjectId previous
         if (after)
             made->format = after->format;
     } else {
-        Element *ref = after ? after->elem : nullptr;
+        // Without a paragraph: a new first paragraph, made like the flow's first one.
+        Paragraph *first = after ? nullptr : firstPgfOf(flow);
+        Element *ref = after ? after->elem : first ? first->elem : nullptr;
         if (!ref || !ref->parent) {
             outcome(FDK_E_REFUSED);
             return 0;
         }
+        Element *before = ref;
+        if (after) {
+            // Tables anchored in the paragraph stay with it: the new one follows them.
+            before = ref->next;
+            while (before && before->type() == FDK_ELEM_TABLE)
+                before = before->next;
+        }
         Element *e = newElement(d, ref->def);
-        linkElement(ref->parent, e, ref->next);
+        linkElement(ref->parent, e, before);
         made = e->ownPgf;
     }
     markModified(d);
