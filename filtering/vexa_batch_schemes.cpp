@@ -1,6 +1,7 @@
 // The filter schemes of a batch's scheme data document.
 #include "vexa_batch.h"
 
+#include "../foundation/qf_dialogs.h"
 #include "../foundation/qf_format_buffer.h"
 #include "../foundation/qf_strings.h"
 #include "../host/fdk_base.h"
@@ -41,4 +42,10 @@ FdkStrings vexa_ListConfigSchemeNames(FdkObjectId doc, const char *category, int
     FdkStrings names = xpath_FindAllValues(doc, 0, 0, query, 0);
     qf_StrFree(&query);
     return names;
+}
+
+int vexa_GetBatchSchemeTypes(void) {
+    int classic = qf_IsItemChecked(vexa_batchFilterDialog1, 14);
+    int xpath = qf_IsItemChecked(vexa_batchFilterDialog1, 15);
+    return classic && xpath ? 3 : classic ? 1 : 2;
 }
