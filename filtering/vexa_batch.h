@@ -7,6 +7,65 @@
 
 FDK_BEGIN_DECLS
 
+/* ---- the batch globals: the inputs of the two batch filter dialogs, kept for the session so that
+ * the dialogs open with the last inputs, and read by the batch run. */
+/* The open Batch Filter (1) and (2) dialogs (dialog numbers 12 and 13), 0 when closed. */
+extern FdkObjectId vexa_batchFilterDialog1;
+extern FdkObjectId vexa_batchFilterDialog2;
+/* Batch Filter (1) item 8: a file name, or "<local_main_settings>"; empty at start-up. */
+extern char *vexa_bfSchemeDataFile;
+/* The chosen output folder pattern (item 20); empty until one is chosen. */
+extern char *vexa_bfOutputFolderPattern;
+/* Item 22: remove coloring in the runs of schemes whose name holds vexa_bfRemoveColoringString;
+ * on at start-up. */
+extern int vexa_bfRemoveColoring;
+/* The scheme types the batch takes from scheme tables (items 14 and 15): 1 classic, 2 XPath,
+ * 3 both; 0 reads as 3. */
+extern int vexa_bfSchemeTypes;
+/* Set when a filter, restore or batch run was cancelled by the user; stops the batch after the
+ * current scheme. */
+extern int vexa_bfCancelled;
+
+/* Read from the local settings at every reading of them (plugin/vexa_local_settings.cpp); the
+ * dialogs change the ones they show. The variable templates folder is relative to the folder of
+ * the file to filter, with forward slashes; "(same)" or empty is that folder itself. */
+extern FdkStrings vexa_bfOutputFolderPatterns; /* BF_DEFAULT_OUTPUT_FOLDER_PATTERNS */
+extern char *vexa_bfPdfPattern;            /* BF_POST_PROCESS_PDF_FILENAME_PATTERN */
+extern char *vexa_bfXmlPattern;            /* BF_POST_PROCESS_XML_FILENAME_PATTERN */
+extern char *vexa_bfReportPattern;         /* BF_REPORT_FILENAME_PATTERN */
+extern char *vexa_bfRemoveColoringString;  /* BF_DEFAULT_REMOVE_COLORING_STRING */
+extern int vexa_bfRemoveColoringCaseSensitive; /* BF_REMOVE_COLORING_STRING_IS_CASE_SENSITIVE */
+extern FdkStrings vexa_bfRootAttrConfig;   /* BF_POST_PROCESS_ROOT_ATTR_CONFIG */
+extern int vexa_bfCloseReport;             /* BF_DEFAULT_CLOSE_REPORT_AFTER_BATCH_FILTER */
+extern int vexa_bfImportVariables;         /* BF_POST_PROCESS_DEFAULT_ENABLE_VAR_IMPORT */
+extern char *vexa_bfVariablesFolder;       /* BF_POST_PROCESS_DEFAULT_VAR_IMPORT_FOLDER */
+extern int vexa_bfImportMetadata;          /* BF_POST_PROCESS_DEFAULT_ENABLE_IMPORT_METADATA */
+extern char *vexa_bfMetadataTableId;       /* BF_POST_PROCESS_METADATA_TABLE_IDENTIFIER */
+extern int vexa_bfHideBoundaries;          /* BF_POST_PROCESS_DEFAULT_ENABLE_HIDE_BOUNDARIES */
+extern int vexa_bfUpdateBook;              /* BF_POST_PROCESS_DEFAULT_ENABLE_BOOK_UPDATE */
+extern int vexa_bfSavePdf;                 /* BF_POST_PROCESS_DEFAULT_ENABLE_PDF_SAVE */
+extern char *vexa_bfPdfFolder;             /* BF_POST_PROCESS_DEFAULT_PDF_DESTINATION_FOLDER */
+extern char *vexa_bfPdfJobOptions;         /* BF_POST_PROCESS_PDF_JOB_OPTIONS */
+extern FdkMetric vexa_bfPdfPageWidth;      /* from the _IN (0..450) or _CM (0..1143) page size keys; 0 none */
+extern FdkMetric vexa_bfPdfPageHeight;
+extern int vexa_bfSaveXml;                 /* BF_POST_PROCESS_DEFAULT_ENABLE_XML_SAVE */
+extern char *vexa_bfXmlFolder;             /* BF_POST_PROCESS_DEFAULT_XML_DESTINATION_FOLDER */
+extern char *vexa_bfXmlStructApp;          /* BF_POST_PROCESS_DEFAULT_XML_STRUCT_APP */
+extern FdkStrings vexa_bfVarFilterStrip;   /* BF_POST_PROCESS_VAR_IMPORT_FILTER_STRINGS_TO_REMOVE */
+extern FdkStrings vexa_bfVarFileStrip;     /* BF_POST_PROCESS_VAR_IMPORT_FILE_STRINGS_TO_REMOVE */
+extern int vexa_bfBuUpdateGeneratable;     /* BF_BU_UPDATE_GENERATABLE_FILES */
+extern int vexa_bfBuUpdateNumbering;       /* BF_BU_UPDATE_NUMBERING */
+extern int vexa_bfBuUpdateMasterPages;     /* BF_BU_UPDATE_MASTER_PAGES */
+extern int vexa_bfBuUpdateOleRefs;         /* BF_BU_UPDATE_OLE_REFS */
+extern int vexa_bfBuUpdateTextInsets;      /* BF_BU_UPDATE_TEXT_INSETS */
+extern int vexa_bfBuUpdateXrefs;           /* BF_BU_UPDATE_XREFS */
+extern int vexa_bfBuShowBookErrorLog;      /* BF_BU_SHOW_BOOK_ERROR_LOG */
+
+
+/* 3 when both scheme-type boxes of Batch Filter (1) are checked, 1 when only the classic box is,
+ * otherwise 2. */
+int vexa_GetBatchSchemeTypes(void);
+
 /* ---- the schemes of a scheme data document */
 /* The filter scheme names of the document: kind 1 its scheme tables of the table kind and
  * subtype, kind 2 (a main settings document) every filter scheme of the category, other kinds

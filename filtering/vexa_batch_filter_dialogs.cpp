@@ -3,7 +3,11 @@
 
 #include "../plugin/vexa_unavailable.h"
 
-FdkObjectId vexa_batchFilterDialog = 0;
+FdkObjectId vexa_batchFilterDialog1 = 0;
+FdkObjectId vexa_batchFilterDialog2 = 0;
+char *vexa_bfSchemeDataFile = nullptr;
+char *vexa_bfOutputFolderPattern = nullptr;
+int vexa_bfRemoveColoring = 1;
 int vexa_bfSchemeTypes = 3;
 int vexa_bfCancelled = 0;
 

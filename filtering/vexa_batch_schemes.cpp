@@ -1,11 +1,12 @@
 // The filter schemes of a batch's scheme data document.
 #include "vexa_batch.h"
 
-#include "../foundation/qf_format_buffer.h"
-#include "../foundation/qf_strings.h"
 #include "../doclib/qf_paths_files.h"
 #include "../doclib/qf_session_docs.h"
+#include "../foundation/qf_dialogs.h"
+#include "../foundation/qf_format_buffer.h"
 #include "../foundation/qf_lists.h"
+#include "../foundation/qf_strings.h"
 #include "../host/fdk.h"
 #include "../plugin/vexa_main_settings.h"
 #include "../plugin/vexa_scheme_tables.h"
@@ -66,4 +67,10 @@ FdkStrings vexa_ListOpenConfigDocs(int fileNames, int addLocal) {
     if (addLocal)
         qf_StrListAppend(&names, VEXA_LOCAL_MAIN_SETTINGS);
     return names;
+}
+
+int vexa_GetBatchSchemeTypes(void) {
+    int classic = qf_IsItemChecked(vexa_batchFilterDialog1, 14);
+    int xpath = qf_IsItemChecked(vexa_batchFilterDialog1, 15);
+    return classic && xpath ? 3 : classic ? 1 : 2;
 }
