@@ -93,6 +93,21 @@ char *vexa_MakeBatchFileName(const char *outputFileName, const char *scheme, int
 /* 1 when the pattern holds <scheme_name> or <scheme_num>. */
 int vexa_PatternHasSchemePlaceholder(const char *pattern);
 
+/* ---- the batch run and its post-processing */
+/* The scheme data file entry that names the local copy of the main settings document. */
+#define VEXA_LOCAL_MAIN_SETTINGS "<local_main_settings>"
+/* A folder setting that means the folder itself. */
+#define VEXA_SAME_FOLDER "(same)"
+/* The shown documents (not books) with a path that hold filter schemes (vexa_GetConfigDocKind 1
+ * or 2), by file name or by path, then VEXA_LOCAL_MAIN_SETTINGS when addLocal. */
+FdkStrings vexa_ListOpenConfigDocs(int fileNames, int addLocal);
+/* New string: the path of the scheme's variable template file, "" when there is none. The
+ * folder (given, else vexa_bfVariablesFolder) is taken relative to the folder of the document
+ * (doc given), the source path (given), or vexa_filterSource (neither). The scheme name and the
+ * file names lose the strip lists' entries (ignoring case); the first file by name whose rest
+ * holds the scheme's rest, or is held in it, is the template; an empty rest matches nothing. */
+char *vexa_ImportBatchVariables(FdkObjectId doc, const char *sourcePath, const char *folder, const char *scheme);
+
 FDK_END_DECLS
 
 #endif
