@@ -36,6 +36,9 @@ int vexa_bfRemoveColoring = 1;
 int vexa_bfSchemeTypes = 3;
 int vexa_bfCancelled = 0;
 
+extern "C" int vexa_BatchFilterScheme(FdkObjectId source, FdkObjectId schemeDoc, const char *category, int closeReport,
+                                      int showMessages);
+
 namespace {
 
 const char *const kBatchTable = "VEXA - Batch Filtering";
@@ -226,6 +229,7 @@ void vexa_RefreshBatchFilterDialog(void) {
     qf_StrFree(&entry);
     int kind = vexa_GetConfigDocKind(doc, VEXA_SCHEME_TABLE_FILTER);
     FdkStrings categories{0, nullptr};
+    qf_StrListInit(&categories, 0, 0);
     if (kind == 2) {
         FdkStrings found = xpath_FindAllValues(doc, 0, 0, "//CategorySettings/Name!=''", 0);
         qf_StrListAppendList(&categories, &found, 0, 1);
@@ -248,6 +252,7 @@ void vexa_RefreshBatchFilterDialog(void) {
     qf_StrListFree(&categories);
 
     FdkStrings patterns{0, nullptr};
+    qf_StrListInit(&patterns, 0, 0);
     qf_StrListAppendList(&patterns, &vexa_bfOutputFolderPatterns, 1, 1);
     fillPopup(dlg, 20, 21, &patterns);
     qf_StrListFree(&patterns);
@@ -605,4 +610,11 @@ void vexa_OpenBatchFilterDialog(int prepareOnly) {
     // Whatever closed the dialog, the settings document it held goes back.
     vexa_ReleaseMainSettingsDoc();
     FdkErrno = 0;
+}
+
+// TEMPORARY until the batch run lands: its entry point.
+extern "C" int vexa_BatchFilterScheme(FdkObjectId source, FdkObjectId schemeDoc, const char *category, int closeReport,
+                                      int showMessages) {
+    (void)source, (void)schemeDoc, (void)category, (void)closeReport, (void)showMessages;
+    return 0;
 }
