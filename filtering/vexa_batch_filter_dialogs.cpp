@@ -384,10 +384,11 @@ void vexa_RefreshBatchFilterOptions(void) {
 
 void vexa_BrowseVariableTemplatesFolder(int item) {
     FdkObjectId dlg = dlg2();
-    if (!dlg)
+    if (!dlg || item != 6)
         return;
+    const int folderItem = 5;
     std::string base = sourceFolder();
-    char *text = itemText(dlg, item);
+    char *text = itemText(dlg, folderItem);
     if (qf_StrIEqual(text, VEXA_SAME_FOLDER))
         qf_StrAssign(&text, "");
     qf_NormalizePath(&text, 0, 0);
@@ -413,7 +414,7 @@ void vexa_BrowseVariableTemplatesFolder(int item) {
         char *relative = nullptr;
         if (base.empty() || !qf_GetRelativePath(base.c_str(), 0, chosen, &relative, 0)) {
             // No relative path leads there (another drive): the folder as it was chosen.
-            showFolderItem(dlg, item, chosen);
+            showFolderItem(dlg, folderItem, chosen);
         } else {
             std::string rel = relative;
             while (!rel.empty() && (rel[0] == '\\' || rel[0] == '/'))
@@ -423,7 +424,7 @@ void vexa_BrowseVariableTemplatesFolder(int item) {
             for (char &c : rel)
                 if (c == '\\')
                     c = '/';
-            showFolderItem(dlg, item, rel.c_str());
+            showFolderItem(dlg, folderItem, rel.c_str());
         }
         qf_StrFree(&relative);
         vexa_RefreshBatchFilterOptions();
