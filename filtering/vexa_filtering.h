@@ -50,6 +50,9 @@ void vexa_ViewBatchFilterSchemes(void);
 /* Non-zero when the batch run went ahead. */
 int vexa_ContinueBatchFilter(void);
 void vexa_CloseBatchFilterDialog(void);
+/* Batch Filter (2), run nested in Continue: 1 when the dialog ran (its items stay readable until
+ * it is closed), 0 when its resource is missing or with prepareOnly. */
+int vexa_OpenBatchFilterOptions(int prepareOnly);
 void vexa_RefreshBatchFilterOptions(void);
 void vexa_BrowseVariableTemplatesFolder(int item);
 int vexa_CheckVariableTemplates(int showResult);
