@@ -92,6 +92,9 @@ char *vexa_MakeBatchFileName(const char *outputFileName, const char *scheme, int
                              const char *folderName, const char *pattern);
 /* 1 when the pattern holds <scheme_name> or <scheme_num>. */
 int vexa_PatternHasSchemePlaceholder(const char *pattern);
+/* 1 when a relative path ("/" or "\\" separated) stays inside the folder it is put under: not
+ * absolute, no drive, no "." or ".." part. */
+int vexa_BatchPathStaysInside(const char *relative);
 
 /* ---- the batch run and its post-processing */
 /* The scheme data file entry that names the local copy of the main settings document. */
@@ -107,6 +110,22 @@ FdkStrings vexa_ListOpenConfigDocs(int fileNames, int addLocal);
  * file names lose the strip lists' entries (ignoring case); the first file by name whose rest
  * holds the scheme's rest, or is held in it, is the template; an empty rest matches nothing. */
 char *vexa_ImportBatchVariables(FdkObjectId doc, const char *sourcePath, const char *folder, const char *scheme);
+/* Sets the target's metadata packet from the template's metadata table (named by
+ * vexa_bfMetadataTableId): the seven properties, each from column 2 of the row whose column 1
+ * names it; with report the outcome goes to the report. 1 when metadata was set (and reported). */
+int vexa_ImportBatchMetadata(FdkObjectId target, FdkObjectId templateDoc, int report);
+/* The post-processing of a filtered copy (a document, or a book with its documents): root
+ * attributes, the variable template's variable formats, metadata, element boundaries, the book
+ * update and the PDF and XML saves into their subfolders of the output folder; every step is
+ * written to the report. */
+void vexa_PostProcessBatchBook(FdkObjectId obj, const char *sourcePath, const char *outputPath, const char *scheme,
+                               int number, const char *folderName);
+/* Filters the source once per filter scheme of the scheme data document into one output folder
+ * per scheme beside the source and post-processes each copy, writing every step to a report
+ * beside the source (closed at the end with closeReport, else brought to the front). 0 when the
+ * document holds no filter schemes (or no report could be made), else 1. */
+int vexa_BatchFilterScheme(FdkObjectId source, FdkObjectId schemeDoc, const char *category, int closeReport,
+                           int showMessages);
 
 FDK_END_DECLS
 

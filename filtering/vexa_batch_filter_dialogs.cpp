@@ -36,9 +36,6 @@ int vexa_bfRemoveColoring = 1;
 int vexa_bfSchemeTypes = 3;
 int vexa_bfCancelled = 0;
 
-extern "C" int vexa_BatchFilterScheme(FdkObjectId source, FdkObjectId schemeDoc, const char *category, int closeReport,
-                                      int showMessages);
-
 namespace {
 
 const char *const kBatchTable = "VEXA - Batch Filtering";
@@ -613,9 +610,3 @@ void vexa_OpenBatchFilterDialog(int prepareOnly) {
     FdkErrno = 0;
 }
 
-// TEMPORARY until the batch run lands: its entry point.
-extern "C" int vexa_BatchFilterScheme(FdkObjectId source, FdkObjectId schemeDoc, const char *category, int closeReport,
-                                      int showMessages) {
-    (void)source, (void)schemeDoc, (void)category, (void)closeReport, (void)showMessages;
-    return 0;
-}
