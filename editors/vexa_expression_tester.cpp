@@ -167,10 +167,10 @@ void vexa_TesterGetMatches(void) {
         matches = vexa_EvaluateSchemeExpression(vexa_testerDoc, 0, entries.val[selected]);
     }
     qf_StrListFree(&entries);
-    if (matches.len) {
+    // Document order of the main flow; what lies outside it is dropped. (Keeping only a subtree
+    // of the matches would empty the list: a match's ancestors are rarely matches too.)
+    if (matches.len)
         qf_SortElementsByDocOrder(vexa_testerDoc, 0, 0, &matches);
-        qf_KeepIdsInSubtree(vexa_testerDoc, 0, 0, &matches);
-    }
     vexa_testerMatches = matches;
     // Matches outside the main flow are gone: a list left empty is no match at all.
     if (vexa_testerMatches.len) {

@@ -17,7 +17,7 @@
 #include "../foundation/qf_translate.h"
 #include "../host/fdk.h"
 #include "vexa_messages.h"
-#include "vexa_profile.h"
+#include "vexa_local_settings.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ void addDialog(FdkStrings *strings, FdkObjectId *dialog) {
     if (!*dialog)
         return;
     FdkStrings labels = qf_CollectDialogLabels(*dialog, 0, 1, 1, 0, 1);
-    qf_StrListAppendList(strings, &labels, 1, 0);
+    for (uint32_t i = 0; i < labels.len; i++)
+        qf_StrListAppend(strings, labels.val[i]);
     qf_StrListFree(&labels);
     qf_CloseDialog(*dialog);
     *dialog = 0;
@@ -120,7 +121,9 @@ FdkStrings tableStrings(int table) {
         break;
     }
     FdkStrings once{0, nullptr};
-    qf_StrListAppendList(&once, &s, 0, 0);
+    for (uint32_t i = 0; i < s.len; i++)
+        if (qf_StrListIndexOf(&once, s.val[i], 1) < 0)
+            qf_StrListAppend(&once, s.val[i]);
     qf_StrListFree(&s);
     return once;
 }
