@@ -96,15 +96,16 @@ TEST_F(XPathEditing, ARuleWithItsExpressionsAndTheHistoryAreSaved) {
 
 TEST_F(XPathEditing, TheTesterSelectsWhatBothExpressionsOfARuleSelect) {
     // The second rule of the sample coloring scheme: expert content, and paragraphs or items.
+    std::string install = "open " + hostPath((kResources / "samples" / "Install.fm").string()) + "\n";
     std::string editor = "dialog 8\n  pick 11 \"Coloring\"\n  pick 24 1\n  click 47\n  click 51\nend\n";
-    HostRun all = run("open resources/samples/Install.fm\n" + editor +
+    HostRun all = run(install + editor +
                       "dialog 9\n  click 6\n  click 8\n  click 11\nend\ncommand 22\nselection\n");
     ASSERT_EQ(all.status, 0) << all.out;
     EXPECT_NE(all.out.find("The Expression Tester shows which elements"), std::string::npos) << "first use";
     EXPECT_NE(all.out.find("selection in Install.fm: element /Chapter/Section[2]/List/Item[2]"), std::string::npos)
         << all.out;
     // The first expression alone selects the Note in between.
-    HostRun one = run("open resources/samples/Install.fm\n" + editor +
+    HostRun one = run(install + editor +
                       "dialog 9\n  pick 5 1\n  click 6\n  click 8\n  click 11\nend\ncommand 22\nselection\n");
     ASSERT_EQ(one.status, 0) << one.out;
     EXPECT_NE(one.out.find("selection in Install.fm: element /Chapter/Section/Note"), std::string::npos) << one.out;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "doclib/qf_open_save.h"
+#include "doclib/qf_ranges.h"
 #include "editors/vexa_editors.h"
 #include "foundation/qf_dialogs.h"
 #include "foundation/qf_lists.h"
@@ -164,6 +165,53 @@ TEST_F(XPathEditor, ANewRuleFromEddKeepsItsColourWhenItsStyleChanges) {
          click(51)},
         {"<from EDD>"});
     EXPECT_EQ(settings, (Values{"<from EDD>", "1", "False", "False", "None"}));
+}
+
+TEST_F(XPathEditor, CategoriesAreRenamedUnderTheRulesOfBothTreesAndTheLastIsKept) {
+    const char *kXPathCategories = "//SchemeCategories_XPath/SchemeCategory/CategorySettings/Name";
+    struct Case {
+        const char *answer;
+        Values expected;
+        const char *message; // or null: none shown
+    } cases[] = {
+        {"Sample book", {"Sample book (XPath)"}, "VEXA_MSG_STGS_EDIT_8"}, // a classic category's name
+        {"CONFIG FILE: mine", {"Sample book (XPath)"}, "VEXA_MSG_STGS_EDIT_36"},
+        {"  Manuals ", {"Manuals"}, nullptr},
+    };
+    for (const Case &c : cases) {
+        emu::clearAlerts();
+        Values got;
+        run({click(6), capture(kXPathCategories, got), click(51)}, {c.answer});
+        EXPECT_EQ(got, c.expected) << c.answer;
+        if (c.message)
+            EXPECT_TRUE(shown(c.message)) << c.answer;
+        else
+            EXPECT_TRUE(emu::alerts().empty()) << c.answer;
+    }
+    emu::clearAlerts();
+    Values left;
+    run({click(8), capture(kXPathCategories, left), click(51)});
+    EXPECT_EQ(left, (Values{"Sample book (XPath)"}));
+    EXPECT_TRUE(shown("VEXA_MSG_STGS_EDIT_6")) << "the last category stays";
+}
+
+TEST_F(XPathEditor, ARuleShownWithoutColourKeepsItWhenItsStyleChanges) {
+    Values settings;
+    std::string shownColor;
+    run({pick(11, "Coloring"), pick(24, 1), inspect([&](FdkObjectId dlg) {
+             FdkObjectId rule = vexa_GetSelectionElement(VEXA_ITEM_RULE, VEXA_TREE_XPATH);
+             FdkObjectId name = vexa_GetItemNameElement(vexa_mainSettingsDoc, rule, VEXA_ITEM_RULE);
+             qf_SetElementText(vexa_mainSettingsDoc, name, "", QF_LOC_CONTENT);
+             vexa_RefreshXPathSchemeEditor(666, 666, 666);
+             char *text = qf_GetItemText(dlg, 31, "");
+             shownColor = text;
+             qf_StrFree(&text);
+         }),
+         pick(36, "Strikethrough"),
+         capture("//SchemeCategories_XPath/SchemeCategory/ColoringSchemes/Scheme[1]/Rule[2]/RuleSettings/*", settings),
+         click(51)});
+    EXPECT_EQ(shownColor, "<no color>");
+    EXPECT_EQ(settings, (Values{"", "2", "0", "0", "None"})) << "the placeholder is never stored";
 }
 
 TEST_F(XPathEditor, SteppingThroughTheTesterMatches) {
