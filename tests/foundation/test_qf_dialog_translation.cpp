@@ -2,6 +2,7 @@
 #include <string>
 
 #include "foundation/qf_dialog_translation.h"
+#include "doclib/qf_host_utils.h"
 #include "doclib/qf_text_cells.h"
 #include "foundation/qf_dialogs.h"
 #include "foundation/qf_language_upkeep.h"
