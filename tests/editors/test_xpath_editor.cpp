@@ -25,6 +25,8 @@ using Values = std::vector<std::string>;
 const char *const kBeginnerExpressions =
     "//SchemeCategories_XPath/SchemeCategory/FilterSchemes/Scheme[1]/XPathExpressions/XPathExpression";
 const char *const kReviewRules = "//SchemeCategories_XPath/SchemeCategory/ColoringSchemes/Scheme[1]/Rule/RuleSettings/Name";
+const char *const kSecondRuleExpressions =
+    "//SchemeCategories_XPath/SchemeCategory/ColoringSchemes/Scheme[1]/Rule[2]/XPathExpressions/XPathExpression";
 const char *const kThirdRule = "//SchemeCategories_XPath/SchemeCategory/ColoringSchemes/Scheme[1]/Rule[3]/RuleSettings/*";
 
 Values toValues(const FdkStrings &l) { return Values(l.val, l.val + l.len); }
@@ -212,6 +214,46 @@ TEST_F(XPathEditor, ARuleShownWithoutColourKeepsItWhenItsStyleChanges) {
          click(51)});
     EXPECT_EQ(shownColor, "<no color>");
     EXPECT_EQ(settings, (Values{"", "2", "0", "0", "None"})) << "the placeholder is never stored";
+}
+
+TEST_F(XPathEditor, ALongHistoryEntryIsSavedWhole) {
+    std::string longExpression = "//Para[@note='" + std::string(1200, 'x') + "']";
+    const std::string tail = "\" />\n          </text>\n        </element>\n      </element>\n    </element>\n  </flow>";
+    std::string text = replaced(shippedText(), "t=\"//*[@audience='beginner']" + tail, "t=\"" + longExpression + tail);
+    ASSERT_NE(text.find(longExpression), std::string::npos) << "the history's last entry in the fixture";
+    docs::writeFile(master, text);
+    run({click(50)});
+    EXPECT_EQ(vexa_mainSettingsDoc, 0u);
+    std::string saved = docs::readFile(master);
+    EXPECT_NE(saved.find("t=\"" + longExpression + "\""), std::string::npos) << "not cut at 1000 characters";
+}
+
+TEST_F(XPathEditor, PrepareOnlyLeavesTheDialogAndReleasesTheSettings) {
+    vexa_OpenXPathSchemeEditor(1);
+    EXPECT_NE(vexa_xpathEditorDialog, 0u);
+    EXPECT_EQ(vexa_mainSettingsDoc, 0u) << "the settings document is not held";
+    vexa_xpathEditorDialog = qf_CloseDialog(vexa_xpathEditorDialog);
+    vexa_OpenExpressionTester(1);
+    EXPECT_NE(vexa_testerDialog, 0u);
+    vexa_testerDialog = qf_CloseDialog(vexa_testerDialog);
+}
+
+TEST_F(XPathEditor, ADoubleClickInTheTesterEditsTheExpressionInTheEditor) {
+    FdkObjectId doc = qf_OpenDoc(shippedPath("samples/Install.fm").c_str(), 0, 0, 1, 1, 0, 1);
+    ASSERT_NE(doc, 0u);
+    Values entries, stored;
+    emu::scriptDialog(8, {pick(11, "Coloring"), pick(24, 1), click(47), capture(kSecondRuleExpressions, stored),
+                          click(51)});
+    emu::scriptDialog(9, {doubleClick(5, 2), inspect([&](FdkObjectId dlg) {
+                              FdkStrings l = qf_GetListLabels(dlg, 5, "");
+                              entries = toValues(l);
+                              qf_StrListFree(&l);
+                          }),
+                          click(11)});
+    emu::scriptDialog(QF_DLG_DROP_DOWN, {setText(3, "//Item"), click(4)});
+    vexa_OpenXPathSchemeEditor(0);
+    EXPECT_EQ(entries, (Values{"(test all)", "//*[@audience='expert']", "//Item"}));
+    EXPECT_EQ(stored, (Values{"//*[@audience='expert']", "//Item"}));
 }
 
 TEST_F(XPathEditor, SteppingThroughTheTesterMatches) {
