@@ -256,6 +256,18 @@ TEST_F(XPathEditor, ADoubleClickInTheTesterEditsTheExpressionInTheEditor) {
     EXPECT_EQ(stored, (Values{"//*[@audience='expert']", "//Item"}));
 }
 
+TEST_F(XPathEditor, AFailedSaveKeepsTheHistoryForTheNextOk) {
+    run({click(44), inspect([](FdkObjectId) { emu::injectFailure("FdkSave", 1, FDK_E_BAD_ARGUMENT); }), click(50),
+         click(50)},
+        {"//Item"});
+    EXPECT_TRUE(shown("VEXA_MSG_STGS_EDIT_38"));
+    std::string saved = docs::readFile(master);
+    size_t history = saved.rfind("tag=\"XPathHistory\"");
+    ASSERT_NE(history, std::string::npos);
+    EXPECT_NE(saved.find("t=\"//Item\"", history), std::string::npos) << "the history of the second OK";
+    EXPECT_NE(saved.find("t=\"//Section[@status='draft']\"", history), std::string::npos);
+}
+
 TEST_F(XPathEditor, SteppingThroughTheTesterMatches) {
     FdkObjectId doc = qf_OpenDoc(shippedPath("samples/Install.fm").c_str(), 0, 0, 1, 1, 0, 1);
     ASSERT_NE(doc, 0u);
