@@ -115,8 +115,11 @@ TEST_F(XPathEditing, CommandTwentyNineMakesTheShippedLanguageFileAndThirtyKeepsI
     HostRun made = run("alert yes\ncommand 29\nsave QF_TranslationFileTemplate.fm " + out("made.fm") + "\n");
     ASSERT_EQ(made.status, 0) << made.out;
     std::string shipped = readNativeFile(kResources / "VEXA_Strings_Dialogs_English.fm");
-    EXPECT_EQ(readNativeFile(base / "out" / "made.fm"), shipped);
-    EXPECT_NE(made.out.find("Total strings: 230\nTotal unmatched existing strings: 0"), std::string::npos) << made.out;
+    EXPECT_EQ(readNativeFile(base / "out" / "made.fm"), shipped)
+        << "resources/VEXA_Strings_Dialogs_English.fm is not what command 29 makes now; make it again with\n"
+           "  vexa-host -e 'alert yes' -e 'command 29' -e 'save QF_TranslationFileTemplate.fm "
+           "resources/VEXA_Strings_Dialogs_English.fm'";
+    EXPECT_NE(made.out.find("\nTotal unmatched existing strings: 0"), std::string::npos) << made.out;
 
     // A row whose key the plug-in no longer uses is marked; the second update adds and marks nothing.
     std::string stale = shipped;
@@ -133,7 +136,7 @@ TEST_F(XPathEditing, CommandTwentyNineMakesTheShippedLanguageFileAndThirtyKeepsI
               "")
         << "the missing key is added at the end of its table";
     EXPECT_EQ(readNativeFile(base / "out" / "twice.fm"), once);
-    EXPECT_NE(updated.out.find("Total strings: 230\nTotal unmatched existing strings: 1"), std::string::npos);
+    EXPECT_NE(updated.out.find("\nTotal unmatched existing strings: 1"), std::string::npos) << updated.out;
 }
 
 TEST_F(XPathEditing, InGermanTheEditorIsTranslatedAndNoLanguageFileIsMade) {
