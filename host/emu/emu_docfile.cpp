@@ -1080,6 +1080,7 @@ Loaded parseText(const std::string &bytes, const std::string &windowsPath, std::
             return out;
         }
         buildBookElements(b);
+        b->xmp = root.attribute("xmp").value();
         out.book = b;
         return out;
     }
@@ -1201,7 +1202,7 @@ bool plainElement(pugi::xml_node parent, Element *e, std::string &reason) {
     return true;
 }
 
-bool plainXml(Document *d, const std::string &structApp, std::string &out, std::string &reason) {
+bool xmlHead(const std::string &structApp, std::string &out, std::string &reason) {
     out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     if (!structApp.empty()) {
         if (structApp.find("?>") != std::string::npos || !xmlText(structApp)) {
@@ -1210,6 +1211,12 @@ bool plainXml(Document *d, const std::string &structApp, std::string &out, std::
         }
         out += "<?structure-application " + structApp + "?>\n";
     }
+    return true;
+}
+
+bool plainXml(Document *d, const std::string &structApp, std::string &out, std::string &reason) {
+    if (!xmlHead(structApp, out, reason))
+        return false;
     pugi::xml_document x;
     if (d->mainFlow && d->mainFlow->root && !plainElement(x, d->mainFlow->root, reason))
         return false;
@@ -1305,10 +1312,27 @@ bool writeHostFile(const std::string &windowsPath, const std::string &bytes, std
     return writeFile(windowsPath, bytes, reason);
 }
 
+bool plainBookXml(const std::vector<Document *> &docs, const std::string &structApp, std::string &out,
+                  std::string &reason) {
+    if (!xmlHead(structApp, out, reason))
+        return false;
+    pugi::xml_document x;
+    pugi::xml_node book = x.append_child("Book");
+    for (Document *d : docs)
+        if (d->mainFlow && d->mainFlow->root && !plainElement(book, d->mainFlow->root, reason))
+            return false;
+    std::ostringstream body;
+    x.save(body, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    out += body.str() + "\n";
+    return true;
+}
+
 bool saveBook(Book *book, const std::string &windowsPath, std::string &reason) {
     pugi::xml_document x;
     pugi::xml_node root = x.append_child(kBookRoot);
     root.append_attribute("version") = 1;
+    if (!book->xmp.empty())
+        root.append_attribute("xmp") = book->xmp.c_str();
     writeBookComponents(root, book->first);
     std::ostringstream out;
     x.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
