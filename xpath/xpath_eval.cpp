@@ -138,6 +138,9 @@ struct TagCache {
         const char *tag = nullptr;
     };
     Recent recent[64];
+    // The attributes of the element read last (an attribute step, then its predicate's value).
+    FdkObjectId attrsDoc = 0, attrsElement = 0;
+    FdkAttributes attrs{0, nullptr};
 };
 TagCache tagCache;
 
@@ -145,6 +148,23 @@ void forgetTags() {
     tagCache.names.clear();
     for (TagCache::Recent &r : tagCache.recent)
         r = TagCache::Recent{};
+    FdkFreeAttributes(&tagCache.attrs);
+    tagCache.attrs = FdkAttributes{0, nullptr};
+    tagCache.attrsDoc = tagCache.attrsElement = 0;
+}
+
+// The element's attributes from the cache while a query holds it (null otherwise: the caller
+// reads them itself).
+const FdkAttributes *heldAttributes(FdkObjectId doc, FdkObjectId element) {
+    if (!tagCache.holds || !doc)
+        return nullptr;
+    if (tagCache.attrsDoc != doc || tagCache.attrsElement != element) {
+        FdkFreeAttributes(&tagCache.attrs);
+        tagCache.attrs = FdkGetAttributes(doc, element);
+        tagCache.attrsDoc = doc;
+        tagCache.attrsElement = element;
+    }
+    return &tagCache.attrs;
 }
 
 // The tag of a definition of the document, from the cache; null when the host gave none (the
@@ -227,6 +247,8 @@ FdkStrings operandValues(FdkObjectId doc, int node, int attr, int prop, const ch
         xpath_GetFmProperty(doc, static_cast<FdkObjectId>(node), attr, prop, &list);
     } else if (attr < 0) {
         appendOwned(&list, qf_GetElementText(doc, static_cast<FdkObjectId>(node), 1, xpath_textReadLimit, 0, 0));
+    } else if (const FdkAttributes *held = heldAttributes(doc, static_cast<FdkObjectId>(node))) {
+        list = qf_GetAttrValuesFrom(held, doc, static_cast<FdkObjectId>(node), nullptr, attr, 0, xpath_useAttrDefaults);
     } else {
         list = qf_GetAttrValues(doc, static_cast<FdkObjectId>(node), nullptr, attr, 0, xpath_useAttrDefaults);
     }
@@ -452,7 +474,9 @@ FdkObjectId xpath_StepAttribute(FdkObjectId doc, FdkObjectId element, const char
     int from = attrIndex ? *attrIndex + 1 : 0;
     if (from < 0)
         from = 0;
-    FdkAttributes list = isObject(element) ? FdkGetAttributes(doc, element) : FdkAttributes{0, nullptr};
+    const FdkAttributes *held = isObject(element) ? heldAttributes(doc, element) : nullptr;
+    FdkAttributes own = held || !isObject(element) ? FdkAttributes{0, nullptr} : FdkGetAttributes(doc, element);
+    const FdkAttributes &list = held ? *held : own;
     bool any = isWild(test) || isAnyNode(test);
     int found = -1;
     for (int i = from; list.val && i < static_cast<int>(list.len); i++) {
@@ -461,7 +485,7 @@ FdkObjectId xpath_StepAttribute(FdkObjectId doc, FdkObjectId element, const char
             break;
         }
     }
-    FdkFreeAttributes(&list);
+    FdkFreeAttributes(&own);
     if (attrIndex)
         *attrIndex = found;
     return found >= 0 ? element : kNoNode;
