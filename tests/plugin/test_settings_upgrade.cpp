@@ -194,3 +194,122 @@ TEST_F(SettingsUpgrade, AFailedUpgradeLeavesTheOriginalAndTheBackupWhole) {
 }
 
 } // namespace
+
+namespace {
+
+using Migration = SettingsUpgrade;
+
+TEST_F(Migration, TheLegacyClassicTreeReplacesTheCurrentOneInTheCurrentLayout) {
+    std::string legacy = writeDoc("legacy.fm", fixture("legacy_1x_main_settings.fm"));
+    emu::answerAlerts({true, true});
+    emu::answerFileChooser(legacy);
+    vexa_MigrateLegacyMainSettings();
+    EXPECT_TRUE(lastAlertHas("completed successfully")) << emu::alerts().back().text;
+    EXPECT_EQ(docs::readFile(legacy), fixture("legacy_1x_main_settings.fm"));
+    EXPECT_FALSE(isOpen(legacy));
+    EXPECT_FALSE(isOpen(master));
+    EXPECT_EQ(docs::readFile(local), docs::readFile(master));
+
+    vexa_mainSettingsDoc = vexa_OpenMainSettingsDoc(1, 0, 1);
+    ASSERT_NE(vexa_mainSettingsDoc, 0u);
+    FdkStrings names = vexa_ListCategoryNames(1, 1);
+    std::vector<std::string> categories(names.val, names.val + names.len);
+    qf_StrListFree(&names);
+    EXPECT_EQ(categories, (std::vector<std::string>{"Legacy manuals", "Sample book (XPath)"}));
+    EXPECT_EQ(vexa_LoadColoringScheme("Legacy manuals", "Status", 0), VEXA_SCHEME_LOADED);
+    ASSERT_EQ(vexa_colorRuleCount, 2);
+    EXPECT_STREQ(vexa_colorRules[0].colorName, "Green");
+    EXPECT_STREQ(vexa_colorRules[1].bkgdColorName, "None");
+    EXPECT_EQ(vexa_LoadFilterScheme(0, "Legacy manuals", "Internal", 0), 1);
+    vexa_ReleaseMainSettingsDoc();
+}
+
+TEST_F(Migration, AFailedStepOrSaveOfTheLegacyMigrationChangesNothing) {
+    std::string legacy = writeDoc("legacy.fm", fixture("legacy_1x_main_settings.fm"));
+    std::string before = docs::readFile(master);
+    struct Case {
+        const char *op;
+        const char *message;
+    } cases[] = {
+        {"FdkCopySelection", "An unknown error occurred."},
+        {"FdkPasteClipboard", "An unknown error occurred."},
+        {"FdkSave", "could not be saved to:"},
+    };
+    for (const Case &c : cases) {
+        emu::injectFailure(c.op, 1, FDK_E_FILE_IO);
+        emu::answerAlerts({true, true});
+        emu::answerFileChooser(legacy);
+        vexa_MigrateLegacyMainSettings();
+        EXPECT_TRUE(lastAlertHas(c.message)) << c.op << ": " << emu::alerts().back().text;
+        EXPECT_EQ(docs::readFile(master), before) << c.op;
+        EXPECT_FALSE(isOpen(master)) << c.op;
+        emu::clearFailures();
+    }
+}
+
+TEST_F(Migration, PredecessorSchemesBecomeANewCategoryAndASecondRunTakesTheNextName) {
+    FdkObjectId source = docs::open(writeDoc("master_settings.fm", fixture("predecessor_master_settings.fm")));
+    ASSERT_NE(source, 0u);
+    emu::answerAlerts({true, true, true});
+    vexa_MigratePredecessorSettings();
+    EXPECT_TRUE(lastAlertHas("Filter:  2\nColoring:  1\nValidation:  1\n\nMaster attributes migrated:  2"))
+        << emu::alerts().back().text;
+    EXPECT_EQ(vexa_mainSettingsDoc, 0u);
+    EXPECT_EQ(docs::readFile(local), docs::readFile(master));
+
+    emu::answerAlerts({true, false, true});
+    vexa_MigratePredecessorSettings();
+    EXPECT_TRUE(lastAlertHas("Master attributes migrated:  0")) << emu::alerts().back().text;
+
+    vexa_mainSettingsDoc = vexa_OpenMainSettingsDoc(1, 0, 1);
+    ASSERT_NE(vexa_mainSettingsDoc, 0u);
+    FdkStrings names = vexa_ListCategoryNames(1, 0);
+    std::vector<std::string> categories(names.val, names.val + names.len);
+    qf_StrListFree(&names);
+    EXPECT_EQ(categories, (std::vector<std::string>{"Sample book", "Brackenloom", "Brackenloom2"}));
+    EXPECT_EQ(vexa_LoadColoringScheme("Brackenloom", "Review", 0), VEXA_SCHEME_LOADED);
+    ASSERT_EQ(vexa_colorRuleCount, 3);
+    EXPECT_STREQ(vexa_colorRules[1].colorName, "<from EDD>");
+    EXPECT_EQ(vexa_colorRules[1].matchAll, 1u);
+    EXPECT_EQ(vexa_colorRules[1].attrs.len, 2u);
+    EXPECT_EQ(vexa_colorRules[2].style, 2);
+    EXPECT_EQ(vexa_colorRules[2].override, 1u);
+    EXPECT_EQ(texts(vexa_mainSettingsDoc, "//SchemeCategory[CategorySettings/Name='Brackenloom']//Rule/RuleSettings/Name"),
+              (std::vector<std::string>{"1  Red", "2  <from EDD>", "3  Blue"}));
+    EXPECT_EQ(vexa_LoadFilterScheme(0, "Brackenloom2", "Web", 0), 1);
+    EXPECT_EQ(vexa_LoadValidationScheme("Brackenloom", "Allowed", 0), 1);
+    EXPECT_EQ(texts(vexa_mainSettingsDoc, "//SchemeCategory[CategorySettings/Name='Brackenloom']//SchemeSettings/Comment"),
+              std::vector<std::string>(4, "Scheme migrated from Brackenloom."));
+    // The library: new values appended to an attribute it has, a new attribute at its end.
+    EXPECT_EQ(texts(vexa_mainSettingsDoc, "//AttributeList/Attribute[Name='status']/Value"),
+              (std::vector<std::string>{"draft", "final", "review"}));
+    EXPECT_EQ(texts(vexa_mainSettingsDoc, "//AttributeList/Attribute[Name='output']/Value"),
+              (std::vector<std::string>{"print", "web"}));
+    vexa_ReleaseMainSettingsDoc();
+    FdkClose(source, 1);
+}
+
+TEST_F(Migration, PredecessorMigrationRefusesAndAFailedSaveIsReported) {
+    std::string before = docs::readFile(master);
+    emu::answerAlerts({true, true, true});
+    vexa_MigratePredecessorSettings();
+    EXPECT_TRUE(lastAlertHas("There is currently no document active."));
+
+    FdkObjectId other = docs::open(master);
+    emu::answerAlerts({true, true, true});
+    vexa_MigratePredecessorSettings();
+    EXPECT_TRUE(lastAlertHas("does not appear to be a Brackenloom master settings document"));
+    FdkClose(other, 1);
+
+    FdkObjectId source = docs::open(writeDoc("master_settings.fm", fixture("predecessor_master_settings.fm")));
+    emu::injectFailure("FdkSave", 1, FDK_E_FILE_IO);
+    emu::answerAlerts({true, true, true});
+    vexa_MigratePredecessorSettings();
+    EXPECT_TRUE(lastAlertHas("could not be saved to:\n\n" + master)) << emu::alerts().back().text;
+    EXPECT_EQ(docs::readFile(master), before);
+    EXPECT_FALSE(isOpen(master));
+    EXPECT_EQ(vexa_mainSettingsDoc, 0u);
+    FdkClose(source, 1);
+}
+
+} // namespace
