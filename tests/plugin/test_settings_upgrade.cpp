@@ -5,7 +5,6 @@
 
 #include "coloring/vexa_validation.h"
 #include "doclib/qf_session_docs.h"
-#include "foundation/qf_dialogs.h"
 #include "foundation/qf_lists.h"
 #include "foundation/qf_system.h"
 #include "editors/vexa_editors.h"
@@ -24,20 +23,28 @@ const char *kPre300 = "pre300_main_settings.fm";
 
 class SettingsUpgrade : public MainSettingsTest {
 protected:
-    // The common dialogs' results are set up once per session and kept: before the first test.
-    static void SetUpTestSuite() { qf_InitDialogResults(); }
     void SetUp() override {
+        // What an earlier test left loaded is not this test's to free.
+        vexa_FreeColorRules();
+        vexa_FreeFilterRows();
+        vexa_FreeValidationScheme();
+        qf_StrFree(&vexa_activeColoringScheme);
+        qf_StrFree(&vexa_mainSettingsPath);
+        qf_StrFree(&vexa_localCopyPath);
+        vexa_FreeMessageTexts();
         MainSettingsTest::SetUp();
         // The template the 3.00 upgrade imports lies beside the plug-in: the shipped one.
         std::string templ = shippedPath("VEXA_MainSettings_Template.fm");
-        qf_StrAssign(&vexa_clientFolder, templ.substr(0, templ.rfind('\\')).c_str());
+        savedClientFolder = vexa_clientFolder;
+        vexa_clientFolder = qf_StrCopy(templ.substr(0, templ.rfind('\\')).c_str());
+        keepStatusWindowState();
     }
     void TearDown() override {
-        vexa_FreeFilterRows();
-        vexa_FreeValidationScheme();
         qf_StrFree(&vexa_clientFolder);
+        vexa_clientFolder = savedClientFolder;
         MainSettingsTest::TearDown();
     }
+    char *savedClientFolder = nullptr;
     static std::string fixture(const std::string &name) { return docs::readFile(docs::fixturePath("settings/" + name)); }
     // A copy of a fixture of the older layouts in the test's folder, as the master.
     std::string masterFrom(const std::string &name) {
@@ -133,6 +140,8 @@ TEST_F(SettingsUpgrade, AnOldDocumentIsUpgradedAfterABackupWithNothingLost) {
     EXPECT_EQ(texts(vexa_mainSettingsDoc, "//AttributeList/Attribute/Name"),
               (std::vector<std::string>{"audience", "product", "status"}));
     vexa_ReleaseMainSettingsDoc();
+    vexa_FreeFilterRows();
+    vexa_FreeValidationScheme();
 
     // The saved file, read again, is the expected canonical document.
     FdkObjectId saved = docs::open(path, false);
@@ -222,6 +231,7 @@ TEST_F(Migration, TheLegacyClassicTreeReplacesTheCurrentOneInTheCurrentLayout) {
     EXPECT_STREQ(vexa_colorRules[1].bkgdColorName, "None");
     EXPECT_EQ(vexa_LoadFilterScheme(0, "Legacy manuals", "Internal", 0), 1);
     vexa_ReleaseMainSettingsDoc();
+    vexa_FreeFilterRows();
 }
 
 TEST_F(Migration, AFailedStepOrSaveOfTheLegacyMigrationChangesNothing) {
@@ -286,6 +296,8 @@ TEST_F(Migration, PredecessorSchemesBecomeANewCategoryAndASecondRunTakesTheNextN
     EXPECT_EQ(texts(vexa_mainSettingsDoc, "//AttributeList/Attribute[Name='output']/Value"),
               (std::vector<std::string>{"print", "web"}));
     vexa_ReleaseMainSettingsDoc();
+    vexa_FreeFilterRows();
+    vexa_FreeValidationScheme();
     FdkClose(source, 1);
 }
 
