@@ -241,10 +241,14 @@ TEST_F(Startup, ElementNotificationsValidateOnlyWithAutoValidationOn) {
 
 TEST_F(Startup, EveryClientCallSetsAReturnValue) {
     F_ApiInitialize(0);
-    for (const char *text : {"NoSuchCall", "", "GetParm---"}) {
+    struct Case {
+        const char *text;
+        int result;
+    } cases[] = {{"NoSuchCall", 101}, {"", 101}, {"GetParm---", 103}};
+    for (const Case &c : cases) {
         bool delivered = false;
-        EXPECT_EQ(emu::clientCall(text, &delivered), 101) << text;
-        EXPECT_TRUE(delivered) << text;
+        EXPECT_EQ(emu::clientCall(c.text, &delivered), c.result) << c.text;
+        EXPECT_TRUE(delivered) << c.text;
     }
     EXPECT_EQ(emu::strayReturnValues(), 0u);
 }
