@@ -110,3 +110,22 @@ char *vexa_MakeBatchFileName(const char *outputFileName, const char *scheme, int
 int vexa_PatternHasSchemePlaceholder(const char *pattern) {
     return qf_StrFind(pattern, "<scheme_name>", 0, 0) >= 0 || qf_StrFind(pattern, "<scheme_num>", 0, 0) >= 0 ? 1 : 0;
 }
+
+int vexa_BatchPathStaysInside(const char *relative) {
+    std::string r = relative ? relative : "";
+    for (char &c : r)
+        if (c == '/')
+            c = '\\';
+    if (!r.empty() && (r[0] == '\\' || r.find(':') != std::string::npos))
+        return 0;
+    for (size_t start = 0; start <= r.size();) {
+        size_t end = r.find('\\', start);
+        if (end == std::string::npos)
+            end = r.size();
+        std::string part = r.substr(start, end - start);
+        if (part == ".." || part == ".")
+            return 0;
+        start = end + 1;
+    }
+    return 1;
+}

@@ -1,9 +1,13 @@
 // The filter schemes of a batch's scheme data document.
 #include "vexa_batch.h"
 
+#include "../doclib/qf_paths_files.h"
+#include "../doclib/qf_session_docs.h"
+#include "../foundation/qf_dialogs.h"
 #include "../foundation/qf_format_buffer.h"
+#include "../foundation/qf_lists.h"
 #include "../foundation/qf_strings.h"
-#include "../host/fdk_base.h"
+#include "../host/fdk.h"
 #include "../plugin/vexa_main_settings.h"
 #include "../plugin/vexa_scheme_tables.h"
 #include "../xpath/xpath_entry.h"
@@ -41,4 +45,32 @@ FdkStrings vexa_ListConfigSchemeNames(FdkObjectId doc, const char *category, int
     FdkStrings names = xpath_FindAllValues(doc, 0, 0, query, 0);
     qf_StrFree(&query);
     return names;
+}
+
+FdkStrings vexa_ListOpenConfigDocs(int fileNames, int addLocal) {
+    FdkStrings names{0, nullptr};
+    // shown documents with a path: the held main settings document is hidden and not listed
+    FdkInts docs = qf_GetOpenDocIds(1, 0, 0, 0);
+    for (uint32_t i = 0; i < docs.len; i++) {
+        FdkObjectId doc = static_cast<FdkObjectId>(docs.val[i]);
+        int kind = vexa_GetConfigDocKind(doc, 2);
+        if (kind != 1 && kind != 2)
+            continue;
+        char *name = fileNames ? qf_GetFileName(doc, "") : FdkGetString(0, doc, FDK_P_DOC_PATH);
+        qf_StrListAppend(&names, name ? name : "");
+        if (fileNames)
+            qf_StrFree(&name);
+        else
+            FdkFreeString(name);
+    }
+    qf_IntListFree(&docs);
+    if (addLocal)
+        qf_StrListAppend(&names, VEXA_LOCAL_MAIN_SETTINGS);
+    return names;
+}
+
+int vexa_GetBatchSchemeTypes(void) {
+    int classic = qf_IsItemChecked(vexa_batchFilterDialog1, 14);
+    int xpath = qf_IsItemChecked(vexa_batchFilterDialog1, 15);
+    return classic && xpath ? 3 : classic ? 1 : 2;
 }

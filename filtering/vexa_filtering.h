@@ -5,6 +5,7 @@
 
 #include "../host/fdk_types.h"
 #include "../plugin/vexa_active_schemes.h"
+#include "vexa_batch.h"
 
 FDK_BEGIN_DECLS
 
@@ -21,10 +22,6 @@ void vexa_RestoreFilteredContent(FdkObjectId doc, const char *conditionName);
 int vexa_RestoreDocument(FdkObjectId doc, int ask, int notify);
 /* Restores every open document of the book (0: the active one); 1 when restored to the end. */
 int vexa_RestoreBook(FdkObjectId book, int ask);
-
-/* ---- the batch filter */
-/* Set when a filter, restore or batch run was cancelled by the user. */
-extern int vexa_bfCancelled;
 
 /* ---- filter scheme options */
 /* The active filter scheme's space-delimited-values and EDD-defaults flags. */
@@ -45,9 +42,7 @@ int vexa_AcceptFilterDialog(void);
 void vexa_CloseFilterDialog(void);
 
 /* ---- batch filter dialogs (dialogs 12 and 13) */
-extern FdkObjectId vexa_batchFilterDialog;
-/* The scheme types the batch runs: 1 classic, 2 XPath, 3 both (the two boxes of Batch Filter). */
-extern int vexa_bfSchemeTypes;
+/* The dialog ids and the batch globals: vexa_batch.h. */
 void vexa_OpenBatchFilterDialog(int prepareOnly);
 void vexa_BrowseBatchFilterFile(int item);
 void vexa_RefreshBatchFilterDialog(void);
@@ -55,6 +50,9 @@ void vexa_ViewBatchFilterSchemes(void);
 /* Non-zero when the batch run went ahead. */
 int vexa_ContinueBatchFilter(void);
 void vexa_CloseBatchFilterDialog(void);
+/* Batch Filter (2), run nested in Continue: 1 when the dialog ran (its items stay readable until
+ * it is closed), 0 when its resource is missing or with prepareOnly. */
+int vexa_OpenBatchFilterOptions(int prepareOnly);
 void vexa_RefreshBatchFilterOptions(void);
 void vexa_BrowseVariableTemplatesFolder(int item);
 int vexa_CheckVariableTemplates(int showResult);

@@ -374,7 +374,7 @@ void readOnlyListEditor(int item) {
 // ---------------------------------------------------------------- dialogs 12 and 13, batch filter
 
 void batchFilterFirstPage(int item) {
-    FdkObjectId dlg = vexa_batchFilterDialog;
+    FdkObjectId dlg = vexa_batchFilterDialog1;
     switch (item) {
     case 6: case 10: vexa_BrowseBatchFilterFile(item); break;
     case 9: case 22: vexa_RefreshBatchFilterDialog(); break;

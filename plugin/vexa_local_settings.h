@@ -11,6 +11,7 @@
 #define VEXA_LOCAL_SETTINGS_H
 
 #include "../host/fdk_types.h"
+#include "../filtering/vexa_batch.h"
 
 FDK_BEGIN_DECLS
 
@@ -32,38 +33,7 @@ extern char *vexa_colorDelimiter;          /* CONFIG_FILE_COLOR_DELIMITER */
 
 /* ---- filtering: the filter options and condition, filtering/vexa_filter_options.h */
 
-/* ---- batch filter */
-extern FdkStrings vexa_bfOutputFolderPatterns; /* BF_DEFAULT_OUTPUT_FOLDER_PATTERNS */
-extern char *vexa_bfPdfPattern;            /* BF_POST_PROCESS_PDF_FILENAME_PATTERN */
-extern char *vexa_bfXmlPattern;            /* BF_POST_PROCESS_XML_FILENAME_PATTERN */
-extern char *vexa_bfReportPattern;         /* BF_REPORT_FILENAME_PATTERN */
-extern char *vexa_bfRemoveColoringString;  /* BF_DEFAULT_REMOVE_COLORING_STRING */
-extern int vexa_bfRemoveColoringCaseSensitive; /* BF_REMOVE_COLORING_STRING_IS_CASE_SENSITIVE */
-extern FdkStrings vexa_bfRootAttrConfig;   /* BF_POST_PROCESS_ROOT_ATTR_CONFIG */
-extern int vexa_bfCloseReport;             /* BF_DEFAULT_CLOSE_REPORT_AFTER_BATCH_FILTER */
-extern int vexa_bfImportVariables;         /* BF_POST_PROCESS_DEFAULT_ENABLE_VAR_IMPORT */
-extern char *vexa_bfVariablesFolder;       /* BF_POST_PROCESS_DEFAULT_VAR_IMPORT_FOLDER */
-extern int vexa_bfImportMetadata;          /* BF_POST_PROCESS_DEFAULT_ENABLE_IMPORT_METADATA */
-extern char *vexa_bfMetadataTableId;       /* BF_POST_PROCESS_METADATA_TABLE_IDENTIFIER */
-extern int vexa_bfHideBoundaries;          /* BF_POST_PROCESS_DEFAULT_ENABLE_HIDE_BOUNDARIES */
-extern int vexa_bfUpdateBook;              /* BF_POST_PROCESS_DEFAULT_ENABLE_BOOK_UPDATE */
-extern int vexa_bfSavePdf;                 /* BF_POST_PROCESS_DEFAULT_ENABLE_PDF_SAVE */
-extern char *vexa_bfPdfFolder;             /* BF_POST_PROCESS_DEFAULT_PDF_DESTINATION_FOLDER */
-extern char *vexa_bfPdfJobOptions;         /* BF_POST_PROCESS_PDF_JOB_OPTIONS */
-extern FdkMetric vexa_bfPdfPageWidth;      /* from the _IN (0..450) or _CM (0..1143) page size keys; 0 none */
-extern FdkMetric vexa_bfPdfPageHeight;
-extern int vexa_bfSaveXml;                 /* BF_POST_PROCESS_DEFAULT_ENABLE_XML_SAVE */
-extern char *vexa_bfXmlFolder;             /* BF_POST_PROCESS_DEFAULT_XML_DESTINATION_FOLDER */
-extern char *vexa_bfXmlStructApp;          /* BF_POST_PROCESS_DEFAULT_XML_STRUCT_APP */
-extern FdkStrings vexa_bfVarFilterStrip;   /* BF_POST_PROCESS_VAR_IMPORT_FILTER_STRINGS_TO_REMOVE */
-extern FdkStrings vexa_bfVarFileStrip;     /* BF_POST_PROCESS_VAR_IMPORT_FILE_STRINGS_TO_REMOVE */
-extern int vexa_bfBuUpdateGeneratable;     /* BF_BU_UPDATE_GENERATABLE_FILES */
-extern int vexa_bfBuUpdateNumbering;       /* BF_BU_UPDATE_NUMBERING */
-extern int vexa_bfBuUpdateMasterPages;     /* BF_BU_UPDATE_MASTER_PAGES */
-extern int vexa_bfBuUpdateOleRefs;         /* BF_BU_UPDATE_OLE_REFS */
-extern int vexa_bfBuUpdateTextInsets;      /* BF_BU_UPDATE_TEXT_INSETS */
-extern int vexa_bfBuUpdateXrefs;           /* BF_BU_UPDATE_XREFS */
-extern int vexa_bfBuShowBookErrorLog;      /* BF_BU_SHOW_BOOK_ERROR_LOG */
+/* ---- batch filter: the batch globals read from the file, filtering/vexa_batch.h */
 
 /* ---- validation */
 extern int vexa_autoValidation;            /* VAL_AUTO_VALIDATION_ENABLED */

@@ -145,7 +145,11 @@ EMU_REGISTER_PROPS(FDK_KIND_BOOK) {
         }),
         rowIdOf(FDK_P_BOOK_FIRST_COMPONENT, [](Object *o) { return idOf(B(o)->first); }),
         rowIdOf(FDK_P_HIGHEST_ELEMENT, [](Object *o) { return B(o)->root ? B(o)->root->id : 0; }),
+        rowString<Book>(FDK_P_DOC_XMP, &Book::xmp),
         rowStored(33, PropType::Int, bookStored),
+        rowStored(FDK_P_DOC_PDF_JOB_OPTIONS, PropType::String, bookStored),
+        rowStored(FDK_P_DOC_PDF_PAGE_WIDTH, PropType::Metric, bookStored),
+        rowStored(FDK_P_DOC_PDF_PAGE_HEIGHT, PropType::Metric, bookStored),
     };
 }
 

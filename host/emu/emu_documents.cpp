@@ -339,7 +339,18 @@ bool saveBookPdf(Book *b, const std::string &target, std::string &reason) {
     if (!printedDocuments(b->id, docs, loaded, reason))
         return false;
     std::string bytes;
-    bool ok = printPdf(docs, b->title, "", bytes, reason);
+    bool ok = printPdf(docs, b->title, b->xmp, bytes, reason);
+    for (Document *d : loaded)
+        dropDocument(d);
+    return ok && writeHostFile(target, bytes, reason);
+}
+
+bool saveBookXml(Book *b, const std::string &target, const std::string &structApp, std::string &reason) {
+    std::vector<Document *> docs, loaded;
+    if (!printedDocuments(b->id, docs, loaded, reason))
+        return false;
+    std::string bytes;
+    bool ok = plainBookXml(docs, structApp, bytes, reason);
     for (Document *d : loaded)
         dropDocument(d);
     return ok && writeHostFile(target, bytes, reason);
@@ -367,15 +378,27 @@ FdkObjectId FdkSave(FdkObjectId obj, const char *path, const FdkPropVals *script
         return 0;
     }
     if (Book *b = bookOf(obj)) {
-        if (type == FDK_FILE_PDF) {
-            // one PDF of the components in book order; the book stays where it is
-            if (!saveBookPdf(b, target, reason)) {
+        bool xml = type == FDK_FILE_XML || type == FDK_FILE_SGML;
+        if (xml && target.empty()) {
+            state().lastFailure = "an export needs a path to save to";
+            outcome(FDK_E_FILE_IO);
+            return 0;
+        }
+        if (type == FDK_FILE_PDF || xml) {
+            // one PDF or XML file of the components in book order; the book stays where it is
+            if (xml ? !saveBookXml(b, target, scriptString(script, FDK_SAVE_STRUCT_APP), reason)
+                    : !saveBookPdf(b, target, reason)) {
                 state().lastFailure = reason;
                 outcome(FDK_E_FILE_IO);
                 return 0;
             }
             outcome(0);
             return obj;
+        }
+        if (type != FDK_FILE_DOCUMENT) {
+            state().lastFailure = "this host cannot write a book as files of type " + std::to_string(type);
+            outcome(FDK_E_UNSUPPORTED);
+            return 0;
         }
         if (target.empty())
             target = b->path;
@@ -621,7 +644,17 @@ int FdkDeleteObject(FdkObjectId docId, FdkObjectId obj) {
         return outcome(0);
     }
     if (auto *p = dynamic_cast<Paragraph *>(o)) {
-        if (p->elem || !p->flow || (p->flow->ufirst == p && p->flow->ulast == p))
+        if (p->elem) {
+            // An empty paragraph of a structured flow goes with the element that forms it.
+            Element *e = p->elem;
+            if (e->ownPgf != p || !e->parent || e->first || !p->anchors.empty() || pgfLocked(p))
+                return outcome(FDK_E_REFUSED);
+            Document *d = p->doc;
+            deleteElement(e);
+            markModified(d);
+            return outcome(0);
+        }
+        if (!p->flow || (p->flow->ufirst == p && p->flow->ulast == p))
             return outcome(FDK_E_REFUSED);
         (p->uprev ? p->uprev->unext : p->flow->ufirst) = p->unext;
         (p->unext ? p->unext->uprev : p->flow->ulast) = p->uprev;

@@ -236,6 +236,8 @@ struct Graphic : Object {
     Element *elem = nullptr; // 2170
     Paragraph *anchorPgf = nullptr;
     int32_t anchorOffset = 0;
+    std::vector<FdkPoint> points; // 908, polylines
+    std::string text;             // a text line's text (kind 18)
     StoredProps stored;
 };
 
@@ -291,6 +293,7 @@ struct Book : Object {
     Component *first = nullptr, *last = nullptr;
     Element *root = nullptr;
     Catalog defs; // element definitions of the book's own structure
+    std::string xmp; // 2262, kept in the book file
     std::vector<FdkObjectId> owned;
     StoredProps stored;
 };
@@ -455,6 +458,10 @@ Loaded loadFile(const std::string &windowsPath, std::string &reason);
 bool saveDocument(Document *doc, const std::string &windowsPath, int type, const std::string &structApp,
                   std::string &reason);
 bool saveBook(Book *book, const std::string &windowsPath, std::string &reason);
+// The book's documents (in book order) as one plain XML file: a "Book" element holding the
+// element tree of each document's main flow.
+bool plainBookXml(const std::vector<Document *> &docs, const std::string &structApp, std::string &out,
+                  std::string &reason);
 std::string serializeDocument(Document *doc);
 
 // ---- books (emu_books.cpp)

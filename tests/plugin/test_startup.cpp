@@ -162,15 +162,15 @@ TEST_F(Startup, EachCommandNumberReachesItsHandler) {
         {20, {false}, 0, "Uncoloring removes the coloring"}, // No: nothing more
         {20, {true}, 0, "Uncoloring removes the coloring"},
         {21, {}, 0, "There is no active document or book."}, // asked once per session
-        {22, {}, 0, "The XPath scheme editor is not available"},
+        {22, {}, 8, "VEXA Plugin - XPath Scheme Editor"},
         {23, {}, 0, nullptr},
         {24, {false}, 0, "This function will attempt to migrate settings from an ORVA 1.x"},
         {25, {}, 0, "There is no active document."},
         {26, {}, 0, "The local settings were read again."},
         {27, {false}, 0, "The main settings file is now:"},
         {28, {}, 1222, "Select Language"},
-        {29, {}, 0, "Create Dialog Strings File is not available"},
-        {30, {}, 0, "Update Dialog Strings File is not available"},
+        {29, {false}, 0, "A new language file for the plug-in's menus and dialogs"},
+        {30, {}, 0, "There is no active document."},
         {31, {}, 1222, "Select Language"},
         {32, {}, 1226, "Set Active Filter Scheme"},
         {33, {}, 0, "There is no active scheme of this kind"},
@@ -179,7 +179,7 @@ TEST_F(Startup, EachCommandNumberReachesItsHandler) {
         {36, {false}, 0, "Open the main settings document (master copy) for viewing?"},
         {37, {false}, 0, "Open the local copy of the main settings document for viewing?"},
         {38, {}, 0, "This build of VEXA is made for FrameMaker 17."},
-        {39, {}, 0, "Batch Filter is not available"},
+        {39, {}, 12, "VEXA Plugin - Batch Filter (1)"},
         {0, {}, 0, nullptr},
         {40, {}, 0, nullptr},
     };

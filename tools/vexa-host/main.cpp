@@ -264,6 +264,12 @@ struct Run {
                 report.flush();
                 if (!err.empty())
                     return fail(s, err);
+            } else if (v == "selection") {
+                std::printf("> selection\n");
+                FdkObjectId doc = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
+                if (!doc)
+                    return fail(s, "there is no active document");
+                std::printf("%s\n", describeSelection(doc).c_str());
             } else if (v == "attribute") {
                 std::printf("> %s\n", joined(s.w).c_str());
                 std::string err = runSetAttribute(s.select.element, s.w[2], std::vector<std::string>(s.w.begin() + 3, s.w.end()));

@@ -1,0 +1,303 @@
+// The batch run: filters one source file once per filter scheme of a scheme data document, each
+// copy into an output folder of its own beside the source, post-processes each copy and writes
+// every step to a report beside the source. Problems go to the report; the run goes on with the
+// next scheme.
+#include "vexa_batch.h"
+
+#include <string>
+#include <vector>
+
+#include "../coloring/vexa_coloring_engine.h"
+#include "../doclib/qf_cancel.h"
+#include "../doclib/qf_open_save.h"
+#include "../doclib/qf_paths_files.h"
+#include "../doclib/qf_session_docs.h"
+#include "../foundation/qf_format_buffer.h"
+#include "../foundation/qf_lists.h"
+#include "../foundation/qf_strings.h"
+#include "../foundation/qf_system.h"
+#include "../host/fdk.h"
+#include "../plugin/vexa_active_schemes.h"
+#include "../plugin/vexa_messages.h"
+#include "../plugin/vexa_report.h"
+#include "vexa_filter_engine.h"
+#include "vexa_filter_options.h"
+#include "vexa_filter_scheme.h"
+#include "vexa_filtering.h"
+
+namespace {
+
+// Results of the filter run above this are the filtered document or book.
+const FdkObjectId kLowestObjectId = 1000;
+
+void row(int style, const char *text) { vexa_WriteReportLine(style, 0, 0, 0, text, "", ""); }
+
+// A row linked to the file at the path, showing the path.
+void pathRow(int style, const char *path) { vexa_WriteReportLine(style, 0, 0, 1, "", "", path); }
+
+// A row of a message formatted with up to two numbers or one text.
+void numbersRow(int style, const char *id, int a, int b) {
+    FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText(id), a, b);
+    row(style, qf_formatBuffer);
+}
+
+void textRow(int style, const char *id, const char *text) {
+    char *filled = vexa_FillMessageText(id, VEXA_REPORT_ROW_MAX, text, "", "");
+    row(style, filled);
+    qf_StrFree(&filled);
+}
+
+void blankRows(int n) {
+    for (int i = 0; i < n; i++)
+        row(VEXA_ROW_SINGLE_LINE, " ");
+}
+
+std::string pathOf(FdkObjectId obj) {
+    char *p = FdkGetString(0, obj, FDK_P_DOC_PATH);
+    std::string s = p ? p : "";
+    FdkFreeString(p);
+    return s;
+}
+
+FdkObjectId openByPath(const std::string &path) { return qf_OpenDoc(path.c_str(), 0, 0, 1, 1, 0, 1); }
+
+// 1 when the scheme's runs remove coloring: the remove-coloring string is "*" or held in the
+// scheme's name. An empty string is held in no name.
+int removesColoring(const char *scheme) {
+    const char *s = vexa_bfRemoveColoringString;
+    if (!vexa_bfRemoveColoring || qf_StrIsEmpty(s))
+        return 0;
+    return qf_StrEqual(s, "*") || qf_StrFind(scheme, s, 0, vexa_bfRemoveColoringCaseSensitive ? 1 : 0) >= 0 ? 1 : 0;
+}
+
+// Loads the scheme as the active filter scheme; its name follows it, so that the active scheme's
+// name and rules agree after the batch. 1 when loaded.
+int loadScheme(FdkObjectId schemeDoc, int kind, const char *category, const char *scheme, int showMessages) {
+    if (kind == 1)
+        return vexa_LoadFilterSchemeFromTable(schemeDoc, 0, scheme, showMessages, 0) == 1;
+    if (vexa_LoadFilterScheme(schemeDoc, category, scheme, 0) != 1)
+        return 0;
+    qf_StrAssign(&vexa_activeFilterScheme, scheme);
+    return 1;
+}
+
+// Closes a filtered copy that the run left open after a failure or a cancel (never the source).
+void closeCopy(FdkObjectId copy, FdkObjectId source) {
+    if (!copy || copy == source || !qf_GetOpenObjectKind(0, copy))
+        return;
+    if (qf_IsBook(copy))
+        qf_ForEachComponentDoc(copy, 1, 0);
+    else
+        FdkClose(copy, 1);
+}
+
+struct Step {
+    FdkObjectId source;
+    std::string sourcePath;
+    const char *scheme;
+    int number;
+    std::string folderName; // G
+    std::string folder;     // O
+    int showMessages;
+};
+
+// A filtered copy saved into its folder: its rows, the post-processing, the save (checked).
+void finishCopy(const Step &s, FdkObjectId copy, const std::string &outputPath) {
+    qf_StopwatchStop(0);
+    numbersRow(VEXA_ROW_BOLD, "VEXA_MSG_FILTER_REP_6", qf_StopwatchMinutes(), qf_StopwatchSeconds());
+    pathRow(VEXA_ROW_LINK_SMALL_INDENT, outputPath.c_str());
+    vexa_PostProcessBatchBook(copy, s.sourcePath.c_str(), outputPath.c_str(), s.scheme, s.number,
+                              s.folderName.c_str());
+    FdkObjectId saved = qf_IsBook(copy) ? qf_SaveBook(copy, 1)
+                                        : qf_SaveDocAs(copy, outputPath.c_str(), QF_FILE_TYPE_BY_EXTENSION, 1, 0, 0);
+    if (!saved || !qf_FileExists(outputPath.c_str())) {
+        row(VEXA_ROW_BOLD_RED, "VEXA_MSG_FILTER_REP_20");
+        pathRow(VEXA_ROW_LINK_SMALL_INDENT, outputPath.c_str());
+    }
+    closeCopy(saved ? saved : copy, s.source);
+}
+
+void filterFailed(FdkObjectId result) {
+    row(VEXA_ROW_BOLD_RED, "VEXA_MSG_FILTER_REP_7");
+    row(VEXA_ROW_NORMAL_INDENT, result == VEXA_FILTER_NO_COPY ? "A critical error occurred while attempting to "
+                                                               "duplicate the book. The exact nature of the error "
+                                                               "is unknown."
+                                                             : "VEXA_MSG_FILTER_REP_11");
+}
+
+void filterDocument(const Step &s) {
+    vexa_filterOptions.fileKind = VEXA_FILTER_FILE_DOC;
+    FdkObjectId result = vexa_RunFilter(1, s.showMessages);
+    if (result <= kLowestObjectId) {
+        row(VEXA_ROW_BOLD_RED, "VEXA_MSG_FILTER_REP_7");
+        row(VEXA_ROW_NORMAL_INDENT, "VEXA_MSG_FILTER_REP_11");
+        closeCopy(vexa_filterSource, s.source);
+        return;
+    }
+    char *name = qf_GetFileName(0, s.sourcePath.c_str());
+    std::string outputPath = s.folder + "\\" + name;
+    qf_StrFree(&name);
+    finishCopy(s, result, outputPath);
+}
+
+void filterBook(const Step &s) {
+    vexa_filterOptions.fileKind = VEXA_FILTER_FILE_BOOK;
+    FdkObjectId book = qf_OpenBookAndComponents(s.source, "");
+    if (!book || !qf_AreAllComponentsOpen(book)) {
+        row(VEXA_ROW_BOLD_RED, "VEXA_MSG_FILTER_REP_17");
+        return;
+    }
+    vexa_filterSource = book;
+    qf_StrAssign(&vexa_filterTargetFolder, (s.folder + "\\").c_str());
+    FdkObjectId result = vexa_RunFilter(1, s.showMessages);
+    if (result <= kLowestObjectId) {
+        filterFailed(result);
+        closeCopy(vexa_filterSource, s.source);
+        return;
+    }
+    finishCopy(s, result, pathOf(result));
+}
+
+// One scheme's step; usedFolders holds the output folders of the earlier steps.
+void runStep(Step &s, FdkObjectId schemeDoc, int kind, const char *category, const std::string &sourceFolder,
+             std::vector<std::string> &usedFolders) {
+    vexa_filterOptions.removeColoring = removesColoring(s.scheme);
+    int loaded = loadScheme(schemeDoc, kind, category, s.scheme, s.showMessages);
+    FdkObjectId source = openByPath(s.sourcePath);
+    if (!loaded) {
+        row(VEXA_ROW_BOLD_RED, "VEXA_MSG_FILTER_REP_7");
+        row(VEXA_ROW_NORMAL, "VEXA_MSG_FILTER_REP_8");
+        return;
+    }
+    if (!source) {
+        row(VEXA_ROW_BOLD_RED, "VEXA_MSG_FILTER_REP_7");
+        row(VEXA_ROW_NORMAL, "VEXA_MSG_FILTER_REP_10");
+        return;
+    }
+    s.source = source;
+    vexa_filterSource = source;
+    char *g = vexa_MakeBatchOutputFolderName(schemeDoc, category, s.scheme, vexa_bfOutputFolderPattern);
+    s.folderName = g ? g : "";
+    qf_StrFree(&g);
+    char *o = qf_StrCopy((sourceFolder + s.folderName).c_str());
+    qf_NormalizePath(&o, 0, 0);
+    s.folder = o;
+    qf_StrFree(&o);
+    // The folder lies below the source's folder, and no other scheme of this batch writes there
+    // (folder names that differ only in case are one folder).
+    bool inside = !s.folderName.empty() && vexa_BatchPathStaysInside(s.folderName.c_str());
+    bool used = false;
+    for (const std::string &f : usedFolders)
+        used = used || qf_StrIEqual(f.c_str(), s.folder.c_str());
+    if (!inside || used) {
+        row(VEXA_ROW_BOLD_RED, "VEXA_MSG_FILTER_REP_7");
+        textRow(VEXA_ROW_NORMAL, "VEXA_MSG_FILTER_REP_19", s.folder.c_str());
+        return;
+    }
+    if (!qf_CreateFolder(s.folder.c_str())) {
+        row(VEXA_ROW_BOLD_RED, "VEXA_MSG_FILTER_REP_7");
+        textRow(VEXA_ROW_NORMAL, "VEXA_MSG_FILTER_REP_9", s.folder.c_str());
+        return;
+    }
+    usedFolders.push_back(s.folder);
+    if (qf_IsBook(source))
+        filterBook(s);
+    else
+        filterDocument(s);
+}
+
+void reportHead(FdkObjectId schemeDoc, int kind, const char *category, const std::string &sourcePath, int count) {
+    row(VEXA_ROW_NORMAL, " ");
+    blankRows(2);
+    row(VEXA_ROW_HEADING1, "VEXA_MSG_FILTER_REP_1");
+    row(VEXA_ROW_LONG_DATE_AND_TIME, "");
+    row(VEXA_ROW_BOLD, "VEXA_MSG_FILTER_REP_2");
+    pathRow(VEXA_ROW_LINK_INDENT, sourcePath.c_str());
+    if (kind == 1) {
+        row(VEXA_ROW_BOLD, "VEXA_MSG_FILTER_REP_3");
+        pathRow(VEXA_ROW_LINK_INDENT, pathOf(schemeDoc).c_str());
+    } else {
+        row(VEXA_ROW_BOLD, "VEXA_MSG_FILTER_REP_12");
+        pathRow(VEXA_ROW_LINK_INDENT, pathOf(schemeDoc).c_str());
+        row(VEXA_ROW_BOLD, "VEXA_MSG_FILTER_REP_13");
+        row(VEXA_ROW_LINK_INDENT, category);
+    }
+    numbersRow(VEXA_ROW_BOLD, "VEXA_MSG_FILTER_REP_4", count, 0);
+    blankRows(2);
+}
+
+} // namespace
+
+int vexa_BatchFilterScheme(FdkObjectId source, FdkObjectId schemeDoc, const char *category, int closeReport,
+                           int showMessages) {
+    vexa_bfCancelled = 0;
+    vexa_filterOptions.filterType = VEXA_FILTER_DUPLICATE;
+    vexa_filterOptions.saveFiles = 0;
+    int redirectXrefs = vexa_filterOptions.redirectXrefs;
+    vexa_filterOptions.redirectXrefs = 1;
+    std::string sourcePath = pathOf(source);
+    char *folder = qf_GetFolder(0, sourcePath.c_str(), 0);
+    std::string sourceFolder = qf_StrIsEmpty(folder) ? "" : folder;
+    qf_StrFree(&folder);
+    char *reportName = vexa_ExpandDatePattern();
+    // Without a folder (a source never saved) or a report there is nothing to write to.
+    FdkObjectId report = 0;
+    if (!sourceFolder.empty() && !qf_StrIsEmpty(reportName))
+        report = vexa_CreateReport((sourceFolder + reportName).c_str());
+    qf_StrFree(&reportName);
+    if (!report) {
+        vexa_filterOptions.redirectXrefs = redirectXrefs;
+        return 0;
+    }
+    int kind = vexa_GetConfigDocKind(schemeDoc, 2);
+    if (kind == 0) {
+        row(VEXA_ROW_HEADING1, "VEXA_MSG_FILTER_REP_14");
+        vexa_filterOptions.redirectXrefs = redirectXrefs;
+        return 0;
+    }
+    uint32_t start = qf_SecondsSince2010();
+    FdkStrings schemes = vexa_ListConfigSchemeNames(schemeDoc, category, kind, 2, vexa_bfSchemeTypes, 0, 0);
+    reportHead(schemeDoc, kind, category, sourcePath, static_cast<int>(schemes.len));
+    std::vector<std::string> usedFolders;
+    int cancelled = 0;
+    for (uint32_t i = 0; i < schemes.len && !cancelled; i++) {
+        qf_StopwatchStart();
+        Step s{source, sourcePath, schemes.val[i], static_cast<int>(i) + 1, "", "", showMessages};
+        FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText("VEXA_MSG_FILTER_REP_5"), s.number,
+                   s.scheme);
+        row(VEXA_ROW_HEADING2, qf_formatBuffer);
+        vexa_runCancelled = 0;
+        runStep(s, schemeDoc, kind, category, sourceFolder, usedFolders);
+        row(VEXA_ROW_NORMAL, " ");
+        // a cancel confirmed inside the filter, or between two schemes, ends the batch
+        cancelled = vexa_bfCancelled || vexa_runCancelled || qf_CheckUserCancel("");
+    }
+    qf_StrListFree(&schemes);
+    vexa_bfCancelled = cancelled;
+    qf_StopwatchStop(static_cast<int32_t>(qf_SecondsSince2010() - start));
+    blankRows(2);
+    if (cancelled) {
+        row(VEXA_ROW_BOLD_RED, "VEXA_MSG_FILTER_REP_16");
+        vexa_ShowMessage("VEXA_MSG_FILTER_REP_16");
+    } else {
+        FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText("VEXA_MSG_FILTER_REP_15"),
+                   qf_StopwatchMinutes(), qf_StopwatchSeconds());
+        std::string done = qf_formatBuffer;
+        row(VEXA_ROW_HEADING2, done.c_str());
+        vexa_ShowMessage(done.c_str());
+    }
+    blankRows(2);
+    openByPath(sourcePath);
+    std::string reportPath = pathOf(vexa_reportDoc);
+    if (!vexa_SaveReport("")) {
+        char *text = vexa_FillMessageText("VEXA_MSG_REPORT_1", VEXA_REPORT_ROW_MAX, reportPath.c_str(), "", "");
+        vexa_ShowMessage(text);
+        qf_StrFree(&text);
+    }
+    if (closeReport)
+        vexa_CloseReport();
+    else
+        vexa_ActivateReport();
+    vexa_filterOptions.redirectXrefs = redirectXrefs;
+    return 1;
+}

@@ -1,0 +1,267 @@
+// Batch Filter... through its two dialogs in vexa-host on the FrameMaker 2022 deliverable: what the
+// user sees of each input and check up to the last question before the batch, and the inputs the
+// dialogs open with afterwards in the session.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/scheme_table_doc.h"
+#include "support/vexa_host_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
+const char *kShipped[] = {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
+                          "VEXA_Strings_General_English.fm", "VEXA_Local_Settings.txt"};
+
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+// A classic and an XPath filter scheme table of the given names.
+tables::Table classicFilter(const std::string &name) {
+    return {"Filter Scheme: " + name, "", {}, {{{"Name"}, {name}}, {{"Attribute"}, {"product"}, {"A"}}}};
+}
+tables::Table xpathFilter(const std::string &name) {
+    return {"Filter Scheme: " + name, "", {}, {{{"Name"}, {name}}, {{"Expressions"}, {"//Para[@audience='expert']"}}}};
+}
+
+// A script block for the next run of a dialog.
+std::string dialog(int number, const std::vector<std::string> &actions) {
+    std::string s = "dialog " + std::to_string(number) + "\n";
+    for (const std::string &a : actions)
+        s += "  " + a + "\n";
+    return s + "end\n";
+}
+
+class BatchFilterDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = fs::temp_directory_path() / ("vexa-batchdlg-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base);
+        for (const char *d : {"client", "appdata", "docs/book", "docs/variables"})
+            fs::create_directories(base / d);
+        for (const char *f : kShipped)
+            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / f, base / "client" / f);
+        for (const char *f : {"Sample.book", "Install.fm", "Configure.fm", "Reference.fm"})
+            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / "samples" / f, base / "docs" / "book" / f);
+        writeDoc("Schemes.fm", {classicFilter("Product A only"), xpathFilter("Expert only")});
+    }
+    void TearDown() override { fs::remove_all(base); }
+    void writeDoc(const std::string &name, const std::vector<tables::Table> &list) const {
+        std::ofstream(base / "docs" / name, std::ios::binary) << tables::document(list);
+    }
+    HostRun run(const std::string &script) {
+        return runVexaHost(kPlugin, script,
+                           "--client-dir '" + hostPath(base / "client") + "' --appdata " + (base / "appdata").string());
+    }
+    std::string doc(const std::string &name) const { return hostPath(base / "docs" / name); }
+    std::string chapter(const std::string &name) const { return hostPath(base / "docs" / "book" / name); }
+    fs::path base;
+};
+
+// The problems vexa-host lists after a run that went differently than scripted.
+std::string problems(const HostRun &r) {
+    size_t at = r.out.find("the run went differently than scripted:");
+    return at == std::string::npos ? "" : r.out.substr(at);
+}
+
+TEST_F(BatchFilterDialogs, TheLocalSettingsReachTheLastQuestionAndTheInputsStayForTheSession) {
+    // The main settings file gives both scheme types (the boxes are checked and greyed) and its
+    // categories; the options of both pages are changed and the last question declined, which
+    // keeps the first page up. Opened again, the dialogs show what was chosen, and Cancel in the
+    // second page closes the first.
+    HostRun r = run("open " + chapter("Install.fm") + "\n" +
+                    dialog(12, {"pick 9 \"<local_main_settings>\"", "click 15", "pick 13 \"Sample book\"",
+                                "set 20 \"<scheme_name>_out\"", "click 22", "click 27", "click 28", "click 29"}) +
+                    dialog(13, {"click 9", "set 13 \"pdf2\"", "set 18 \"book\"", "click 14", "click 19"}) +
+                    "alert no\ncommand 39\n" + dialog(12, {"click 28"}) + dialog(13, {"click 20"}) + "command 39\n");
+    EXPECT_EQ(r.status, 3) << r.out;
+    EXPECT_EQ(problems(r), "the run went differently than scripted:\ndialog 12: item 15 is greyed and cannot be used\n")
+        << r.out;
+    EXPECT_TRUE(has(r.out, "Category:\nSample book\n\nNumber of schemes: 1\n\nOutput folder of the first scheme:\n" +
+                               chapter("Product A_out") + "\n\nStart now?"))
+        << r.out;
+    size_t again = r.out.find("> command 39", r.out.find("Start now?"));
+    ASSERT_NE(again, std::string::npos) << r.out;
+    std::string second = r.out.substr(again);
+    for (const char *line : {"| 8: text: <local_main_settings>", "| 12: text: Sample book", "| 20: text: <scheme_name>_out",
+                             "| 21: pop-up: (none) of 2", "| 22: [ ] Remove coloring", "| 27: [ ] Close report",
+                             "| 3: [x] Import variables", "| 5: text: ../variables", "| 9: [ ] Hide element boundaries",
+                             "| 13: text: pdf2", "| 14: [ ] Save as XML", "| 18: text: book"})
+        EXPECT_TRUE(has(second, line)) << line << "\n" << second;
+    EXPECT_FALSE(has(second, "Start now?")) << "the cancel in the second page stops the batch" << second;
+}
+
+TEST_F(BatchFilterDialogs, EachCheckOfContinueShowsItsMessageAndKeepsTheFirstPage) {
+    // Each case ends with Cancel in the first page, which is there only when Continue kept it.
+    writeDoc("XPathOnly.fm", {xpathFilter("Expert only")});
+    writeDoc("Twins.fm", {classicFilter("Same"), xpathFilter("Same")});
+    writeDoc("Cases.fm", {classicFilter("Expert"), classicFilter("expert")});
+    fs::copy_file(base / "docs" / "Schemes.fm", base / "docs" / "book" / "Schemes.fm");
+    fs::copy_file(base / "docs" / "book" / "Install.fm", base / "docs" / "Install.fm");
+    const std::string pattern = "set 20 \"<scheme_num>\"";
+    struct Case {
+        const char *name;
+        std::string opens, answers;
+        std::vector<std::string> actions;
+        std::string expected;
+    } cases[] = {
+        {"not open", "", "", {"set 4 \"Missing.fm\"", pattern}, "The file named:\n\nMissing.fm\n\n...is not open."},
+        {"data file not open", "", "", {"set 8 \"Nothing.fm\"", pattern}, "The file named:\n\nNothing.fm\n\n...is not open."},
+        {"the data file itself", doc("Schemes.fm"), "", {"set 4 \"Schemes.fm\"", "pick 9 \"Schemes.fm\"", pattern},
+         "The file to filter is the scheme data file itself."},
+        {"no scheme of the types", doc("XPathOnly.fm"), "", {"pick 9 \"XPathOnly.fm\"", "click 15", pattern},
+         "No filter schemes were found"},
+        {"two schemes of one name", doc("Twins.fm"), "", {"pick 9 \"Twins.fm\"", pattern},
+         "The scheme data file:\n\nTwins.fm\n\n...holds two filter schemes of the same name."},
+        {"names apart only in case", doc("Cases.fm"), "", {"pick 9 \"Cases.fm\"", pattern},
+         "...holds two filter schemes of the same name."},
+        {"no scheme placeholder", "", "", {"set 20 \"out_<scheme>\""},
+         "The output folder pattern:\n\nout_<scheme>\n\n...holds neither <scheme_name> nor <scheme_num>"},
+        {"two files to filter of one name", doc("Install.fm"), "alert no\n", {pattern},
+         "More than one open file is named:\n\nInstall.fm\n\nVEXA will use this one:\n\n"},
+        {"two data files of one name", doc("Schemes.fm") + "\nopen " + chapter("Schemes.fm"), "alert no\n",
+         {"pick 9 \"Schemes.fm\"", pattern}, "More than one open file is named:\n\nSchemes.fm\n\n"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> actions = c.actions;
+        actions.push_back("click 28");
+        actions.push_back("click 29");
+        std::string opens = c.opens.empty() ? "" : "open " + c.opens + "\n";
+        HostRun r = run(opens + "open " + chapter("Install.fm") + "\n" + c.answers + dialog(12, actions) + "command 39\n");
+        EXPECT_EQ(r.status, 0) << c.name << "\n" << r.out;
+        EXPECT_TRUE(has(r.out, c.expected)) << c.name << "\n" << r.out;
+        EXPECT_FALSE(has(r.out, "KDR_DIALOG_BATCHFILTER2")) << c.name << "\n" << r.out;
+    }
+}
+
+TEST_F(BatchFilterDialogs, AnAmbiguousNameIsUsedAfterTheUserAgrees) {
+    fs::copy_file(base / "docs" / "Schemes.fm", base / "docs" / "book" / "Schemes.fm");
+    HostRun r = run("open " + doc("Schemes.fm") + "\nopen " + chapter("Schemes.fm") + "\nopen " + chapter("Install.fm") +
+                    "\nalert yes\n" + dialog(12, {"pick 9 \"Schemes.fm\"", "set 20 \"<scheme_name>\"", "click 28"}) +
+                    dialog(13, {"click 20"}) + "command 39\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "VEXA will use this one:\n\n" + doc("Schemes.fm") + "\n\nGo on with this file?")) << r.out;
+    EXPECT_TRUE(has(r.out, "KDR_DIALOG_BATCHFILTER2")) << r.out;
+}
+
+TEST_F(BatchFilterDialogs, OneSchemeTypeBoxStaysOnAndViewListsTheSchemesOfTheTypes) {
+    // Unchecking classic leaves XPath; unchecking XPath then turns classic back on.
+    HostRun r = run("open " + doc("Schemes.fm") + "\nopen " + chapter("Install.fm") + "\n" +
+                    dialog(12, {"pick 9 \"Schemes.fm\"", "click 14", "click 16", "click 15", "click 16", "click 29"}) +
+                    "command 39\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    size_t first = r.out.find("...holds 1 filter schemes:\n\n - Expert only\n");
+    size_t second = r.out.find("...holds 1 filter schemes:\n\n - Product A only\n");
+    EXPECT_NE(first, std::string::npos) << r.out;
+    EXPECT_NE(second, std::string::npos) << r.out;
+    EXPECT_LT(first, second) << r.out;
+}
+
+TEST_F(BatchFilterDialogs, BrowsingOpensTheChosenFileAndRefusesOneWithoutFilterSchemes) {
+    // The scheme data file: a closed scheme document opened after a yes and taken; a chapter
+    // without filter schemes refused; a file that does not open reported. The file to filter: the
+    // book, opened after a yes, whose second page then offers Update book.
+    std::ofstream(base / "docs" / "Broken.fm", std::ios::binary) << "not a document";
+    HostRun r = run("open " + chapter("Install.fm") + "\nfile " + doc("Schemes.fm") + "\nalert yes\nfile " +
+                    chapter("Configure.fm") + "\nalert yes\nfile " + doc("Broken.fm") + "\nalert yes\nfile " +
+                    chapter("Sample.book") + "\nalert yes\n" +
+                    dialog(12, {"click 10", "click 10", "click 10", "click 6", "set 20 \"<scheme_name>\"", "click 16",
+                                "click 28"}) +
+                    dialog(13, {"click 10", "click 20"}) + "command 39\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    for (const std::string &text :
+         {"The file:\n\n" + doc("Schemes.fm") + "\n\n...is not open. Open it now?",
+          "The file:\n\n" + chapter("Configure.fm") + "\n\n...holds no filter schemes.",
+          "The file:\n\n" + doc("Broken.fm") + "\n\n...could not be opened.",
+          "The file:\n\n" + chapter("Sample.book") + "\n\n...is not open. Open it now?",
+          std::string("...holds 2 filter schemes:\n\n - Product A only\n - Expert only\n")})
+        EXPECT_TRUE(has(r.out, text)) << text << "\n" << r.out;
+}
+
+TEST_F(BatchFilterDialogs, UpdateBookIsOfferedForABookOnly) {
+    HostRun document = run("open " + chapter("Install.fm") + "\n" +
+                           dialog(12, {"set 20 \"<scheme_name>\"", "click 28"}) + dialog(13, {"click 10", "click 20"}) +
+                           "command 39\n");
+    EXPECT_EQ(problems(document), "the run went differently than scripted:\ndialog 13: item 10 is greyed and cannot be used\n")
+        << document.out;
+    std::string book = "open-book " + chapter("Sample.book") + "\n";
+    HostRun r = run(book + dialog(12, {"set 20 \"<scheme_name>\"", "click 28", "click 29"}) +
+                    dialog(13, {"click 10", "click 19"}) + "alert no\ncommand 39\n" + dialog(12, {"click 28"}) +
+                    dialog(13, {"click 20"}) + "command 39\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "File to filter:\n" + chapter("Sample.book"))) << r.out;
+    EXPECT_TRUE(has(r.out.substr(r.out.rfind("KDR_DIALOG_BATCHFILTER2")), "| 10: [ ] Update book")) << r.out;
+}
+
+TEST_F(BatchFilterDialogs, TheLocalSettingsGiveTheStartingInputs) {
+    fs::path settings = base / "client" / "VEXA_Local_Settings.txt";
+    std::string text = readNativeFile(settings);
+    auto replace = [&text](const std::string &from, const std::string &to) {
+        size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("BF_DEFAULT_OUTPUT_FOLDER_PATTERNS\r\n", "BF_DEFAULT_OUTPUT_FOLDER_PATTERNS\r\nnum_<scheme_num>\r\nby_<scheme_name>\r\n");
+    replace("BF_DEFAULT_REMOVE_COLORING_STRING=External", "BF_DEFAULT_REMOVE_COLORING_STRING=Draft");
+    replace("BF_DEFAULT_CLOSE_REPORT_AFTER_BATCH_FILTER=Yes", "BF_DEFAULT_CLOSE_REPORT_AFTER_BATCH_FILTER=No");
+    replace("BF_POST_PROCESS_DEFAULT_VAR_IMPORT_FOLDER=../variables", "BF_POST_PROCESS_DEFAULT_VAR_IMPORT_FOLDER=(same)");
+    replace("BF_POST_PROCESS_DEFAULT_ENABLE_PDF_SAVE=Yes", "BF_POST_PROCESS_DEFAULT_ENABLE_PDF_SAVE=No");
+    std::ofstream(settings, std::ios::binary) << text;
+    HostRun r = run("open " + chapter("Install.fm") + "\n" + dialog(12, {"click 28"}) + dialog(13, {"set 13 \"p\"", "click 20"}) +
+                    "command 39\n");
+    EXPECT_EQ(problems(r), "the run went differently than scripted:\ndialog 13: item 13 is greyed and cannot be used\n")
+        << r.out;
+    for (const char *line : {"| 20: text: num_<scheme_num>", "| 21: pop-up: (none) of 3", "| 23: text: Draft",
+                             "| 27: [ ] Close report", "| 5: text: (same)", "| 11: [ ] Save as PDF"})
+        EXPECT_TRUE(has(r.out, line)) << line << "\n" << r.out;
+}
+
+TEST_F(BatchFilterDialogs, TheVariableTemplatesFolderIsKeptRelativeWithForwardSlashes) {
+    // The one scheme of the local main settings is "Product A"; a template named for it lies in
+    // docs/variables, the shipped "../variables" of the file to filter, so WARNINGS! is greyed. A
+    // folder chosen without one enables it and lists the scheme; the item keeps each chosen folder
+    // relative ("vars/deeper", "../other") and the folder of the file itself as "(same)".
+    std::ofstream(base / "docs" / "variables" / "Product A.fm", std::ios::binary) << "template";
+    fs::create_directories(base / "docs" / "book" / "vars" / "deeper");
+    fs::create_directories(base / "docs" / "other");
+    std::string again = dialog(12, {"click 28"}) + dialog(13, {"click 6", "click 20"}) + "command 39\n";
+    HostRun r = run("open " + chapter("Install.fm") + "\nfile " + hostPath(base / "docs" / "book" / "vars" / "deeper") +
+                    "\nfile " + hostPath(base / "docs" / "other") + "\nfile " + hostPath(base / "docs" / "book") + "\n" +
+                    dialog(12, {"set 20 \"<scheme_name>\"", "click 28", "click 29"}) +
+                    dialog(13, {"click 7", "click 6", "click 7", "click 6", "click 19"}) + "alert no\ncommand 39\n" + again +
+                    dialog(12, {"click 28"}) + dialog(13, {"click 20"}) + "command 39\n");
+    EXPECT_EQ(problems(r), "the run went differently than scripted:\ndialog 13: item 7 is greyed and cannot be used\n")
+        << r.out;
+    EXPECT_TRUE(has(r.out, "No variable template was found for these schemes:\n\n  - Product A\n\nFile to filter:\n" +
+                               chapter("Install.fm") + "\n\nVariable templates folder:\n" +
+                               hostPath(base / "docs" / "book" / "vars" / "deeper")))
+        << r.out;
+    std::vector<std::string> steps = {"| folder, start: " + hostPath(base / "docs" / "variables"),
+                                      "| folder, start: " + hostPath(base / "docs" / "book" / "vars" / "deeper"),
+                                      "| 5: text: ../other", "| folder, start: " + hostPath(base / "docs" / "other"),
+                                      "| 5: text: (same)"};
+    size_t at = 0;
+    for (const std::string &step : steps) {
+        at = r.out.find(step, at);
+        ASSERT_NE(at, std::string::npos) << step << "\n" << r.out;
+    }
+}
+
+TEST_F(BatchFilterDialogs, ASchemeNameNeverLeadsOutOfTheOutputFolder) {
+    writeDoc("Escape.fm", {classicFilter("..\\..\\Escape: *now*")});
+    HostRun r = run("open " + doc("Escape.fm") + "\nopen " + chapter("Install.fm") + "\n" +
+                    dialog(12, {"pick 9 \"Escape.fm\"", "set 20 \"<scheme_name>\"", "click 28", "click 29"}) +
+                    dialog(13, {"click 19"}) + "alert no\ncommand 39\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "Output folder of the first scheme:\n" + chapter(".._.._Escape_ _now_") + "\n")) << r.out;
+}
+
+} // namespace
