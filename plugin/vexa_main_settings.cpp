@@ -220,6 +220,13 @@ FdkObjectId vexa_OpenMainSettingsDoc(int openFlagA, int askConvert, int openFlag
         return 0;
     }
     qf_StrFree(&error);
+    // The local copy was refreshed from the master before the upgrade, in the old layout: it is
+    // refreshed again from the converted master (saved under its name, then back under the
+    // master's, where the document stays).
+    const char *localCopy = path_or_empty(vexa_localCopyPath);
+    if (*localCopy && !qf_StrIEqual(localCopy, path) && qf_SaveDocAs(doc, localCopy, -1, 1, 0, 0))
+        qf_SaveDocAs(doc, path, -1, 1, 0, 0);
+    FdkErrno = 0;
     return doc;
 }
 

@@ -1,6 +1,11 @@
 /* The upgrades of a main settings document of an older layout to the current one. Each returns a
  * new string: "" on success (or when the document has the layout already), else the error text;
- * *docOut is the document after the upgrade. */
+ * *docOut is the document after the upgrade.
+ *
+ * With makeBackup the file as it stands on disk is first copied, byte for byte, to a free backup
+ * name beside it, and the converted document is saved over the file at the end; the file is only
+ * ever replaced whole, so an upgrade that fails at any step leaves it as it was. A backup that
+ * cannot be written stops the upgrade before anything changes. */
 #ifndef VEXA_SETTINGS_CONVERT_H
 #define VEXA_SETTINGS_CONVERT_H
 
@@ -12,6 +17,10 @@ char *vexa_ConvertMainSettingsTo300(FdkObjectId doc, const char *originalPath, i
                                     FdkObjectId *docOut);
 char *vexa_ConvertMainSettingsTo304(FdkObjectId doc, const char *originalPath, int showStatus, int makeBackup,
                                     FdkObjectId *docOut);
+/* The first backup name of the path that names no file: path + ".BACKUP_before_<version>_conversion.fm",
+ * then path + ".BACKUP_(n)_before_<version>_conversion.fm" for n from 2 to 99; "" when all exist.
+ * A new string. */
+char *vexa_UpgradeBackupPath(const char *path, const char *version);
 
 FDK_END_DECLS
 

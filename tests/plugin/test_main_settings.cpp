@@ -82,6 +82,8 @@ TEST_F(MainSettings, DeclinedUpgradeClosesTheHiddenDocumentButNotTheUsers) {
 TEST_F(MainSettings, UpgradeErrorIsReportedAndNothingIsHeld) {
     std::string old = writeDoc("old.fm", oldLayoutText());
     qf_StrAssign(&vexa_mainSettingsPath, old.c_str());
+    keepStatusWindowState();
+    emu::injectFailure("FdkSave", 0, FDK_E_FILE_IO); // the converted file cannot be written
     emu::answerAlerts({true});
     EXPECT_EQ(vexa_OpenMainSettingsDoc(1, 1, 0), 0u);
     EXPECT_TRUE(lastAlertHas("could not be converted"));

@@ -157,14 +157,14 @@ TEST_F(Startup, EachCommandNumberReachesItsHandler) {
         {15, {}, 0, "will now open in the text editor:\n\nC:\\Users\\Me\\AppData\\Adobe\\FrameMaker\\17\\Quillfen\\VEXA\\VEXA_Local_Settings.txt"},
         {16, {}, 0, "There is no active document."},
         {17, {}, 0, "There is no active book."},
-        {18, {}, 0, "Migrating predecessor settings is not available"},
+        {18, {false}, 0, "This function is designed to migrate scheme and attribute settings"},
         {19, {}, 0, "VEXA plugin version 3.45 for "},
         {20, {false}, 0, "Uncoloring removes the coloring"}, // No: nothing more
         {20, {true}, 0, "Uncoloring removes the coloring"},
         {21, {}, 0, "There is no active document or book."}, // asked once per session
         {22, {}, 8, "VEXA Plugin - XPath Scheme Editor"},
         {23, {}, 0, nullptr},
-        {24, {}, 0, "Migrating ORVA 1.0 main settings is not available"},
+        {24, {false}, 0, "This function will attempt to migrate settings from an ORVA 1.x"},
         {25, {}, 0, "There is no active document."},
         {26, {}, 0, "The local settings were read again."},
         {27, {false}, 0, "The main settings file is now:"},

@@ -28,6 +28,12 @@ protected:
     }
     // For a test that deliberately keeps blocks (globals the code under test owns).
     void skipLeakCheck() { checkLeaks_ = false; }
+    // Runs a set-up whose blocks stay for the session on purpose; the leak check does not count them.
+    template <typename Work> void keepSessionBlocks(Work work) {
+        long before = emu::liveBlocks();
+        work();
+        liveAtStart_ += emu::liveBlocks() - before;
+    }
     // For a test that shows unscripted questions on purpose.
     void skipUserCheck() { checkUser_ = false; }
 

@@ -8,6 +8,7 @@
 #include "coloring/vexa_color_scheme.h"
 #include "doc_builder.h"
 #include "emu_test.h"
+#include "foundation/qf_dialogs.h"
 #include "foundation/qf_strings.h"
 #include "plugin/vexa_active_schemes.h"
 #include "plugin/vexa_main_settings.h"
@@ -19,6 +20,16 @@ class MainSettingsTest : public EmuTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The status window's title table and lines are kept for the session: a test that opens the
+    // window sets them up first, outside its leak check.
+    void keepStatusWindowState() {
+        keepSessionBlocks([] {
+            qf_InitDialogResults();
+            for (char **s : {&qf_dialogTable, &qf_statusLines[0], &qf_statusLines[1], &qf_statusLines[2], &qf_statusLines[3]})
+                if (!*s)
+                    qf_StrAssign(s, "");
+        });
+    }
     // The shipped local copy's text, and the path of a shipped file.
     static std::string shippedText();
     static std::string shippedPath(const std::string &name);

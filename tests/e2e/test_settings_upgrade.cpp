@@ -1,0 +1,152 @@
+// Older main settings in vexa-host on the FrameMaker 2022 deliverable: a shared master of the
+// layout before 3.00 upgraded at start-up (its schemes then color a document), an upgrade that
+// fails leaving the master as it was, and the two migration commands (24 and 18).
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/vexa_host_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
+
+class SettingsUpgradeE2e : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = fs::temp_directory_path() / ("vexa-upgrade-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base);
+        for (const char *d : {"client", "appdata", "shared", "docs"})
+            fs::create_directories(base / d);
+        for (const char *f : {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_MainSettings_Template.fm",
+                              "VEXA_Plugin_Report_Template.fm", "VEXA_Strings_General_English.fm"})
+            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / f, base / "client" / f);
+        std::string settings = readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");
+        replace(settings, "MAIN_SETTINGS_PATH=DEFAULT", "MAIN_SETTINGS_PATH=" + hostPath(master()));
+        replace(settings, "DEFAULT_SCHEME_CATEGORY=<none>", "DEFAULT_SCHEME_CATEGORY=Manuals");
+        replace(settings, "COLOR_DEFAULT_COLORING_SCHEME=<none>", "COLOR_DEFAULT_COLORING_SCHEME=By audience");
+        std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << settings;
+        fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / "samples" / "Install.fm", base / "docs" / "Install.fm");
+    }
+    void TearDown() override { fs::remove_all(base); }
+    static void replace(std::string &text, const std::string &from, const std::string &to) {
+        size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    static std::string fixture(const char *name) {
+        return readNativeFile(fs::path(VEXA_SOURCE_DIR) / "tests" / "fixtures" / "settings" / name);
+    }
+    void writeMaster(const std::string &text) { std::ofstream(master(), std::ios::binary) << text; }
+    fs::path master() const { return base / "shared" / "VEXA_MainSettings.fm"; }
+    fs::path backup(const char *version) const {
+        return master().string() + ".BACKUP_before_" + version + "_conversion.fm";
+    }
+    fs::path localCopy() const {
+        for (const auto &e : fs::recursive_directory_iterator(base / "appdata"))
+            if (e.path().filename() == "VEXA_MainSettings_LocalCopy.fm")
+                return e.path();
+        return {};
+    }
+    std::string doc(const char *name) const { return hostPath(base / "docs" / name); }
+    HostRun run(const std::string &script) {
+        return runVexaHost(kPlugin, script,
+                           "--client-dir '" + hostPath(base / "client") + "' --appdata " + (base / "appdata").string());
+    }
+    static size_t count(const std::string &text, const std::string &what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            n++;
+        return n;
+    }
+    fs::path base;
+};
+
+TEST_F(SettingsUpgradeE2e, AnOldSharedMasterIsUpgradedAtStartUpAndItsSchemesColorADocument) {
+    writeMaster(fixture("pre300_main_settings.fm"));
+    HostRun r = run("alert yes\nopen " + doc("Install.fm") + "\ndialog 1226\n  click 9\nend\ncommand VEXA_Cmd_ColorDoc\n" +
+                    "save Install.fm " + doc("colored.fm") + "\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("...uses an older layout and must be converted"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("status \"Converting File...\": Saving converted file..."), std::string::npos) << r.out;
+
+    // The backup is the original byte for byte; the master holds every scheme, rule and colour.
+    EXPECT_EQ(readNativeFile(backup("3.00")), fixture("pre300_main_settings.fm"));
+    std::string saved = readNativeFile(master());
+    EXPECT_NE(saved.find("<element tag=\"VEXA_MainSettings\""), std::string::npos);
+    EXPECT_EQ(count(saved, "<definition tag=\"BkgdColor\""), 1u);
+    EXPECT_EQ(count(saved, "<element tag=\"Scheme\""), 5u);
+    EXPECT_EQ(count(saved, "<element tag=\"Rule\""), 3u);
+    EXPECT_EQ(count(saved, "<element tag=\"BkgdColor\""), 3u);
+    EXPECT_EQ(count(saved, "<element tag=\"Color\""), 7u);
+    EXPECT_EQ(count(saved, "<element tag=\"XPathExpression\""), 5u);
+    for (const char *name : {"\"Product A\"", "\"By audience\"", "\"Beginners\"", "\"Drafts\"",
+                             "\"Manuals (XPath)\"", "\"&lt;no value"})
+        EXPECT_NE(saved.find(std::string("t=") + name), std::string::npos) << name;
+    EXPECT_EQ(saved.find("<attr "), std::string::npos) << "no data left in attributes";
+    EXPECT_EQ(readNativeFile(localCopy()), saved);
+
+    // The upgraded scheme colored the document: beginner text red, expert text blue.
+    std::string colored = readNativeFile(base / "docs" / "colored.fm");
+    EXPECT_GT(count(colored, "color=\"Red\""), 0u) << colored;
+    EXPECT_GT(count(colored, "color=\"Blue\""), 0u) << colored;
+
+    // The next start finds the current layout: nothing is asked.
+    HostRun next = run("menus\n");
+    EXPECT_EQ(next.status, 0) << next.out;
+    EXPECT_EQ(next.out.find("older layout"), std::string::npos) << next.out;
+}
+
+TEST_F(SettingsUpgradeE2e, AnUpgradeThatFailsLeavesTheMasterAsItWas) {
+    // A damaged master: its colour list is gone.
+    std::string text = fixture("pre300_main_settings.fm");
+    size_t from = text.find("<element tag=\"ColorList\">");
+    ASSERT_NE(from, std::string::npos);
+    text.erase(from, text.find("</element>", from) + 10 - from);
+    writeMaster(text);
+    HostRun r = run("alert yes\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Couldn't find the <ColorList> element!"), std::string::npos) << r.out;
+    EXPECT_EQ(readNativeFile(master()), text);
+    EXPECT_EQ(readNativeFile(backup("3.00")), text);
+}
+
+TEST_F(SettingsUpgradeE2e, Command24BringsTheLegacyClassicSchemesIn) {
+    writeMaster(readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_MainSettings_LocalCopy.fm"));
+    std::ofstream(base / "docs" / "legacy.fm", std::ios::binary) << fixture("legacy_1x_main_settings.fm");
+    HostRun r = run("alert yes\nfile " + doc("legacy.fm") + "\nalert yes\ncommand 24\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("The action appears to have completed successfully."), std::string::npos) << r.out;
+    std::string saved = readNativeFile(master());
+    EXPECT_NE(saved.find("t=\"Legacy manuals\""), std::string::npos);
+    EXPECT_EQ(saved.find("t=\"Sample book\""), std::string::npos) << "the classic tree is replaced";
+    EXPECT_NE(saved.find("t=\"Sample book (XPath)\""), std::string::npos) << "the XPath tree stays";
+    EXPECT_EQ(count(saved, "<element tag=\"BkgdColor\""), 2u + 2u); // the legacy rules and the XPath ones
+    EXPECT_EQ(readNativeFile(localCopy()), saved);
+    EXPECT_EQ(readNativeFile(base / "docs" / "legacy.fm"), fixture("legacy_1x_main_settings.fm"));
+}
+
+TEST_F(SettingsUpgradeE2e, Command18TwiceMakesTwoPredecessorCategories) {
+    writeMaster(readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_MainSettings_LocalCopy.fm"));
+    std::ofstream(base / "docs" / "master_settings.fm", std::ios::binary) << fixture("predecessor_master_settings.fm");
+    HostRun r = run("open " + doc("master_settings.fm") + "\nalert yes\nalert yes\nalert yes\ncommand 18\n" +
+                    "alert yes\nalert no\nalert yes\ncommand 18\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Filter:  2\nColoring:  1\nValidation:  1\n\nMaster attributes migrated:  2"), std::string::npos)
+        << r.out;
+    std::string saved = readNativeFile(master());
+    EXPECT_NE(saved.find("t=\"Brackenloom\""), std::string::npos);
+    EXPECT_NE(saved.find("t=\"Brackenloom2\""), std::string::npos);
+    EXPECT_EQ(count(saved, "t=\"2  &lt;from EDD"), 2u);
+    EXPECT_EQ(saved.find("<attr "), std::string::npos) << "written in the current layout";
+    EXPECT_EQ(readNativeFile(localCopy()), saved);
+}
+
+} // namespace
