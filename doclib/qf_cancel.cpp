@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "../foundation/qf_dialogs.h"
 #include "../foundation/qf_lists.h"
 #include "../foundation/qf_stralgo.h"
 #include "../foundation/qf_strings.h"
@@ -259,8 +260,10 @@ void qf_SetElementAttrByKind(FdkObjectId doc, const char *tag, const char *attrN
     case 4:
         qf_SetAttrValue(doc, elem, attrName, number == 0 ? "Never" : number == 2 ? "Once" : "Always");
         break;
+    case 5:
+        qf_SetAttrValues(doc, elem, attrName, -1, &qf_listEditorResult, 0);
+        break;
     default:
-        // Kind 5 writes the list editor's last result, which arrives with the list editor.
         break;
     }
 }

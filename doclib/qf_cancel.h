@@ -55,8 +55,8 @@ int qf_UppercaseInsetPaths(FdkObjectId doc);
  * number rewritten. Folder names are left as they are. */
 int qf_RenameTiffInsetsToPng(FdkObjectId doc);
 /* Sets an attribute of the main flow's first element of the tag that has it, by kind: 1 "True"
- * or "False" from number, 2 the number, 3 the text, 4 "Never" (0), "Once" (2) or "Always".
- * Kind 5 (the list editor's last result) and other kinds change nothing. */
+ * or "False" from number, 2 the number, 3 the text, 4 "Never" (0), "Once" (2) or "Always", 5 the
+ * values of the list editor's last result (qf_listEditorResult); other kinds change nothing. */
 void qf_SetElementAttrByKind(FdkObjectId doc, const char *tag, const char *attrName, int number,
                              const char *text, int kind);
 /* Developer check of the cross-reference source paths; the number of paths handled. */

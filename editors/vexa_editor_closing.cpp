@@ -31,15 +31,7 @@ FdkObjectId *dialogOf(int editor) {
 void writeXPathHistory(FdkObjectId doc) {
     FdkObjectId history = xpath_FindFirst(doc, 0, "//XPathHistory", nullptr, nullptr, 0);
     if (history) {
-        for (FdkObjectId child = FdkGetId(doc, history, FDK_P_ELEM_LAST_CHILD); child;
-             child = FdkGetId(doc, history, FDK_P_ELEM_LAST_CHILD))
-            if (FdkDeleteObject(doc, child) != 0)
-                break;
-        for (uint32_t i = 0; i < vexa_parsableHistory.len; i++) {
-            FdkObjectId entry = qf_InsertElement(doc, history, "XPathExpression", QF_LOC_END_OF_CONTENT);
-            if (entry)
-                qf_SetElementText(doc, entry, vexa_parsableHistory.val[i], QF_LOC_CONTENT);
-        }
+        vexa_WriteListElements(doc, history, "XPathExpression", &vexa_parsableHistory);
         qf_StrListFree(&vexa_parsableHistory);
     }
     FdkErrno = 0;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "../doclib/qf_elements.h"
+#include "../doclib/qf_ranges.h"
 #include "../foundation/qf_dialogs.h"
 #include "../foundation/qf_format_buffer.h"
 #include "../foundation/qf_lists.h"
@@ -218,4 +219,55 @@ int vexa_IsReservedCategoryName(const char *name) {
             return 1;
     }
     return qf_StrStartsWith(name ? name : "", VEXA_CONFIG_FILE_PREFIX, 0) ? 1 : 0;
+}
+
+namespace {
+
+FdkObjectId lastChild(FdkObjectId doc, FdkObjectId parent) {
+    int saved = FdkErrno;
+    FdkObjectId last = FdkGetId(doc, parent, FDK_P_ELEM_LAST_CHILD);
+    FdkErrno = saved;
+    return last;
+}
+
+} // namespace
+
+FdkObjectId vexa_CopyElementToEnd(FdkObjectId doc, FdkObjectId element, FdkObjectId parent) {
+    if (!doc || !element || !parent)
+        return 0;
+    FdkObjectId before = lastChild(doc, parent);
+    FdkErrno = 0;
+    bool ok = FdkPushClipboard() == 0 && FdkErrno == 0;
+    bool pushed = ok;
+    ok = ok && qf_CopyElement(doc, element) == 0 && FdkErrno == 0;
+    ok = ok && qf_SelectElementRange(doc, parent, QF_LOC_END_OF_CONTENT) && FdkErrno == 0;
+    ok = ok && FdkPasteClipboard(doc, 0) == 0 && FdkErrno == 0;
+    FdkErrno = 0;
+    if (pushed)
+        FdkPopClipboard();
+    FdkObjectId copy = lastChild(doc, parent);
+    if (!ok || !copy || copy == before || copy == element) {
+        // Whatever a half-done paste left at the end goes again.
+        if (copy && copy != before && copy != element)
+            FdkDeleteObject(doc, copy);
+        FdkErrno = 0;
+        return 0;
+    }
+    FdkErrno = 0;
+    return copy;
+}
+
+int vexa_WriteListElements(FdkObjectId doc, FdkObjectId parent, const char *tag, const FdkStrings *entries) {
+    if (!doc || !parent)
+        return 0;
+    bool ok = true;
+    FdkErrno = 0;
+    for (FdkObjectId child = lastChild(doc, parent); child && ok; child = lastChild(doc, parent))
+        ok = FdkDeleteObject(doc, child) == 0;
+    for (uint32_t i = 0; ok && entries && i < entries->len; i++) {
+        FdkObjectId entry = qf_InsertElement(doc, parent, tag, QF_LOC_END_OF_CONTENT);
+        ok = entry && qf_SetElementText(doc, entry, entries->val[i], QF_LOC_CONTENT) && FdkErrno == 0;
+    }
+    FdkErrno = 0;
+    return ok ? 1 : 0;
 }

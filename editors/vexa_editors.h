@@ -80,6 +80,12 @@ void vexa_AppendTranslated(FdkStrings *list, const char *text);
 /* The category names of the held main settings document: the classic tree's (classic) followed
  * by the XPath tree's (xpath), in document order, duplicates and empty names kept. */
 FdkStrings vexa_ListCategoryNames(int classic, int xpath);
+/* Copies the element to the end of the parent's content through the clipboard, keeping the
+ * user's clipboard: the copy, or 0 when a step failed (then nothing was added). */
+FdkObjectId vexa_CopyElementToEnd(FdkObjectId doc, FdkObjectId element, FdkObjectId parent);
+/* Replaces the parent's children by one element of the tag per entry, in order: 1 when every
+ * step succeeded. */
+int vexa_WriteListElements(FdkObjectId doc, FdkObjectId parent, const char *tag, const FdkStrings *entries);
 
 /* ---- closing an editor */
 /* Editor numbers: 1 the classic editor, 2 the attribute library, 8 the XPath editor (with the
@@ -93,6 +99,7 @@ void vexa_CloseEditorWithoutSaving(int editor, int closeDialog);
 /* ---- scheme options (dialog 7) and moving a scheme */
 /* 1 while the dialog edits an XPath scheme, 0 for a classic one. */
 extern int vexa_optionsForXPath;
+extern FdkObjectId vexa_schemeOptionsDialog;
 void vexa_OpenSchemeOptionsDialog(int xpathScheme, int prepareOnly);
 void vexa_SaveSchemeOptions(void);
 void vexa_MoveSchemeToCategory(int tree);

@@ -62,36 +62,12 @@ FdkObjectId appendTree(FdkObjectId doc, FdkObjectId parent, const char *tag, con
     return element;
 }
 
-FdkObjectId lastChild(FdkObjectId doc, FdkObjectId parent) {
-    int saved = FdkErrno;
-    FdkObjectId last = FdkGetId(doc, parent, FDK_P_ELEM_LAST_CHILD);
-    FdkErrno = saved;
-    return last;
-}
-
-// Copies the element to the end of the parent through the clipboard, keeping the user's
-// clipboard. The copy, or 0 after a message when a step failed (then nothing was added).
+// Copies the element to the end of the parent, keeping the user's clipboard. The copy, or 0
+// after a message when a step failed (then nothing was added).
 FdkObjectId copyToEnd(FdkObjectId doc, FdkObjectId element, FdkObjectId parent) {
-    FdkObjectId before = lastChild(doc, parent);
-    FdkErrno = 0;
-    bool ok = FdkPushClipboard() == 0 && FdkErrno == 0;
-    bool pushed = ok;
-    ok = ok && qf_CopyElement(doc, element) == 0 && FdkErrno == 0;
-    ok = ok && qf_SelectElementRange(doc, parent, QF_LOC_END_OF_CONTENT) && FdkErrno == 0;
-    ok = ok && FdkPasteClipboard(doc, 0) == 0 && FdkErrno == 0;
-    FdkErrno = 0;
-    if (pushed)
-        FdkPopClipboard();
-    FdkObjectId copy = lastChild(doc, parent);
-    if (!ok || !copy || copy == before || copy == element) {
-        // Whatever a half-done paste left at the end goes again.
-        if (copy && copy != before && copy != element)
-            FdkDeleteObject(doc, copy);
-        FdkErrno = 0;
+    FdkObjectId copy = vexa_CopyElementToEnd(doc, element, parent);
+    if (!copy)
         vexa_ShowMessage("VEXA_MSG_STGS_EDIT_40");
-        return 0;
-    }
-    FdkErrno = 0;
     return copy;
 }
 

@@ -118,8 +118,10 @@ void attributeLibrary(int item) {
     };
     switch (item) {
     case 3:
+        // A click selects an attribute, whose values the refresh shows.
         if (doubleClicked(dlg))
-            edit(5, 2, "Edit attribute name?");
+            vexa_EditAttributeLibraryItem(5, 2, "Edit attribute name?");
+        vexa_RefreshAttributeLibrary();
         break;
     case 4: edit(5, 1, "New attribute?"); break;
     case 5: edit(5, 2, "Edit attribute name?"); break;
@@ -127,7 +129,8 @@ void attributeLibrary(int item) {
     case 7: case 8: vexa_MoveSchemeItem(dlg, 5, item == 7 ? 1 : 2); break;
     case 10:
         if (doubleClicked(dlg))
-            edit(6, 2, "Edit current value?");
+            vexa_EditAttributeLibraryItem(6, 2, "Edit current value?");
+        vexa_RefreshAttributeLibrary();
         break;
     case 11: edit(6, 1, "New value?"); break;
     case 12: edit(6, 2, "Edit current value?"); break;

@@ -206,8 +206,11 @@ FdkObjectId FdkOpen(const char *path, const FdkPropVals *script, FdkPropVals *re
         for (FdkObjectId id : s.openDocs) {
             Document *d = docOf(id);
             if (d && samePath(d->path, p)) {
-                if (visible)
+                // Opening a file that is already open brings its window to the front.
+                if (visible) {
                     d->visible = 1;
+                    s.activeDoc = id;
+                }
                 st.lastFailure.clear();
                 outcome(0);
                 return id;
@@ -216,8 +219,12 @@ FdkObjectId FdkOpen(const char *path, const FdkPropVals *script, FdkPropVals *re
         for (FdkObjectId id : s.openBooks) {
             Book *b = bookOf(id);
             if (b && samePath(b->path, p)) {
-                if (visible)
+                // A book window in front leaves no active document.
+                if (visible) {
                     b->visible = 1;
+                    s.activeBook = id;
+                    s.activeDoc = 0;
+                }
                 outcome(0);
                 return id;
             }
@@ -249,8 +256,10 @@ FdkObjectId FdkOpen(const char *path, const FdkPropVals *script, FdkPropVals *re
         b->title = fileNameOf(p);
         b->visible = visible;
         s.openBooks.push_back(b->id);
-        if (visible)
+        if (visible) {
             s.activeBook = b->id;
+            s.activeDoc = 0;
+        }
         recordEvent("open " + std::to_string(b->id) + (visible ? " visible" : " invisible"));
         outcome(0);
         return b->id;

@@ -163,6 +163,25 @@ TEST_F(FilterDialog, TheCustomEditorAddsAndRemovesByTheSelectedRow) {
     }
 }
 
+TEST_F(FilterDialog, TheCustomEditorsRescanOnFilterBookOffersTheValuesOfEveryChapter) {
+    // "novice" occurs in the first chapter only, "advanced" in the last only. The book is brought to
+    // the front again after its chapters were opened, as a user does before Filter Book, so no
+    // chapter is the active document. Check box 13, pressed twice, rescans twice and leaves the
+    // options as they were. Expanded, audience's rows are 1 "     <no value>", 2 "     advanced",
+    // 3 "     beginner", 4 "     expert", 5 "     novice" when the whole book was scanned.
+    HostRun r = run(openBook() + "open-book " + doc("Sample.book") + "\n" +
+                    "dialog 5\n  click 10\n  click 26\nend\n"
+                    "dialog 10\n  click 13\n  click 13\n  double-click 2 0\n  pick 2 2\n  click 3\n  pick 2 5\n  click 3\n"
+                    "  click 15\nend\nalert yes\ndialog 1222\n  set 3 \"Book scan\"\n  click 4\nend\n"
+                    "command VEXA_Cmd_FilterBook\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::string settings = settingsFiles();
+    size_t at = settings.rfind("<run t=\"Book scan\" />");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    for (const char *value : {"<run t=\"audience\" />", "<run t=\"advanced\" />", "<run t=\"novice\" />"})
+        EXPECT_TRUE(has(settings.substr(at), value)) << value << r.out;
+}
+
 TEST_F(FilterDialog, ViewingAnotherCategorysSchemeIsViewOnly) {
     HostRun r = run("open " + doc("Install.fm") + "\ndialog 5\n  pick 6 \"Sample book\"\n  click 11\n  click 26\nend\n"
                     "dialog 10\n  click 15\n  click 16\nend\ncommand VEXA_Cmd_FilterDoc\n");

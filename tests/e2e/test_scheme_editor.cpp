@@ -106,4 +106,59 @@ TEST_F(SchemeEditor, CancelLeavesBothFilesAsTheyWere) {
     EXPECT_EQ(readNativeFile(localCopy()).find("Manuals"), std::string::npos);
 }
 
+TEST_F(SchemeEditor, AdvancedOptionsAndMoveAreSavedWithTheScheme) {
+    std::string script = "dialog 1\n"
+                         "  click 5\n"                    // new category
+                         "  pick 4 \"Sample book\"\n"     // back to the first
+                         "  pick 11 \"Coloring\"\n"
+                         "  pick 12 1\n"                  // Drafts
+                         "  click 18\n"                   // Advanced Options...
+                         "  click 15\n"                   // Move...
+                         "  click 56\n"
+                         "end\n" +
+                         prompt("Manuals") +
+                         "dialog 7\n  click 8\n  set 10 \"Checked by the editor\"\n  click 11\nend\n" +
+                         prompt("Nowhere") + prompt("Manuals") + "command VEXA_Cmd_ClassicSchemeEdit\n";
+    HostRun r = run(script);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("dialog 7 KDR_DIALOG_SCHEMEOPTIONS \"Advanced Options: Drafts\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("There is no category of that name."), std::string::npos) << r.out;
+    for (const std::string &saved : {readNativeFile(master()), readNativeFile(localCopy())}) {
+        EXPECT_EQ(inOrder(saved, {"Sample book", "By audience", "Manuals", "Drafts", "True", "True",
+                                  "Checked by the editor", "1  Magenta", "Sample book (XPath)"}),
+                  "")
+            << saved;
+        EXPECT_EQ(inOrder(saved, {"Drafts", "Manuals"}), "no Manuals") << "Drafts left Sample book";
+    }
+}
+
+TEST_F(SchemeEditor, TheAttributeLibraryAndTheColorListAreSavedToBothFiles) {
+    std::string script = "dialog 2\n"
+                         "  click 4\n"   // a new attribute, selected
+                         "  click 11\n"  // a value for it
+                         "  pick 3 0\n"  // audience
+                         "  click 13\n"  // its first value deleted
+                         "  click 16\n"
+                         "end\n" +
+                         prompt(" platform ") + prompt("linux") + "command VEXA_Cmd_AttrListEdit\n" +
+                         "dialog 1223\n  click 3\n  pick 2 0\n  click 5\n  click 8\nend\n" + prompt("Orange") +
+                         "command VEXA_Cmd_ColorListEdit\n";
+    HostRun r = run(script);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("dialog 2 KDR_DIALOG_ATTRIBUTELIST \"VEXA Attribute Library - For Classic Scheme Editing\""),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("dialog 1223 QF_DIALOGSTRINGSLISTEDITOR \"Master Color List\""), std::string::npos) << r.out;
+    for (const std::string &saved : {readNativeFile(master()), readNativeFile(localCopy())}) {
+        // The library and the colour list follow the XPath tree.
+        EXPECT_EQ(inOrder(saved, {"Sample book (XPath)", "audience", "expert", "product", "status", "final", "platform",
+                                  "linux", "White", "Yellow", "Orange", "//Section[@status='draft']"}),
+                  "")
+            << saved;
+        std::string lists = saved.substr(saved.find("t=\"Sample book (XPath)\""));
+        EXPECT_EQ(lists.find("t=\"beginner\""), std::string::npos) << "deleted from the library";
+        EXPECT_EQ(lists.find("t=\"Black\""), std::string::npos) << "deleted from the colours";
+    }
+}
+
 } // namespace

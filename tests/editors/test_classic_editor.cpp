@@ -16,73 +16,25 @@
 #include "host/fdk_client.h"
 #include "plugin/vexa_install.h"
 #include "plugin/vexa_local_settings.h"
-#include "support/main_settings_fixture.h"
+#include "editor_test.h"
 #include "xpath/xpath_entry.h"
 
 namespace {
 
 using namespace emu::act;
-using Values = std::vector<std::string>;
 
-const char *const kCategories = "//SchemeCategories/SchemeCategory/CategorySettings/Name";
-const char *const kColoring = "//SchemeCategories/SchemeCategory/ColoringSchemes/Scheme/SchemeSettings/Name";
 const char *const kAudienceRules = "//SchemeCategories/SchemeCategory/ColoringSchemes/Scheme[1]/Rule/RuleSettings/Name";
 const char *const kAllowedAttributes = "//SchemeCategories/SchemeCategory/ValidationSchemes/Scheme[1]/Attribute/Name";
 const char *const kAudienceValues = "//SchemeCategories/SchemeCategory/ValidationSchemes/Scheme[1]/Attribute[1]/Value";
 
-class ClassicEditor : public MainSettingsTest {
+class ClassicEditor : public EditorTest {
 protected:
-    void SetUp() override {
-        // Session state that outlives the editor, set up before the leak count starts.
-        qf_InitDialogResults();
-        qf_StrAssign(&vexa_editorKind, "Filter");
-        qf_StrAssign(&vexa_editorCategory, "<none>");
-        MainSettingsTest::SetUp();
-        F_ApiClientInit(FDK_KIT_VERSION);
-        vexa_promptDeleteSchemeItem = 1;
-        vexa_hostMajorVersion = 17;
-    }
-    void TearDown() override {
-        vexa_classicEditorDialog = 0;
-        MainSettingsTest::TearDown();
-        emu::unloadPlugin();
-    }
     // Runs command 2 with the editor's actions; each answer fills one prompt (nullopt: OK on
     // the suggested text).
     static void run(std::vector<emu::DialogAction> actions, std::vector<std::optional<std::string>> answers = {}) {
         emu::scriptDialog(1, std::move(actions));
-        for (const auto &a : answers) {
-            if (a)
-                emu::scriptDialog(QF_DLG_DROP_DOWN, {setText(3, *a), click(4)});
-            else
-                emu::scriptDialog(QF_DLG_DROP_DOWN, {click(4)});
-        }
+        answerPrompts(answers);
         vexa_OpenClassicSchemeEditor(0);
-    }
-    // The texts the query finds in the held settings document.
-    static Values values(const char *query) {
-        FdkStrings found = xpath_FindAllValues(vexa_mainSettingsDoc, 0, 0, query, 0);
-        Values out(found.val, found.val + found.len);
-        qf_StrListFree(&found);
-        return out;
-    }
-    static Values entries(FdkObjectId dlg, int item) {
-        FdkStrings l = qf_GetListLabels(dlg, item, "");
-        Values out(l.val, l.val + l.len);
-        qf_StrListFree(&l);
-        return out;
-    }
-    // Whether a message of that id was shown (its English text up to its first line break).
-    static bool shown(const char *id) {
-        std::string text = vexa_EnglishMessageText(id);
-        text = text.substr(0, text.find_first_of("\n%"));
-        for (const auto &a : emu::alerts())
-            if (a.text.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-    static emu::DialogAction capture(const char *query, Values &into) {
-        return inspect([query, &into](FdkObjectId) { into = values(query); });
     }
 };
 

@@ -142,8 +142,8 @@ TEST_F(Startup, EachCommandNumberReachesItsHandler) {
     } cases[] = {
         {1, {}, 0, "--> VEXA message <--"},
         {2, {}, 1, "\"Classic\" Scheme Editor"},
-        {3, {}, 0, "The attribute library is not available"},
-        {4, {}, 0, "The color list is not available"},
+        {3, {}, 2, "VEXA Attribute Library"},
+        {4, {}, 1223, "Master Color List"},
         {5, {}, 0, "There is no active document or book."},
         {6, {}, 0, "There is no active document or book."},
         {7, {}, 0, "There is no active document or book."},
