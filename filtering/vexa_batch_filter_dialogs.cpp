@@ -45,6 +45,48 @@ const int kShownValueMax = 700;
 const int kShownListMax = 2400;
 
 FdkObjectId dlg1(void) { return vexa_batchFilterDialog1; }
+
+// Batch Filter (1) is modal: while it is up, documents open only through its own browse (and the
+// batch run), so which open documents hold filter schemes is read once per dialog and again after
+// those; finding that out walks every element of every open document.
+struct OpenDocsSeen {
+    int valid;
+    FdkStrings dataFiles; // the open scheme data files, as pop-up 9 lists them
+    FdkObjectId kindDoc;  // the document whose kind was looked at last, and its kind
+    int kind;
+};
+OpenDocsSeen seen = {0, {0, nullptr}, 0, 0};
+
+void forgetOpenDocs(void) {
+    qf_StrListFree(&seen.dataFiles);
+    seen.valid = 0;
+    seen.kindDoc = 0;
+}
+
+// The scheme data files open now (file names, the local main settings last), as a new list.
+FdkStrings openDataFiles(void) {
+    if (!seen.valid) {
+        forgetOpenDocs();
+        seen.dataFiles = vexa_ListOpenConfigDocs(1, 1);
+        seen.valid = 1;
+    }
+    FdkStrings copy{0, nullptr};
+    for (uint32_t i = 0; i < seen.dataFiles.len; i++)
+        qf_StrListAppend(&copy, seen.dataFiles.val[i]);
+    return copy;
+}
+
+// vexa_GetConfigDocKind of a scheme data document, as seen in this dialog.
+int dataDocKind(FdkObjectId doc) {
+    if (!seen.valid || !doc || doc != seen.kindDoc) {
+        int kind = vexa_GetConfigDocKind(doc, VEXA_SCHEME_TABLE_FILTER);
+        if (!seen.valid)
+            return kind;
+        seen.kindDoc = doc;
+        seen.kind = kind;
+    }
+    return seen.kind;
+}
 FdkObjectId dlg2(void) { return vexa_batchFilterDialog2; }
 
 char *itemText(FdkObjectId dlg, int item) { return qf_GetItemText(dlg, item, ""); }
@@ -217,14 +259,14 @@ void vexa_RefreshBatchFilterDialog(void) {
     FdkStrings files = qf_GetOpenDocNameList(1, 1, 1, 0, 1, 0);
     fillPopup(dlg, 4, 5, &files);
     qf_StrListFree(&files);
-    FdkStrings dataFiles = vexa_ListOpenConfigDocs(1, 1);
+    FdkStrings dataFiles = openDataFiles();
     fillPopup(dlg, 8, 9, &dataFiles);
     qf_StrListFree(&dataFiles);
 
     char *entry = itemText(dlg, 8);
     FdkObjectId doc = schemeDataDoc(entry);
     qf_StrFree(&entry);
-    int kind = vexa_GetConfigDocKind(doc, VEXA_SCHEME_TABLE_FILTER);
+    int kind = dataDocKind(doc);
     FdkStrings categories{0, nullptr};
     qf_StrListInit(&categories, 0, 0);
     if (kind == 2) {
@@ -282,10 +324,11 @@ void vexa_BrowseBatchFilterFile(int item) {
         }
         doc = qf_OpenDoc(path, 0, 0, 0, 0, 0, 0);
         FdkErrno = 0;
+        forgetOpenDocs();
     }
     if (!doc) {
         showWith("VEXA_MSG_GEN_38", path);
-    } else if (item == 10 && vexa_GetConfigDocKind(doc, VEXA_SCHEME_TABLE_FILTER) == 0) {
+    } else if (item == 10 && dataDocKind(doc) == 0) {
         showWith("VEXA_MSG_FILTER_42", path);
     } else {
         char *name = qf_GetFileName(doc, "");
@@ -309,7 +352,7 @@ void vexa_ViewBatchFilterSchemes(void) {
         return;
     }
     qf_StrFree(&entry);
-    readSchemeTypesAndCategory(vexa_GetConfigDocKind(doc, VEXA_SCHEME_TABLE_FILTER));
+    readSchemeTypesAndCategory(dataDocKind(doc));
     FdkStrings names = batchSchemes(doc);
     if (!names.len) {
         vexa_ShowMessage("VEXA_MSG_FILTER_43");
@@ -381,10 +424,11 @@ void vexa_RefreshBatchFilterOptions(void) {
 
 void vexa_BrowseVariableTemplatesFolder(int item) {
     FdkObjectId dlg = dlg2();
-    if (!dlg)
+    if (!dlg || item != 6)
         return;
+    const int folderItem = 5;
     std::string base = sourceFolder();
-    char *text = itemText(dlg, item);
+    char *text = itemText(dlg, folderItem);
     if (qf_StrIEqual(text, VEXA_SAME_FOLDER))
         qf_StrAssign(&text, "");
     qf_NormalizePath(&text, 0, 0);
@@ -410,7 +454,7 @@ void vexa_BrowseVariableTemplatesFolder(int item) {
         char *relative = nullptr;
         if (base.empty() || !qf_GetRelativePath(base.c_str(), 0, chosen, &relative, 0)) {
             // No relative path leads there (another drive): the folder as it was chosen.
-            showFolderItem(dlg, item, chosen);
+            showFolderItem(dlg, folderItem, chosen);
         } else {
             std::string rel = relative;
             while (!rel.empty() && (rel[0] == '\\' || rel[0] == '/'))
@@ -420,7 +464,7 @@ void vexa_BrowseVariableTemplatesFolder(int item) {
             for (char &c : rel)
                 if (c == '\\')
                     c = '/';
-            showFolderItem(dlg, item, rel.c_str());
+            showFolderItem(dlg, folderItem, rel.c_str());
         }
         qf_StrFree(&relative);
         vexa_RefreshBatchFilterOptions();
@@ -483,7 +527,7 @@ int vexa_ContinueBatchFilter(void) {
         vexa_ShowMessage("VEXA_MSG_FILTER_41");
         failed = 1;
     }
-    int kind = doc ? vexa_GetConfigDocKind(doc, VEXA_SCHEME_TABLE_FILTER) : 0;
+    int kind = dataDocKind(doc);
     FdkStrings names{0, nullptr};
     if (!failed) {
         readSchemeTypesAndCategory(kind);
@@ -544,10 +588,12 @@ int vexa_ContinueBatchFilter(void) {
         int n = FdkSprintf(&question[0], question.size(), format, src.c_str(), data.c_str(), cat.c_str(),
                            static_cast<int>(names.len), out.c_str());
         question.resize(n > 0 ? static_cast<size_t>(n) : 0);
-        if (vexa_ConfirmMessage(question.c_str()))
+        if (vexa_ConfirmMessage(question.c_str())) {
             vexa_BatchFilterScheme(vexa_filterSource, doc, category.c_str(), vexa_bfCloseReport, 0);
-        else
+            forgetOpenDocs();
+        } else {
             failed = 1;
+        }
     }
     qf_StrFree(&pattern);
     qf_StrFree(&source);
@@ -557,7 +603,10 @@ int vexa_ContinueBatchFilter(void) {
     return failed ? 0 : 1;
 }
 
-void vexa_CloseBatchFilterDialog(void) { vexa_ReleaseMainSettingsDoc(); }
+void vexa_CloseBatchFilterDialog(void) {
+    forgetOpenDocs();
+    vexa_ReleaseMainSettingsDoc();
+}
 
 void vexa_OpenBatchFilterDialog(int prepareOnly) {
     qf_dialogAccepted = 1;
@@ -574,6 +623,7 @@ void vexa_OpenBatchFilterDialog(int prepareOnly) {
         return;
     }
     vexa_batchFilterDialog1 = dlg;
+    forgetOpenDocs();
     vexa_PruneSchemeDocs();
     if (vexa_browseFromActiveFileFolder || qf_StrIsEmpty(vexa_configFileBrowsePath) ||
         !qf_FileExists(vexa_configFileBrowsePath))
@@ -602,6 +652,7 @@ void vexa_OpenBatchFilterDialog(int prepareOnly) {
     vexa_RefreshBatchFilterDialog();
     FdkRunModalDialog(12, dlg);
     vexa_batchFilterDialog1 = qf_CloseDialog(dlg);
+    forgetOpenDocs();
     if (vexa_batchFilterDialog2)
         vexa_batchFilterDialog2 = qf_CloseDialog(vexa_batchFilterDialog2);
     // Whatever closed the dialog, the settings document it held goes back.

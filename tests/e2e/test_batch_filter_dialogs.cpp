@@ -165,4 +165,103 @@ TEST_F(BatchFilterDialogs, OneSchemeTypeBoxStaysOnAndViewListsTheSchemesOfTheTyp
     EXPECT_LT(first, second) << r.out;
 }
 
+TEST_F(BatchFilterDialogs, BrowsingOpensTheChosenFileAndRefusesOneWithoutFilterSchemes) {
+    // The scheme data file: a closed scheme document opened after a yes and taken; a chapter
+    // without filter schemes refused; a file that does not open reported. The file to filter: the
+    // book, opened after a yes, whose second page then offers Update book.
+    std::ofstream(base / "docs" / "Broken.fm", std::ios::binary) << "not a document";
+    HostRun r = run("open " + chapter("Install.fm") + "\nfile " + doc("Schemes.fm") + "\nalert yes\nfile " +
+                    chapter("Configure.fm") + "\nalert yes\nfile " + doc("Broken.fm") + "\nalert yes\nfile " +
+                    chapter("Sample.book") + "\nalert yes\n" +
+                    dialog(12, {"click 10", "click 10", "click 10", "click 6", "set 20 \"<scheme_name>\"", "click 16",
+                                "click 28"}) +
+                    dialog(13, {"click 10", "click 20"}) + "command 39\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    for (const std::string &text :
+         {"The file:\n\n" + doc("Schemes.fm") + "\n\n...is not open. Open it now?",
+          "The file:\n\n" + chapter("Configure.fm") + "\n\n...holds no filter schemes.",
+          "The file:\n\n" + doc("Broken.fm") + "\n\n...could not be opened.",
+          "The file:\n\n" + chapter("Sample.book") + "\n\n...is not open. Open it now?",
+          std::string("...holds 2 filter schemes:\n\n - Product A only\n - Expert only\n")})
+        EXPECT_TRUE(has(r.out, text)) << text << "\n" << r.out;
+}
+
+TEST_F(BatchFilterDialogs, UpdateBookIsOfferedForABookOnly) {
+    HostRun document = run("open " + chapter("Install.fm") + "\n" +
+                           dialog(12, {"set 20 \"<scheme_name>\"", "click 28"}) + dialog(13, {"click 10", "click 20"}) +
+                           "command 39\n");
+    EXPECT_EQ(problems(document), "the run went differently than scripted:\ndialog 13: item 10 is greyed and cannot be used\n")
+        << document.out;
+    std::string book = "open-book " + chapter("Sample.book") + "\n";
+    HostRun r = run(book + dialog(12, {"set 20 \"<scheme_name>\"", "click 28", "click 29"}) +
+                    dialog(13, {"click 10", "click 19"}) + "alert no\ncommand 39\n" + dialog(12, {"click 28"}) +
+                    dialog(13, {"click 20"}) + "command 39\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "File to filter:\n" + chapter("Sample.book"))) << r.out;
+    EXPECT_TRUE(has(r.out.substr(r.out.rfind("KDR_DIALOG_BATCHFILTER2")), "| 10: [ ] Update book")) << r.out;
+}
+
+TEST_F(BatchFilterDialogs, TheLocalSettingsGiveTheStartingInputs) {
+    fs::path settings = base / "client" / "VEXA_Local_Settings.txt";
+    std::string text = readNativeFile(settings);
+    auto replace = [&text](const std::string &from, const std::string &to) {
+        size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("BF_DEFAULT_OUTPUT_FOLDER_PATTERNS\r\n", "BF_DEFAULT_OUTPUT_FOLDER_PATTERNS\r\nnum_<scheme_num>\r\nby_<scheme_name>\r\n");
+    replace("BF_DEFAULT_REMOVE_COLORING_STRING=External", "BF_DEFAULT_REMOVE_COLORING_STRING=Draft");
+    replace("BF_DEFAULT_CLOSE_REPORT_AFTER_BATCH_FILTER=Yes", "BF_DEFAULT_CLOSE_REPORT_AFTER_BATCH_FILTER=No");
+    replace("BF_POST_PROCESS_DEFAULT_VAR_IMPORT_FOLDER=../variables", "BF_POST_PROCESS_DEFAULT_VAR_IMPORT_FOLDER=(same)");
+    replace("BF_POST_PROCESS_DEFAULT_ENABLE_PDF_SAVE=Yes", "BF_POST_PROCESS_DEFAULT_ENABLE_PDF_SAVE=No");
+    std::ofstream(settings, std::ios::binary) << text;
+    HostRun r = run("open " + chapter("Install.fm") + "\n" + dialog(12, {"click 28"}) + dialog(13, {"set 13 \"p\"", "click 20"}) +
+                    "command 39\n");
+    EXPECT_EQ(problems(r), "the run went differently than scripted:\ndialog 13: item 13 is greyed and cannot be used\n")
+        << r.out;
+    for (const char *line : {"| 20: text: num_<scheme_num>", "| 21: pop-up: (none) of 3", "| 23: text: Draft",
+                             "| 27: [ ] Close report", "| 5: text: (same)", "| 11: [ ] Save as PDF"})
+        EXPECT_TRUE(has(r.out, line)) << line << "\n" << r.out;
+}
+
+TEST_F(BatchFilterDialogs, TheVariableTemplatesFolderIsKeptRelativeWithForwardSlashes) {
+    // The one scheme of the local main settings is "Product A"; a template named for it lies in
+    // docs/variables, the shipped "../variables" of the file to filter, so WARNINGS! is greyed. A
+    // folder chosen without one enables it and lists the scheme; the item keeps each chosen folder
+    // relative ("vars/deeper", "../other") and the folder of the file itself as "(same)".
+    std::ofstream(base / "docs" / "variables" / "Product A.fm", std::ios::binary) << "template";
+    fs::create_directories(base / "docs" / "book" / "vars" / "deeper");
+    fs::create_directories(base / "docs" / "other");
+    std::string again = dialog(12, {"click 28"}) + dialog(13, {"click 6", "click 20"}) + "command 39\n";
+    HostRun r = run("open " + chapter("Install.fm") + "\nfile " + hostPath(base / "docs" / "book" / "vars" / "deeper") +
+                    "\nfile " + hostPath(base / "docs" / "other") + "\nfile " + hostPath(base / "docs" / "book") + "\n" +
+                    dialog(12, {"set 20 \"<scheme_name>\"", "click 28", "click 29"}) +
+                    dialog(13, {"click 7", "click 6", "click 7", "click 6", "click 19"}) + "alert no\ncommand 39\n" + again +
+                    dialog(12, {"click 28"}) + dialog(13, {"click 20"}) + "command 39\n");
+    EXPECT_EQ(problems(r), "the run went differently than scripted:\ndialog 13: item 7 is greyed and cannot be used\n")
+        << r.out;
+    EXPECT_TRUE(has(r.out, "No variable template was found for these schemes:\n\n  - Product A\n\nFile to filter:\n" +
+                               chapter("Install.fm") + "\n\nVariable templates folder:\n" +
+                               hostPath(base / "docs" / "book" / "vars" / "deeper")))
+        << r.out;
+    std::vector<std::string> steps = {"| folder, start: " + hostPath(base / "docs" / "variables"),
+                                      "| folder, start: " + hostPath(base / "docs" / "book" / "vars" / "deeper"),
+                                      "| 5: text: ../other", "| folder, start: " + hostPath(base / "docs" / "other"),
+                                      "| 5: text: (same)"};
+    size_t at = 0;
+    for (const std::string &step : steps) {
+        at = r.out.find(step, at);
+        ASSERT_NE(at, std::string::npos) << step << "\n" << r.out;
+    }
+}
+
+TEST_F(BatchFilterDialogs, ASchemeNameNeverLeadsOutOfTheOutputFolder) {
+    writeDoc("Escape.fm", {classicFilter("..\\..\\Escape: *now*")});
+    HostRun r = run("open " + doc("Escape.fm") + "\nopen " + chapter("Install.fm") + "\n" +
+                    dialog(12, {"pick 9 \"Escape.fm\"", "set 20 \"<scheme_name>\"", "click 28", "click 29"}) +
+                    dialog(13, {"click 19"}) + "alert no\ncommand 39\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "Output folder of the first scheme:\n" + chapter(".._.._Escape_ _now_") + "\n")) << r.out;
+}
+
 } // namespace

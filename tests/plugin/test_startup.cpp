@@ -179,7 +179,7 @@ TEST_F(Startup, EachCommandNumberReachesItsHandler) {
         {36, {false}, 0, "Open the main settings document (master copy) for viewing?"},
         {37, {false}, 0, "Open the local copy of the main settings document for viewing?"},
         {38, {}, 0, "This build of VEXA is made for FrameMaker 17."},
-        {39, {}, 0, "Batch Filter is not available"},
+        {39, {}, 12, "VEXA Plugin - Batch Filter (1)"},
         {0, {}, 0, nullptr},
         {40, {}, 0, nullptr},
     };
