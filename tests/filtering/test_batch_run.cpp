@@ -198,4 +198,20 @@ TEST_F(BatchRun, APdfSaveThatFailsBesideAStalePdfIsReportedAsFailed) {
     EXPECT_EQ(rows.find("PDF saved:"), std::string::npos) << rows;
 }
 
+TEST_F(BatchRun, AConfirmedCancelEndsTheBatchAndIsReportedAsACancel) {
+    FdkObjectId doc = schemes({productFilter("First", "A"), productFilter("Second", "B")});
+    emu::pressEsc(1);
+    emu::answerAlerts({true}); // the cancel confirmed after the first scheme
+    EXPECT_EQ(vexa_BatchFilterScheme(source, doc, "", 1, 0), 1);
+    EXPECT_EQ(vexa_bfCancelled, 1);
+    std::string rows = reportFile();
+    EXPECT_NE(rows.find("Scheme 1: First"), std::string::npos) << rows;
+    EXPECT_EQ(rows.find("Scheme 2"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("BoldRedMessage: The batch filter was cancelled."), std::string::npos) << rows;
+    EXPECT_EQ(rows.find("finished"), std::string::npos) << rows;
+    EXPECT_FALSE(fs::exists(native("Second")));
+    EXPECT_NE(emu::alerts().back().text.find("The batch filter was cancelled."), std::string::npos);
+    FdkClose(doc, 1);
+}
+
 } // namespace
