@@ -325,6 +325,73 @@ void qf_PlaceObjectInFrame(FdkObjectId docId, FdkObjectId frame, FdkObjectId obj
     setPoints(docId, object, FDK_P_GRAPHIC_Y, pointsOf(docId, frame, FDK_P_GRAPHIC_HEIGHT) - (y + border));
 }
 
+FdkObjectId qf_PlaceLineInFrame(FdkObjectId docId, FdkObjectId frame, FdkObjectId object, double x1, double y1,
+                                double x2, double y2) {
+    if (!docId || !frame)
+        return 0;
+    if (!object)
+        object = FdkNewGraphicObject(docId, FDK_KIND_POLYLINE, frame);
+    if (!object)
+        return 0;
+    double h = pointsOf(docId, frame, FDK_P_GRAPHIC_HEIGHT);
+    FdkPoint ends[2] = {{FdkMetricFromDouble(x1 + 1), FdkMetricFromDouble(h - (y1 + 1))},
+                        {FdkMetricFromDouble(x2 + 1), FdkMetricFromDouble(h - (y2 + 1))}};
+    FdkPoints points{2, ends};
+    FdkErrno = 0;
+    FdkSetPoints(docId, object, FDK_P_POLYLINE_POINTS, &points);
+    return FdkErrno == 0 ? object : 0;
+}
+
+int qf_PlotPoints(FdkObjectId docId, FdkObjectId frame, double dotSize, double lineWidth, const FdkInts *pairs,
+                  int divisor) {
+    if (!docId || !frame || !pairs || pairs->len < 2)
+        return 0;
+    double by = divisor ? divisor : 1;
+    uint32_t n = pairs->len / 2;
+    auto at = [&](uint32_t i, int axis) { return pairs->val[2 * i + static_cast<uint32_t>(axis)] / by; };
+    double px = at(n - 1, 0), py = at(n - 1, 1);
+    for (uint32_t i = 0; i < n; i++) {
+        double x = at(i, 0), y = at(i, 1);
+        if (dotSize > 0) {
+            FdkObjectId dot = qf_PlaceBoxInFrame(docId, frame, 0, FDK_KIND_RECTANGLE, x, y, dotSize, dotSize, 1);
+            if (dot)
+                FdkSetInt(docId, dot, FDK_P_GRAPHIC_FILL, 0);
+        }
+        if (lineWidth > 0) {
+            FdkObjectId line = qf_PlaceLineInFrame(docId, frame, 0, px, py, x, y);
+            if (line)
+                setPoints(docId, line, FDK_P_GRAPHIC_BORDER, lineWidth);
+        }
+        px = x;
+        py = y;
+    }
+    return static_cast<int>(n);
+}
+
+int qf_ImportFileAtSelection(FdkObjectId docId, const char *path, int flag, int a, int b) {
+    if (!docId || !path || !path[0])
+        return 0;
+    FdkPropVals script = FdkGetImportDefaultParams();
+    auto set = [&](int param, int value) {
+        int i = FdkGetPropIndex(&script, param);
+        if (i >= 0) {
+            script.val[i].propVal.valType = FDK_VAL_INT;
+            script.val[i].propVal.u.ival = value;
+        }
+    };
+    set(2, b);
+    set(4, flag ? 5 : 6);
+    for (int param : {7, 8, 12, 33, 43})
+        set(param, 1);
+    set(14, 0);
+    set(15, a);
+    FdkTextRange selection = FdkGetTextRange(0, docId, FDK_P_DOC_TEXT_SELECTION);
+    int status = 0;
+    FdkImport(docId, &selection, path, &script, &status);
+    FdkFreePropVals(&script);
+    return status & (1 << FDK_IMPORT_FAILED_BIT) ? 0 : 1;
+}
+
 double qf_RotatedHeight(FdkObjectId docId, FdkObjectId object, double height, double width, int withBorder) {
     sidesOf(docId, object, height, width, withBorder);
     double f = foldedAngle(docId, object);

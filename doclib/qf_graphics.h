@@ -55,6 +55,18 @@ FdkInts qf_EllipsePoints(double cx, double cy, double width, double height, doub
 /* Places the object (0: a new one of the type) in the frame; the object, 0 on failure. */
 FdkObjectId qf_PlaceBoxInFrame(FdkObjectId docId, FdkObjectId frame, FdkObjectId object, int type, double x, double y,
                                double height, double width, int centred);
+/* Sets the two points of the polyline (0: a new one in the frame) one point in from the frame's
+ * left and bottom edges; the polyline, 0 on failure. */
+FdkObjectId qf_PlaceLineInFrame(FdkObjectId docId, FdkObjectId frame, FdkObjectId object, double x1, double y1,
+                                double x2, double y2);
+/* Plots the x, y pairs (each divided by the divisor; 0 counts as 1) in the frame: a centred square
+ * of dotSize for each with dotSize > 0, and with lineWidth > 0 a line of that width to each from
+ * the one before it (the last before the first). The number of points plotted. */
+int qf_PlotPoints(FdkObjectId docId, FdkObjectId frame, double dotSize, double lineWidth, const FdkInts *pairs,
+                  int divisor);
+/* Imports the file at the document's text selection with the default import script changed by
+ * flag, a and b; 1 unless the host reports the import failed. */
+int qf_ImportFileAtSelection(FdkObjectId docId, const char *path, int flag, int a, int b);
 /* Places the object in the frame as qf_PlaceBoxInFrame without centring; x = -10000 leaves it. */
 void qf_PlaceObjectInFrame(FdkObjectId docId, FdkObjectId frame, FdkObjectId object, double x, double y);
 /* Height and width of the bounding box of the rotated object (0 sizes: the object's own). */

@@ -1,6 +1,7 @@
 // Documents and books open in the session.
 #include "qf_session_docs.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -262,7 +263,11 @@ FdkObjectId qf_GetDocId(const char *text, int partialMatch, int allowBooks) {
         return 0;
     char *wanted = normalized(text);
     // A decimal id names an object only while it is open: outside texts may hold any number.
-    FdkObjectId number = static_cast<FdkObjectId>(std::strtoul(wanted, nullptr, 10));
+    // Only a text of digits alone is an id ("67108865.fm" is a name).
+    char *end = nullptr;
+    unsigned long long value = std::strtoull(wanted, &end, 10);
+    bool digitsOnly = std::isdigit(static_cast<unsigned char>(wanted[0])) && end && !*end;
+    FdkObjectId number = digitsOnly && value <= 0xFFFFFFFFull ? static_cast<FdkObjectId>(value) : 0;
     if (number && FDK_KIND_OF(number) == FDK_KIND_DOC && qf_IsDocOpen(number)) {
         qf_StrFree(&wanted);
         return number;

@@ -30,10 +30,10 @@ FdkObjectId *dialogOf(int editor) {
 // no history element.
 void writeXPathHistory(FdkObjectId doc) {
     FdkObjectId history = xpath_FindFirst(doc, 0, "//XPathHistory", nullptr, nullptr, 0);
-    if (history) {
+    // The history stays as it is: a save that fails keeps the editor up, and its next OK writes
+    // the same history again.
+    if (history)
         vexa_WriteListElements(doc, history, "XPathExpression", &vexa_parsableHistory);
-        qf_StrListFree(&vexa_parsableHistory);
-    }
     FdkErrno = 0;
 }
 

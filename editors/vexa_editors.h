@@ -45,6 +45,14 @@ void vexa_MoveSchemeItem(FdkObjectId dialog, int type, int direction);
 /* ---- creating, copying and deleting scheme items */
 void vexa_AddSchemeCategory(int mode, int tree);
 void vexa_AddClassicSchemeItem(int type, const char *promptLabel, int mode);
+/* A new scheme (with its settings) or rule (with its settings) appended to the parent, or 0. */
+FdkObjectId vexa_AppendNewScheme(FdkObjectId doc, FdkObjectId container);
+FdkObjectId vexa_AppendNewRule(FdkObjectId doc, FdkObjectId scheme);
+/* Copies the element to the parent's end through the clipboard, keeping the user's clipboard; the
+ * copy, or 0 after a message (nothing added). */
+FdkObjectId vexa_CopyItemToEnd(FdkObjectId doc, FdkObjectId element, FdkObjectId parent);
+/* The text followed by "_" and the translated "COPY" (a new string). */
+char *vexa_CopyItemName(const char *text);
 void vexa_DeleteClassicSchemeItem(int type);
 /* Writes each rule's number (its position from 1) into the 3-character field before its colour. */
 void vexa_RenumberRules(FdkObjectId scheme);
@@ -143,7 +151,20 @@ extern FdkObjectId vexa_xpathEditorDialog;
 /* The expressions entered in the XPath editor this session, written back to //XPathHistory when
  * the editor saves. */
 extern FdkStrings vexa_parsableHistory;
+/* The expressions that failed the syntax check this session, most recent first (never saved). */
+extern FdkStrings vexa_unparsableHistory;
+/* The colour list last given to a colour pop-up of the XPath editor. */
+extern FdkStrings vexa_editorColors;
+/* 1 from start-up until the Test... button is first pressed. */
 extern int vexa_testerFirstUse;
+/* Puts the expression first in the parsable (unparsable 0) or unparsable history, without
+ * repeats and with at most XPATH_HISTORY_MAX_LENGTH + 1 entries. */
+void vexa_AddToExpressionHistory(const char *expression, int unparsable);
+/* Checks that the expression begins with "/" and parses (errors go to the XPath error report);
+ * the parser's result: above 50098 an error code. */
+int vexa_CheckExpressionSyntax(const char *expression);
+void vexa_EnableXPathEditorItems(void);
+void vexa_InitXPathEditorLists(int prepareOnly);
 void vexa_RefreshXPathSchemeEditor(int schemeIndex, int ruleIndex, int expressionIndex);
 void vexa_AddXPathSchemeItem(int type, const char *promptLabel, int mode);
 void vexa_EditXPathSchemeItem(int type, const char *promptLabel);
@@ -153,6 +174,11 @@ void vexa_RefillXPathColorPopups(void);
 
 /* ---- expression tester (dialog 9) */
 extern FdkObjectId vexa_testerDialog;
+/* The document queried, the matches of the last evaluation (document order, main flow) and the
+ * index of the match shown (-1 none). */
+extern FdkObjectId vexa_testerDoc;
+extern FdkInts vexa_testerMatches;
+extern int vexa_testerMatchIndex;
 void vexa_OpenExpressionTester(int prepareOnly);
 void vexa_RefreshExpressionTester(int resetMatches);
 void vexa_TesterGetMatches(void);

@@ -368,3 +368,26 @@ void vexa_DeleteClassicSchemeItem(int type) {
     }
     vexa_RefreshClassicSchemeEditor(s, r, a, v);
 }
+
+FdkObjectId vexa_AppendNewScheme(FdkObjectId doc, FdkObjectId container) {
+    return appendTree(doc, container, "Scheme", "SchemeSettings",
+                      {{"Name", nullptr},
+                       {"SpaceDelimitedVals", "False"},
+                       {"IncludeEDDDefaults", "False"},
+                       {"IgnoreCaseSensitivity", "False"},
+                       {"ProcessAllFlows", "False"},
+                       {"Comment", nullptr}},
+                      {});
+}
+
+FdkObjectId vexa_AppendNewRule(FdkObjectId doc, FdkObjectId scheme) {
+    return appendTree(doc, scheme, "Rule", "RuleSettings",
+                      {{"Name", nullptr}, {"Style", "0"}, {"MatchAll", "False"}, {"Override", "False"}, {"BkgdColor", "None"}},
+                      {});
+}
+
+FdkObjectId vexa_CopyItemToEnd(FdkObjectId doc, FdkObjectId element, FdkObjectId parent) {
+    return copyToEnd(doc, element, parent);
+}
+
+char *vexa_CopyItemName(const char *text) { return copyName(text); }

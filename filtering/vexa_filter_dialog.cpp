@@ -547,11 +547,10 @@ void vexa_OpenFilterDialog(int kind, int prepareOnly) {
     if (vexa_filterDialog)
         vexa_filterDialog = qf_CloseDialog(vexa_filterDialog);
     if (prepareOnly) {
-        FdkObjectId dlg = FdkOpenResource(FDK_RESOURCE_DIALOG, "kdr_Dialog_Filter");
-        if (dlg) {
-            qf_StripDialogTildes(dlg);
-            qf_CloseDialog(dlg);
-        }
+        // The dialog stays open for the dialog-strings builder to read; it closes it.
+        vexa_filterDialog = FdkOpenResource(FDK_RESOURCE_DIALOG, "kdr_Dialog_Filter");
+        if (vexa_filterDialog)
+            qf_StripDialogTildes(vexa_filterDialog);
         FdkErrno = 0;
         return;
     }

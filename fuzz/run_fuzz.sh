@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang in their own build folder and runs one of them for a bounded
 # time. Fails on a crash, a leak, a hang (-timeout) or too much memory.
-# Usage: run_fuzz.sh <build folder> <xpath_parser|vexa_host_script|doc_loader> [seconds]
+# Usage: run_fuzz.sh <build folder> <xpath_parser|vexa_host_script|doc_loader|client_call> [seconds]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
@@ -26,6 +26,10 @@ doc_loader)
   # Seeded with the test fixtures and everything under resources/ (documents, samples, settings).
   ./doc_loader_fuzz "${common[@]}" -max_len=32768 -dict="$here/doc_loader.dict" "corpus-$target" "$here/corpus/doc_loader" \
     "$root/tests/fixtures" "$root/resources" ;;
+client_call)
+  # Call texts up to 64 KB, far beyond the longest the interface reads.
+  ./client_call_fuzz "${common[@]}" -max_len=65536 -dict="$here/client_call.dict" "corpus-$target" \
+    "$here/corpus/client_call" ;;
 *)
   echo "unknown fuzz target $target" >&2; exit 2 ;;
 esac

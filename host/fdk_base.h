@@ -39,6 +39,7 @@ FDK_API int FdkSetEncoding(const char *encoding);
 FDK_API void FdkFreeStrings(FdkStrings *list);
 FDK_API void FdkFreeInts(FdkInts *list);
 FDK_API void FdkFreeMetrics(FdkMetrics *list);
+FDK_API void FdkFreePoints(FdkPoints *list);
 FDK_API void FdkFreeUInts(FdkUInts *list);
 FDK_API void FdkFreeAttributes(FdkAttributes *list);
 FDK_API void FdkFreeAttributeDefs(FdkAttributeDefs *list);

@@ -65,6 +65,18 @@ FDK_API FdkTextRange FdkFind(FdkObjectId docId, const FdkTextLoc *start, const F
 enum { FDK_ROWS_ABOVE = 1240, FDK_ROWS_BELOW = 1241 };
 FDK_API int FdkDeleteRows(FdkObjectId docId, FdkObjectId table, FdkObjectId firstRow, int count);
 FDK_API int FdkAddRows(FdkObjectId docId, FdkObjectId refRow, int position, int count);
+/* A new table of the format (made when the document lacks it) with that many columns and rows,
+ * anchored at the location; 0 on failure. */
+FDK_API FdkObjectId FdkNewTable(FdkObjectId docId, const char *format, int columns, int bodyRows, int headingRows,
+                                int footingRows, const FdkTextLoc *loc);
+
+/* ---- graphics: the points of a polyline (908); imports of files at a text selection. The
+ * import answers the new imported graphic, 0 on failure; *status has bit 17 set on failure. */
+enum { FDK_P_POLYLINE_POINTS = 908, FDK_IMPORT_FAILED_BIT = 17 };
+FDK_API FdkPoints FdkGetPoints(FdkObjectId docId, FdkObjectId obj, int prop);
+FDK_API void FdkSetPoints(FdkObjectId docId, FdkObjectId obj, int prop, const FdkPoints *points);
+FDK_API FdkObjectId FdkImport(FdkObjectId docId, const FdkTextRange *at, const char *path, const FdkPropVals *script,
+                              int *status);
 
 /* ---- files, channels and folders (Windows paths) */
 typedef struct FdkFilePath FdkFilePath;

@@ -41,6 +41,17 @@ typedef struct FdkMetrics {
     FdkMetric *val;
 } FdkMetrics;
 
+/* A point of a polyline (property 908), in metrics. */
+typedef struct FdkPoint {
+    FdkMetric x;
+    FdkMetric y;
+} FdkPoint;
+
+typedef struct FdkPoints {
+    uint32_t len;
+    FdkPoint *val;
+} FdkPoints;
+
 typedef struct FdkUInts {
     uint32_t len;
     uint32_t *val;
@@ -163,6 +174,7 @@ enum {
     FDK_TEXT_PGF_BEGIN = 8,
     FDK_TEXT_PGF_END = 16,
     FDK_TEXT_CHAR_PROPS_CHANGE = 32, /* the kit's: the properties change here; data: the paragraph */
+    FDK_TEXT_MARKER_ANCHOR = 64,     /* the kit's: a marker stands here; data: the marker */
     FDK_TEXT_FRAME_ANCHOR = 4096,
     FDK_TEXT_TABLE_ANCHOR = 8192,
     FDK_TEXT_PREFIX_BEGIN = 0x8000000,

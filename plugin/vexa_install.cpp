@@ -7,6 +7,7 @@
 #include "../editors/vexa_editors.h"
 #include "../filtering/vexa_filter_options.h"
 #include "../foundation/qf_format_buffer.h"
+#include "../foundation/qf_lists.h"
 #include "../foundation/qf_strings.h"
 #include "../foundation/qf_system.h"
 #include "../host/fdk.h"
@@ -114,6 +115,9 @@ void vexa_InitGlobals(void) {
     qf_StrAssign(&vexa_editorKind, "Filter");
     vexa_optionsForXPath = 0;
     vexa_testerDialog = 0;
+    vexa_testerFirstUse = 1;
+    qf_IntListFree(&vexa_testerMatches);
+    vexa_testerMatchIndex = -1;
     vexa_showColoringSchemeDialog = 1;
     vexa_showValidationSchemeDialog = 1;
     vexa_InitFilterOptions();

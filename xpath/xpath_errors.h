@@ -78,6 +78,9 @@ FdkObjectId xpath_OpenErrorReport(void);
  * report: XPATH_GEN_ERR_1 when the template could not be opened; when the report could not be
  * written, the error itself (lines, markers and message, as in the report) in an alert. */
 void xpath_ShowError(const char *expression, int position, int code);
+/* Prints the record tree of a parsed expression to the host console (sequence -1: the one the
+ * cache holds for the expression), one indented entry per record. A debugging aid. */
+void xpath_DumpSequence(const char *expression, int sequence);
 
 FDK_END_DECLS
 

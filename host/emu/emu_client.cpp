@@ -3,6 +3,7 @@
 
 #include "emu_control.h"
 #include "emu_internal.h"
+#include "emu_user.h"
 
 namespace emu {
 
@@ -37,7 +38,55 @@ struct FrameGuard {
     int value() const { return client().frames.back().returnValue; }
 };
 
+// Set while another client's library binds itself: FdkRegisterClient then registers it beside
+// the plug-in instead of as the plug-in.
+struct OtherBinding {
+    bool loading = false;
+    bool bound = false;
+    FdkClientCallbacks callbacks{};
+};
+
+OtherBinding &otherBinding() {
+    static OtherBinding b;
+    return b;
+}
+
+// Registers another client's callbacks under its name: a call to it is its notification 13.
+void bindOtherClient(const std::string &name, const FdkClientCallbacks &callbacks) {
+    otherBinding().bound = true;
+    otherBinding().callbacks = callbacks;
+    FdkNotifyFn notify = callbacks.notify;
+    registerTestClient(name, [notify](const std::string &text) {
+        FrameGuard frame;
+        std::string buffer = text; // the callback takes a writable text
+        notify(13, 0, &buffer[0], 0);
+        return frame.value();
+    });
+}
+
 } // namespace
+
+std::string loadOtherClient(const std::string &libraryPath) {
+    void *lib = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char *err = dlerror();
+        return "cannot load the client library " + libraryPath + ": " + (err ? err : "unknown error");
+    }
+    auto clientInit = reinterpret_cast<int (*)(int)>(dlsym(lib, "F_ApiClientInit"));
+    if (!clientInit)
+        return "the client library " + libraryPath + " does not export F_ApiClientInit";
+    OtherBinding &b = otherBinding();
+    b = OtherBinding{};
+    b.loading = true;
+    int rc = clientInit(FDK_KIT_VERSION);
+    b.loading = false;
+    if (rc != 0 || !b.bound)
+        return "the client library " + libraryPath + " did not bind its callbacks";
+    // The library stays mapped for the rest of the process, as a host keeps its clients.
+    FrameGuard frame;
+    b.callbacks.initialize(0);
+    return "";
+}
 
 std::string loadPlugin(const std::string &libraryPath) {
     unloadPlugin();
@@ -159,6 +208,12 @@ int FdkRegisterClient(const char *clientName, const FdkClientCallbacks *callback
     if (!callbacks || !callbacks->initialize || !callbacks->command || !callbacks->notify ||
         !callbacks->dialogEvent)
         return -1;
+    if (emu::otherBinding().loading) {
+        if (!clientName || !*clientName)
+            return -1;
+        emu::bindOtherClient(clientName, *callbacks);
+        return 0;
+    }
     emu::bindClient(clientName && *clientName ? clientName : "VEXA", *callbacks);
     return 0;
 }

@@ -71,6 +71,11 @@ bool clientBound();
 std::string clientName();
 // Unbinds the client; its library stays mapped for the rest of the process.
 void unloadPlugin();
+// Loads another client library beside the plug-in (a build tool, another plug-in): its
+// F_ApiClientInit binds it under the name it gives, its F_ApiInitialize runs at once, and from
+// then on FdkCallClient to that name reaches its F_ApiNotify as a client call (notification 13)
+// and answers what it returns. "" on success, else why it cannot be loaded.
+std::string loadOtherClient(const std::string &libraryPath);
 
 // Calls into the client as the host does. Each call runs nested like the host's callbacks.
 void callInitialize(int kind);

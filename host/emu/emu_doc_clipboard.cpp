@@ -13,6 +13,14 @@ struct DocContent : ClipContent {
     Fragment frag;                       // elements, or text with U'\n' at each paragraph end
     std::vector<ElementDef> defs;        // the definitions of the copied elements' tags
     std::vector<std::string> pgfFormats; // the format of each paragraph whose end was copied
+    // Tables anchored at the end of a copied paragraph (by the paragraph's index in the text),
+    // with their table formats: they come along, as the host copies a table with its anchor.
+    struct AnchoredTable {
+        size_t pgf;
+        FragmentNode node;
+        std::string format;
+    };
+    std::vector<AnchoredTable> tables;
     std::unique_ptr<ClipContent> clone() const override { return std::make_unique<DocContent>(*this); }
 };
 
@@ -81,6 +89,21 @@ int take(FdkObjectId docId, int, bool cut, std::unique_ptr<ClipContent> &out) {
         if (withEnd) {
             content->frag.text.push_back(U'\n');
             content->frag.props.push_back(CharProps{});
+        }
+        for (size_t i = 0; i < pgfs.size(); i++) {
+            Paragraph *p = pgfs[i];
+            bool endCopied = i + 1 < pgfs.size() || withEnd;
+            if (!endCopied || !p->elem)
+                continue;
+            // The tables that follow the paragraph's element are anchored at its end.
+            for (Element *t = p->elem->next; t && t->type() == 8; t = t->next) {
+                FdkTextLoc at = tableAnchor(t);
+                auto *table = objAs<Table>(t->fmt);
+                if (at.objId != p->id || !table)
+                    break;
+                content->tables.push_back({i, copySubtree(t), table->format});
+                collectDefs(t, content->defs);
+            }
         }
     }
     if (content->frag.empty())
@@ -167,6 +190,7 @@ int pasteText(Document *doc, const DocContent &c) {
     if (!tail.text.empty())
         deleteTextRange(doc, rest);
     const std::string ownFormat = p->format;
+    std::vector<Paragraph *> pasted(parts.size(), nullptr);
     for (size_t i = 0; i < parts.size(); i++) {
         if (i > 0) {
             p = newPgfAfter(doc, p, i < c.pgfFormats.size() ? c.pgfFormats[i] : ownFormat);
@@ -179,9 +203,24 @@ int pasteText(Document *doc, const DocContent &c) {
         p = objAs<Paragraph>(end.objId);
         if (i < c.pgfFormats.size())
             p->format = c.pgfFormats[i];
+        pasted[i] = p;
     }
     FdkTextLoc afterTail;
     insertRun(doc, end, tail.text, tail.props, afterTail);
+    // The tables copied with their anchors follow the paragraphs they were anchored in.
+    if (!c.tables.empty())
+        ensureDefs(doc, c.defs);
+    for (size_t k = c.tables.size(); k-- > 0;) {
+        const auto &t = c.tables[k];
+        Paragraph *anchor = t.pgf < pasted.size() ? pasted[t.pgf] : nullptr;
+        if (!anchor || !anchor->elem || !anchor->elem->parent)
+            continue;
+        Fragment one;
+        one.nodes.push_back(t.node);
+        for (Element *e : insertFragment(doc, anchor->elem->parent, anchor->elem->next, one))
+            if (auto *table = objAs<Table>(e->fmt))
+                table->format = t.format;
+    }
     setTextSelection(doc, FdkTextRange{end, end});
     return 0;
 }

@@ -1,6 +1,7 @@
 // The emulation's own document and book files (XML), plain XML import and export, text and PDF
 // export (drawn by emu_print.cpp), and the canonical dump.
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -45,6 +46,32 @@ std::string joinLines(const std::vector<std::string> &v) {
     for (size_t i = 0; i < v.size(); i++)
         out += (i ? "\n" : "") + v[i];
     return out;
+}
+
+// Whole numbers separated by blanks ("" for none).
+std::string joinNumbers(const std::vector<int32_t> &v) {
+    std::string out;
+    for (size_t i = 0; i < v.size(); i++)
+        out += (i ? " " : "") + std::to_string(v[i]);
+    return out;
+}
+
+bool readNumbers(const std::string &s, std::vector<int32_t> &out) {
+    std::istringstream in(s);
+    std::string word;
+    while (in >> word) {
+        size_t used = 0;
+        long long n = 0;
+        try {
+            n = std::stoll(word, &used);
+        } catch (...) {
+            return false;
+        }
+        if (used != word.size() || n < INT32_MIN || n > INT32_MAX)
+            return false;
+        out.push_back(static_cast<int32_t>(n));
+    }
+    return true;
 }
 
 std::vector<std::string> splitLines(const std::string &s) {
@@ -180,6 +207,8 @@ struct Writer {
         if (auto *t = dynamic_cast<Table *>(fmt)) {
             if (!t->format.empty())
                 n.append_attribute("table-format") = t->format.c_str();
+            if (!t->widths.empty())
+                n.append_attribute("column-widths") = joinNumbers(t->widths).c_str();
         } else if (auto *r = dynamic_cast<Row *>(fmt)) {
             std::vector<std::string> names;
             for (FdkObjectId c : r->conds)
@@ -231,6 +260,8 @@ struct Writer {
         }
         if (!g->file.empty())
             i.append_attribute("file") = g->file.c_str();
+        if (!g->text.empty())
+            i.append_attribute("text") = g->text.c_str();
         if (g->selected)
             i.append_attribute("selected") = g->selected;
         for (auto f : {std::make_pair("x", g->x), std::make_pair("y", g->y), std::make_pair("width", g->w),
@@ -239,6 +270,14 @@ struct Writer {
                        std::make_pair("fill", g->fill)})
             if (f.second)
                 i.append_attribute(f.first) = f.second;
+        if (!g->points.empty()) {
+            std::vector<int32_t> xy;
+            for (const FdkPoint &pt : g->points) {
+                xy.push_back(pt.x);
+                xy.push_back(pt.y);
+            }
+            i.append_attribute("points") = joinNumbers(xy).c_str();
+        }
         for (FdkObjectId k = g->firstInFrame; k;) {
             auto *kid = objAs<Graphic>(k);
             if (!kid)
@@ -562,6 +601,10 @@ struct Reader {
         Object *fmt = e->fmt ? objFind(e->fmt) : nullptr;
         if (auto *t = dynamic_cast<Table *>(fmt)) {
             t->format = n.attribute("table-format").value();
+            if (!readNumbers(n.attribute("column-widths").value(), t->widths)) {
+                fail("column widths that are not numbers");
+                return nullptr;
+            }
         } else if (auto *r = dynamic_cast<Row *>(fmt)) {
             for (const std::string &c : splitLines(n.attribute("conditions").value())) {
                 Named *cn = named(FDK_KIND_COND_FORMAT, c.c_str(), "condition");
@@ -628,6 +671,11 @@ struct Reader {
         Graphic *raw = g.get();
         raw->doc = doc;
         raw->file = item.attribute("file").value();
+        raw->text = item.attribute("text").value();
+        if (!raw->text.empty() && kind != FDK_KIND_TEXT_GRAPHIC) {
+            fail("text on a graphic that is not a text line");
+            return nullptr;
+        }
         raw->selected = item.attribute("selected").as_int();
         raw->x = item.attribute("x").as_int();
         raw->y = item.attribute("y").as_int();
@@ -637,6 +685,14 @@ struct Reader {
         raw->borderWidth = item.attribute("border").as_int();
         raw->pen = item.attribute("pen").as_int();
         raw->fill = item.attribute("fill").as_int();
+        std::vector<int32_t> xy;
+        if (!readNumbers(item.attribute("points").value(), xy) || xy.size() % 2 ||
+            (!xy.empty() && kind != FDK_KIND_POLYLINE)) {
+            fail("points that are not pairs of numbers of a polyline");
+            return nullptr;
+        }
+        for (size_t k = 0; k + 1 < xy.size(); k += 2)
+            raw->points.push_back(FdkPoint{xy[k], xy[k + 1]});
         raw->parentFrame = parentFrame;
         addTo(doc, kind, std::move(g));
         // the last graphic already in the same frame links to the new one

@@ -644,7 +644,17 @@ int FdkDeleteObject(FdkObjectId docId, FdkObjectId obj) {
         return outcome(0);
     }
     if (auto *p = dynamic_cast<Paragraph *>(o)) {
-        if (p->elem || !p->flow || (p->flow->ufirst == p && p->flow->ulast == p))
+        if (p->elem) {
+            // An empty paragraph of a structured flow goes with the element that forms it.
+            Element *e = p->elem;
+            if (e->ownPgf != p || !e->parent || e->first || !p->anchors.empty() || pgfLocked(p))
+                return outcome(FDK_E_REFUSED);
+            Document *d = p->doc;
+            deleteElement(e);
+            markModified(d);
+            return outcome(0);
+        }
+        if (!p->flow || (p->flow->ufirst == p && p->flow->ulast == p))
             return outcome(FDK_E_REFUSED);
         (p->uprev ? p->uprev->unext : p->flow->ufirst) = p->unext;
         (p->unext ? p->unext->uprev : p->flow->ulast) = p->uprev;

@@ -112,6 +112,14 @@ void FdkFreeMetrics(FdkMetrics *list) {
     list->val = nullptr;
 }
 
+void FdkFreePoints(FdkPoints *list) {
+    if (!list)
+        return;
+    FdkFree(list->val);
+    list->len = 0;
+    list->val = nullptr;
+}
+
 void FdkFreeUInts(FdkUInts *list) {
     if (!list)
         return;

@@ -236,6 +236,8 @@ struct Graphic : Object {
     Element *elem = nullptr; // 2170
     Paragraph *anchorPgf = nullptr;
     int32_t anchorOffset = 0;
+    std::vector<FdkPoint> points; // 908, polylines
+    std::string text;             // a text line's text (kind 18)
     StoredProps stored;
 };
 

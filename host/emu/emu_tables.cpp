@@ -4,6 +4,7 @@
 #include "../fdk_doc.h"
 #include "../fdk_props.h"
 #include "../fdk_props_doc.h"
+#include "../platform.h"
 #include "emu_model.h"
 
 using namespace emu;
@@ -231,6 +232,9 @@ int FdkAddRows(FdkObjectId docId, FdkObjectId refRow, int position, int count) {
             Element *cell = newElement(d, c->def);
             makeFormattingObject(cell);
             linkElement(row, cell, nullptr);
+            // A cell whose paragraphs are elements gets one empty paragraph element.
+            if (Element *p = c->first; p && !p->isText() && p->ownPgf)
+                linkElement(cell, newElement(d, p->def), nullptr);
         }
     }
     markModified(d);
@@ -599,4 +603,190 @@ FdkObjectId FdkNewAnchoredFormattedObject(FdkObjectId docId, int kind, FdkObject
         return 0;
     }
     return anchorAt(d, p, FDK_KIND_XREF, f->id, loc->offset);
+}
+
+// ---------------------------------------------------------------- new tables
+
+namespace {
+
+// The document's first definition of a table part's type, made under the tag when it has none.
+ElementDef *partDef(Document *d, int type, const char *tag) {
+    for (Named *n : catalog(d, FDK_KIND_ELEMENT_DEF).items)
+        if (static_cast<ElementDef *>(n)->elemType == type)
+            return static_cast<ElementDef *>(n);
+    return makeDef(d, tag, type);
+}
+
+Element *addPart(Document *d, Element *parent, Element *before, int type, const char *tag) {
+    Element *e = newElement(d, partDef(d, type, tag));
+    makeFormattingObject(e);
+    linkElement(parent, e, before);
+    return e;
+}
+
+// Each cell holds one empty paragraph element of the definition.
+void addRows(Document *d, Element *table, int type, const char *tag, int rows, int columns, ElementDef *pgfDef) {
+    if (rows < 1)
+        return;
+    Element *section = addPart(d, table, nullptr, type, tag);
+    for (int r = 0; r < rows; r++) {
+        Element *row = addPart(d, section, nullptr, FDK_ELEM_TABLE_ROW, "Row");
+        for (int c = 0; c < columns; c++)
+            linkElement(addPart(d, row, nullptr, FDK_ELEM_TABLE_CELL, "Cell"), newElement(d, pgfDef), nullptr);
+    }
+}
+
+} // namespace
+
+FdkObjectId FdkNewTable(FdkObjectId docId, const char *format, int columns, int bodyRows, int headingRows,
+                        int footingRows, const FdkTextLoc *loc) {
+    if (int injected = enter("FdkNewTable")) {
+        outcome(injected);
+        return 0;
+    }
+    Document *d = docOf(docId);
+    auto *p = loc && FDK_KIND_OF(loc->objId) == FDK_KIND_PGF ? objAs<Paragraph>(loc->objId) : nullptr;
+    if (!d || !p || p->doc != d || columns < 1 || bodyRows < 1 || headingRows < 0 || footingRows < 0) {
+        outcome(!d ? FDK_E_BAD_OBJECT : FDK_E_BAD_ARGUMENT);
+        return 0;
+    }
+    // Tables belong to table elements: a paragraph of a structured flow, outside tables, takes
+    // one; the cells' paragraphs are elements of the paragraph's definition.
+    Element *ref = p->elem;
+    if (!ref || ref->ownPgf != p || !ref->parent || pgfLocked(p) ||
+        FDK_KIND_OF(holderOf(p)) == FDK_KIND_CELL) {
+        outcome(FDK_E_REFUSED);
+        return 0;
+    }
+    // Anchored in the paragraph: after it and after the tables already anchored there.
+    Element *before = ref->next;
+    while (before && before->type() == FDK_ELEM_TABLE)
+        before = before->next;
+    Element *table = addPart(d, ref->parent, before, FDK_ELEM_TABLE, "Table");
+    addRows(d, table, FDK_ELEM_TABLE_HEADING, "TableHeading", headingRows, columns, ref->def);
+    addRows(d, table, FDK_ELEM_TABLE_BODY, "TableBody", bodyRows, columns, ref->def);
+    addRows(d, table, FDK_ELEM_TABLE_FOOTING, "TableFooting", footingRows, columns, ref->def);
+    auto *t = objAs<Table>(table->fmt);
+    t->format = format ? format : "";
+    markModified(d);
+    outcome(0);
+    return t->id;
+}
+
+EMU_REGISTER_PROPS(FDK_KIND_TABLE) {
+    return {
+        {FDK_P_TABLE_COLUMN_WIDTHS, PropType::Metrics,
+         [](Object *o, Value &v) {
+             v.is = T(o)->widths;
+             return 0;
+         },
+         [](Object *o, const Value &v) {
+             T(o)->widths = v.is;
+             markModified(T(o)->doc);
+             return 0;
+         }},
+    };
+}
+
+// ---------------------------------------------------------------- polyline points, imports
+
+namespace {
+
+Graphic *polylineArg(const char *op, FdkObjectId docId, FdkObjectId obj, int prop) {
+    if (int injected = enter(op, prop)) {
+        outcome(injected);
+        return nullptr;
+    }
+    auto *g = FDK_KIND_OF(obj) == FDK_KIND_POLYLINE ? objAs<Graphic>(obj) : nullptr;
+    if (!g) {
+        outcome(FDK_E_BAD_OBJECT);
+        return nullptr;
+    }
+    if (strictDocIds && g->owner != docId) {
+        outcome(FDK_E_BAD_DOCID);
+        return nullptr;
+    }
+    if (prop != FDK_P_POLYLINE_POINTS) {
+        outcome(FDK_E_BAD_PROPERTY);
+        return nullptr;
+    }
+    return g;
+}
+
+} // namespace
+
+FdkPoints FdkGetPoints(FdkObjectId docId, FdkObjectId obj, int prop) {
+    FdkPoints out{0, nullptr};
+    Graphic *g = polylineArg("FdkGetPoints", docId, obj, prop);
+    if (!g)
+        return out;
+    out.val = static_cast<FdkPoint *>(FdkAlloc(g->points.size() * sizeof(FdkPoint)));
+    for (const FdkPoint &pt : g->points)
+        out.val[out.len++] = pt;
+    outcome(0);
+    return out;
+}
+
+void FdkSetPoints(FdkObjectId docId, FdkObjectId obj, int prop, const FdkPoints *points) {
+    Graphic *g = polylineArg("FdkSetPoints", docId, obj, prop);
+    if (!g)
+        return;
+    if (!points || (points->len && !points->val)) {
+        outcome(FDK_E_BAD_ARGUMENT);
+        return;
+    }
+    g->points.assign(points->val, points->val + points->len);
+    markModified(g->doc);
+    outcome(0);
+}
+
+FdkObjectId FdkImport(FdkObjectId docId, const FdkTextRange *at, const char *path, const FdkPropVals *script,
+                      int *status) {
+    (void)script;
+    const int failed = 1 << FDK_IMPORT_FAILED_BIT;
+    if (status)
+        *status = failed;
+    if (int injected = enter("FdkImport")) {
+        outcome(injected);
+        return 0;
+    }
+    Document *d = docOf(docId);
+    auto *p = at && FDK_KIND_OF(at->beg.objId) == FDK_KIND_PGF ? objAs<Paragraph>(at->beg.objId) : nullptr;
+    if (!d || !p || p->doc != d || !path || !path[0]) {
+        outcome(!d ? FDK_E_BAD_OBJECT : FDK_E_BAD_ARGUMENT);
+        return 0;
+    }
+    if (plat_PathKind(path) != 1) {
+        outcome(FDK_E_FILE_NOT_FOUND);
+        return 0;
+    }
+    // The file goes into a new anchored frame at the selection; the emulation anchors frames at
+    // offsets of unstructured paragraphs only (graphic elements hold those of structured flows).
+    Flow *flow = flowOfPgf(p);
+    if (p->elem || !flow || pgfLocked(p)) {
+        outcome(FDK_E_REFUSED);
+        return 0;
+    }
+    auto frame = std::make_unique<Graphic>();
+    Graphic *fr = frame.get();
+    fr->doc = d;
+    fr->anchorPgf = p;
+    fr->anchorOffset = at->beg.offset == FDK_OFFSET_END ? pgfLength(p) : clampOffset(p, at->beg.offset);
+    auto *tf = objAs<TextFrame>(flow->frame);
+    fr->parentFrame = tf ? tf->pageFrame : 0;
+    addTo(d, FDK_KIND_ANCHORED_FRAME, std::move(frame));
+    auto inset = std::make_unique<Graphic>();
+    Graphic *g = inset.get();
+    g->doc = d;
+    g->file = path;
+    g->parentFrame = fr->id;
+    FdkObjectId id = addTo(d, FDK_KIND_INSET, std::move(inset));
+    fr->firstInFrame = id;
+    d->graphics.push_back(fr);
+    d->graphics.push_back(g);
+    markModified(d);
+    if (status)
+        *status = 0;
+    outcome(0);
+    return id;
 }

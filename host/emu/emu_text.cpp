@@ -1,6 +1,7 @@
 // Text: items of a range, insertion, character properties, the selection, find.
 #include <algorithm>
 #include <cwctype>
+#include <functional>
 #include <map>
 
 #include "../fdk_doc.h"
@@ -116,6 +117,27 @@ FdkTextItems itemsOf(Document *d, const FdkTextRange &r, int mask) {
             for (auto it = range.first; it != range.second; ++it)
                 if (it->second.first >= a && it->second.first <= b)
                     list.add(it->second.first, FDK_TEXT_TABLE_ANCHOR, static_cast<int32_t>(it->second.second));
+        }
+        if (mask & FDK_TEXT_MARKER_ANCHOR) {
+            std::vector<std::pair<int32_t, FdkObjectId>> marks;
+            for (Marker *m : p->anchors)
+                if (FDK_KIND_OF(m->id) == FDK_KIND_MARKER)
+                    marks.emplace_back(m->offset, m->id);
+            // marker elements inline in the paragraph
+            std::function<void(Element *)> visit = [&](Element *e) {
+                for (Element *c = e->first; c; c = c->next) {
+                    if (c->type() == FDK_ELEM_MARKER && c->fmt && c->pgf == p)
+                        marks.emplace_back(c->beg, c->fmt);
+                    visit(c);
+                }
+            };
+            if (p->elem)
+                visit(p->elem);
+            std::stable_sort(marks.begin(), marks.end(),
+                             [](const auto &x, const auto &y) { return x.first < y.first; });
+            for (const auto &mk : marks)
+                if (mk.first >= a && mk.first <= b)
+                    list.add(mk.first, FDK_TEXT_MARKER_ANCHOR, static_cast<int32_t>(mk.second));
         }
         if ((mask & FDK_TEXT_LINE_END) && p->lineEnds && endInside)
             list.add(b, FDK_TEXT_LINE_END, 1);
@@ -292,6 +314,16 @@ FdkTextItems FdkGetText(FdkObjectId docId, FdkObjectId obj, int itemMask) {
     outcome(0);
     if (auto *p = dynamic_cast<Paragraph *>(o))
         return itemsOf(d, FdkTextRange{{p->id, 0}, {p->id, FDK_OFFSET_END}}, itemMask);
+    // A text line: its text and the line end that closes it.
+    if (auto *g = FDK_KIND_OF(obj) == FDK_KIND_TEXT_GRAPHIC ? dynamic_cast<Graphic *>(o) : nullptr) {
+        ItemList list;
+        int32_t length = static_cast<int32_t>(toU32(g->text).size());
+        if ((itemMask & FDK_TEXT_STRING) && length)
+            list.addString(0, g->text);
+        if (itemMask & FDK_TEXT_LINE_END)
+            list.add(length, FDK_TEXT_LINE_END, 0);
+        return list.take();
+    }
     return FdkTextItems{0, static_cast<FdkTextItem *>(FdkAlloc(0))};
 }
 
@@ -433,13 +465,23 @@ FdkObjectId FdkNewSeriesObject(FdkObjectId docId, int kind, FdkObjectId previous
         if (after)
             made->format = after->format;
     } else {
-        Element *ref = after ? after->elem : nullptr;
-        if (!ref || !ref->parent) {
+        // Without a paragraph: a new first paragraph, made like the flow's first one.
+        Paragraph *first = after ? nullptr : firstPgfOf(flow);
+        Element *ref = after ? after->elem : first ? first->elem : nullptr;
+        // A cell or title that is a paragraph itself has no place for a second one.
+        if (!ref || !ref->parent || ref->type() == FDK_ELEM_TABLE_CELL || ref->type() == FDK_ELEM_TABLE_TITLE) {
             outcome(FDK_E_REFUSED);
             return 0;
         }
+        Element *before = ref;
+        if (after) {
+            // Tables anchored in the paragraph stay with it: the new one follows them.
+            before = ref->next;
+            while (before && before->type() == FDK_ELEM_TABLE)
+                before = before->next;
+        }
         Element *e = newElement(d, ref->def);
-        linkElement(ref->parent, e, ref->next);
+        linkElement(ref->parent, e, before);
         made = e->ownPgf;
     }
     markModified(d);

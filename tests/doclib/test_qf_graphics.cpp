@@ -224,3 +224,81 @@ TEST(GraphicsGeometry, PointsCirclesAndEllipses) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<double> pointsOf(FdkObjectId doc, FdkObjectId line) {
+    FdkPoints p = FdkGetPoints(doc, line, FDK_P_POLYLINE_POINTS);
+    std::vector<double> out;
+    for (uint32_t i = 0; i < p.len; i++) {
+        out.push_back(FdkMetricToDouble(p.val[i].x));
+        out.push_back(FdkMetricToDouble(p.val[i].y));
+    }
+    FdkFreePoints(&p);
+    return out;
+}
+
+TEST_F(Graphics, LinesAndPlottedPointsKeptOverSaveAndReload) {
+    FdkObjectId frame = figureFrame(); // 200 x 100 points
+    FdkObjectId line = qf_PlaceLineInFrame(doc, frame, 0, 10, 20, 110, 70);
+    ASSERT_NE(line, 0u);
+    EXPECT_EQ(pointsOf(doc, line), (std::vector<double>{11, 79, 111, 29}));
+    EXPECT_EQ(qf_PlaceLineInFrame(doc, frame, line, 0, 0, 1, 1), line);
+    EXPECT_EQ(pointsOf(doc, line), (std::vector<double>{1, 99, 2, 98}));
+
+    int32_t xy[] = {100, 200, 300, 400, 500, 0, 7};
+    FdkInts pairs{7, xy}; // the odd last value has no partner
+    EXPECT_EQ(qf_PlotPoints(doc, frame, 4, 2, &pairs, 10), 3);
+    EXPECT_EQ(kinds(qf_GetFrameGraphics(doc, frame, 0, 0)), "20 13 20 17 13 17 13 17 13 17");
+    FdkInts all = qf_GetFrameGraphics(doc, frame, 0, 0);
+    FdkObjectId dot = static_cast<FdkObjectId>(all.val[4]), first = static_cast<FdkObjectId>(all.val[5]);
+    FdkObjectId last = static_cast<FdkObjectId>(all.val[9]);
+    FdkFreeInts(&all);
+    EXPECT_DOUBLE_EQ(pts(dot, FDK_P_GRAPHIC_X), 10 + 1 - 2); // centred, inside the border
+    EXPECT_DOUBLE_EQ(pts(dot, FDK_P_GRAPHIC_WIDTH), 4);
+    EXPECT_EQ(FdkGetInt(doc, dot, FDK_P_GRAPHIC_FILL), 0);
+    EXPECT_EQ(pointsOf(doc, first), (std::vector<double>{51, 99, 11, 79})); // from the last point to the first
+    EXPECT_EQ(pointsOf(doc, last), (std::vector<double>{31, 59, 51, 99}));
+    EXPECT_DOUBLE_EQ(pts(last, FDK_P_GRAPHIC_BORDER), 2);
+    EXPECT_EQ(qf_PlotPoints(doc, frame, 0, 0, &pairs, 0), 3); // divisor 0 counts as 1, nothing drawn
+    EXPECT_EQ(kinds(qf_GetFrameGraphics(doc, frame, 0, 0)), "20 13 20 17 13 17 13 17 13 17");
+
+    std::string path = docs::tempFolder() + "\\lines.fm";
+    ASSERT_NE(docs::save(doc, path), 0u);
+    FdkObjectId again = docs::open(path, true, false, true);
+    FdkObjectId reframe = FdkGetId(again, docs::element(again, "Figure"), FDK_P_ELEM_FORMATTING);
+    FdkInts kept = qf_GetFrameGraphics(again, reframe, 0, 0);
+    ASSERT_EQ(kept.len, 10u);
+    EXPECT_EQ(pointsOf(again, static_cast<FdkObjectId>(kept.val[9])), (std::vector<double>{31, 59, 51, 99}));
+    FdkFreeInts(&kept);
+    FdkClose(again, 1);
+}
+
+TEST_F(Graphics, FilesImportedAtTheSelection) {
+    std::string dir = docs::tempFolder();
+    docs::writeFile(dir + "\\pic.png", "png");
+    FdkObjectId notes = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_FLOW_NEXT);
+    FdkObjectId pgf = FdkGetId(doc, FdkGetId(doc, notes, FDK_P_FLOW_FIRST_FRAME), FDK_P_FRAME_FIRST_PGF);
+    FdkTextRange at{{pgf, 2}, {pgf, 2}};
+    FdkSetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION, &at);
+    auto count = [&]() {
+        FdkInts all = qf_ListImportedGraphics(doc, 0, 1);
+        uint32_t n = all.len;
+        FdkFreeInts(&all);
+        return n;
+    };
+    uint32_t before = count();
+    EXPECT_EQ(qf_ImportFileAtSelection(doc, (dir + "\\pic.png").c_str(), 1, 0, 0), 1);
+    EXPECT_EQ(qf_ImportFileAtSelection(doc, (dir + "\\missing.png").c_str(), 1, 0, 0), 0);
+    FdkInts imported = qf_ListImportedGraphics(doc, 0, 0);
+    std::string last = str(FdkGetString(doc, static_cast<FdkObjectId>(imported.val[imported.len - 1]), FDK_P_GRAPHIC_FILE));
+    EXPECT_EQ(last, dir + "\\pic.png");
+    EXPECT_EQ(count(), before + 1);
+    FdkFreeInts(&imported);
+    // The imported file's frame is anchored where the selection was, and saved there.
+    std::string file = emu::documentFileText(doc);
+    EXPECT_NE(file.find("<frame offset=\"2\">"), std::string::npos) << file.substr(file.find("Notes"));
+    EXPECT_NE(file.find("<graphic kind=\"20\" file=\"" + dir + "\\pic.png\""), std::string::npos);
+}
+
+} // namespace

@@ -51,6 +51,9 @@ TEST_F(SessionDocs, DocumentsFoundByIdPathAndName) {
         // stale id, an element id.
         {std::to_string(0x04000000u | 0xfffffu), 0, 1, 0},
         {std::to_string(docs::element(ch1, "Para")), 0, 1, 0},
+        // An open document's id with a tail, or beyond 32 bits, names nothing.
+        {id1 + ".fm", 0, 1, 0},
+        {std::to_string(0x100000000ull + ch1), 0, 1, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(qf_GetDocId(c.text.c_str(), c.partial, c.books), c.expect) << c.text;

@@ -42,6 +42,16 @@ TEST(VexaHostScript, RunsACommandAnswersItsDialogAndPrintsWhatHappened) {
         EXPECT_NE(r.out.find(e), std::string::npos) << e << "\n--- in ---\n" << r.out;
 }
 
+TEST(VexaHostScript, CallTextsNameTheLastResultAndElementsOfTheActiveDocument) {
+    // The client answers a call with the length of the text it received.
+    Result r = host("call \"{{x}\"\ncall \"{result}{result}{result}\"\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("> call \"{{x}\" = 3\n> call \"{result}{result}{result}\" = 3\n"), std::string::npos) << r.out;
+    r = host("call \"{Para}\"\n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("no document is active for {Para}"), std::string::npos) << r.out;
+}
+
 TEST(VexaHostScript, UnscriptedOrMissingDialogsFailTheRun) {
     Result r = host("command TEST_Cmd_Ask\n");
     EXPECT_EQ(r.status, 3) << r.out;
@@ -54,7 +64,8 @@ TEST(VexaHostScript, UnscriptedOrMissingDialogsFailTheRun) {
 
 TEST(VexaHostScript, WrongArgumentsAndMalformedScriptsGiveUsage) {
     const char *scripts[] = {"fly away\n", "dialog 5\n  click 9\n", "dialog x\nend\n", "alert maybe\n",
-                             "command\n", "prompt \"open quote\n", "dialog 5\n  wiggle 3\nend\n"};
+                             "command\n", "prompt \"open quote\n", "dialog 5\n  wiggle 3\nend\n",
+                             "call \"ColorElement---a.fm---{Para\"\n", "call \"x{Para[0]}\"\n", "load-client\n"};
     for (const char *s : scripts) {
         Result r = host(s);
         EXPECT_EQ(r.status, 2) << s;

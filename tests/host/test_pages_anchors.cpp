@@ -127,4 +127,25 @@ TEST_F(PagesAnchors, CharacterFormatTagsOnTextMustBeDefined) {
     EXPECT_NE(emu::documentFileText(doc).find("char-format=\"Quiet\""), std::string::npos);
 }
 
+TEST_F(PagesAnchors, MarkersOfAParagraphStandInItsTextItemsInOrder) {
+    FdkObjectId doc = docs::openFixture("sample.fm");
+    FdkObjectId para = docs::element(doc, "Para");
+    FdkObjectId pgf = FdkGetTextRange(doc, para, FDK_P_ELEM_TEXT_RANGE).beg.objId;
+    FdkTextLoc at{pgf, 2};
+    FdkObjectId anchored = FdkNewAnchoredObject(doc, FDK_KIND_MARKER, &at);
+    FdkObjectId element = FdkGetId(doc, docs::element(doc, "Index"), FDK_P_ELEM_FORMATTING);
+    FdkTextItems items = FdkGetText(doc, pgf, FDK_TEXT_MARKER_ANCHOR);
+    ASSERT_EQ(items.len, 2u);
+    EXPECT_EQ(items.val[0].offset, 2);
+    EXPECT_EQ(static_cast<FdkObjectId>(items.val[0].u.idata), anchored);
+    EXPECT_EQ(items.val[1].offset, 28); // the marker element after "Install the server first.now"
+    EXPECT_EQ(static_cast<FdkObjectId>(items.val[1].u.idata), element);
+    FdkFreeTextItems(&items);
+    items = FdkGetText(doc, pgf, FDK_TEXT_STRING);
+    for (uint32_t i = 0; i < items.len; i++)
+        EXPECT_EQ(items.val[i].dataType, FDK_TEXT_STRING);
+    FdkFreeTextItems(&items);
+    FdkClose(doc, 1);
+}
+
 } // namespace

@@ -80,10 +80,15 @@ TEST_F(DialogEvents, PluginDialogsKeepTheirStateInTheirGlobals) {
     emu::callDialogEvent(9, 11, 0);
     EXPECT_EQ(vexa_testerDialog, 0u) << "Close forgets the tester";
 
+    // Without an active document the tester is not shown, after its first-use message.
     vexa_testerFirstUse = 1;
     emu::callDialogEvent(8, 47, 0);
     EXPECT_EQ(vexa_testerFirstUse, 0) << "the first-use message is shown once";
-    EXPECT_EQ(emu::alerts().size(), 1u);
+    ASSERT_EQ(emu::alerts().size(), 2u);
+    EXPECT_NE(emu::alerts()[0].text.find("The Expression Tester shows"), std::string::npos);
+    emu::callDialogEvent(8, 47, 0);
+    EXPECT_EQ(emu::alerts().size(), 3u) << "the second press shows only that there is no document";
+    EXPECT_EQ(vexa_testerDialog, 0u);
 
     qf_dialogAccepted = 0;
     vexa_customSchemeDialog = 1;

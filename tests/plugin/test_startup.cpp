@@ -162,15 +162,15 @@ TEST_F(Startup, EachCommandNumberReachesItsHandler) {
         {20, {false}, 0, "Uncoloring removes the coloring"}, // No: nothing more
         {20, {true}, 0, "Uncoloring removes the coloring"},
         {21, {}, 0, "There is no active document or book."}, // asked once per session
-        {22, {}, 0, "The XPath scheme editor is not available"},
+        {22, {}, 8, "VEXA Plugin - XPath Scheme Editor"},
         {23, {}, 0, nullptr},
         {24, {}, 0, "Migrating ORVA 1.0 main settings is not available"},
         {25, {}, 0, "There is no active document."},
         {26, {}, 0, "The local settings were read again."},
         {27, {false}, 0, "The main settings file is now:"},
         {28, {}, 1222, "Select Language"},
-        {29, {}, 0, "Create Dialog Strings File is not available"},
-        {30, {}, 0, "Update Dialog Strings File is not available"},
+        {29, {false}, 0, "A new language file for the plug-in's menus and dialogs"},
+        {30, {}, 0, "There is no active document."},
         {31, {}, 1222, "Select Language"},
         {32, {}, 1226, "Set Active Filter Scheme"},
         {33, {}, 0, "There is no active scheme of this kind"},
@@ -241,10 +241,14 @@ TEST_F(Startup, ElementNotificationsValidateOnlyWithAutoValidationOn) {
 
 TEST_F(Startup, EveryClientCallSetsAReturnValue) {
     F_ApiInitialize(0);
-    for (const char *text : {"NoSuchCall", "", "GetParm---"}) {
+    struct Case {
+        const char *text;
+        int result;
+    } cases[] = {{"NoSuchCall", 101}, {"", 101}, {"GetParm---", 103}};
+    for (const Case &c : cases) {
         bool delivered = false;
-        EXPECT_EQ(emu::clientCall(text, &delivered), 101) << text;
-        EXPECT_TRUE(delivered) << text;
+        EXPECT_EQ(emu::clientCall(c.text, &delivered), c.result) << c.text;
+        EXPECT_TRUE(delivered) << c.text;
     }
     EXPECT_EQ(emu::strayReturnValues(), 0u);
 }

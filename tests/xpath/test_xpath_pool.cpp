@@ -1,11 +1,14 @@
 // The record pool: the cache, sequence numbers over a long session, tree links and walks, the
 // reset and the parameters.
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "foundation/qf_lists.h"
 #include "foundation/qf_strings.h"
+#include "host/emu/emu_control.h"
 #include "host/emu/emu_user.h"
+#include "xpath/xpath_errors.h"
 #include "xpath_test_support.h"
 
 namespace {
@@ -218,6 +221,72 @@ TEST_F(XPathTest, ParametersAreNamedWithoutTheirDollar) {
     EXPECT_EQ(describeSequence(seq), "path(1:node() 3:a 3:Para{$})");
     xpath_ResetSubtree(seq, 1, 1);
     EXPECT_EQ(describeSequence(seq), "path(1:node() 3:a 3:$step{$})");
+}
+
+} // namespace
+
+namespace {
+
+// The dump of a parsed expression names every record with its fields, indented by depth; a
+// number of no sequence prints the header alone.
+TEST_F(XPathTest, DumpPrintsTheRecordTree) {
+    const char *expr = "/Chapter/Para[@Type != 'x' and contains(., \"\")]";
+    int seq = xpath_Parse(expr, 0);
+    ASSERT_GE(seq, 1);
+    emu::clearConsole();
+    xpath_DumpSequence(expr, -1);
+    std::string out = emu::console();
+    // Record numbers vary with the pool; compare the dump with them taken out.
+    std::string plain;
+    for (size_t i = 0; i < out.size(); i++) {
+        if (out[i] == '(' && i + 1 < out.size() && isdigit(static_cast<unsigned char>(out[i + 1]))) {
+            while (i < out.size() && out[i] != ')')
+                i++;
+            plain += "(#)";
+            continue;
+        }
+        plain += out[i];
+    }
+    std::string header = std::string("\n\nParsed components for: ") + expr + ",  Sequence number '" +
+                         std::to_string(seq) + "'\n\n";
+    EXPECT_EQ(plain, header +
+                         "|---Type: SEQUENCE (#)\n"
+                         "|    |---Type: NODE HANDLERS (#)\n"
+                         "|    |    |---Type: NODE HANDLER (#)\n"
+                         "|    |    |    Axis: To root\n"
+                         "|    |    |    Node test: node()\n"
+                         "|    |    |---Type: NODE HANDLER (#)\n"
+                         "|    |    |    Axis: To child\n"
+                         "|    |    |    Node test: Chapter\n"
+                         "|    |    |---Type: NODE HANDLER (#)\n"
+                         "|    |    |    Axis: To child\n"
+                         "|    |    |    Node test: Para\n"
+                         "|    |    |    Predicate logic:  AND\n"
+                         "|    |    |    |---Type: PREDICATE (#)\n"
+                         "|    |    |    |    Operator: !=\n"
+                         "|    |    |    |    |---Type: NODE HANDLERS (#)\n"
+                         "|    |    |    |    |    |---Type: NODE HANDLER (#)\n"
+                         "|    |    |    |    |    |    Axis: To attribute\n"
+                         "|    |    |    |    |    |    Node test: Type\n"
+                         "|    |    |    |    |---Type: LITERAL STRING (#)\n"
+                         "|    |    |    |    |    Return value: x\n"
+                         "|    |    |    |---Type: PREDICATE (#)\n"
+                         "|    |    |    |    Operator: =\n"
+                         "|    |    |    |    |---Type: contains() (#)\n"
+                         "|    |    |    |    |    |---Type: TERM (#)\n"
+                         "|    |    |    |    |    |    |---Type: NODE HANDLERS (#)\n"
+                         "|    |    |    |    |    |    |    |---Type: NODE HANDLER (#)\n"
+                         "|    |    |    |    |    |    |    |    Axis: To self\n"
+                         "|    |    |    |    |    |    |    |    Node test: node()\n"
+                         "|    |    |    |    |    |---Type: TERM (#)\n"
+                         "|    |    |    |    |    |    |---Type: LITERAL STRING (#)\n"
+                         "|    |    |    |    |    |    |    Return value: {empty string}\n"
+                         "|    |    |    |    |---Type: LITERAL STRING (#)\n"
+                         "|    |    |    |    |    Return value: true\n")
+        << out;
+    emu::clearConsole();
+    xpath_DumpSequence("/never/parsed", -1);
+    EXPECT_EQ(emu::console(), "\n\nParsed components for: /never/parsed,  Sequence number '0'\n\n");
 }
 
 } // namespace

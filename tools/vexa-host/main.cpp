@@ -171,6 +171,7 @@ const char *kHostMenus[] = {"!MakerMainMenu",        "!BookMainMenu",         "!
 
 struct Run {
     bool started = false;
+    long long lastResult = 0; // of the latest call step, for {result}
     std::string viewDir; // --view, Windows form
     Reporter report;
     struct Opened {
@@ -221,12 +222,26 @@ struct Run {
                 if (!err.empty())
                     return fail(s, err);
             } else if (v == "call") {
+                std::string why;
+                std::string text = expandCallText(arg, &lastResult, why);
+                if (!why.empty())
+                    return fail(s, why);
                 bool delivered = false;
-                int result = emu::clientCall(arg, &delivered);
+                int result = emu::clientCall(text, &delivered);
                 report.flush();
                 if (!delivered)
                     return fail(s, "the plug-in does not take client calls (notification 13 not requested)");
+                lastResult = result;
                 std::printf("> call \"%s\" = %d\n", arg.c_str(), result);
+            } else if (v == "load-client") {
+                std::printf("> load-client %s\n", arg.c_str());
+                // A bare name is a client library built beside vexa-host: notifyclient.
+                bool bare = arg.find('/') == std::string::npos;
+                std::string err = emu::loadOtherClient(
+                    bare ? std::string(VEXA_DELIVERABLE_DIR) + "/../lib/vexa_" + arg + ".so" : arg);
+                report.flush();
+                if (!err.empty())
+                    return fail(s, err);
             } else if (v == "menus") {
                 for (const char *m : kHostMenus) {
                     if (!arg.empty() && arg != m)
@@ -249,6 +264,12 @@ struct Run {
                 report.flush();
                 if (!err.empty())
                     return fail(s, err);
+            } else if (v == "selection") {
+                std::printf("> selection\n");
+                FdkObjectId doc = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
+                if (!doc)
+                    return fail(s, "there is no active document");
+                std::printf("%s\n", describeSelection(doc).c_str());
             } else if (v == "attribute") {
                 std::printf("> %s\n", joined(s.w).c_str());
                 std::string err = runSetAttribute(s.select.element, s.w[2], std::vector<std::string>(s.w.begin() + 3, s.w.end()));

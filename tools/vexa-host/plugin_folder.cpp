@@ -19,7 +19,8 @@ const char *kShippedFiles[] = {"VEXA.ini",
                                "VEXA_MainSettings_LocalCopy.fm",
                                "VEXA_Plugin_Report_Template.fm",
                                "VEXA_Strings_General_English.fm",
-                               "XPath_Error_Report_Template.fm"};
+                               "XPath_Error_Report_Template.fm",
+                               "QF_TranslationFileTemplate.fm"};
 
 // Sets KEY=value on the key's line (keys ignore case); false when the key has no line.
 bool setKey(std::vector<std::string> &lines, const std::string &key, const std::string &value) {

@@ -159,7 +159,7 @@ std::vector<Step> parse(const std::vector<Line> &lines) {
         {"open", {1, 1}},   {"open-book", {1, 1}}, {"save", {0, 2}},   {"command", {1, 1}}, {"call", {1, 1}},
         {"client", {2, 2}}, {"alert", {1, 1}},     {"prompt", {1, 1}}, {"file", {1, 1}},    {"list", {1, 1}},
         {"esc", {0, 1}},    {"menus", {0, 1}},     {"dialog", {1, 1}},  {"select", {2, 5}}, {"view", {0, 2}},
-        {"attribute", {2, 1000}},
+        {"attribute", {2, 1000}}, {"load-client", {1, 1}}, {"selection", {0, 0}},
     };
     std::vector<Step> steps;
     Step *dialog = nullptr;
@@ -195,6 +195,12 @@ std::vector<Step> parse(const std::vector<Line> &lines) {
             toInt(s.w[1], s.where, "the command number");
         if (v == "select")
             s.select = selectRequest(s);
+        if (v == "call") {
+            std::string why;
+            expandCallText(s.w[1], nullptr, why);
+            if (!why.empty())
+                throw ScriptError{s.where + ": " + why};
+        }
         if (v == "attribute") {
             std::string why;
             if (!parseElementRef(s.w[1], s.select.element, why))

@@ -166,6 +166,48 @@ std::string runSetAttribute(const ElementRef &element, const std::string &name, 
     return "";
 }
 
+std::string expandCallText(const std::string &text, const long long *lastResult, std::string &why) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] != '{') {
+            out += text[i];
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '{') {
+            out += '{';
+            i++;
+            continue;
+        }
+        size_t close = text.find('}', i);
+        if (close == std::string::npos) {
+            why = "a \"{\" without \"}\" in the call (write \"{{\" for a brace)";
+            return "";
+        }
+        std::string name = text.substr(i + 1, close - i - 1);
+        i = close;
+        if (name == "result") {
+            out += lastResult ? std::to_string(*lastResult) : "0";
+            continue;
+        }
+        ElementRef ref;
+        if (!parseElementRef(name, ref, why)) {
+            why = "{" + name + "}: " + why;
+            return "";
+        }
+        if (!lastResult)
+            continue; // the form only
+        FdkObjectId doc = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
+        FdkObjectId e = doc ? findElement(doc, ref) : 0;
+        if (!e) {
+            why = doc ? fileName(stringProp(0, doc, FDK_P_NAME)) + " has no element " + elementRefText(ref)
+                      : "no document is active for {" + name + "}: open one first";
+            return "";
+        }
+        out += std::to_string(e);
+    }
+    return out;
+}
+
 std::string runSelect(const SelectRequest &r) {
     FdkObjectId doc = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
     if (!doc)

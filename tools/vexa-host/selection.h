@@ -41,6 +41,12 @@ std::string runSelect(const SelectRequest &request);
 // editor (notification 63 with the attribute's name); no values empty it. "" or why it cannot.
 std::string runSetAttribute(const ElementRef &element, const std::string &name, const std::vector<std::string> &values);
 
+// A client call's text with its placeholders filled: "{ELEMENT}" (an element name as above) the
+// decimal id of that element of the active document, "{result}" the result of the previous call,
+// "{{" a brace. Without a result (null) only the form is checked, no document is read. "" and
+// why when a placeholder cannot be filled.
+std::string expandCallText(const std::string &text, const long long *lastResult, std::string &why);
+
 // The document's selection as a user sees it: "selection in Install.fm: element /Chapter/Para[2]".
 std::string describeSelection(FdkObjectId doc);
 

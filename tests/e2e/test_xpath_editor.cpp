@@ -1,0 +1,153 @@
+// The XPath scheme editor (command 22) with its expression tester, and the dialog-strings commands
+// (29 and 30), used in vexa-host on the FrameMaker 2022 deliverable with the main settings master
+// in a folder of its own: what the user sees is in the saved files, the messages and the selection.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/vexa_host_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
+const fs::path kResources = fs::path(VEXA_SOURCE_DIR) / "resources";
+const fs::path kFixtures = fs::path(VEXA_SOURCE_DIR) / "tests" / "fixtures";
+
+class XPathEditing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = fs::temp_directory_path() / ("vexa-xpath-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base);
+        for (const char *d : {"client", "appdata", "shared", "out"})
+            fs::create_directories(base / d);
+        for (const char *f : {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
+                              "VEXA_Strings_General_English.fm", "XPath_Error_Report_Template.fm",
+                              "QF_TranslationFileTemplate.fm"})
+            fs::copy_file(kResources / f, base / "client" / f);
+        for (const char *f : {"VEXA_Strings_Dialogs_German.fm", "VEXA_Strings_General_German.fm"})
+            fs::copy_file(kFixtures / f, base / "client" / f);
+        fs::copy_file(kResources / "VEXA_MainSettings_LocalCopy.fm", master());
+        settings("English");
+    }
+    void TearDown() override { fs::remove_all(base); }
+    void settings(const std::string &language) {
+        std::string text = readNativeFile(kResources / "VEXA_Local_Settings.txt");
+        auto set = [&](const std::string &from, const std::string &to) {
+            size_t at = text.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            text.replace(at, from.size(), to);
+        };
+        set("MAIN_SETTINGS_PATH=DEFAULT", "MAIN_SETTINGS_PATH=" + hostPath(master().string()));
+        set("STARTUP_LANGUAGE=English", "STARTUP_LANGUAGE=" + language);
+        std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << text;
+    }
+    fs::path master() const { return base / "shared" / "VEXA_MainSettings.fm"; }
+    std::string out(const char *name) const { return hostPath((base / "out" / name).string()); }
+    HostRun run(const std::string &script) {
+        return runVexaHost(kPlugin, script,
+                           "--client-dir '" + hostPath((base / "client").string()) + "' --appdata " +
+                               (base / "appdata").string());
+    }
+    static std::string prompt(const std::string &answer) {
+        return "dialog 1222\n  set 3 \"" + answer + "\"\n  click 4\nend\n";
+    }
+    // The texts in document order, each after the one before ("" when they are).
+    static std::string inOrder(const std::string &doc, std::initializer_list<const char *> texts) {
+        size_t at = 0;
+        for (const char *t : texts) {
+            at = doc.find(std::string("t=\"") + t + "\"", at);
+            if (at == std::string::npos)
+                return std::string("no ") + t;
+        }
+        return "";
+    }
+    fs::path base;
+};
+
+TEST_F(XPathEditing, ARuleWithItsExpressionsAndTheHistoryAreSaved) {
+    HostRun r = run("dialog 8\n"
+                    "  pick 11 \"Coloring\"\n"
+                    "  click 25\n" // a new rule, Green
+                    "  click 44\n" // three expressions: two refused, one stored
+                    "  click 44\n"
+                    "  click 44\n"
+                    "  click 50\n"
+                    "end\n" +
+                    prompt("Green") + prompt("//Para[") + prompt("Para") + prompt("//Item[@product='B']") +
+                    "command 22\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("The expression cannot be parsed (see the XPath error report)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("An expression must begin with \"/\"."), std::string::npos) << r.out;
+    std::string saved = readNativeFile(master());
+    EXPECT_EQ(inOrder(saved, {"Sample book (XPath)", "Red", "Blue", "Green", "None", "//Item[@product='B']",
+                              "//Item[@product='B']", "//Section[@status='draft']"}),
+              "")
+        << saved;
+    EXPECT_EQ(saved.find("//Para["), std::string::npos) << "an expression that does not parse is never stored";
+    EXPECT_EQ(saved.find("t=\"Para\""), std::string::npos);
+}
+
+TEST_F(XPathEditing, TheTesterSelectsWhatBothExpressionsOfARuleSelect) {
+    // The second rule of the sample coloring scheme: expert content, and paragraphs or items.
+    std::string install = "open " + hostPath((kResources / "samples" / "Install.fm").string()) + "\n";
+    std::string editor = "dialog 8\n  pick 11 \"Coloring\"\n  pick 24 1\n  click 47\n  click 51\nend\n";
+    HostRun all = run(install + editor +
+                      "dialog 9\n  click 6\n  click 8\n  click 11\nend\ncommand 22\nselection\n");
+    ASSERT_EQ(all.status, 0) << all.out;
+    EXPECT_NE(all.out.find("The Expression Tester shows which elements"), std::string::npos) << "first use";
+    EXPECT_NE(all.out.find("selection in Install.fm: element /Chapter/Section[2]/List/Item[2]"), std::string::npos)
+        << all.out;
+    // The first expression alone selects the Note in between.
+    HostRun one = run(install + editor +
+                      "dialog 9\n  pick 5 1\n  click 6\n  click 8\n  click 11\nend\ncommand 22\nselection\n");
+    ASSERT_EQ(one.status, 0) << one.out;
+    EXPECT_NE(one.out.find("selection in Install.fm: element /Chapter/Section/Note"), std::string::npos) << one.out;
+}
+
+TEST_F(XPathEditing, CommandTwentyNineMakesTheShippedLanguageFileAndThirtyKeepsIt) {
+    HostRun made = run("alert yes\ncommand 29\nsave QF_TranslationFileTemplate.fm " + out("made.fm") + "\n");
+    ASSERT_EQ(made.status, 0) << made.out;
+    std::string shipped = readNativeFile(kResources / "VEXA_Strings_Dialogs_English.fm");
+    EXPECT_EQ(readNativeFile(base / "out" / "made.fm"), shipped)
+        << "resources/VEXA_Strings_Dialogs_English.fm is not what command 29 makes now; make it again with\n"
+           "  vexa-host -e 'alert yes' -e 'command 29' -e 'save QF_TranslationFileTemplate.fm "
+           "resources/VEXA_Strings_Dialogs_English.fm'";
+    EXPECT_NE(made.out.find("\nTotal unmatched existing strings: 0"), std::string::npos) << made.out;
+
+    // A row whose key the plug-in no longer uses is marked; the second update adds and marks nothing.
+    std::string stale = shipped;
+    size_t at = stale.find("t=\"Get Matches\"");
+    ASSERT_NE(at, std::string::npos);
+    stale.replace(at, 15, "t=\"Get All\"");
+    std::ofstream(base / "out" / "stale.fm", std::ios::binary) << stale;
+    HostRun updated = run("open " + out("stale.fm") + "\nalert yes\ncommand 30\nsave stale.fm " + out("once.fm") +
+                          "\nalert yes\ncommand 30\nsave stale.fm " + out("twice.fm") + "\n");
+    ASSERT_EQ(updated.status, 0) << updated.out;
+    std::string once = readNativeFile(base / "out" / "once.fm");
+    EXPECT_NE(once.find("t=\"Get All\" char-format=\"Red\""), std::string::npos) << once;
+    EXPECT_EQ(inOrder(once, {"VEXA - Scheme Editing", "Get All", "Expressions for:", "Get Matches", "VEXA - Filtering"}),
+              "")
+        << "the missing key is added at the end of its table";
+    EXPECT_EQ(readNativeFile(base / "out" / "twice.fm"), once);
+    EXPECT_NE(updated.out.find("\nTotal unmatched existing strings: 1"), std::string::npos) << updated.out;
+}
+
+TEST_F(XPathEditing, InGermanTheEditorIsTranslatedAndNoLanguageFileIsMade) {
+    settings("German");
+    HostRun r = run("dialog 8\n  click 51\nend\ncommand 22\nalert yes\ncommand 29\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("dialog 8 KDR_DIALOG_SCHEMEEDITOR_2 \"VEXA-Plugin - XPath-Schema-Editor\""), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("| 42: XPath-Ausdrücke:"), std::string::npos);
+    EXPECT_NE(r.out.find("| 47: [Testen...]"), std::string::npos);
+    EXPECT_EQ(r.out.find("Update complete."), std::string::npos) << r.out;
+}
+
+} // namespace
