@@ -45,6 +45,7 @@ const int kShownValueMax = 700;
 const int kShownListMax = 2400;
 
 FdkObjectId dlg1(void) { return vexa_batchFilterDialog1; }
+FdkObjectId dlg2(void) { return vexa_batchFilterDialog2; }
 
 // Batch Filter (1) is modal: while it is up, documents open only through its own browse (and the
 // batch run), so which open documents hold filter schemes is read once per dialog and again after
@@ -87,7 +88,6 @@ int dataDocKind(FdkObjectId doc) {
     }
     return seen.kind;
 }
-FdkObjectId dlg2(void) { return vexa_batchFilterDialog2; }
 
 char *itemText(FdkObjectId dlg, int item) { return qf_GetItemText(dlg, item, ""); }
 

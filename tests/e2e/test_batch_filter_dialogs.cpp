@@ -74,24 +74,24 @@ std::string problems(const HostRun &r) {
 
 TEST_F(BatchFilterDialogs, TheLocalSettingsReachTheLastQuestionAndTheInputsStayForTheSession) {
     // The main settings file gives both scheme types (the boxes are checked and greyed) and its
-    // categories; the options of both pages are changed and the last question declined, which
-    // keeps the first page up. Opened again, the dialogs show what was chosen, and Cancel in the
+    // categories; the category picked stays over the refresh of a later click; the options of
+    // both pages are changed and the last question declined, which keeps the first page up. Opened again, the dialogs show what was chosen, and Cancel in the
     // second page closes the first.
     HostRun r = run("open " + chapter("Install.fm") + "\n" +
-                    dialog(12, {"pick 9 \"<local_main_settings>\"", "click 15", "pick 13 \"Sample book\"",
+                    dialog(12, {"pick 9 \"<local_main_settings>\"", "click 15", "pick 13 \"Sample book (XPath)\"",
                                 "set 20 \"<scheme_name>_out\"", "click 22", "click 27", "click 28", "click 29"}) +
                     dialog(13, {"click 9", "set 13 \"pdf2\"", "set 18 \"book\"", "click 14", "click 19"}) +
                     "alert no\ncommand 39\n" + dialog(12, {"click 28"}) + dialog(13, {"click 20"}) + "command 39\n");
     EXPECT_EQ(r.status, 3) << r.out;
     EXPECT_EQ(problems(r), "the run went differently than scripted:\ndialog 12: item 15 is greyed and cannot be used\n")
         << r.out;
-    EXPECT_TRUE(has(r.out, "Category:\nSample book\n\nNumber of schemes: 1\n\nOutput folder of the first scheme:\n" +
-                               chapter("Product A_out") + "\n\nStart now?"))
+    EXPECT_TRUE(has(r.out, "Category:\nSample book (XPath)\n\nNumber of schemes: 1\n\nOutput folder of the first scheme:\n" +
+                               chapter("Beginner content_out") + "\n\nStart now?"))
         << r.out;
     size_t again = r.out.find("> command 39", r.out.find("Start now?"));
     ASSERT_NE(again, std::string::npos) << r.out;
     std::string second = r.out.substr(again);
-    for (const char *line : {"| 8: text: <local_main_settings>", "| 12: text: Sample book", "| 20: text: <scheme_name>_out",
+    for (const char *line : {"| 8: text: <local_main_settings>", "| 12: text: Sample book (XPath)", "| 20: text: <scheme_name>_out",
                              "| 21: pop-up: (none) of 2", "| 22: [ ] Remove coloring", "| 27: [ ] Close report",
                              "| 3: [x] Import variables", "| 5: text: ../variables", "| 9: [ ] Hide element boundaries",
                              "| 13: text: pdf2", "| 14: [ ] Save as XML", "| 18: text: book"})
@@ -192,13 +192,19 @@ TEST_F(BatchFilterDialogs, UpdateBookIsOfferedForABookOnly) {
                            "command 39\n");
     EXPECT_EQ(problems(document), "the run went differently than scripted:\ndialog 13: item 10 is greyed and cannot be used\n")
         << document.out;
-    std::string book = "open-book " + chapter("Sample.book") + "\n";
-    HostRun r = run(book + dialog(12, {"set 20 \"<scheme_name>\"", "click 28", "click 29"}) +
-                    dialog(13, {"click 10", "click 19"}) + "alert no\ncommand 39\n" + dialog(12, {"click 28"}) +
-                    dialog(13, {"click 20"}) + "command 39\n");
+    // A document's batch leaves the setting as it was for the next book; the book's own choice is
+    // kept.
+    HostRun r = run("open " + chapter("Install.fm") + "\n" + dialog(12, {"set 20 \"<scheme_name>\"", "click 28", "click 29"}) +
+                    dialog(13, {"click 19"}) + "alert no\ncommand 39\nopen-book " + chapter("Sample.book") + "\n" +
+                    dialog(12, {"click 28", "click 29"}) + dialog(13, {"click 10", "click 19"}) + "alert no\ncommand 39\n" +
+                    dialog(12, {"click 28"}) + dialog(13, {"click 20"}) + "command 39\n");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, "File to filter:\n" + chapter("Sample.book"))) << r.out;
-    EXPECT_TRUE(has(r.out.substr(r.out.rfind("KDR_DIALOG_BATCHFILTER2")), "| 10: [ ] Update book")) << r.out;
+    size_t first = r.out.find("KDR_DIALOG_BATCHFILTER2", r.out.find("> open-book"));
+    size_t last = r.out.rfind("KDR_DIALOG_BATCHFILTER2");
+    ASSERT_LT(first, last) << r.out;
+    EXPECT_TRUE(has(r.out.substr(first, last - first), "| 10: [x] Update book")) << r.out;
+    EXPECT_TRUE(has(r.out.substr(last), "| 10: [ ] Update book")) << r.out;
 }
 
 TEST_F(BatchFilterDialogs, TheLocalSettingsGiveTheStartingInputs) {
