@@ -208,8 +208,18 @@ FdkObjectId vexa_OpenMainSettingsDoc(int openFlagA, int askConvert, int openFlag
         closeIfOpenedHere(doc);
         return 0;
     }
+    // A document the user has open is converted in place only once a copy of the file converted:
+    // an upgrade failing half-way would leave the user's window holding a half-converted document,
+    // which the next save writes over the master.
+    char *error = doc != openedHere ? vexa_TryMainSettingsUpgrade(path) : qf_StrCopy("");
+    if (*error) {
+        vexa_ShowMessage(formatted("VEXA_MSG_GEN_20", error));
+        qf_StrFree(&error);
+        return 0;
+    }
+    qf_StrFree(&error);
     FdkObjectId before = doc;
-    char *error = upgrade(&doc, "");
+    error = upgrade(&doc, "");
     // The upgrade reopens the document after its backup: the new one is the plug-in's own.
     if (doc != before && openedHere == before)
         openedHere = doc;

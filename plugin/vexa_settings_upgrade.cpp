@@ -238,14 +238,35 @@ FdkObjectId appendScheme(Builder &b, FdkObjectId container, const std::string &n
     return scheme;
 }
 
+// A name the scheme can be chosen by: schemes are found by their name, so an empty one, one holding
+// both quote kinds (which no lookup can quote) or one already taken in the section would leave
+// the migrated scheme out of reach. Such a name becomes "Migrated scheme", loses its double
+// quotes to single ones, and takes " (2)", " (3)"... until it is free.
+std::string reachableName(std::string name, std::set<std::string> &taken) {
+    if (name.empty())
+        name = "Migrated scheme";
+    char *literal = vexa_XPathLiteral(name.c_str());
+    if (!literal)
+        for (char &c : name)
+            if (c == '"')
+                c = '\'';
+    qf_StrFree(&literal);
+    std::string free = name;
+    for (unsigned n = 2; taken.count(free); ++n)
+        free = name + " (" + std::to_string(n) + ")";
+    taken.insert(free);
+    return free;
+}
+
 // The schemes of one source section (its children of the scheme tag) into the container; the
 // number migrated.
 unsigned migrateSection(Builder &b, FdkObjectId source, const char *section, const char *schemeTag,
                         FdkObjectId container, bool coloring) {
     FdkObjectId from = firstOfTag(source, section);
     unsigned count = 0;
+    std::set<std::string> taken;
     for (FdkObjectId s : children(source, from, schemeTag)) {
-        FdkObjectId scheme = appendScheme(b, container, attrValue(source, s, "SchemeName"));
+        FdkObjectId scheme = appendScheme(b, container, reachableName(attrValue(source, s, "SchemeName"), taken));
         if (!coloring) {
             appendSourceAttributes(b, source, s, scheme);
         } else {
@@ -404,11 +425,7 @@ void vexa_MigrateLegacyMainSettings(void) {
     // A file of the layout before 3.00 is brought to the current layout first, in memory only,
     // so that the schemes it brings are the ones the loaders and editors read.
     FdkObjectId oldDoc = old.doc;
-    char *error = vexa_ConvertMainSettingsTo300(oldDoc, "", 0, 0, &oldDoc);
-    if (qf_StrIsEmpty(error)) {
-        qf_StrFree(&error);
-        error = vexa_ConvertMainSettingsTo304(oldDoc, "", 0, 0, &oldDoc);
-    }
+    char *error = vexa_ConvertMainSettingsInMemory(oldDoc);
     bool converted = qf_StrIsEmpty(error);
     qf_StrFree(&error);
     FdkObjectId oldTree = converted ? firstOfTag(oldDoc, "SchemeCategories") : 0;
