@@ -200,7 +200,7 @@ FdkObjectId vexa_OpenMainSettingsDoc(int openFlagA, int askConvert, int openFlag
     } else if (doc != openedHere) {
         openedHere = 0;
     }
-    if (hasDefinition(doc, "BkgdColor"))
+    if (vexa_MainSettingsLayoutIsCurrent(doc))
         return doc;
     formatted("VEXA_MSG_GEN_19", path);
     if (askConvert && !vexa_ConfirmMessage(qf_formatBuffer)) {

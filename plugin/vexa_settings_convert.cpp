@@ -443,8 +443,12 @@ char *vexa_ConvertMainSettingsTo304(FdkObjectId doc, const char *originalPath, i
         doc = qf_ActivateDoc(0);
     // The 3.00 upgrade imports the current template, which defines BkgdColor already: the layout
     // is current only once every rule has its background too.
-    bool done = doc && hasDefinition(doc, "BkgdColor") && !anyRuleWithoutBackground(doc);
+    bool done = doc && vexa_MainSettingsLayoutIsCurrent(doc);
     return upgrade(doc, originalPath, showStatus, makeBackup, docOut, done, "3.04", upgradeTo304);
+}
+
+int vexa_MainSettingsLayoutIsCurrent(FdkObjectId doc) {
+    return doc && hasDefinition(doc, "BkgdColor") && !anyRuleWithoutBackground(doc) ? 1 : 0;
 }
 
 char *vexa_ConvertMainSettingsInMemory(FdkObjectId doc) {

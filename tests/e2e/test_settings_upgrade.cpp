@@ -137,6 +137,24 @@ TEST_F(SettingsUpgradeE2e, AFailedUpgradeOfAMasterTheUserHasOpenLeavesTheOpenDoc
     EXPECT_FALSE(fs::exists(backup("3.00"))) << "nothing was written";
 }
 
+TEST_F(SettingsUpgradeE2e, AnUpgradeStoppedBeforeTheBackgroundsIsFinishedAtTheNextStart) {
+    // The 3.00 step was saved, the 3.04 step was not (its backup or save failed): the background
+    // colour is defined, but no rule has one, so no background chosen in the editor could be kept.
+    std::string text = fixture("v300_main_settings.fm");
+    replace(text, "    <definition tag=\"Style\"",
+            "    <definition tag=\"BkgdColor\" type=\"1\" general-rule=\"&lt;TEXT&gt;\" />\n    <definition tag=\"Style\"");
+    writeMaster(text);
+    HostRun r = run("alert yes\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("...uses an older layout and must be converted"), std::string::npos) << r.out;
+    std::string saved = readNativeFile(master());
+    EXPECT_EQ(count(saved, "<element tag=\"BkgdColor\""), count(saved, "<element tag=\"RuleSettings\""));
+    EXPECT_EQ(count(saved, "<element tag=\"BkgdColor\""), 3u);
+    EXPECT_EQ(readNativeFile(backup("3.04")), text);
+    HostRun next = run("menus\n");
+    EXPECT_EQ(next.out.find("older layout"), std::string::npos) << next.out;
+}
+
 TEST_F(SettingsUpgradeE2e, Command24BringsTheLegacyClassicSchemesIn) {
     writeMaster(readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_MainSettings_LocalCopy.fm"));
     std::ofstream(base / "docs" / "legacy.fm", std::ios::binary) << fixture("legacy_1x_main_settings.fm");
