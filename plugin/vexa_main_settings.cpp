@@ -231,11 +231,11 @@ FdkObjectId vexa_OpenMainSettingsDoc(int openFlagA, int askConvert, int openFlag
     }
     qf_StrFree(&error);
     // The local copy was refreshed from the master before the upgrade, in the old layout: it is
-    // refreshed again from the converted master (saved under its name, then back under the
-    // master's, where the document stays).
+    // refreshed again, a copy of the converted master's file (the document stays under the
+    // master's path, and the master is not written again).
     const char *localCopy = path_or_empty(vexa_localCopyPath);
-    if (*localCopy && !qf_StrIEqual(localCopy, path) && qf_SaveDocAs(doc, localCopy, -1, 1, 0, 0))
-        qf_SaveDocAs(doc, path, -1, 1, 0, 0);
+    if (*localCopy && !qf_StrIEqual(localCopy, path))
+        qf_CopyFile(path, localCopy);
     FdkErrno = 0;
     return doc;
 }

@@ -18,6 +18,7 @@
 #include "../foundation/qf_format_buffer.h"
 #include "../foundation/qf_lists.h"
 #include "../foundation/qf_strings.h"
+#include "../foundation/qf_system.h"
 #include "../host/fdk.h"
 #include "vexa_main_settings.h"
 #include "vexa_messages.h"
@@ -79,15 +80,21 @@ void closeIfMine(Opened &o) {
     o = Opened{};
 }
 
-// Saves the settings under the master's path, then over the local copy; reports a failure.
+// Saves the settings under the master's path, then copies the saved file over the local copy;
+// reports a failure. The document stays under the master's path: saved as the local copy, a
+// master the user has open would move there, and the user's next Save would miss the master.
 bool saveBoth(FdkObjectId doc) {
-    for (const char *path : {orEmpty(vexa_mainSettingsPath), orEmpty(vexa_localCopyPath)}) {
-        FdkErrno = 0;
-        if (!qf_SaveDoc(doc, path)) {
-            FdkErrno = 0;
-            showWith(kSaveFailed, path);
-            return false;
-        }
+    const char *master = orEmpty(vexa_mainSettingsPath), *local = orEmpty(vexa_localCopyPath);
+    FdkErrno = 0;
+    bool ok = qf_SaveDoc(doc, master) != 0;
+    FdkErrno = 0;
+    if (!ok) {
+        showWith(kSaveFailed, master);
+        return false;
+    }
+    if (*local && !qf_StrIEqual(local, master) && !qf_CopyFile(master, local)) {
+        showWith(kSaveFailed, local);
+        return false;
     }
     return true;
 }

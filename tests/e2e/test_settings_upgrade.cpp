@@ -170,6 +170,20 @@ TEST_F(SettingsUpgradeE2e, Command24BringsTheLegacyClassicSchemesIn) {
     EXPECT_EQ(readNativeFile(base / "docs" / "legacy.fm"), fixture("legacy_1x_main_settings.fm"));
 }
 
+TEST_F(SettingsUpgradeE2e, AMasterTheUserHasOpenStaysTheMasterAfterCommand24) {
+    // The migration saves the user's open master and refreshes the local copy; the user's window
+    // is still the master, so the user's next Save goes there.
+    writeMaster(readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_MainSettings_LocalCopy.fm"));
+    std::ofstream(base / "docs" / "legacy.fm", std::ios::binary) << fixture("legacy_1x_main_settings.fm");
+    HostRun r = run("open " + hostPath(master()) + "\nalert yes\nfile " + doc("legacy.fm") +
+                    "\nalert yes\ncommand 24\nsave VEXA_MainSettings.fm\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("document VEXA_MainSettings.fm saved as " + master().string()), std::string::npos) << r.out;
+    std::string saved = readNativeFile(master());
+    EXPECT_NE(saved.find("t=\"Legacy manuals\""), std::string::npos);
+    EXPECT_EQ(readNativeFile(localCopy()), saved);
+}
+
 TEST_F(SettingsUpgradeE2e, Command18TwiceMakesTwoPredecessorCategories) {
     writeMaster(readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_MainSettings_LocalCopy.fm"));
     std::ofstream(base / "docs" / "master_settings.fm", std::ios::binary) << fixture("predecessor_master_settings.fm");
