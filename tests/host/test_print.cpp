@@ -218,4 +218,32 @@ TEST_F(Print, BookPdfHoldsItsComponentsInBookOrderEachFromANewPage) {
     FdkClose(book, 1);
 }
 
+TEST_F(Print, ABookKeepsItsMetadataPacketAndSavesAsOneXmlFile) {
+    for (const char *f : {"sample.book", "ch1.fm", "ch2.fm", "ch3.fm"})
+        docs::writeFile(dir + "\\" + f, docs::readFile(docs::fixturePath(f)));
+    FdkObjectId book = docs::open(dir + "\\sample.book");
+    ASSERT_NE(book, 0u) << emu::lastOpenFailure();
+    const std::string packet = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF/></x:xmpmeta>";
+    FdkSetString(0, book, FDK_P_DOC_XMP, packet.c_str());
+    EXPECT_NE(print::pdfMetadata(pdf(book, "book.pdf")).find(packet), std::string::npos) << "the book's PDF carries it";
+    EXPECT_EQ(docs::save(book, dir + "\\copy.book"), book);
+    FdkClose(book, 1);
+    book = docs::open(dir + "\\copy.book");
+    char *kept = FdkGetString(0, book, FDK_P_DOC_XMP);
+    EXPECT_EQ(std::string(kept), packet) << "kept across save and reopen";
+    FdkFreeString(kept);
+    // XML: the components' element trees in book order under one Book element; the book stays.
+    EXPECT_EQ(docs::save(book, dir + "\\book.xml", FDK_FILE_XML), book) << emu::lastOpenFailure();
+    std::string xml = docs::readFile(dir + "\\book.xml");
+    size_t c1 = xml.find("Chapter 1 text."), c2 = xml.find("Chapter 2 text."), c3 = xml.find("Chapter 3 text.");
+    EXPECT_EQ(xml.find("<Book><Chapter"), xml.find("<Book>")) << xml;
+    EXPECT_TRUE(c1 < c2 && c2 < c3 && c3 != std::string::npos) << xml;
+    char *path = FdkGetString(0, book, FDK_P_NAME);
+    EXPECT_EQ(std::string(path), dir + "\\copy.book");
+    FdkFreeString(path);
+    EXPECT_EQ(docs::save(book, dir + "\\book.txt", FDK_FILE_TEXT), 0u) << "no other file types for a book";
+    EXPECT_EQ(FdkErrno, FDK_E_UNSUPPORTED);
+    FdkClose(book, 1);
+}
+
 } // namespace

@@ -1,0 +1,175 @@
+// Batch Filter... run to the end in vexa-host on the FrameMaker 2022 deliverable: the sample book
+// filtered once per filter scheme of a scheme-table document, each copy in a folder of its own
+// beside the book with its PDF and XML, post-processed from the scheme's variable template, and
+// the batch report beside the book.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/scheme_table_doc.h"
+#include "support/vexa_host_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
+const char *kShipped[] = {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
+                          "VEXA_Strings_General_English.fm", "VEXA_Local_Settings.txt"};
+const char *kChapters[] = {"Install.fm", "Configure.fm", "Reference.fm"};
+
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+tables::Table productFilter(const std::string &name, const std::string &product) {
+    return {"Filter Scheme: " + name, "", {}, {{{"Name"}, {name}}, {{"Attribute"}, {"product"}, {product, "<no value>"}}}};
+}
+
+std::string dialog(int number, const std::vector<std::string> &actions) {
+    std::string s = "dialog " + std::to_string(number) + "\n";
+    for (const std::string &a : actions)
+        s += "  " + a + "\n";
+    return s + "end\n";
+}
+
+std::string replaced(std::string text, const std::string &from, const std::string &to) {
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+class BatchFilterRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = fs::temp_directory_path() / ("vexa-batchrun-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base);
+        for (const char *d : {"client", "appdata", "docs/book", "docs/variables"})
+            fs::create_directories(base / d);
+        fs::path resources = fs::path(VEXA_SOURCE_DIR) / "resources";
+        for (const char *f : kShipped)
+            fs::copy_file(resources / f, base / "client" / f);
+        fs::copy_file(resources / "samples" / "Sample.book", base / "docs" / "book" / "Sample.book");
+        for (const char *f : kChapters)
+            fs::copy_file(resources / "samples" / f, base / "docs" / "book" / f);
+        // element boundaries shown in one chapter, hidden in the outputs
+        install = replaced(readNativeFile(base / "docs" / "book" / "Install.fm"), "<vexa-document version=\"1\"",
+                           "<vexa-document version=\"1\" element-boundaries=\"1\"");
+        std::ofstream(base / "docs" / "book" / "Install.fm", std::ios::binary) << install;
+        // Root attributes for the product schemes (a line of three fields is no entry) and the
+        // metadata table of the templates.
+        std::string settings = readNativeFile(base / "client" / "VEXA_Local_Settings.txt");
+        settings = replaced(settings, "BF_POST_PROCESS_ROOT_ATTR_CONFIG\r\n",
+                            "BF_POST_PROCESS_ROOT_ATTR_CONFIG\r\nproduct,Chapter,product,filtered\r\n"
+                            "*,Chapter,status\r\n");
+        settings = replaced(settings, "BF_POST_PROCESS_METADATA_TABLE_IDENTIFIER~\r\n",
+                            "BF_POST_PROCESS_METADATA_TABLE_IDENTIFIER~Metadata\r\n");
+        std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << settings;
+        std::ofstream(base / "docs" / "Schemes.fm", std::ios::binary)
+            << tables::document({productFilter("Product A", "A"), productFilter("Product B", "B"),
+                                 productFilter("..\\Escape", "A")});
+        // The variable template of "Product A": a variable format and the metadata table.
+        std::string vars = tables::document({{"Metadata",
+                                              "",
+                                              {},
+                                              {{{"Author"}, {"Tech Pubs"}},
+                                               {{"Title"}, {"Guide", "for A"}},
+                                               {{"Keywords"}, {"install & A"}},
+                                               {{"Owner"}, {"not a property"}}}}});
+        vars = replaced(vars, "  <element-definitions>",
+                        "  <variables><variable name=\"ProductName\" definition=\"Product A\"/></variables>\n"
+                        "  <element-definitions>");
+        std::ofstream(base / "docs" / "variables" / "Product A variables.fm", std::ios::binary) << vars;
+    }
+    void TearDown() override { fs::remove_all(base); }
+    HostRun run(const std::string &script) {
+        return runVexaHost(kPlugin, script,
+                           "--client-dir '" + hostPath(base / "client") + "' --appdata " + (base / "appdata").string());
+    }
+    std::string doc(const std::string &name) const { return hostPath(base / "docs" / name); }
+    std::string file(const fs::path &relative) const { return readNativeFile(base / "docs" / "book" / relative); }
+    fs::path base;
+    std::string install;
+};
+
+TEST_F(BatchFilterRun, EverySchemeGetsItsOwnFolderWithTheFilteredBookItsPdfXmlAndReportRows) {
+    HostRun r = run("open-book " + doc("book\\Sample.book") + "\nopen " + doc("Schemes.fm") + "\n" +
+                    dialog(12, {"pick 5 \"Sample.book\"", "pick 9 \"Schemes.fm\"",
+                                "set 20 \"<scheme_num>_<scheme_name>\"", "click 28"}) +
+                    dialog(13, {"click 19"}) + "alert yes\ncommand 39\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "Output folder of the first scheme:\n" + doc("book\\01_Product A"))) << r.out;
+
+    // Each folder holds the filtered book and chapters: its product's content, not the other's.
+    struct Folder {
+        const char *name, *kept, *dropped;
+    } folders[] = {{"01_Product A", "Product A installs into a single folder.", "Product B asks"},
+                   {"02_Product B", "Product B asks for a server name", "Product A installs"},
+                   {"03_.._Escape", "Product A installs into a single folder.", "Product B asks"}};
+    for (const Folder &f : folders) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(fs::exists(base / "docs" / "book" / f.name / "Sample.book"));
+        std::string copy = file(fs::path(f.name) / "Install.fm");
+        EXPECT_TRUE(has(copy, f.kept)) << copy;
+        EXPECT_FALSE(has(copy, f.dropped)) << copy;
+        EXPECT_FALSE(has(copy, "element-boundaries=")) << copy;
+        std::string pdf = file(fs::path(f.name) / "pdf" / "Sample.pdf");
+        EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+        std::string xml = file(fs::path(f.name) / "xml" / "Sample.xml");
+        EXPECT_TRUE(has(xml, "<?structure-application xml?>")) << xml;
+        EXPECT_TRUE(has(xml, "<Book><Chapter")) << xml;
+        EXPECT_TRUE(has(xml, f.kept)) << xml;
+        EXPECT_FALSE(has(xml, f.dropped)) << xml;
+    }
+    // The scheme named "..\Escape" wrote nothing beside the book's folder.
+    EXPECT_FALSE(fs::exists(base / "docs" / "Escape"));
+    EXPECT_EQ(file("Install.fm"), install) << "the source stays as it was";
+
+    // Root attributes, variables and the metadata packet of the product A template.
+    std::string a = file("01_Product A/Configure.fm");
+    EXPECT_TRUE(has(a, "<attr name=\"product\">\n        <value v=\"filtered\" />")) << a;
+    EXPECT_TRUE(has(a, "<variable name=\"ProductName\" definition=\"Product A\"")) << a;
+    for (const char *part : {"Tech Pubs", "Guide for A", "install &amp;amp; A"})
+        EXPECT_TRUE(has(a, part)) << part << "\n" << a;
+    EXPECT_TRUE(has(file("01_Product A/Sample.book"), "Tech Pubs")) << "the book's own packet";
+    std::string b = file("02_Product B/Configure.fm");
+    EXPECT_FALSE(has(b, "ProductName")) << b;
+    EXPECT_FALSE(has(b, "Tech Pubs")) << b;
+
+    // The report beside the book, saved and closed.
+    std::string report;
+    for (const auto &entry : fs::directory_iterator(base / "docs" / "book"))
+        if (entry.path().filename().string().rfind("Batch_filter_report_", 0) == 0)
+            report = readNativeFile(entry.path());
+    ASSERT_FALSE(report.empty()) << r.out;
+    std::vector<std::string> rows = {"Number of filter schemes: 3",
+                                     "Scheme 1: Product A",
+                                     "Root attribute &quot;product&quot; set to &quot;filtered&quot; in 3 documents.",
+                                     "Variables imported from the template:",
+                                     "Metadata imported: Author=Tech Pubs, Title=Guide for A, Keywords=install &amp; A",
+                                     "Element boundaries hidden.",
+                                     "Book updated.",
+                                     "PDF saved:",
+                                     "XML saved:",
+                                     "Scheme 2: Product B",
+                                     "No variable template was found for this scheme.",
+                                     "No template document for the metadata import.",
+                                     "Scheme 3: ..\\Escape",
+                                     "The batch filter finished in"};
+    size_t at = 0;
+    for (const std::string &row : rows) {
+        size_t found = report.find(row, at);
+        EXPECT_NE(found, std::string::npos) << row << "\n" << report;
+        if (found != std::string::npos)
+            at = found;
+    }
+    EXPECT_TRUE(has(r.out, "The batch filter finished in")) << "the closing alert\n" << r.out;
+}
+
+} // namespace

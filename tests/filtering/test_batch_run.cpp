@@ -1,0 +1,217 @@
+// The batch run and its post-processing over a document source: a scheme data document without
+// schemes, the remove-coloring string, output folders that would leave the source's folder or be
+// shared, the variable template match, the metadata packet, and a PDF save that fails beside a
+// stale PDF.
+#include "filter_fixture.h"
+
+#include <filesystem>
+
+#include "filtering/vexa_batch.h"
+#include "foundation/qf_stralgo.h"
+#include "editors/vexa_editors.h"
+#include "plugin/vexa_main_settings.h"
+#include "plugin/vexa_report.h"
+#include "plugin/vexa_settings_paths.h"
+#include "support/report_rows.h"
+#include "support/scheme_table_doc.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *kGuide = R"(<?xml version="1.0"?>
+<vexa-document version="1" next-unique-id="100">
+  <element-definitions>
+    <definition tag="Chapter" type="1"><attribute name="product" type="0"/></definition>
+    <definition tag="Para" type="1" paragraph-format="Body"><attribute name="product" type="0"/></definition>
+  </element-definitions>
+  <flow name="A" main="1" structured="1">
+    <element tag="Chapter">
+      <element tag="Para"><attr name="product"><value v="A"/></attr><text><run t="for A"/></text></element>
+      <element tag="Para"><attr name="product"><value v="B"/></attr><text><run t="for B"/></text></element>
+    </element>
+  </flow>
+</vexa-document>
+)";
+
+tables::Table productFilter(const std::string &name, const std::string &product) {
+    return {"Filter Scheme: " + name, "", {}, {{{"Name"}, {name}}, {{"Attribute"}, {"product"}, {product, "<no value>"}}}};
+}
+
+std::string win(std::string path) {
+    for (char &c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+class BatchRun : public FilterTest {
+protected:
+    void SetUp() override {
+        FilterTest::SetUp();
+        std::string resources = win(std::string(VEXA_SOURCE_DIR) + "/resources");
+        qf_StrAssign(&vexa_localSettingsPath, (resources + "\\VEXA_Local_Settings.txt").c_str());
+        vexa_ReadLocalSettings(0);
+        qf_StrAssign(&vexa_reportTemplatePath, (resources + "\\VEXA_Plugin_Report_Template.fm").c_str());
+        qf_StrAssign(&vexa_bfOutputFolderPattern, "<scheme_name>");
+        qf_StrAssign(&vexa_bfReportPattern, "report.fm");
+        vexa_bfRemoveColoring = 1;
+        vexa_bfSchemeTypes = 3;
+        vexa_reportRowAlertShown = 0;
+        folder = docs::tempFolder();
+        docs::writeFile(folder + "\\guide.fm", kGuide);
+        source = docs::open(folder + "\\guide.fm");
+    }
+    void TearDown() override {
+        if (vexa_reportDoc)
+            vexa_CloseReport();
+        vexa_FreeLocalSettings();
+        // the active scheme names the settings set
+        for (char **s : {&vexa_localSettingsPath, &vexa_reportTemplatePath, &vexa_bfOutputFolderPattern,
+                         &vexa_activeCategory, &vexa_activeColoringScheme, &vexa_activeValidationScheme,
+                         &vexa_editorCategory, &vexa_mainSettingsPath})
+            qf_StrFree(s);
+        FilterTest::TearDown();
+    }
+    FdkObjectId schemes(const std::vector<tables::Table> &list) {
+        docs::writeFile(folder + "\\schemes.fm", tables::document(list));
+        return docs::open(folder + "\\schemes.fm");
+    }
+    std::string reportFile() const { return describeRows(reportFileRows(folder + "\\report.fm")); }
+    std::string native(const std::string &relative) const {
+        std::string p = folder + "\\" + relative;
+        for (char &c : p)
+            if (c == '\\')
+                c = '/';
+        return p;
+    }
+    std::string folder;
+    FdkObjectId source = 0;
+};
+
+TEST_F(BatchRun, ASchemeDataDocumentWithoutSchemesLeavesOnlyItsHeadingInTheOpenReport) {
+    FdkObjectId plain = schemes({});
+    EXPECT_EQ(vexa_BatchFilterScheme(source, plain, "", 1, 0), 0);
+    ASSERT_NE(vexa_reportDoc, 0u) << "left open";
+    EXPECT_EQ(describeRows(reportRows(vexa_reportDoc)),
+              describeRows({{"Heading1", vexa_EnglishMessageText("VEXA_MSG_FILTER_REP_14"), ""}}));
+    EXPECT_EQ(docs::readFile(folder + "\\report.fm").find("Nothing was filtered"), std::string::npos) << "not saved again";
+    EXPECT_EQ(emu::alerts().size(), 0u);
+}
+
+TEST_F(BatchRun, TheRemoveColoringStringAndTheOutputFoldersThatAreRefused) {
+    // The last scheme's run leaves removeColoring as it ran.
+    struct C {
+        const char *string, *scheme;
+        int removes;
+    } cases[] = {{"*", "Plain", 1}, {"External", "For external use", 1}, {"External", "for EXTERNAL", 1},
+                 {"External", "Internal", 0}, {"", "Plain", 0}};
+    for (const C &c : cases) {
+        qf_StrAssign(&vexa_bfRemoveColoringString, c.string);
+        FdkObjectId doc = schemes({productFilter(c.scheme, "A")});
+        EXPECT_EQ(vexa_BatchFilterScheme(source, doc, "", 1, 0), 1);
+        EXPECT_EQ(vexa_filterOptions.removeColoring, c.removes) << c.string << " / " << c.scheme;
+        FdkClose(doc, 1);
+        fs::remove_all(native(c.scheme));
+    }
+    // A pattern that climbs out of the source's folder, and two names that are one folder.
+    qf_StrAssign(&vexa_bfOutputFolderPattern, "..\\<scheme_name>");
+    FdkObjectId doc = schemes({productFilter("Out", "A")});
+    vexa_BatchFilterScheme(source, doc, "", 1, 0);
+    EXPECT_FALSE(fs::exists(native("..\\Out")));
+    std::string refused = vexa_EnglishMessageText("VEXA_MSG_FILTER_REP_19");
+    refused = refused.substr(0, refused.find('%'));
+    EXPECT_NE(reportFile().find(refused), std::string::npos) << reportFile();
+    FdkClose(doc, 1);
+    qf_StrAssign(&vexa_bfOutputFolderPattern, "out_<scheme_name>");
+    doc = schemes({productFilter("Beta", "A"), productFilter("BETA", "B")});
+    vexa_BatchFilterScheme(source, doc, "", 1, 0);
+    std::string copy = docs::readFile(folder + "\\out_Beta\\guide.fm");
+    EXPECT_NE(copy.find("for A"), std::string::npos) << "the first scheme's copy stays\n" << copy;
+    EXPECT_EQ(copy.find("for B"), std::string::npos) << copy;
+    std::string rows = reportFile();
+    EXPECT_NE(rows.find(refused), std::string::npos) << rows;
+    EXPECT_NE(rows.find("PDF saved:"), std::string::npos) << "the copy is post-processed\n" << rows;
+    EXPECT_EQ(docs::readFile(folder + "\\guide.fm"), kGuide) << "the source stays as it was";
+    FdkClose(doc, 1);
+}
+
+TEST_F(BatchRun, TheVariableTemplateOfAScheme) {
+    std::string vars = folder + "\\vars";
+    fs::create_directories(native("vars"));
+    for (const char *f : {"z_Product A.fm", "b_Product A.fm", "a_Product.fm", "Draft.fm", "Beta.fm"})
+        docs::writeFile(vars + "\\" + f, "x");
+    struct C {
+        const char *scheme, *filterStrip, *fileStrip, *found;
+    } cases[] = {
+        {"Product A", "", "", "b_Product A.fm"},               // sorted: the first of the two
+        {"Product A", "", "a_;b_;z_;.fm", "a_Product.fm"},     // the stripped name held in the key
+        {"Draft ", "Draft ", "", ""},                          // an empty key matches nothing
+        {"beta (old)", " (old)", ".FM", "Beta.fm"},            // strips ignore case
+        {"Gamma", "", "", ""},
+    };
+    for (const C &c : cases) {
+        FdkStrings filter = qf_StrSplit(c.filterStrip, ";"), file = qf_StrSplit(c.fileStrip, ";");
+        qf_StrListFree(&vexa_bfVarFilterStrip);
+        qf_StrListFree(&vexa_bfVarFileStrip);
+        vexa_bfVarFilterStrip = filter;
+        vexa_bfVarFileStrip = file;
+        char *found = vexa_ImportBatchVariables(0, (folder + "\\guide.fm").c_str(), "vars", c.scheme);
+        EXPECT_STREQ(found, *c.found ? (vars + "\\" + c.found).c_str() : "") << c.scheme;
+        qf_StrFree(&found);
+    }
+    // Without a folder: the variables folder setting, relative to the source's folder.
+    qf_StrAssign(&vexa_bfVariablesFolder, "vars");
+    qf_StrListFree(&vexa_bfVarFileStrip);
+    char *found = vexa_ImportBatchVariables(source, "", "", "Beta");
+    EXPECT_STREQ(found, (vars + "\\Beta.fm").c_str());
+    qf_StrFree(&found);
+}
+
+TEST_F(BatchRun, MetadataOfAllSevenKeysGoesIntoOnePacket) {
+    const char *keys[] = {"Author", "Title", "Subject", "Keywords", "Copyright", "Web Statement", "Job Reference"};
+    tables::Table meta{"Metadata", "", {}, {}};
+    for (const char *k : keys)
+        meta.body.push_back({{k}, {std::string(k) + " text", " more "}});
+    docs::writeFile(folder + "\\template.fm", tables::document({meta}));
+    FdkObjectId templateDoc = docs::open(folder + "\\template.fm");
+    qf_StrAssign(&vexa_bfMetadataTableId, "metadata");
+    EXPECT_EQ(vexa_ImportBatchMetadata(source, templateDoc, 0), 1);
+    char *packet = FdkGetString(0, source, FDK_P_DOC_XMP);
+    for (const char *k : keys)
+        EXPECT_NE(std::string(packet).find(std::string(k) + " text more"), std::string::npos) << k << "\n" << packet;
+    FdkFreeString(packet);
+    qf_StrAssign(&vexa_bfMetadataTableId, "No such table");
+    EXPECT_EQ(vexa_ImportBatchMetadata(source, templateDoc, 0), 0);
+}
+
+TEST_F(BatchRun, APdfSaveThatFailsBesideAStalePdfIsReportedAsFailed) {
+    fs::create_directories(native("out\\pdf"));
+    docs::writeFile(folder + "\\out\\pdf\\guide.pdf", "%PDF- stale");
+    vexa_bfSaveXml = vexa_bfImportVariables = vexa_bfImportMetadata = 0;
+    ASSERT_TRUE(vexa_CreateReport((folder + "\\report.fm").c_str()));
+    emu::injectFailure("FdkSave", 1, FDK_E_FILE_IO);
+    vexa_PostProcessBatchBook(source, (folder + "\\guide.fm").c_str(), (folder + "\\out\\guide.fm").c_str(), "A", 1,
+                              "out");
+    std::string rows = describeRows(reportRows(vexa_reportDoc));
+    EXPECT_NE(rows.find("The PDF could not be saved:"), std::string::npos) << rows;
+    EXPECT_EQ(rows.find("PDF saved:"), std::string::npos) << rows;
+}
+
+TEST_F(BatchRun, AConfirmedCancelEndsTheBatchAndIsReportedAsACancel) {
+    FdkObjectId doc = schemes({productFilter("First", "A"), productFilter("Second", "B")});
+    emu::pressEsc(1);
+    emu::answerAlerts({true}); // the cancel confirmed after the first scheme
+    EXPECT_EQ(vexa_BatchFilterScheme(source, doc, "", 1, 0), 1);
+    EXPECT_EQ(vexa_bfCancelled, 1);
+    std::string rows = reportFile();
+    EXPECT_NE(rows.find("Scheme 1: First"), std::string::npos) << rows;
+    EXPECT_EQ(rows.find("Scheme 2"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("BoldRedMessage: The batch filter was cancelled."), std::string::npos) << rows;
+    EXPECT_EQ(rows.find("finished"), std::string::npos) << rows;
+    EXPECT_FALSE(fs::exists(native("Second")));
+    EXPECT_NE(emu::alerts().back().text.find("The batch filter was cancelled."), std::string::npos);
+    FdkClose(doc, 1);
+}
+
+} // namespace
