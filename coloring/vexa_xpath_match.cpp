@@ -38,7 +38,7 @@ std::vector<int32_t> evaluate(FdkObjectId doc, FdkObjectId flow, const char *exp
         return ids;
     }
     xpath_ResetSequence(sequence, 0);
-    // Nothing changes the document between the calls: the tags read stay good for the walk.
+    // Nothing changes the document between the calls: what they read of it stays good for the walk.
     xpath_HoldTagCache(1);
     for (FdkObjectId found = xpath_FindNext(doc, 0, sequence, flow); found > kLastNonNode;
          found = xpath_FindNext(doc, 0, sequence, flow))
@@ -59,6 +59,8 @@ FdkInts vexa_EvaluateSchemeExpressions(FdkObjectId doc, FdkObjectId flow, const 
                                        int sortByDocOrder) {
     std::vector<int32_t> result;
     uint32_t count = expressions && expressions->val ? expressions->len : 0;
+    // The expressions only read the document: what one has read of it serves the next ones.
+    xpath_HoldLinkCache(1);
     for (uint32_t i = 0; i < count; i++) {
         std::vector<int32_t> found = evaluate(doc, flow, expressions->val[i]);
         if (i == 0) {
@@ -82,6 +84,7 @@ FdkInts vexa_EvaluateSchemeExpressions(FdkObjectId doc, FdkObjectId flow, const 
                          result.end());
         }
     }
+    xpath_HoldLinkCache(0);
     FdkInts list = toList(result);
     if (sortByDocOrder && list.len > 0)
         qf_SortElementsByDocOrder(doc, 0, 0, &list);
@@ -105,6 +108,8 @@ void vexa_BuildRuleMatchLists(FdkObjectId doc, FdkObjectId flow) {
     std::memset(vexa_ruleMatches, 0, bytes);
     vexa_ruleMatchCount = vexa_colorRuleCount;
     vexa_ruleMatchesBuilt = 1;
+    // Building the lists only reads the document: each rule's walks use what the others read.
+    xpath_HoldLinkCache(1);
     for (int i = 0; i < vexa_colorRuleCount; i++) {
         const FdkAttributes &attrs = vexa_colorRules[i].attrs;
         FdkStrings none{0, nullptr};
@@ -112,6 +117,7 @@ void vexa_BuildRuleMatchLists(FdkObjectId doc, FdkObjectId flow) {
         vexa_ruleMatches[i] = vexa_EvaluateSchemeExpressions(doc, flow, expressions, 0);
         vexa_SortRuleMatchList(&vexa_ruleMatches[i]);
     }
+    xpath_HoldLinkCache(0);
 }
 
 int vexa_RuleMatchesElement(int rule, FdkObjectId element) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "../doclib/qf_attributes.h"
 #include "../doclib/qf_elements.h"
@@ -45,11 +46,123 @@ constexpr FdkObjectId kNoRoot = XPATH_NO_ROOT;
 // A real element (or flow) id, not a marker value or the virtual top.
 bool isObject(FdkObjectId id) { return id > 499; }
 
-FdkObjectId parentOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? FdkGetId(doc, e, FDK_P_ELEM_PARENT) : 0; }
-FdkObjectId nextOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? FdkGetId(doc, e, FDK_P_ELEM_NEXT_SIBLING) : 0; }
-FdkObjectId prevOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? FdkGetId(doc, e, FDK_P_ELEM_PREV_SIBLING) : 0; }
-FdkObjectId firstChildOf(FdkObjectId doc, FdkObjectId e) {
-    return isObject(e) ? FdkGetId(doc, e, FDK_P_ELEM_FIRST_CHILD) : 0;
+// The links and the definition of the elements the walks have read, kept while a caller that runs
+// several queries over an unchanging document holds them (xpath_HoldLinkCache): the walks of the
+// later queries read them from here and not through the host. A read that failed is not kept.
+enum LinkSlot { kLinkParent, kLinkNext, kLinkPrev, kLinkFirst, kLinkDef, kLinkSlots };
+struct LinkEntry {
+    FdkObjectId doc = 0, id = 0; // id 0: a free slot
+    FdkObjectId value[kLinkSlots] = {};
+    uint8_t known = 0; // bit per slot
+};
+struct LinkCache {
+    std::vector<LinkEntry> slots; // open addressing, a power of two long
+    size_t used = 0;
+    FdkObjectId lastDoc = 0, lastId = 0; // the entry found last, at lastAt
+    size_t lastAt = 0;
+    std::unordered_map<uint64_t, FdkAttributes> attributes; // (doc << 32 | element) -> its attributes
+};
+LinkCache linkCache;
+int linkCacheHolds = 0;
+
+constexpr int kLinkProps[kLinkSlots] = {FDK_P_ELEM_PARENT, FDK_P_ELEM_NEXT_SIBLING, FDK_P_ELEM_PREV_SIBLING,
+                                        FDK_P_ELEM_FIRST_CHILD, FDK_P_ELEM_DEF};
+
+size_t linkHash(FdkObjectId doc, FdkObjectId id) {
+    uint64_t k = (static_cast<uint64_t>(doc) << 32 | id) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(k >> 20);
+}
+
+// The entry of an element, made when there is none. The last one found is remembered: a walk
+// asks for several links of one element in a row.
+LinkEntry &linkEntry(FdkObjectId doc, FdkObjectId id) {
+    LinkCache &c = linkCache;
+    if (c.lastId == id && c.lastDoc == doc && c.lastAt < c.slots.size())
+        return c.slots[c.lastAt];
+    if ((c.used + 1) * 4 > c.slots.size() * 3) {
+        std::vector<LinkEntry> old;
+        old.swap(c.slots);
+        c.slots.assign(old.empty() ? 4096 : old.size() * 2, LinkEntry{});
+        size_t mask = c.slots.size() - 1;
+        for (const LinkEntry &e : old) {
+            if (!e.id)
+                continue;
+            size_t i = linkHash(e.doc, e.id) & mask;
+            while (c.slots[i].id)
+                i = (i + 1) & mask;
+            c.slots[i] = e;
+        }
+    }
+    size_t mask = c.slots.size() - 1;
+    size_t i = linkHash(doc, id) & mask;
+    while (c.slots[i].id && (c.slots[i].id != id || c.slots[i].doc != doc))
+        i = (i + 1) & mask;
+    LinkEntry &e = c.slots[i];
+    if (!e.id) {
+        e.doc = doc;
+        e.id = id;
+        c.used++;
+    }
+    c.lastDoc = doc;
+    c.lastId = id;
+    c.lastAt = i;
+    return e;
+}
+
+void forgetLinks() {
+    linkCache.slots.clear();
+    linkCache.slots.shrink_to_fit();
+    linkCache.used = 0;
+    linkCache.lastDoc = linkCache.lastId = 0;
+    for (auto &entry : linkCache.attributes)
+        FdkFreeAttributes(&entry.second);
+    linkCache.attributes.clear();
+}
+
+FdkObjectId linkOf(FdkObjectId doc, FdkObjectId e, LinkSlot slot) {
+    if (!linkCacheHolds || !doc)
+        return FdkGetId(doc, e, kLinkProps[slot]);
+    // The host call does not reach the cache, so the entry stays where it is.
+    LinkEntry &entry = linkEntry(doc, e);
+    if (entry.known & (1u << slot))
+        return entry.value[slot];
+    FdkErrno = 0;
+    FdkObjectId value = FdkGetId(doc, e, kLinkProps[slot]);
+    if (FdkErrno == 0) {
+        entry.value[slot] = value;
+        entry.known = static_cast<uint8_t>(entry.known | (1u << slot));
+    }
+    return value;
+}
+
+FdkObjectId parentOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? linkOf(doc, e, kLinkParent) : 0; }
+FdkObjectId nextOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? linkOf(doc, e, kLinkNext) : 0; }
+FdkObjectId prevOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? linkOf(doc, e, kLinkPrev) : 0; }
+FdkObjectId firstChildOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? linkOf(doc, e, kLinkFirst) : 0; }
+
+// The next element in document order, as qf_GetNextElementInOrder walks (the same moves, kept in
+// qf_walkLastMove), with the links read through the cache.
+FdkObjectId nextInOrder(FdkObjectId doc, FdkObjectId e) {
+    if (!linkCacheHolds)
+        return qf_GetNextElementInOrder(doc, e);
+    if (!doc || !e)
+        return 0;
+    if (!qf_walkEnabled)
+        return e;
+    if (qf_walkLastMove != QF_MOVE_UP) {
+        FdkObjectId child = linkOf(doc, e, kLinkFirst);
+        if (child) {
+            qf_walkLastMove = QF_MOVE_DOWN;
+            return child;
+        }
+    }
+    FdkObjectId next = linkOf(doc, e, kLinkNext);
+    if (next) {
+        qf_walkLastMove = QF_MOVE_NEXT;
+        return next;
+    }
+    qf_walkLastMove = QF_MOVE_UP;
+    return linkOf(doc, e, kLinkParent);
 }
 
 bool isWild(const char *test) { return FdkStrCmp(test, "*") == 0; }
@@ -158,6 +271,13 @@ void forgetTags() {
 const FdkAttributes *heldAttributes(FdkObjectId doc, FdkObjectId element) {
     if (!tagCache.holds || !doc)
         return nullptr;
+    if (linkCacheHolds) {
+        uint64_t key = static_cast<uint64_t>(doc) << 32 | element;
+        auto it = linkCache.attributes.find(key);
+        if (it == linkCache.attributes.end())
+            it = linkCache.attributes.emplace(key, FdkGetAttributes(doc, element)).first;
+        return &it->second;
+    }
     if (tagCache.attrsDoc != doc || tagCache.attrsElement != element) {
         FdkFreeAttributes(&tagCache.attrs);
         tagCache.attrs = FdkGetAttributes(doc, element);
@@ -318,7 +438,7 @@ int xpath_TestNode(FdkObjectId doc, FdkObjectId node, const char *test) {
     bool textTest = test[0] == 't' && std::strcmp(test, "text()") == 0;
     if (tagCache.holds && doc) {
         // A text node has no definition (and so no tag).
-        FdkObjectId def = FdkGetId(doc, node, FDK_P_ELEM_DEF);
+        FdkObjectId def = linkOf(doc, node, kLinkDef);
         const char *tag = def ? definitionTag(doc, def) : "";
         if (tag) {
             if (textTest)
@@ -343,6 +463,17 @@ void xpath_HoldTagCache(int hold) {
     }
     if (tagCache.holds > 0 && --tagCache.holds == 0)
         forgetTags();
+}
+
+void xpath_HoldLinkCache(int hold) {
+    if (hold) {
+        xpath_HoldTagCache(1);
+        linkCacheHolds++;
+        return;
+    }
+    if (linkCacheHolds > 0 && --linkCacheHolds == 0)
+        forgetLinks();
+    xpath_HoldTagCache(0);
 }
 
 // ---- axes
@@ -393,16 +524,16 @@ FdkObjectId xpath_StepDescendant(FdkObjectId doc, FdkObjectId context, FdkObject
     FdkObjectId stopParent = parentOf(doc, context);
     FdkObjectId stopNext = nextOf(doc, context);
     if (!(orSelf && firstStep)) {
-        e = qf_GetNextElementInOrder(doc, e);
+        e = nextInOrder(doc, e);
     } else if (xpath_TestNode(doc, e, test)) {
         return e;
     } else {
-        e = qf_GetNextElementInOrder(doc, e);
+        e = nextInOrder(doc, e);
     }
     while (isObject(e) && e != stopParent && e != stopNext) {
         if (qf_walkLastMove != QF_MOVE_UP && xpath_TestNode(doc, e, test))
             return e;
-        e = qf_GetNextElementInOrder(doc, e);
+        e = nextInOrder(doc, e);
     }
     return kNoNode;
 }
@@ -452,14 +583,14 @@ FdkObjectId xpath_StepDocumentOrder(FdkObjectId doc, FdkObjectId context, FdkObj
         qf_walkLastMove = QF_MOVE_DOWN;
     } else {
         qf_walkLastMove = siblingsOnly ? QF_MOVE_UP : QF_MOVE_DOWN;
-        e = qf_GetNextElementInOrder(doc, current);
+        e = nextInOrder(doc, current);
     }
     while (isObject(e) && e != context && e != parent) {
         if (qf_walkLastMove != QF_MOVE_UP && xpath_TestNode(doc, e, test))
             return e;
         if (siblingsOnly)
             qf_walkLastMove = QF_MOVE_UP;
-        e = qf_GetNextElementInOrder(doc, e);
+        e = nextInOrder(doc, e);
     }
     return kNoNode;
 }
@@ -791,12 +922,19 @@ int xpath_EvalPredicate(FdkObjectId doc, int record, int child) {
     if (!compareNumbers(*r, op, &holds)) {
         writeNumber(&r->leftNumber, &r->leftText);
         writeNumber(&r->rightNumber, &r->rightText);
-        FdkStrings a = operandValues(doc, r->leftNode, r->leftAttr, r->leftProp, r->leftText);
+        // A text operand (a literal, a function's value) is compared as it stands, not copied.
+        char *leftText = r->leftText, *rightText = r->rightText;
+        bool leftOwn = r->leftNode > 200, rightOwn = r->rightNode > 200;
+        FdkStrings a = leftOwn ? operandValues(doc, r->leftNode, r->leftAttr, r->leftProp, r->leftText)
+                               : FdkStrings{1, &leftText};
         r = xpath_Rec(record);
-        FdkStrings b = operandValues(doc, r->rightNode, r->rightAttr, r->rightProp, r->rightText);
+        FdkStrings b = rightOwn ? operandValues(doc, r->rightNode, r->rightAttr, r->rightProp, r->rightText)
+                                : FdkStrings{1, &rightText};
         holds = xpath_CompareValueLists(&a, &b, op, 1, 1) != 0;
-        qf_StrListFree(&a);
-        qf_StrListFree(&b);
+        if (leftOwn)
+            qf_StrListFree(&a);
+        if (rightOwn)
+            qf_StrListFree(&b);
     }
     if (holds)
         return XPATH_EVAL_TRUE;

@@ -59,6 +59,10 @@ int xpath_TestNode(FdkObjectId doc, FdkObjectId node, const char *test);
  * they have read, so each definition's tag is read once. Hold it only over work that renames no
  * definition and closes no document; the last let-go forgets the tags. */
 void xpath_HoldTagCache(int hold);
+/* Holds the tag cache and also keeps the links (parent, siblings, first child) and definition of
+ * every element read, until the last let-go: for a caller that runs several queries over a
+ * document that nothing changes meanwhile. */
+void xpath_HoldLinkCache(int hold);
 FdkObjectId xpath_StepSelf(FdkObjectId doc, FdkObjectId context, const char *test, int record);
 FdkObjectId xpath_StepChild(FdkObjectId doc, FdkObjectId context, FdkObjectId current, FdkObjectId root,
                             const char *test);

@@ -257,6 +257,13 @@ bool pastPositionBound(const XPathRecord &s) {
 
 void setNumber(int record, int n) { R(record).number = n; }
 
+// A predicate's outcome as its value: "true" or "false", written only when it changes.
+void setTruth(XPathRecord &r, bool holds) {
+    const char *text = holds ? "true" : "false";
+    if (!r.value || std::strcmp(r.value, text) != 0)
+        qf_StrAssign(&r.value, text);
+}
+
 // A key of the whole walk state of a path: the same duplicate found again and again with every
 // step standing where it stood means the walk does not move on.
 uint64_t walkState(int paths) {
@@ -432,7 +439,7 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how) {
             if (how == kEnter) {
                 storeWalk(rec, w);
                 if (!r.firstChild) {
-                    qf_StrAssign(&r.value, "false");
+                    setTruth(r, false);
                     from = rec;
                     rec = r.parent;
                     how = kClimb;
@@ -450,7 +457,7 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how) {
             case XPATH_EVAL_FALSE:
             case XPATH_EVAL_TRUE:
                 xpath_ResetSubtree(rec, 1, 0);
-                qf_StrAssign(&R(rec).value, result == XPATH_EVAL_TRUE ? "true" : "false");
+                setTruth(R(rec), result == XPATH_EVAL_TRUE);
                 from = rec;
                 rec = R(rec).parent;
                 how = kClimb;

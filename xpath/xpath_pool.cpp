@@ -19,12 +19,12 @@ int xpath_recordLimit = 1000;
 FdkStrings xpath_paramNames = {0, nullptr};
 FdkStrings xpath_paramValues = {0, nullptr};
 
-namespace {
-
 // The two regions: SEQUENCE records (index = sequence number, 0 unused) and all other records
 // (index - XPATH_FIRST_NODE_RECORD).
-XPathRecord *sequences = nullptr;
-XPathRecord *records = nullptr;
+XPathRecord *xpath_sequenceRecords = nullptr;
+XPathRecord *xpath_nodeRecords = nullptr;
+
+namespace {
 
 // Expression text -> sequence number, for the texts of successful parses.
 std::unordered_map<std::string, int> &cache() {
@@ -111,20 +111,12 @@ const char *bareName(const char *name) {
 
 } // namespace
 
-XPathRecord *xpath_Rec(int index) {
-    if (index >= 1 && index < xpath_sequenceCount && sequences)
-        return &sequences[index];
-    if (index >= XPATH_FIRST_NODE_RECORD && index < xpath_recordCount && records)
-        return &records[index - XPATH_FIRST_NODE_RECORD];
-    return nullptr;
-}
-
 // ---------------------------------------------------------------- the pool
 
 int xpath_GrowPool(int n) {
     if (!xpath_poolReady)
         xpath_ResetPool();
-    growRegion(&records, &xpath_recordCapacity, n);
+    growRegion(&xpath_nodeRecords, &xpath_recordCapacity, n);
     return xpath_recordCapacity;
 }
 
@@ -135,20 +127,20 @@ void xpath_ResetPool(void) {
     xpath_recordCapacity = 0;
     xpath_sequenceCount = 1;
     xpath_sequenceCapacity = 0;
-    records = nullptr;
-    sequences = nullptr;
+    xpath_nodeRecords = nullptr;
+    xpath_sequenceRecords = nullptr;
     xpath_poolReady = 1;
-    growRegion(&sequences, &xpath_sequenceCapacity, 1); // record 0, never used
+    growRegion(&xpath_sequenceRecords, &xpath_sequenceCapacity, 1); // record 0, never used
 }
 
 void xpath_FreePool(void) {
     for (int i = 1; i < xpath_sequenceCount; i++)
-        clearRecord(&sequences[i]);
+        clearRecord(&xpath_sequenceRecords[i]);
     for (int i = 0; i < xpath_recordCount - XPATH_FIRST_NODE_RECORD; i++)
-        clearRecord(&records[i]);
-    FdkFree(sequences);
-    FdkFree(records);
-    sequences = records = nullptr;
+        clearRecord(&xpath_nodeRecords[i]);
+    FdkFree(xpath_sequenceRecords);
+    FdkFree(xpath_nodeRecords);
+    xpath_sequenceRecords = xpath_nodeRecords = nullptr;
     xpath_sequenceCapacity = xpath_recordCapacity = 0;
     xpath_sequenceCount = 1;
     xpath_recordCount = XPATH_FIRST_NODE_RECORD;
@@ -217,7 +209,7 @@ int xpath_NewSequence(void) {
     if (xpath_sequenceCount >= xpath_sequenceCapacity) {
         int room = XPATH_MAX_SEQUENCE + 1 - xpath_sequenceCapacity;
         int grow = growthFor(xpath_sequenceCapacity);
-        growRegion(&sequences, &xpath_sequenceCapacity, room < grow ? room : grow);
+        growRegion(&xpath_sequenceRecords, &xpath_sequenceCapacity, room < grow ? room : grow);
     }
     int index = xpath_sequenceCount++;
     XPathRecord *r = xpath_Rec(index);
@@ -230,7 +222,7 @@ int xpath_NewSequence(void) {
 void xpath_DropSequence(int sequence) {
     if (sequence < 1 || sequence != xpath_sequenceCount - 1)
         return;
-    XPathRecord *r = &sequences[sequence];
+    XPathRecord *r = &xpath_sequenceRecords[sequence];
     clearRecord(r);
     std::memset(static_cast<void *>(r), 0, sizeof *r);
     xpath_sequenceCount--;

@@ -121,8 +121,18 @@ extern int xpath_recordLimit;    /* stored only: nothing compares the pool again
 extern FdkStrings xpath_paramNames;  /* parameter names without the leading "$" */
 extern FdkStrings xpath_paramValues; /* their values, in parallel */
 
-/* The record at an index, or null for 0 and any index not in use. */
-XPathRecord *xpath_Rec(int index);
+extern XPathRecord *xpath_sequenceRecords; /* SEQUENCE records by sequence number (0 unused) */
+extern XPathRecord *xpath_nodeRecords;     /* the others, from XPATH_FIRST_NODE_RECORD on */
+
+/* The record at an index, or null for 0 and any index not in use. Inline: the walk reaches its
+ * records through it at every move. */
+inline XPathRecord *xpath_Rec(int index) {
+    if (index >= 1 && index < xpath_sequenceCount && xpath_sequenceRecords)
+        return &xpath_sequenceRecords[index];
+    if (index >= XPATH_FIRST_NODE_RECORD && index < xpath_recordCount && xpath_nodeRecords)
+        return &xpath_nodeRecords[index - XPATH_FIRST_NODE_RECORD];
+    return nullptr;
+}
 
 int xpath_GrowPool(int n);
 void xpath_ResetPool(void);
