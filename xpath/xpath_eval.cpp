@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -55,11 +56,10 @@ struct LinkEntry {
     FdkObjectId value[kLinkSlots] = {};
     uint8_t known = 0; // bit per slot
 };
+// Entries by the serial in the id's low 24 bits, in pages made as the walks reach them.
+constexpr uint32_t kLinkPageBits = 10;
 struct LinkCache {
-    std::vector<LinkEntry> slots; // open addressing, a power of two long
-    size_t used = 0;
-    FdkObjectId lastDoc = 0, lastId = 0; // the entry found last, at lastAt
-    size_t lastAt = 0;
+    std::vector<std::unique_ptr<LinkEntry[]>> pages;
     std::unordered_map<uint64_t, FdkAttributes> attributes; // (doc << 32 | element) -> its attributes
 };
 LinkCache linkCache;
@@ -68,69 +68,42 @@ int linkCacheHolds = 0;
 constexpr int kLinkProps[kLinkSlots] = {FDK_P_ELEM_PARENT, FDK_P_ELEM_NEXT_SIBLING, FDK_P_ELEM_PREV_SIBLING,
                                         FDK_P_ELEM_FIRST_CHILD, FDK_P_ELEM_DEF};
 
-size_t linkHash(FdkObjectId doc, FdkObjectId id) {
-    uint64_t k = (static_cast<uint64_t>(doc) << 32 | id) * 0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(k >> 20);
-}
-
-// The entry of an element, made when there is none. The last one found is remembered: a walk
-// asks for several links of one element in a row.
-LinkEntry &linkEntry(FdkObjectId doc, FdkObjectId id) {
-    LinkCache &c = linkCache;
-    if (c.lastId == id && c.lastDoc == doc && c.lastAt < c.slots.size())
-        return c.slots[c.lastAt];
-    if ((c.used + 1) * 4 > c.slots.size() * 3) {
-        std::vector<LinkEntry> old;
-        old.swap(c.slots);
-        c.slots.assign(old.empty() ? 4096 : old.size() * 2, LinkEntry{});
-        size_t mask = c.slots.size() - 1;
-        for (const LinkEntry &e : old) {
-            if (!e.id)
-                continue;
-            size_t i = linkHash(e.doc, e.id) & mask;
-            while (c.slots[i].id)
-                i = (i + 1) & mask;
-            c.slots[i] = e;
-        }
-    }
-    size_t mask = c.slots.size() - 1;
-    size_t i = linkHash(doc, id) & mask;
-    while (c.slots[i].id && (c.slots[i].id != id || c.slots[i].doc != doc))
-        i = (i + 1) & mask;
-    LinkEntry &e = c.slots[i];
+// The entry of an element; null when its place holds another object (that one is not kept).
+LinkEntry *linkEntry(FdkObjectId doc, FdkObjectId id) {
+    uint32_t serial = id & 0xFFFFFFu;
+    size_t page = serial >> kLinkPageBits;
+    if (page >= linkCache.pages.size())
+        linkCache.pages.resize(page + 1);
+    std::unique_ptr<LinkEntry[]> &entries = linkCache.pages[page];
+    if (!entries)
+        entries.reset(new LinkEntry[size_t{1} << kLinkPageBits]);
+    LinkEntry &e = entries[serial & ((1u << kLinkPageBits) - 1)];
     if (!e.id) {
         e.doc = doc;
         e.id = id;
-        c.used++;
     }
-    c.lastDoc = doc;
-    c.lastId = id;
-    c.lastAt = i;
-    return e;
+    return e.id == id && e.doc == doc ? &e : nullptr;
 }
 
 void forgetLinks() {
-    linkCache.slots.clear();
-    linkCache.slots.shrink_to_fit();
-    linkCache.used = 0;
-    linkCache.lastDoc = linkCache.lastId = 0;
+    linkCache.pages.clear();
+    linkCache.pages.shrink_to_fit();
     for (auto &entry : linkCache.attributes)
         FdkFreeAttributes(&entry.second);
     linkCache.attributes.clear();
 }
 
 FdkObjectId linkOf(FdkObjectId doc, FdkObjectId e, LinkSlot slot) {
-    if (!linkCacheHolds || !doc)
+    LinkEntry *entry = linkCacheHolds && doc ? linkEntry(doc, e) : nullptr;
+    if (!entry)
         return FdkGetId(doc, e, kLinkProps[slot]);
-    // The host call does not reach the cache, so the entry stays where it is.
-    LinkEntry &entry = linkEntry(doc, e);
-    if (entry.known & (1u << slot))
-        return entry.value[slot];
+    if (entry->known & (1u << slot))
+        return entry->value[slot];
     FdkErrno = 0;
     FdkObjectId value = FdkGetId(doc, e, kLinkProps[slot]);
     if (FdkErrno == 0) {
-        entry.value[slot] = value;
-        entry.known = static_cast<uint8_t>(entry.known | (1u << slot));
+        entry->value[slot] = value;
+        entry->known = static_cast<uint8_t>(entry->known | (1u << slot));
     }
     return value;
 }
