@@ -214,11 +214,13 @@ TEST_F(BatchFilterRun, ContinueRefusesOutputFoldersOutsideTheSourceFolderOrShare
 
 // A second run over an earlier output, where one scheme's folder holds a read-only chapter and
 // another's folder name is taken by a file: the schemes that gave no output are reported as such,
-// and the end of the batch (report row and alert) says how many, never only that it finished.
+// the earlier output stays as it was, and the end of the batch (report row and alert) says how
+// many, never only that it finished.
 TEST_F(BatchFilterRun, SchemesWithoutCompleteOutputAreCountedAtTheEnd) {
     fs::path book = base / "docs" / "book";
     fs::create_directories(book / "01_Product A");
     std::ofstream(book / "01_Product A" / "Install.fm", std::ios::binary) << "earlier output";
+    std::ofstream(book / "01_Product A" / "Sample.book", std::ios::binary) << "earlier book";
     fs::permissions(book / "01_Product A" / "Install.fm", fs::perms::owner_read | fs::perms::group_read);
     std::ofstream(book / "02_Product B", std::ios::binary) << "not a folder";
     HostRun r = run("open-book " + doc("book\\Sample.book") + "\nopen " + doc("Schemes.fm") + "\n" +
@@ -229,7 +231,10 @@ TEST_F(BatchFilterRun, SchemesWithoutCompleteOutputAreCountedAtTheEnd) {
     const std::string end = "but 2 of its 3 schemes gave no complete output. See the batch report";
     EXPECT_TRUE(has(r.out, end)) << r.out;
     EXPECT_FALSE(has(r.out, "finished in 0 min 0 s.\"")) << r.out;
+    // The failed copy of the book leaves no book file naming the source's documents behind.
     EXPECT_EQ(file("01_Product A/Install.fm"), "earlier output");
+    EXPECT_EQ(file("01_Product A/Sample.book"), "earlier book");
+    EXPECT_EQ(entriesOf(book / "01_Product A"), (std::vector<std::string>{"Install.fm", "Sample.book"}));
     EXPECT_EQ(file("02_Product B"), "not a folder");
     EXPECT_TRUE(fs::exists(book / "03_.._Escape" / "Sample.book"));
     std::string report;
