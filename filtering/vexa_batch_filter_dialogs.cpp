@@ -616,6 +616,13 @@ int vexa_ContinueBatchFilter(void) {
         }
         failed = failed || qf_userAborted;
     }
+    // Each scheme filters a copy of the saved document, which the filter saves first without
+    // asking (its messages are off in a batch): the user agrees to that write over the file to
+    // filter here, or nothing runs.
+    if (!failed && !isBook(vexa_filterSource) && FdkGetInt(0, vexa_filterSource, FDK_P_DOC_MODIFIED) == 1 &&
+        !askWith("VEXA_MSG_FILTER_47", pathOf(vexa_filterSource).c_str(), nullptr))
+        failed = 1;
+    FdkErrno = 0;
     if (!failed) {
         std::string category = kind == 1 ? vexa_GetMessageText("VEXA_MSG_GEN_39")
                                          : (vexa_activeCategory ? vexa_activeCategory : "");

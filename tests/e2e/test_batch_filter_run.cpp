@@ -253,4 +253,20 @@ TEST_F(BatchFilterRun, SchemesWithoutCompleteOutputAreCountedAtTheEnd) {
     }
 }
 
+// A document with unsaved changes would be saved over by each scheme's filter: the batch asks
+// first, and a No leaves the file and its folder as they were.
+TEST_F(BatchFilterRun, ADocumentWithUnsavedChangesIsSavedOnlyAfterTheUserAgrees) {
+    std::vector<std::string> before = entriesOf(base / "docs" / "book");
+    HostRun r = run("open " + doc("book\\Install.fm") + "\nattribute /Chapter/Para product B\nopen " + doc("Schemes.fm") +
+                    "\n" +
+                    dialog(12, {"pick 5 \"Install.fm\"", "pick 9 \"Schemes.fm\"", "set 20 \"<scheme_name>\"",
+                                "click 28", "click 29"}) +
+                    dialog(13, {"click 19"}) + "alert no\ncommand 39\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "...has unsaved changes. Each scheme filters a copy of the saved file")) << r.out;
+    EXPECT_FALSE(has(r.out, "Ready to run the batch filter")) << r.out;
+    EXPECT_EQ(file("Install.fm"), install);
+    EXPECT_EQ(entriesOf(base / "docs" / "book"), before);
+}
+
 } // namespace
