@@ -799,7 +799,15 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
                 c = next;
             }
         }
-        result = newBook;
+        // The book file in the folder names the copies now, not the source's documents, even
+        // when the caller closes the copy without saving (a cancelled or failed filter).
+        FdkErrno = 0;
+        if (!qf_SaveDoc(newBook, "") || FdkErrno != 0) {
+            fail(QF_ERR_BOOK_REOPEN, newBookPath);
+            ok = false;
+        } else {
+            result = newBook;
+        }
     }
     if (!ok && bookWritten && !samePath(newBookPath, oldBookPath)) {
         if (previous.empty())
