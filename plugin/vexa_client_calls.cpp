@@ -37,11 +37,29 @@ void vexa_FreeClientCallState(void) {
     vexa_clientCallState.notificationsOn = 0;
 }
 
+namespace {
+
+// Calls and messages now running: a call that arrives inside one of them comes from a client
+// that answers a message or calls back from within a call, while a run is going.
+int callsRunning = 0;
+int messagesRunning = 0;
+
+// Calls that only answer or set the interface's own state; every other call would change or
+// start a run under the one that is going.
+int harmlessWhileRunning(int command) {
+    return command == VEXA_CALL_HELLO || command == VEXA_CALL_CHANGE_DELIMITER || command == VEXA_CALL_GET_PARM ||
+           command == VEXA_CALL_SET_NOTIFICATION_CLIENT || command == VEXA_CALL_SET_NOTIFICATION_STATUS;
+}
+
+} // namespace
+
 void vexa_NotifyClient(const char *text) {
     if (vexa_clientCallState.notificationsOn != 1)
         return;
     const char *client = vexa_clientCallState.notificationClient;
+    messagesRunning++;
     FdkCallClient(client ? client : "", text);
+    messagesRunning--;
 }
 
 namespace {
@@ -308,6 +326,9 @@ int vexa_HandleClientCall(const char *text) {
     VexaClientCall call = vexa_ParseClientCall(text, vexa_clientCallState.clientCallDelimiter);
     int result = call.result;
     FdkStrings *f = &call.fields;
+    if (!result && (callsRunning || messagesRunning) && !harmlessWhileRunning(call.command))
+        result = VEXA_CALL_FAILED; // the run going on keeps its documents, scheme and options
+    callsRunning++;
     if (!result) {
         switch (call.command) {
         case VEXA_CALL_HELLO: result = VEXA_CALL_DONE; break;
@@ -338,6 +359,7 @@ int vexa_HandleClientCall(const char *text) {
         default: result = VEXA_CALL_UNKNOWN_COMMAND; break;
         }
     }
+    callsRunning--;
     vexa_FreeClientCall(&call);
     return result;
 }
