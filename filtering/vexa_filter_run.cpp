@@ -51,11 +51,13 @@ void showWithText(const char *id, const char *text) {
 }
 
 // The second, independent document opened from the document's file, titled as a filtered copy;
-// 0 when none could be opened.
+// 0 when none could be opened, or when the changes to be saved first could not be (a copy of
+// the older file would lack them).
 FdkObjectId openCopy(FdkObjectId doc, int showMessages) {
     if (FdkGetInt(0, doc, FDK_P_DOC_MODIFIED) == 1 &&
-        (!showMessages || !vexa_promptFilterUnsavedFile || vexa_ConfirmMessage("VEXA_MSG_FILTER_16")))
-        qf_SaveDocAs(doc, "", QF_FILE_TYPE_BY_EXTENSION, 1, 0, 0);
+        (!showMessages || !vexa_promptFilterUnsavedFile || vexa_ConfirmMessage("VEXA_MSG_FILTER_16")) &&
+        !qf_SaveDocAs(doc, "", QF_FILE_TYPE_BY_EXTENSION, 1, 0, 0))
+        return 0;
     char *name = qf_GetFileName(doc, "");
     qf_StrAppend(&name, vexa_GetMessageText("VEXA_MSG_FILTER_17"));
     int visible = FdkGetInt(0, doc, FDK_P_DOC_SHOWN);

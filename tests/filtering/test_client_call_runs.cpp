@@ -32,6 +32,12 @@ protected:
         doc = docs::open(path);
         setClassicRows({{"audience", {"admin"}}});
     }
+    static int openDocs() {
+        int n = 0;
+        for (FdkObjectId d = FdkGetId(0, 0, FDK_P_SESS_FIRST_OPEN_DOC); d; d = FdkGetId(0, d, FDK_P_DOC_NEXT_OPEN))
+            n++;
+        return n;
+    }
     static int call(const std::string &text) { return vexa_HandleClientCall(text.c_str()); }
     // The notification client: each message it receives makes these calls back into the plug-in
     // (the first message only) and keeps their results.
@@ -67,6 +73,40 @@ TEST_F(ClientCallRuns, CallsMadeWhileARunIsGoingAreRefusedAndTheRunEndsAsAsked) 
     // Once the run is over the same calls are taken again.
     EXPECT_EQ(call("RestoreFile---guide.fm"), 1);
     EXPECT_TRUE(conditionsOf(doc, novice).empty()) << tree(doc);
+}
+
+// An unsaved edit that makes the paragraph to filter out an admin one.
+void editFirstParagraph(FdkObjectId doc) {
+    FdkObjectId first = docs::element(doc, "Para", 0);
+    FdkAttributes attrs = FdkGetAttributes(doc, first);
+    qf_StrAssign(&attrs.val[0].values.val[0], "admin");
+    FdkSetAttributes(doc, first, &attrs);
+    FdkFreeAttributes(&attrs);
+}
+
+TEST_F(ClientCallRuns, ASaveThatFailsEndsFilterFileWithItsCodeAndLeavesTheFileWhole) {
+    struct Case {
+        const char *name;
+        const char *type, *saveFirst;
+        int result;
+    } cases[] = {
+        {"source filter saved first", "S_NR", "True", 0},
+        {"duplicate of a changed document", "D", "False", 112}, // the copy would miss the edit
+        {"duplicate saved first", "D", "True", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(call(std::string("SetParm---Filter_Type---") + c.type), 1);
+        ASSERT_EQ(call(std::string("SetParm---Filter_SaveFirst---") + c.saveFirst), 1);
+        editFirstParagraph(doc);
+        std::string before = tree(doc);
+        emu::injectFailure("FdkSave", 1, FDK_E_FILE_IO);
+        EXPECT_EQ(call("FilterFile---guide.fm"), c.result);
+        emu::clearFailures();
+        EXPECT_EQ(docs::readFile(path), kGuide) << "the file stays as it was";
+        EXPECT_EQ(tree(doc), before) << "the document is not filtered";
+        EXPECT_EQ(openDocs(), 1) << "no copy is left open";
+    }
 }
 
 } // namespace
