@@ -127,6 +127,13 @@ int filterTypeOf(const char *value) {
     return 0;
 }
 
+// 1 for a path from a drive or the root: C:\books, \\server\share, \books.
+int fullPath(const char *path) {
+    const char *p = path ? path : "";
+    auto separator = [](char c) { return c == '\\' || c == '/'; };
+    return separator(p[0]) || (std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' && separator(p[2]));
+}
+
 int setMainSettingsPath(const char *value) {
     char *path = qf_StrCopy(value);
     qf_NormalizePath(&path, 0, 0);
@@ -278,7 +285,8 @@ int vexa_ClientFilterFile(FdkStrings *fields) {
     vexa_filterOptions.fileKind = book ? VEXA_FILTER_FILE_BOOK : VEXA_FILTER_FILE_DOC;
     if (book && !qf_AreAllComponentsOpen(id))
         return VEXA_CALL_BOOK_DOCS_CLOSED;
-    if (book && duplicate && !qf_FolderExists(vexa_filterTargetFolder))
+    // A folder named relative to wherever the host runs is no place a caller can have meant.
+    if (book && duplicate && (!fullPath(vexa_filterTargetFolder) || !qf_FolderExists(vexa_filterTargetFolder)))
         return VEXA_CALL_NO_FILE;
     char *bookPath = book ? FdkGetString(0, id, FDK_P_DOC_PATH) : nullptr;
     int showMessages = flag(fields, 2);

@@ -177,6 +177,10 @@ TEST_F(ClientCalls, RefusedAndCancelledCallsSayWhy) {
         {"call \"FilterFile---Sample.book\"", " = 115"},
         {"call \"SetParm---Filter_Path---" + hostPath(base / "docs") + "\"", " = 1"},
         {"call \"FilterFile---Sample.book\"", " = 114"},
+        {"call \"SetParm---Filter_Path---" + hostPath(base / "out") + "\\..\\.\\docs\"", " = 1"},
+        {"call \"FilterFile---Sample.book\"", " = 114"}, // the book's own folder all the same
+        {"call \"SetParm---Filter_Path---out\"", " = 1"},
+        {"call \"FilterFile---Sample.book\"", " = 115"}, // relative to wherever the host runs
         {"esc\nalert yes", ""},
         {"call \"ColorFile---Sample.book\"", " = 117"},
         {"call \"SetParm---Filter_Type---S\"", " = 1"},
@@ -193,6 +197,9 @@ TEST_F(ClientCalls, RefusedAndCancelledCallsSayWhy) {
         script += s.line + "\n";
     HostRun r = run(script);
     ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(readNativeFile(base / "docs" / "Sample.book"),
+              readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "samples" / "Sample.book"))
+        << "no copy was saved over the book";
     size_t at = 0;
     for (const Step &s : steps) {
         if (s.shows.empty())
