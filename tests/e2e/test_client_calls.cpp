@@ -212,6 +212,21 @@ TEST_F(ClientCalls, RefusedAndCancelledCallsSayWhy) {
     }
 }
 
+TEST_F(ClientCalls, AMainSettingsDocumentTheUserHasOpenKeepsItsOwnFile) {
+    fs::copy_file(base / "client" / "VEXA_MainSettings_LocalCopy.fm", base / "docs" / "Master.fm");
+    HostRun r = run("open " + doc("Master.fm") +
+                    "\ncall \"SetParm---Gen_MainSettingsPath---Master.fm\"\n"
+                    "alert no\ncommand VEXA_Cmd_OpenMainSettingsFile\n" // shows the location it took
+                    "call \"SetScheme---C---Sample book---Drafts\"\n"
+                    "save Master.fm\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "\"SetParm---Gen_MainSettingsPath---Master.fm\" = 1\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "\n\n" + doc("Master.fm") + "\n\n")) << "the file's whole path\n" << r.out;
+    EXPECT_TRUE(has(r.out, "\"SetScheme---C---Sample book---Drafts\" = 1\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "document Master.fm saved as " + (base / "docs" / "Master.fm").string() + "\n"))
+        << "the user's document still saves to its own file\n" << r.out;
+}
+
 TEST_F(ClientCalls, GetParmAnswersEachBuildsVersion) {
     struct Case {
         const char *deliverable;
