@@ -6,6 +6,7 @@
 
 #include "../coloring/vexa_coloring.h"
 #include "../coloring/vexa_validation.h"
+#include "../doclib/qf_book_iter.h"
 #include "../doclib/qf_open_save.h"
 #include "../doclib/qf_paths_files.h"
 #include "../doclib/qf_session_docs.h"
@@ -289,6 +290,14 @@ int vexa_ClientFilterFile(FdkStrings *fields) {
     if (book && duplicate && (!fullPath(vexa_filterTargetFolder) || !qf_FolderExists(vexa_filterTargetFolder)))
         return VEXA_CALL_NO_FILE;
     char *bookPath = book ? FdkGetString(0, id, FDK_P_DOC_PATH) : nullptr;
+    FdkStrings chapters = {0, nullptr}; // the book's documents' files, all open (checked above)
+    if (book && duplicate)
+        for (FdkObjectId c = qf_GetFirstBookComponent(id, FDK_COMP_DOCUMENT); c;
+             c = qf_GetNextBookComponent(id, FDK_COMP_DOCUMENT)) {
+            char *path = FdkGetString(id, c, FDK_P_NAME);
+            qf_StrListAppend(&chapters, path ? path : "");
+            FdkFreeString(path);
+        }
     int showMessages = flag(fields, 2);
     FdkObjectId result = vexa_RunFilter(1, showMessages);
     int code;
@@ -306,7 +315,13 @@ int vexa_ClientFilterFile(FdkStrings *fields) {
             qf_CloseDoc(id, 0);
         if (!qf_StrIsEmpty(bookPath))
             qf_OpenDoc(bookPath, 0, 0, 1, 0, 0, 0);
+        // Documents the copy had already saved into the folder are open there now: their own
+        // files, which the copy left as they were, are opened again.
+        for (uint32_t i = 0; i < chapters.len; i++)
+            if (!qf_StrIsEmpty(chapters.val[i]) && !qf_GetDocByPath(chapters.val[i]))
+                qf_OpenDoc(chapters.val[i], 0, 0, 1, 0, 0, 0);
     }
+    qf_StrListFree(&chapters);
     FdkFreeString(bookPath);
     return code;
 }
