@@ -138,7 +138,8 @@ int fullPath(const char *path) {
 int setMainSettingsPath(const char *value) {
     char *path = qf_StrCopy(value);
     qf_NormalizePath(&path, 0, 0);
-    int there = vexa_ClientCallDoc(value, 0) || qf_FileExists(path);
+    // A file named relative to wherever the host runs is not taken: later saves would go there.
+    int there = vexa_ClientCallDoc(value, 0) || (fullPath(path) && qf_FileExists(path));
     qf_StrFree(&path);
     if (!there)
         return VEXA_CALL_NO_FILE;

@@ -179,7 +179,7 @@ TEST_F(ClientCalls, RefusedAndCancelledCallsSayWhy) {
         {"call \"FilterFile---Sample.book\"", " = 114"},
         {"call \"SetParm---Filter_Path---" + hostPath(base / "out") + "\\..\\.\\docs\"", " = 1"},
         {"call \"FilterFile---Sample.book\"", " = 114"}, // the book's own folder all the same
-        {"call \"SetParm---Filter_Path---out\"", " = 1"},
+        {"call \"SetParm---Filter_Path---" + hostPath(fs::relative(base / "out")) + "\"", " = 1"},
         {"call \"FilterFile---Sample.book\"", " = 115"}, // relative to wherever the host runs
         {"esc\nalert yes", ""},
         {"call \"ColorFile---Sample.book\"", " = 117"},
@@ -188,6 +188,9 @@ TEST_F(ClientCalls, RefusedAndCancelledCallsSayWhy) {
         {"call \"FilterFile---Sample.book\"", " = 111"},
         {"call \"SetParm---Gen_MainSettingsPath---" + missing + "\\settings.fm\"", " = 115"},
         {"call \"SetParm---Gen_MainSettingsPath---" + doc("Configure.fm") + "\"", " = 122"}, // no settings document
+        {"call \"SetParm---Gen_MainSettingsPath---" + hostPath(fs::relative(base / "client" / "VEXA_MainSettings_LocalCopy.fm")) +
+             "\"",
+         " = 115"},
         {"call \"SetParm---Gen_MainSettingsPath---" + hostPath(base / "client" / "VEXA_MainSettings_LocalCopy.fm") + "\"",
          " = 1"},
         {"call \"ReadLocalSettings\"", " = 1"},
