@@ -11,6 +11,7 @@
 #include "../foundation/qf_format_buffer.h"
 #include "../foundation/qf_lists.h"
 #include "../foundation/qf_strings.h"
+#include "../foundation/qf_system.h"
 #include "../host/fdk.h"
 #include "../plugin/vexa_main_settings.h"
 #include "../plugin/vexa_messages.h"
@@ -93,9 +94,18 @@ int vexa_RefuseUnquotableName(const char *name) {
     return 1;
 }
 
-void vexa_ShowMessageWith(const char *id, const char *value) {
+namespace {
+
+// The text of the message whose text takes one string, filled with the value (a new string).
+char *messageWith(const char *id, const char *value) {
     FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText(id), value ? value : "");
-    char *text = qf_StrCopy(qf_formatBuffer);
+    return qf_StrCopy(qf_formatBuffer);
+}
+
+} // namespace
+
+void vexa_ShowMessageWith(const char *id, const char *value) {
+    char *text = messageWith(id, value);
     vexa_ShowMessage(text);
     qf_StrFree(&text);
 }
@@ -270,4 +280,150 @@ int vexa_WriteListElements(FdkObjectId doc, FdkObjectId parent, const char *tag,
     }
     FdkErrno = 0;
     return ok ? 1 : 0;
+}
+
+int vexa_KeptIndex(FdkObjectId dlg, int list, int index) {
+    return index == VEXA_KEEP_SELECTION ? qf_GetItemState(dlg, list) : index;
+}
+
+void vexa_ReadEditorKind(FdkObjectId dlg, int respell) {
+    char *kind = qf_GetItemText(dlg, 10, VEXA_SCHEME_EDITING_TABLE);
+    const char *known = nullptr;
+    for (const char *k : {"Filter", "Coloring", "Validation"})
+        if (qf_StrIEqual(kind, k))
+            known = k;
+    qf_StrAssign(&vexa_editorKind, known ? known : "Filter");
+    if (!known || (respell && !qf_StrEqual(kind, vexa_editorKind)))
+        qf_SetItemText(dlg, 10, vexa_editorKind, VEXA_SCHEME_EDITING_TABLE);
+    qf_StrFree(&kind);
+}
+
+int vexa_ListEntryCount(FdkObjectId dlg, int list) {
+    FdkStrings labels = qf_GetListLabels(dlg, list, "");
+    int n = static_cast<int>(labels.len);
+    qf_StrListFree(&labels);
+    return n;
+}
+
+int vexa_EditorShowsColoring(FdkObjectId dlg) {
+    char *kind = qf_GetItemText(dlg, 10, VEXA_SCHEME_EDITING_TABLE);
+    bool coloring = qf_StrEqual(kind, "Coloring");
+    qf_StrFree(&kind);
+    return coloring ? 1 : 0;
+}
+
+int vexa_FillListSelecting(FdkObjectId dlg, int list, const FdkStrings *entries, int index) {
+    qf_SetListLabels(dlg, list, entries);
+    int n = static_cast<int>(entries->len);
+    if (index > n - 1)
+        index = n - 1;
+    if (index < -1)
+        index = -1;
+    qf_SetItemState(dlg, list, index);
+    return index;
+}
+
+void vexa_SetStylePopup(FdkObjectId dlg, int popup) {
+    static const char *const styleNames[] = {"None",      "Underline",  "Overline",   "Strikethrough",
+                                             "Double UL", "Change Bar", "Numeric UL", "Num UL / Ch Bar"};
+    FdkStrings styles{0, nullptr};
+    for (const char *style : styleNames)
+        qf_StrListAppend(&styles, style);
+    qf_SetPopupLabels(dlg, popup, &styles, "Label", VEXA_SCHEME_EDITING_TABLE);
+    qf_StrListFree(&styles);
+}
+
+FdkStrings vexa_ValueChoices(FdkObjectId dlg, int attributeList) {
+    FdkStrings choices{0, nullptr};
+    vexa_AppendTranslated(&choices, "<no value>");
+    vexa_AppendTranslated(&choices, "<any value>");
+    char *attribute = vexa_SelectedListEntry(dlg, attributeList);
+    FdkStrings library = vexa_LibraryValues(attribute);
+    qf_StrListAppendList(&choices, &library, 1, 1);
+    qf_StrListFree(&library);
+    qf_StrFree(&attribute);
+    return choices;
+}
+
+int vexa_RequireSettingsDoc(void) {
+    if (vexa_mainSettingsDoc)
+        return 1;
+    vexa_ShowMessage("VEXA_MSG_GEN_2");
+    return 0;
+}
+
+int vexa_ConfirmMessageWith(const char *id, const char *value) {
+    char *question = messageWith(id, value);
+    int yes = vexa_ConfirmMessage(question) != 0 ? 1 : 0;
+    qf_StrFree(&question);
+    return yes;
+}
+
+int vexa_RefuseListedName(const FdkStrings *names, const char *name, const char *messageId) {
+    if (qf_StrListIndexOf(names, name, 1) < 0)
+        return 0;
+    vexa_ShowMessage(messageId);
+    return 1;
+}
+
+int vexa_RefuseCategoryName(const FdkStrings *names, const char *name) {
+    if (vexa_RefuseListedName(names, name, "VEXA_MSG_STGS_EDIT_8"))
+        return 1;
+    if (!vexa_IsReservedCategoryName(name))
+        return 0;
+    vexa_ShowMessageWith("VEXA_MSG_STGS_EDIT_36", VEXA_CONFIG_FILE_PREFIX);
+    return 1;
+}
+
+int vexa_RefuseLastCategory(FdkObjectId dlg) {
+    FdkStrings categories = qf_GetPopupLabels(dlg, 4, "");
+    uint32_t n = categories.len;
+    qf_StrListFree(&categories);
+    if (n >= 2)
+        return 0;
+    vexa_ShowMessage("VEXA_MSG_STGS_EDIT_6");
+    return 1;
+}
+
+int vexa_RefuseSecondEditor(FdkObjectId other1, FdkObjectId other2) {
+    if (!other1 && !other2)
+        return 0;
+    vexa_ShowMessage("Only one main settings editor may be open at the same time... Cannot continue.");
+    return 1;
+}
+
+int vexa_HoldSettingsForEditor(int *writable) {
+    int canWrite = qf_FileIsWritable(vexa_mainSettingsPath);
+    vexa_mainSettingsDoc = vexa_OpenMainSettingsDoc(0, 1, 1);
+    FdkErrno = 0;
+    if (!vexa_mainSettingsDoc) {
+        vexa_ShowMessage("VEXA_MSG_GEN_2");
+        return 0;
+    }
+    if (!canWrite)
+        vexa_ShowMessageWith("VEXA_MSG_GEN_35", vexa_mainSettingsPath);
+    if (writable)
+        *writable = canWrite;
+    FdkErrno = 0;
+    return 1;
+}
+
+FdkObjectId vexa_OpenEditorResource(const char *resource, int releaseSettings) {
+    FdkObjectId dlg = FdkOpenResource(FDK_RESOURCE_DIALOG, resource);
+    if (!dlg) {
+        FdkErrno = 0;
+        vexa_ShowMessage("VEXA_MSG_GEN_9");
+        if (releaseSettings)
+            vexa_ReleaseMainSettingsDoc();
+    }
+    return dlg;
+}
+
+void vexa_EndEditorRun(FdkObjectId *dialog) {
+    if (*dialog)
+        *dialog = qf_CloseDialog(*dialog);
+    *dialog = 0;
+    if (vexa_mainSettingsDoc)
+        vexa_ReleaseMainSettingsDoc();
+    FdkErrno = 0;
 }

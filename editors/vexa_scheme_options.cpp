@@ -30,7 +30,6 @@ namespace {
 const char *const kTable = VEXA_SCHEME_EDITING_TABLE;
 const char *const kResource = "kdr_Dialog_SchemeOptions";
 const char *const kTitle = "VEXA - Advanced Scheme Options";
-constexpr int kKeep = 666;
 constexpr int kSchemes = 12;
 constexpr int kEddDefaults = 5, kIgnoreCase = 6, kSpaceDelimited = 7, kAllFlows = 8, kComment = 10;
 
@@ -244,7 +243,7 @@ void vexa_MoveSchemeToCategory(int tree) {
         } else if (index == count - 1) {
             refreshEditor(tree, index, 0);
         } else {
-            refreshEditor(tree, kKeep, kKeep);
+            refreshEditor(tree, VEXA_KEEP_SELECTION, VEXA_KEEP_SELECTION);
         }
     }
     qf_StrFree(&answer);
