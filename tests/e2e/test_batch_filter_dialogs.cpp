@@ -11,17 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "support/scheme_table_doc.h"
-#include "support/vexa_host_run.h"
+#include "support/host_sandbox.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
-const char *kShipped[] = {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
-                          "VEXA_Strings_General_English.fm", "VEXA_Local_Settings.txt"};
 
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
 // A classic and an XPath filter scheme table of the given names.
 tables::Table classicFilter(const std::string &name) {
@@ -31,39 +27,19 @@ tables::Table xpathFilter(const std::string &name) {
     return {"Filter Scheme: " + name, "", {}, {{{"Name"}, {name}}, {{"Expressions"}, {"//Para[@audience='expert']"}}}};
 }
 
-// A script block for the next run of a dialog.
-std::string dialog(int number, const std::vector<std::string> &actions) {
-    std::string s = "dialog " + std::to_string(number) + "\n";
-    for (const std::string &a : actions)
-        s += "  " + a + "\n";
-    return s + "end\n";
-}
 
-class BatchFilterDialogs : public ::testing::Test {
+class BatchFilterDialogs : public HostSandbox {
 protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("vexa-batchdlg-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base);
-        for (const char *d : {"client", "appdata", "docs/book", "docs/variables"})
-            fs::create_directories(base / d);
-        for (const char *f : kShipped)
-            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / f, base / "client" / f);
-        for (const char *f : {"Sample.book", "Install.fm", "Configure.fm", "Reference.fm"})
-            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / "samples" / f, base / "docs" / "book" / f);
+        makeBase("vexa-batchdlg", {"client", "appdata", "docs/book", "docs/variables"});
+        copyResources(kShippedClientFiles, "client");
+        copyResources({"Sample.book", "Install.fm", "Configure.fm", "Reference.fm"}, "docs/book", "samples");
         writeDoc("Schemes.fm", {classicFilter("Product A only"), xpathFilter("Expert only")});
     }
-    void TearDown() override { fs::remove_all(base); }
     void writeDoc(const std::string &name, const std::vector<tables::Table> &list) const {
         std::ofstream(base / "docs" / name, std::ios::binary) << tables::document(list);
     }
-    HostRun run(const std::string &script) {
-        return runVexaHost(kPlugin, script,
-                           "--client-dir '" + hostPath(base / "client") + "' --appdata " + (base / "appdata").string());
-    }
-    std::string doc(const std::string &name) const { return hostPath(base / "docs" / name); }
     std::string chapter(const std::string &name) const { return hostPath(base / "docs" / "book" / name); }
-    fs::path base;
 };
 
 // The problems vexa-host lists after a run that went differently than scripted.
@@ -78,10 +54,10 @@ TEST_F(BatchFilterDialogs, TheLocalSettingsReachTheLastQuestionAndTheInputsStayF
     // both pages are changed and the last question declined, which keeps the first page up. Opened again, the dialogs show what was chosen, and Cancel in the
     // second page closes the first.
     HostRun r = run("open " + chapter("Install.fm") + "\n" +
-                    dialog(12, {"pick 9 \"<local_main_settings>\"", "click 15", "pick 13 \"Sample book (XPath)\"",
+                    dialogScript(12, {"pick 9 \"<local_main_settings>\"", "click 15", "pick 13 \"Sample book (XPath)\"",
                                 "set 20 \"<scheme_name>_out\"", "click 22", "click 27", "click 28", "click 29"}) +
-                    dialog(13, {"click 9", "set 13 \"pdf2\"", "set 18 \"book\"", "click 14", "click 19"}) +
-                    "alert no\ncommand 39\n" + dialog(12, {"click 28"}) + dialog(13, {"click 20"}) + "command 39\n");
+                    dialogScript(13, {"click 9", "set 13 \"pdf2\"", "set 18 \"book\"", "click 14", "click 19"}) +
+                    "alert no\ncommand 39\n" + dialogScript(12, {"click 28"}) + dialogScript(13, {"click 20"}) + "command 39\n");
     EXPECT_EQ(r.status, 3) << r.out;
     EXPECT_EQ(problems(r), "the run went differently than scripted:\ndialog 12: item 15 is greyed and cannot be used\n")
         << r.out;
@@ -135,7 +111,7 @@ TEST_F(BatchFilterDialogs, EachCheckOfContinueShowsItsMessageAndKeepsTheFirstPag
         actions.push_back("click 28");
         actions.push_back("click 29");
         std::string opens = c.opens.empty() ? "" : "open " + c.opens + "\n";
-        HostRun r = run(opens + "open " + chapter("Install.fm") + "\n" + c.answers + dialog(12, actions) + "command 39\n");
+        HostRun r = run(opens + "open " + chapter("Install.fm") + "\n" + c.answers + dialogScript(12, actions) + "command 39\n");
         EXPECT_EQ(r.status, 0) << c.name << "\n" << r.out;
         EXPECT_TRUE(has(r.out, c.expected)) << c.name << "\n" << r.out;
         EXPECT_FALSE(has(r.out, "KDR_DIALOG_BATCHFILTER2")) << c.name << "\n" << r.out;
@@ -145,8 +121,8 @@ TEST_F(BatchFilterDialogs, EachCheckOfContinueShowsItsMessageAndKeepsTheFirstPag
 TEST_F(BatchFilterDialogs, AnAmbiguousNameIsUsedAfterTheUserAgrees) {
     fs::copy_file(base / "docs" / "Schemes.fm", base / "docs" / "book" / "Schemes.fm");
     HostRun r = run("open " + doc("Schemes.fm") + "\nopen " + chapter("Schemes.fm") + "\nopen " + chapter("Install.fm") +
-                    "\nalert yes\n" + dialog(12, {"pick 9 \"Schemes.fm\"", "set 20 \"<scheme_name>\"", "click 28"}) +
-                    dialog(13, {"click 20"}) + "command 39\n");
+                    "\nalert yes\n" + dialogScript(12, {"pick 9 \"Schemes.fm\"", "set 20 \"<scheme_name>\"", "click 28"}) +
+                    dialogScript(13, {"click 20"}) + "command 39\n");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, "VEXA will use this one:\n\n" + doc("Schemes.fm") + "\n\nGo on with this file?")) << r.out;
     EXPECT_TRUE(has(r.out, "KDR_DIALOG_BATCHFILTER2")) << r.out;
@@ -155,7 +131,7 @@ TEST_F(BatchFilterDialogs, AnAmbiguousNameIsUsedAfterTheUserAgrees) {
 TEST_F(BatchFilterDialogs, OneSchemeTypeBoxStaysOnAndViewListsTheSchemesOfTheTypes) {
     // Unchecking classic leaves XPath; unchecking XPath then turns classic back on.
     HostRun r = run("open " + doc("Schemes.fm") + "\nopen " + chapter("Install.fm") + "\n" +
-                    dialog(12, {"pick 9 \"Schemes.fm\"", "click 14", "click 16", "click 15", "click 16", "click 29"}) +
+                    dialogScript(12, {"pick 9 \"Schemes.fm\"", "click 14", "click 16", "click 15", "click 16", "click 29"}) +
                     "command 39\n");
     EXPECT_EQ(r.status, 0) << r.out;
     size_t first = r.out.find("...holds 1 filter schemes:\n\n - Expert only\n");
@@ -173,9 +149,9 @@ TEST_F(BatchFilterDialogs, BrowsingOpensTheChosenFileAndRefusesOneWithoutFilterS
     HostRun r = run("open " + chapter("Install.fm") + "\nfile " + doc("Schemes.fm") + "\nalert yes\nfile " +
                     chapter("Configure.fm") + "\nalert yes\nfile " + doc("Broken.fm") + "\nalert yes\nfile " +
                     chapter("Sample.book") + "\nalert yes\n" +
-                    dialog(12, {"click 10", "click 10", "click 10", "click 6", "set 20 \"<scheme_name>\"", "click 16",
+                    dialogScript(12, {"click 10", "click 10", "click 10", "click 6", "set 20 \"<scheme_name>\"", "click 16",
                                 "click 28"}) +
-                    dialog(13, {"click 10", "click 20"}) + "command 39\n");
+                    dialogScript(13, {"click 10", "click 20"}) + "command 39\n");
     EXPECT_EQ(r.status, 0) << r.out;
     for (const std::string &text :
          {"The file:\n\n" + doc("Schemes.fm") + "\n\n...is not open. Open it now?",
@@ -188,16 +164,16 @@ TEST_F(BatchFilterDialogs, BrowsingOpensTheChosenFileAndRefusesOneWithoutFilterS
 
 TEST_F(BatchFilterDialogs, UpdateBookIsOfferedForABookOnly) {
     HostRun document = run("open " + chapter("Install.fm") + "\n" +
-                           dialog(12, {"set 20 \"<scheme_name>\"", "click 28"}) + dialog(13, {"click 10", "click 20"}) +
+                           dialogScript(12, {"set 20 \"<scheme_name>\"", "click 28"}) + dialogScript(13, {"click 10", "click 20"}) +
                            "command 39\n");
     EXPECT_EQ(problems(document), "the run went differently than scripted:\ndialog 13: item 10 is greyed and cannot be used\n")
         << document.out;
     // A document's batch leaves the setting as it was for the next book; the book's own choice is
     // kept.
-    HostRun r = run("open " + chapter("Install.fm") + "\n" + dialog(12, {"set 20 \"<scheme_name>\"", "click 28", "click 29"}) +
-                    dialog(13, {"click 19"}) + "alert no\ncommand 39\nopen-book " + chapter("Sample.book") + "\n" +
-                    dialog(12, {"click 28", "click 29"}) + dialog(13, {"click 10", "click 19"}) + "alert no\ncommand 39\n" +
-                    dialog(12, {"click 28"}) + dialog(13, {"click 20"}) + "command 39\n");
+    HostRun r = run("open " + chapter("Install.fm") + "\n" + dialogScript(12, {"set 20 \"<scheme_name>\"", "click 28", "click 29"}) +
+                    dialogScript(13, {"click 19"}) + "alert no\ncommand 39\nopen-book " + chapter("Sample.book") + "\n" +
+                    dialogScript(12, {"click 28", "click 29"}) + dialogScript(13, {"click 10", "click 19"}) + "alert no\ncommand 39\n" +
+                    dialogScript(12, {"click 28"}) + dialogScript(13, {"click 20"}) + "command 39\n");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, "File to filter:\n" + chapter("Sample.book"))) << r.out;
     size_t first = r.out.find("KDR_DIALOG_BATCHFILTER2", r.out.find("> open-book"));
@@ -221,7 +197,7 @@ TEST_F(BatchFilterDialogs, TheLocalSettingsGiveTheStartingInputs) {
     replace("BF_POST_PROCESS_DEFAULT_VAR_IMPORT_FOLDER=../variables", "BF_POST_PROCESS_DEFAULT_VAR_IMPORT_FOLDER=(same)");
     replace("BF_POST_PROCESS_DEFAULT_ENABLE_PDF_SAVE=Yes", "BF_POST_PROCESS_DEFAULT_ENABLE_PDF_SAVE=No");
     std::ofstream(settings, std::ios::binary) << text;
-    HostRun r = run("open " + chapter("Install.fm") + "\n" + dialog(12, {"click 28"}) + dialog(13, {"set 13 \"p\"", "click 20"}) +
+    HostRun r = run("open " + chapter("Install.fm") + "\n" + dialogScript(12, {"click 28"}) + dialogScript(13, {"set 13 \"p\"", "click 20"}) +
                     "command 39\n");
     EXPECT_EQ(problems(r), "the run went differently than scripted:\ndialog 13: item 13 is greyed and cannot be used\n")
         << r.out;
@@ -238,12 +214,12 @@ TEST_F(BatchFilterDialogs, TheVariableTemplatesFolderIsKeptRelativeWithForwardSl
     std::ofstream(base / "docs" / "variables" / "Product A.fm", std::ios::binary) << "template";
     fs::create_directories(base / "docs" / "book" / "vars" / "deeper");
     fs::create_directories(base / "docs" / "other");
-    std::string again = dialog(12, {"click 28"}) + dialog(13, {"click 6", "click 20"}) + "command 39\n";
+    std::string again = dialogScript(12, {"click 28"}) + dialogScript(13, {"click 6", "click 20"}) + "command 39\n";
     HostRun r = run("open " + chapter("Install.fm") + "\nfile " + hostPath(base / "docs" / "book" / "vars" / "deeper") +
                     "\nfile " + hostPath(base / "docs" / "other") + "\nfile " + hostPath(base / "docs" / "book") + "\n" +
-                    dialog(12, {"set 20 \"<scheme_name>\"", "click 28", "click 29"}) +
-                    dialog(13, {"click 7", "click 6", "click 7", "click 6", "click 19"}) + "alert no\ncommand 39\n" + again +
-                    dialog(12, {"click 28"}) + dialog(13, {"click 20"}) + "command 39\n");
+                    dialogScript(12, {"set 20 \"<scheme_name>\"", "click 28", "click 29"}) +
+                    dialogScript(13, {"click 7", "click 6", "click 7", "click 6", "click 19"}) + "alert no\ncommand 39\n" + again +
+                    dialogScript(12, {"click 28"}) + dialogScript(13, {"click 20"}) + "command 39\n");
     EXPECT_EQ(problems(r), "the run went differently than scripted:\ndialog 13: item 7 is greyed and cannot be used\n")
         << r.out;
     EXPECT_TRUE(has(r.out, "No variable template was found for these schemes:\n\n  - Product A\n\nFile to filter:\n" +
@@ -264,8 +240,8 @@ TEST_F(BatchFilterDialogs, TheVariableTemplatesFolderIsKeptRelativeWithForwardSl
 TEST_F(BatchFilterDialogs, ASchemeNameNeverLeadsOutOfTheOutputFolder) {
     writeDoc("Escape.fm", {classicFilter("..\\..\\Escape: *now*")});
     HostRun r = run("open " + doc("Escape.fm") + "\nopen " + chapter("Install.fm") + "\n" +
-                    dialog(12, {"pick 9 \"Escape.fm\"", "set 20 \"<scheme_name>\"", "click 28", "click 29"}) +
-                    dialog(13, {"click 19"}) + "alert no\ncommand 39\n");
+                    dialogScript(12, {"pick 9 \"Escape.fm\"", "set 20 \"<scheme_name>\"", "click 28", "click 29"}) +
+                    dialogScript(13, {"click 19"}) + "alert no\ncommand 39\n");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, "Output folder of the first scheme:\n" + chapter(".._.._Escape_ _now_") + "\n")) << r.out;
 }

@@ -14,6 +14,7 @@
 #include "plugin/vexa_settings_paths.h"
 #include "support/report_rows.h"
 #include "support/scheme_table_doc.h"
+#include "support/vexa_host_run.h"
 
 namespace fs = std::filesystem;
 
@@ -34,22 +35,11 @@ const char *kGuide = R"(<?xml version="1.0"?>
 </vexa-document>
 )";
 
-tables::Table productFilter(const std::string &name, const std::string &product) {
-    return {"Filter Scheme: " + name, "", {}, {{{"Name"}, {name}}, {{"Attribute"}, {"product"}, {product, "<no value>"}}}};
-}
-
-std::string win(std::string path) {
-    for (char &c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
 class BatchRun : public FilterTest {
 protected:
     void SetUp() override {
         FilterTest::SetUp();
-        std::string resources = win(std::string(VEXA_SOURCE_DIR) + "/resources");
+        std::string resources = hostPath(std::string(VEXA_SOURCE_DIR) + "/resources");
         qf_StrAssign(&vexa_localSettingsPath, (resources + "\\VEXA_Local_Settings.txt").c_str());
         vexa_ReadLocalSettings(0);
         qf_StrAssign(&vexa_reportTemplatePath, (resources + "\\VEXA_Plugin_Report_Template.fm").c_str());
@@ -108,7 +98,7 @@ TEST_F(BatchRun, TheRemoveColoringStringAndTheOutputFoldersThatAreRefused) {
                  {"External", "Internal", 0}, {"", "Plain", 0}};
     for (const C &c : cases) {
         qf_StrAssign(&vexa_bfRemoveColoringString, c.string);
-        FdkObjectId doc = schemes({productFilter(c.scheme, "A")});
+        FdkObjectId doc = schemes({tables::productFilter(c.scheme, "A")});
         EXPECT_EQ(vexa_BatchFilterScheme(source, doc, "", 1, 0), 1);
         EXPECT_EQ(vexa_filterOptions.removeColoring, c.removes) << c.string << " / " << c.scheme;
         FdkClose(doc, 1);
@@ -116,7 +106,7 @@ TEST_F(BatchRun, TheRemoveColoringStringAndTheOutputFoldersThatAreRefused) {
     }
     // A pattern that climbs out of the source's folder, and two names that are one folder.
     qf_StrAssign(&vexa_bfOutputFolderPattern, "..\\<scheme_name>");
-    FdkObjectId doc = schemes({productFilter("Out", "A")});
+    FdkObjectId doc = schemes({tables::productFilter("Out", "A")});
     vexa_BatchFilterScheme(source, doc, "", 1, 0);
     EXPECT_FALSE(fs::exists(native("..\\Out")));
     std::string refused = vexa_EnglishMessageText("VEXA_MSG_FILTER_REP_19");
@@ -124,7 +114,7 @@ TEST_F(BatchRun, TheRemoveColoringStringAndTheOutputFoldersThatAreRefused) {
     EXPECT_NE(reportFile().find(refused), std::string::npos) << reportFile();
     FdkClose(doc, 1);
     qf_StrAssign(&vexa_bfOutputFolderPattern, "out_<scheme_name>");
-    doc = schemes({productFilter("Beta", "A"), productFilter("BETA", "B")});
+    doc = schemes({tables::productFilter("Beta", "A"), tables::productFilter("BETA", "B")});
     vexa_BatchFilterScheme(source, doc, "", 1, 0);
     std::string copy = docs::readFile(folder + "\\out_Beta\\guide.fm");
     EXPECT_NE(copy.find("for A"), std::string::npos) << "the first scheme's copy stays\n" << copy;
@@ -199,7 +189,7 @@ TEST_F(BatchRun, APdfSaveThatFailsBesideAStalePdfIsReportedAsFailed) {
 }
 
 TEST_F(BatchRun, AConfirmedCancelEndsTheBatchAndIsReportedAsACancel) {
-    FdkObjectId doc = schemes({productFilter("First", "A"), productFilter("Second", "B")});
+    FdkObjectId doc = schemes({tables::productFilter("First", "A"), tables::productFilter("Second", "B")});
     emu::pressEsc(1);
     emu::answerAlerts({true}); // the cancel confirmed after the first scheme
     EXPECT_EQ(vexa_BatchFilterScheme(source, doc, "", 1, 0), 1);
