@@ -34,14 +34,6 @@ FdkObjectId library(FdkObjectId doc) {
     return doc ? xpath_FindFirst(doc, 0, "//AttributeList", nullptr, nullptr, 0) : 0;
 }
 
-FdkObjectId nthBelow(FdkObjectId doc, FdkObjectId context, const char *tag, int position) {
-    if (!doc || !context || position < 1)
-        return 0;
-    char query[64];
-    FdkSprintf(query, sizeof query, "%s[%d]", tag, position);
-    return xpath_FindFirst(doc, context, query, nullptr, nullptr, 0);
-}
-
 // The first paragraph (at most 255 characters) of each element the query finds below the context.
 FdkStrings textsBelow(FdkObjectId doc, FdkObjectId context, const char *query) {
     FdkStrings texts{0, nullptr};
@@ -87,7 +79,7 @@ void vexa_RefreshAttributeLibrary(void) {
     } else {
         // The values of the selected attribute, found by its place: a name stays byte-exact and
         // never becomes part of a query.
-        FdkStrings values = textsBelow(doc, nthBelow(doc, list, "Attribute", a + 1), "Value");
+        FdkStrings values = textsBelow(doc, vexa_NthBelow(doc, list, "Attribute", a + 1), "Value");
         v = vexa_FillListSelecting(dlg, kValues, &values, v);
         qf_StrListFree(&values);
     }
@@ -134,13 +126,13 @@ void vexa_EditAttributeLibraryItem(int type, int mode, const char *promptLabel) 
         FdkObjectId element = qf_InsertElement(doc, list, "Attribute", QF_LOC_END_OF_CONTENT);
         changed = element && appendWithText(doc, element, "Name", answer) ? element : 0;
     } else if (list) {
-        FdkObjectId element = nthBelow(doc, list, "Attribute", a + 1);
+        FdkObjectId element = vexa_NthBelow(doc, list, "Attribute", a + 1);
         if (element && attribute) {
             FdkObjectId name = xpath_FindFirst(doc, element, "Name", nullptr, nullptr, 0);
             changed = name && qf_SetElementText(doc, name, answer, QF_LOC_CONTENT) ? element : 0;
         } else if (element && adding) {
             changed = appendWithText(doc, element, "Value", answer) ? element : 0;
-        } else if (FdkObjectId value = nthBelow(doc, element, "Value", selected + 1)) {
+        } else if (FdkObjectId value = vexa_NthBelow(doc, element, "Value", selected + 1)) {
             changed = qf_SetElementText(doc, value, answer, QF_LOC_CONTENT) ? element : 0;
         }
     }
@@ -169,9 +161,9 @@ void vexa_DeleteAttributeLibraryItem(int type) {
     int selected = type == VEXA_ITEM_ATTRIBUTE ? a : qf_GetItemState(dlg, kValues);
     if (!dlg || a < 0 || selected < 0 || (type != VEXA_ITEM_ATTRIBUTE && type != VEXA_ITEM_VALUE))
         return;
-    FdkObjectId element = nthBelow(doc, library(doc), "Attribute", a + 1);
+    FdkObjectId element = vexa_NthBelow(doc, library(doc), "Attribute", a + 1);
     if (type == VEXA_ITEM_VALUE)
-        element = nthBelow(doc, element, "Value", selected + 1);
+        element = vexa_NthBelow(doc, element, "Value", selected + 1);
     if (element)
         FdkDeleteObject(doc, element);
     FdkErrno = 0;

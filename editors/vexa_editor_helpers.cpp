@@ -49,22 +49,21 @@ char *queryWithName(const char *format, const char *name) {
     return n > 0 && static_cast<size_t>(n) < sizeof qf_formatBuffer ? qf_StrCopy(qf_formatBuffer) : nullptr;
 }
 
-FdkObjectId findBelow(FdkObjectId doc, FdkObjectId context, const char *query) {
+} // namespace
+
+FdkObjectId vexa_FindBelow(FdkObjectId doc, FdkObjectId context, const char *query) {
     if (!doc || !context)
         return 0;
     return xpath_FindFirst(doc, context, query, nullptr, nullptr, 0);
 }
 
-// The child query "Tag[n]" below the context, n from 1; 0 for a position below 1.
-FdkObjectId nthBelow(FdkObjectId doc, FdkObjectId context, const char *tag, int position) {
+FdkObjectId vexa_NthBelow(FdkObjectId doc, FdkObjectId context, const char *tag, int position) {
     if (position < 1)
         return 0;
     char query[128];
     FdkSprintf(query, sizeof query, "%s[%d]", tag, position);
-    return findBelow(doc, context, query);
+    return vexa_FindBelow(doc, context, query);
 }
-
-} // namespace
 
 FdkObjectId vexa_FindCategoryElement(int tree, const char *name) {
     if (!vexa_mainSettingsDoc)
@@ -154,30 +153,30 @@ FdkObjectId vexa_GetSelectionElement(int type, int tree) {
                                                               : nullptr;
     bool coloring = qf_StrEqual(kind, "Coloring");
     qf_StrFree(&kind);
-    element = container ? findBelow(doc, element, container) : 0;
+    element = container ? vexa_FindBelow(doc, element, container) : 0;
     if (!element || type == VEXA_ITEM_SCHEME_CONTAINER)
         return element;
-    element = nthBelow(doc, element, "Scheme", qf_GetItemState(dlg, 12) + 1);
+    element = vexa_NthBelow(doc, element, "Scheme", qf_GetItemState(dlg, 12) + 1);
     if (!element || type == VEXA_ITEM_SCHEME)
         return element;
     if (coloring) {
-        element = nthBelow(doc, element, "Rule", qf_GetItemState(dlg, 24) + 1);
+        element = vexa_NthBelow(doc, element, "Rule", qf_GetItemState(dlg, 24) + 1);
         if (!element || type == VEXA_ITEM_RULE)
             return element;
     } else if (type == VEXA_ITEM_RULE) {
         return 0;
     }
     if (tree == VEXA_TREE_XPATH) {
-        element = findBelow(doc, element, "XPathExpressions");
+        element = vexa_FindBelow(doc, element, "XPathExpressions");
         if (!element || type == VEXA_ITEM_EXPRESSIONS)
             return element;
-        return type == VEXA_ITEM_EXPRESSION ? nthBelow(doc, element, "XPathExpression", qf_GetItemState(dlg, 43) + 1)
+        return type == VEXA_ITEM_EXPRESSION ? vexa_NthBelow(doc, element, "XPathExpression", qf_GetItemState(dlg, 43) + 1)
                                             : 0;
     }
-    element = nthBelow(doc, element, "Attribute", qf_GetItemState(dlg, 43) + 1);
+    element = vexa_NthBelow(doc, element, "Attribute", qf_GetItemState(dlg, 43) + 1);
     if (!element || type == VEXA_ITEM_ATTRIBUTE)
         return element;
-    return type == VEXA_ITEM_VALUE ? nthBelow(doc, element, "Value", qf_GetItemState(dlg, 50) + 1) : 0;
+    return type == VEXA_ITEM_VALUE ? vexa_NthBelow(doc, element, "Value", qf_GetItemState(dlg, 50) + 1) : 0;
 }
 
 FdkObjectId vexa_GetItemNameElement(FdkObjectId doc, FdkObjectId element, int type) {
@@ -186,10 +185,10 @@ FdkObjectId vexa_GetItemNameElement(FdkObjectId doc, FdkObjectId element, int ty
     if (!doc || !element)
         return 0;
     switch (type) {
-    case VEXA_ITEM_CATEGORY: return findBelow(doc, element, "CategorySettings/Name");
-    case VEXA_ITEM_SCHEME: return findBelow(doc, element, "SchemeSettings/Name");
-    case VEXA_ITEM_RULE: return findBelow(doc, element, "RuleSettings/Name");
-    case VEXA_ITEM_ATTRIBUTE: return findBelow(doc, element, "Name");
+    case VEXA_ITEM_CATEGORY: return vexa_FindBelow(doc, element, "CategorySettings/Name");
+    case VEXA_ITEM_SCHEME: return vexa_FindBelow(doc, element, "SchemeSettings/Name");
+    case VEXA_ITEM_RULE: return vexa_FindBelow(doc, element, "RuleSettings/Name");
+    case VEXA_ITEM_ATTRIBUTE: return vexa_FindBelow(doc, element, "Name");
     case VEXA_ITEM_VALUE:
     case VEXA_ITEM_EXPRESSION: return element;
     default: return 0;

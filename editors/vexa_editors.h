@@ -97,6 +97,10 @@ FdkObjectId vexa_CopyElementToEnd(FdkObjectId doc, FdkObjectId element, FdkObjec
  * step succeeded. */
 int vexa_WriteListElements(FdkObjectId doc, FdkObjectId parent, const char *tag, const FdkStrings *entries);
 
+/* The first element the query finds below the context, or 0 (also without document or context). */
+FdkObjectId vexa_FindBelow(FdkObjectId doc, FdkObjectId context, const char *query);
+/* The context's child "tag[position]" (position from 1), or 0. */
+FdkObjectId vexa_NthBelow(FdkObjectId doc, FdkObjectId context, const char *tag, int position);
 /* The list's selection for VEXA_KEEP_SELECTION, else the index. */
 int vexa_KeptIndex(FdkObjectId dlg, int list, int index);
 /* Reads an editor's kind (item 10) into vexa_editorKind: "Filter", "Coloring" or "Validation"

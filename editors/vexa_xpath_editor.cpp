@@ -77,20 +77,6 @@ FdkStrings textsBelow(FdkObjectId context, const char *query) {
     return texts;
 }
 
-FdkObjectId findBelow(FdkObjectId context, const char *query) {
-    if (!context || !vexa_mainSettingsDoc)
-        return 0;
-    return xpath_FindFirst(vexa_mainSettingsDoc, context, query, nullptr, nullptr, 0);
-}
-
-FdkObjectId nthBelow(FdkObjectId context, const char *tag, int position) {
-    if (position < 1)
-        return 0;
-    char query[64];
-    FdkSprintf(query, sizeof query, "%s[%d]", tag, position);
-    return findBelow(context, query);
-}
-
 char *textBelow(FdkObjectId context, const char *query) {
     return vexa_SettingsText(vexa_mainSettingsDoc, context, query, 255);
 }
@@ -279,12 +265,12 @@ void vexa_RefreshXPathSchemeEditor(int schemeIndex, int ruleIndex, int expressio
     FdkObjectId category = vexa_FindCategoryElement(VEXA_TREE_XPATH, vexa_editorCategory);
     char query[64];
     FdkSprintf(query, sizeof query, "%sSchemes", vexa_editorKind);
-    FdkObjectId container = findBelow(category, query);
+    FdkObjectId container = vexa_FindBelow(vexa_mainSettingsDoc, category, query);
 
     FdkStrings schemes = container ? textsBelow(container, "Scheme/SchemeSettings/Name") : FdkStrings{0, nullptr};
     s = vexa_FillListSelecting(dlg, kSchemes, &schemes, s);
     qf_StrListFree(&schemes);
-    FdkObjectId scheme = s >= 0 ? nthBelow(container, "Scheme", s + 1) : 0;
+    FdkObjectId scheme = s >= 0 ? vexa_NthBelow(vexa_mainSettingsDoc, container, "Scheme", s + 1) : 0;
     showInDebugMode(scheme);
 
     FdkObjectId owner = coloring ? 0 : scheme;
@@ -311,7 +297,7 @@ void vexa_RefreshXPathSchemeEditor(int schemeIndex, int ruleIndex, int expressio
         clearRule(dlg);
     }
 
-    FdkObjectId expressions = findBelow(owner, "XPathExpressions");
+    FdkObjectId expressions = vexa_FindBelow(vexa_mainSettingsDoc, owner, "XPathExpressions");
     FdkStrings texts = expressions ? textsBelow(expressions, "XPathExpression") : FdkStrings{0, nullptr};
     vexa_FillListSelecting(dlg, kExpressions, &texts, e);
     qf_StrListFree(&texts);
@@ -428,7 +414,7 @@ void vexa_AddXPathSchemeItem(int type, const char *promptLabel, int mode) {
         made = vexa_AppendNewRule(doc, parent);
         nameElement = vexa_GetItemNameElement(doc, made, VEXA_ITEM_RULE);
     } else {
-        FdkObjectId holder = findBelow(parent, "XPathExpressions");
+        FdkObjectId holder = vexa_FindBelow(vexa_mainSettingsDoc, parent, "XPathExpressions");
         if (!holder)
             holder = qf_InsertElement(doc, parent, "XPathExpressions", QF_LOC_END_OF_CONTENT);
         made = holder ? qf_InsertElement(doc, holder, "XPathExpression", QF_LOC_END_OF_CONTENT) : 0;
@@ -488,7 +474,7 @@ void vexa_EditXPathSchemeItem(int type, const char *promptLabel) {
     FdkObjectId nameElement = vexa_GetItemNameElement(doc, element, type);
     if (nameElement && type == VEXA_ITEM_RULE) {
         auto write = [&](const char *query, const char *text) {
-            FdkObjectId child = findBelow(element, query);
+            FdkObjectId child = vexa_FindBelow(vexa_mainSettingsDoc, element, query);
             if (child)
                 qf_SetElementText(doc, child, text, QF_LOC_CONTENT);
         };

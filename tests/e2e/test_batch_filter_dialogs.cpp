@@ -10,14 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/scheme_table_doc.h"
 #include "support/host_sandbox.h"
+#include "support/scheme_table_doc.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-
 
 // A classic and an XPath filter scheme table of the given names.
 tables::Table classicFilter(const std::string &name) {
@@ -27,13 +25,12 @@ tables::Table xpathFilter(const std::string &name) {
     return {"Filter Scheme: " + name, "", {}, {{{"Name"}, {name}}, {{"Expressions"}, {"//Para[@audience='expert']"}}}};
 }
 
-
 class BatchFilterDialogs : public HostSandbox {
 protected:
     void SetUp() override {
         makeBase("vexa-batchdlg", {"client", "appdata", "docs/book", "docs/variables"});
         copyResources(kShippedClientFiles, "client");
-        copyResources({"Sample.book", "Install.fm", "Configure.fm", "Reference.fm"}, "docs/book", "samples");
+        copyResources(kSampleBookFiles, "docs/book", "samples");
         writeDoc("Schemes.fm", {classicFilter("Product A only"), xpathFilter("Expert only")});
     }
     void writeDoc(const std::string &name, const std::vector<tables::Table> &list) const {

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/scheme_table_doc.h"
 #include "support/host_sandbox.h"
+#include "support/scheme_table_doc.h"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         makeBase("vexa-batchrun", {"client", "appdata", "docs/book", "docs/variables"});
         copyResources(kShippedClientFiles, "client");
-        copyResources({"Sample.book", "Install.fm", "Configure.fm", "Reference.fm"}, "docs/book", "samples");
+        copyResources(kSampleBookFiles, "docs/book", "samples");
         // element boundaries shown in one chapter, hidden in the outputs
         install = readNativeFile(base / "docs" / "book" / "Install.fm");
         replaceOnce(install, "<vexa-document version=\"1\"", "<vexa-document version=\"1\" element-boundaries=\"1\"");

@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
-
 // The runs of text of a saved document that carry an attribute, e.g. conditions="Hidden".
 std::vector<std::string> runsWith(const std::string &doc, const std::string &attribute) {
     std::vector<std::string> out;

@@ -19,14 +19,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
-
 class FilterDialog : public HostSandbox {
 protected:
     void SetUp() override {
         makeBase("vexa-filterdlg", {"client", "appdata", "docs", "out"});
         copyResources(kShippedClientFiles, "client");
-        copyResources({"Sample.book", "Install.fm", "Configure.fm", "Reference.fm"}, "docs", "samples");
+        copyResources(kSampleBookFiles, "docs", "samples");
     }
     std::string openBook(bool allChapters = true) const {
         std::string s = "open-book " + doc("Sample.book") + "\nopen " + doc("Install.fm") + "\n";

@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 class SchemeEditor : public HostSandbox {
 protected:
     void SetUp() override {
@@ -25,16 +24,6 @@ protected:
                       "client");
         fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_MainSettings_LocalCopy.fm", master());
         writeLocalSettings({{"MAIN_SETTINGS_PATH=DEFAULT", "MAIN_SETTINGS_PATH=" + hostPath(master())}});
-    }
-    // The texts in document order, each after the one before.
-    static std::string inOrder(const std::string &doc, std::initializer_list<const char *> texts) {
-        size_t at = 0;
-        for (const char *t : texts) {
-            at = doc.find(std::string("t=\"") + t + "\"", at);
-            if (at == std::string::npos)
-                return std::string("no ") + t;
-        }
-        return "";
     }
 };
 

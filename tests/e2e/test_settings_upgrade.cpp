@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 class SettingsUpgradeE2e : public HostSandbox {
 protected:
     void SetUp() override {

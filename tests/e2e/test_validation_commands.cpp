@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 const char *kClean = R"(<?xml version="1.0"?>
 <vexa-document version="1" next-unique-id="100">
   <element-definitions>
@@ -49,7 +48,7 @@ protected:
         copyResources({"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
                        "VEXA_Strings_General_English.fm"},
                       "client");
-        copyResources({"Sample.book", "Install.fm", "Configure.fm", "Reference.fm"}, "docs", "samples");
+        copyResources(kSampleBookFiles, "docs", "samples");
         std::ofstream(base / "docs" / "clean.fm", std::ios::binary) << kClean;
         settings("No");
     }

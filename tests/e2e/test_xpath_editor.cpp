@@ -38,16 +38,6 @@ protected:
     static std::string prompt(const std::string &answer) {
         return "dialog 1222\n  set 3 \"" + answer + "\"\n  click 4\nend\n";
     }
-    // The texts in document order, each after the one before ("" when they are).
-    static std::string inOrder(const std::string &doc, std::initializer_list<const char *> texts) {
-        size_t at = 0;
-        for (const char *t : texts) {
-            at = doc.find(std::string("t=\"") + t + "\"", at);
-            if (at == std::string::npos)
-                return std::string("no ") + t;
-        }
-        return "";
-    }
 };
 
 TEST_F(XPathEditing, ARuleWithItsExpressionsAndTheHistoryAreSaved) {

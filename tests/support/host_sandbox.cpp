@@ -8,6 +8,8 @@
 const std::initializer_list<const char *> kShippedClientFiles = {
     "VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm", "VEXA_Strings_General_English.fm",
     "VEXA_Local_Settings.txt"};
+const std::initializer_list<const char *> kSampleBookFiles = {"Sample.book", "Install.fm", "Configure.fm",
+                                                              "Reference.fm"};
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
@@ -15,6 +17,16 @@ void replaceOnce(std::string &text, const std::string &from, const std::string &
     size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos) << from;
     text.replace(at, from.size(), to);
+}
+
+std::string inOrder(const std::string &doc, std::initializer_list<const char *> texts) {
+    size_t at = 0;
+    for (const char *t : texts) {
+        at = doc.find(std::string("t=\"") + t + "\"", at);
+        if (at == std::string::npos)
+            return std::string("no ") + t;
+    }
+    return "";
 }
 
 std::string dialogScript(int number, const std::vector<std::string> &actions) {

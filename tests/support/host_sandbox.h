@@ -16,11 +16,16 @@
 // The shipped files a client folder holds: the ini file, the main settings' local copy, the
 // report template, the English general strings and the local settings.
 extern const std::initializer_list<const char *> kShippedClientFiles;
+// The sample book and its three chapters (resources/samples).
+extern const std::initializer_list<const char *> kSampleBookFiles;
 
 // 1 when the text holds the part.
 bool has(const std::string &text, const std::string &part);
 // Replaces the first occurrence of from (a fatal failure when there is none).
 void replaceOnce(std::string &text, const std::string &from, const std::string &to);
+// "" when the runs of the texts stand in the saved document in that order, each after the one
+// before; else "no " and the first text not found.
+std::string inOrder(const std::string &doc, std::initializer_list<const char *> texts);
 // A script block for the next run of a dialog.
 std::string dialogScript(int number, const std::vector<std::string> &actions);
 
