@@ -59,10 +59,6 @@ protected:
                             {"VAL_DEFAULT_VALIDATION_SCHEME=<none>", "VAL_DEFAULT_VALIDATION_SCHEME=Allowed values"},
                             {"VAL_AUTO_VALIDATION_ENABLED=No", "VAL_AUTO_VALIDATION_ENABLED=" + autoValidation}});
     }
-    static std::string after(const HostRun &r, const std::string &step) {
-        size_t at = r.out.find("> " + step);
-        return at == std::string::npos ? "(no step " + step + ")" : r.out.substr(at);
-    }
     // The active-scheme dialog that Validate Document and Validate Book show first: OK.
     static std::string confirmScheme() { return "dialog 1226\nclick 9\nend\n"; }
 };

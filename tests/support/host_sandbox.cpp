@@ -29,6 +29,11 @@ std::string inOrder(const std::string &doc, std::initializer_list<const char *> 
     return "";
 }
 
+std::string after(const HostRun &r, const std::string &step) {
+    size_t at = r.out.find("> " + step);
+    return at == std::string::npos ? "(no step " + step + ")" : r.out.substr(at);
+}
+
 std::string dialogScript(int number, const std::vector<std::string> &actions) {
     std::string s = "dialog " + std::to_string(number) + "\n";
     for (const std::string &a : actions)

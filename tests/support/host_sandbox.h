@@ -26,6 +26,8 @@ void replaceOnce(std::string &text, const std::string &from, const std::string &
 // "" when the runs of the texts stand in the saved document in that order, each after the one
 // before; else "no " and the first text not found.
 std::string inOrder(const std::string &doc, std::initializer_list<const char *> texts);
+// What the run printed from the step's line on ("(no step ...)" when it has no such line).
+std::string after(const HostRun &r, const std::string &step);
 // A script block for the next run of a dialog.
 std::string dialogScript(int number, const std::vector<std::string> &actions);
 
