@@ -51,10 +51,10 @@ TEST_F(BatchFilterDialogs, TheLocalSettingsReachTheLastQuestionAndTheInputsStayF
     // both pages are changed and the last question declined, which keeps the first page up. Opened again, the dialogs show what was chosen, and Cancel in the
     // second page closes the first.
     HostRun r = run("open " + chapter("Install.fm") + "\n" +
-                    dialogScript(12, {"pick 9 \"<local_main_settings>\"", "click 15", "pick 13 \"Sample book (XPath)\"",
+                    dialog(12, {"pick 9 \"<local_main_settings>\"", "click 15", "pick 13 \"Sample book (XPath)\"",
                                 "set 20 \"<scheme_name>_out\"", "click 22", "click 27", "click 28", "click 29"}) +
-                    dialogScript(13, {"click 9", "set 13 \"pdf2\"", "set 18 \"book\"", "click 14", "click 19"}) +
-                    "alert no\ncommand 39\n" + dialogScript(12, {"click 28"}) + dialogScript(13, {"click 20"}) + "command 39\n");
+                    dialog(13, {"click 9", "set 13 \"pdf2\"", "set 18 \"book\"", "click 14", "click 19"}) +
+                    "alert no\ncommand 39\n" + dialog(12, {"click 28"}) + dialog(13, {"click 20"}) + "command 39\n");
     EXPECT_EQ(r.status, 3) << r.out;
     EXPECT_EQ(problems(r), "the run went differently than scripted:\ndialog 12: item 15 is greyed and cannot be used\n")
         << r.out;
@@ -108,7 +108,7 @@ TEST_F(BatchFilterDialogs, EachCheckOfContinueShowsItsMessageAndKeepsTheFirstPag
         actions.push_back("click 28");
         actions.push_back("click 29");
         std::string opens = c.opens.empty() ? "" : "open " + c.opens + "\n";
-        HostRun r = run(opens + "open " + chapter("Install.fm") + "\n" + c.answers + dialogScript(12, actions) + "command 39\n");
+        HostRun r = run(opens + "open " + chapter("Install.fm") + "\n" + c.answers + dialog(12, actions) + "command 39\n");
         EXPECT_EQ(r.status, 0) << c.name << "\n" << r.out;
         EXPECT_TRUE(has(r.out, c.expected)) << c.name << "\n" << r.out;
         EXPECT_FALSE(has(r.out, "KDR_DIALOG_BATCHFILTER2")) << c.name << "\n" << r.out;
@@ -118,8 +118,8 @@ TEST_F(BatchFilterDialogs, EachCheckOfContinueShowsItsMessageAndKeepsTheFirstPag
 TEST_F(BatchFilterDialogs, AnAmbiguousNameIsUsedAfterTheUserAgrees) {
     fs::copy_file(base / "docs" / "Schemes.fm", base / "docs" / "book" / "Schemes.fm");
     HostRun r = run("open " + doc("Schemes.fm") + "\nopen " + chapter("Schemes.fm") + "\nopen " + chapter("Install.fm") +
-                    "\nalert yes\n" + dialogScript(12, {"pick 9 \"Schemes.fm\"", "set 20 \"<scheme_name>\"", "click 28"}) +
-                    dialogScript(13, {"click 20"}) + "command 39\n");
+                    "\nalert yes\n" + dialog(12, {"pick 9 \"Schemes.fm\"", "set 20 \"<scheme_name>\"", "click 28"}) +
+                    dialog(13, {"click 20"}) + "command 39\n");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, "VEXA will use this one:\n\n" + doc("Schemes.fm") + "\n\nGo on with this file?")) << r.out;
     EXPECT_TRUE(has(r.out, "KDR_DIALOG_BATCHFILTER2")) << r.out;
@@ -128,7 +128,7 @@ TEST_F(BatchFilterDialogs, AnAmbiguousNameIsUsedAfterTheUserAgrees) {
 TEST_F(BatchFilterDialogs, OneSchemeTypeBoxStaysOnAndViewListsTheSchemesOfTheTypes) {
     // Unchecking classic leaves XPath; unchecking XPath then turns classic back on.
     HostRun r = run("open " + doc("Schemes.fm") + "\nopen " + chapter("Install.fm") + "\n" +
-                    dialogScript(12, {"pick 9 \"Schemes.fm\"", "click 14", "click 16", "click 15", "click 16", "click 29"}) +
+                    dialog(12, {"pick 9 \"Schemes.fm\"", "click 14", "click 16", "click 15", "click 16", "click 29"}) +
                     "command 39\n");
     EXPECT_EQ(r.status, 0) << r.out;
     size_t first = r.out.find("...holds 1 filter schemes:\n\n - Expert only\n");
@@ -146,9 +146,9 @@ TEST_F(BatchFilterDialogs, BrowsingOpensTheChosenFileAndRefusesOneWithoutFilterS
     HostRun r = run("open " + chapter("Install.fm") + "\nfile " + doc("Schemes.fm") + "\nalert yes\nfile " +
                     chapter("Configure.fm") + "\nalert yes\nfile " + doc("Broken.fm") + "\nalert yes\nfile " +
                     chapter("Sample.book") + "\nalert yes\n" +
-                    dialogScript(12, {"click 10", "click 10", "click 10", "click 6", "set 20 \"<scheme_name>\"", "click 16",
+                    dialog(12, {"click 10", "click 10", "click 10", "click 6", "set 20 \"<scheme_name>\"", "click 16",
                                 "click 28"}) +
-                    dialogScript(13, {"click 10", "click 20"}) + "command 39\n");
+                    dialog(13, {"click 10", "click 20"}) + "command 39\n");
     EXPECT_EQ(r.status, 0) << r.out;
     for (const std::string &text :
          {"The file:\n\n" + doc("Schemes.fm") + "\n\n...is not open. Open it now?",
@@ -161,16 +161,16 @@ TEST_F(BatchFilterDialogs, BrowsingOpensTheChosenFileAndRefusesOneWithoutFilterS
 
 TEST_F(BatchFilterDialogs, UpdateBookIsOfferedForABookOnly) {
     HostRun document = run("open " + chapter("Install.fm") + "\n" +
-                           dialogScript(12, {"set 20 \"<scheme_name>\"", "click 28"}) + dialogScript(13, {"click 10", "click 20"}) +
+                           dialog(12, {"set 20 \"<scheme_name>\"", "click 28"}) + dialog(13, {"click 10", "click 20"}) +
                            "command 39\n");
     EXPECT_EQ(problems(document), "the run went differently than scripted:\ndialog 13: item 10 is greyed and cannot be used\n")
         << document.out;
     // A document's batch leaves the setting as it was for the next book; the book's own choice is
     // kept.
-    HostRun r = run("open " + chapter("Install.fm") + "\n" + dialogScript(12, {"set 20 \"<scheme_name>\"", "click 28", "click 29"}) +
-                    dialogScript(13, {"click 19"}) + "alert no\ncommand 39\nopen-book " + chapter("Sample.book") + "\n" +
-                    dialogScript(12, {"click 28", "click 29"}) + dialogScript(13, {"click 10", "click 19"}) + "alert no\ncommand 39\n" +
-                    dialogScript(12, {"click 28"}) + dialogScript(13, {"click 20"}) + "command 39\n");
+    HostRun r = run("open " + chapter("Install.fm") + "\n" + dialog(12, {"set 20 \"<scheme_name>\"", "click 28", "click 29"}) +
+                    dialog(13, {"click 19"}) + "alert no\ncommand 39\nopen-book " + chapter("Sample.book") + "\n" +
+                    dialog(12, {"click 28", "click 29"}) + dialog(13, {"click 10", "click 19"}) + "alert no\ncommand 39\n" +
+                    dialog(12, {"click 28"}) + dialog(13, {"click 20"}) + "command 39\n");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, "File to filter:\n" + chapter("Sample.book"))) << r.out;
     size_t first = r.out.find("KDR_DIALOG_BATCHFILTER2", r.out.find("> open-book"));
@@ -194,7 +194,7 @@ TEST_F(BatchFilterDialogs, TheLocalSettingsGiveTheStartingInputs) {
     replace("BF_POST_PROCESS_DEFAULT_VAR_IMPORT_FOLDER=../variables", "BF_POST_PROCESS_DEFAULT_VAR_IMPORT_FOLDER=(same)");
     replace("BF_POST_PROCESS_DEFAULT_ENABLE_PDF_SAVE=Yes", "BF_POST_PROCESS_DEFAULT_ENABLE_PDF_SAVE=No");
     std::ofstream(settings, std::ios::binary) << text;
-    HostRun r = run("open " + chapter("Install.fm") + "\n" + dialogScript(12, {"click 28"}) + dialogScript(13, {"set 13 \"p\"", "click 20"}) +
+    HostRun r = run("open " + chapter("Install.fm") + "\n" + dialog(12, {"click 28"}) + dialog(13, {"set 13 \"p\"", "click 20"}) +
                     "command 39\n");
     EXPECT_EQ(problems(r), "the run went differently than scripted:\ndialog 13: item 13 is greyed and cannot be used\n")
         << r.out;
@@ -211,12 +211,12 @@ TEST_F(BatchFilterDialogs, TheVariableTemplatesFolderIsKeptRelativeWithForwardSl
     std::ofstream(base / "docs" / "variables" / "Product A.fm", std::ios::binary) << "template";
     fs::create_directories(base / "docs" / "book" / "vars" / "deeper");
     fs::create_directories(base / "docs" / "other");
-    std::string again = dialogScript(12, {"click 28"}) + dialogScript(13, {"click 6", "click 20"}) + "command 39\n";
+    std::string again = dialog(12, {"click 28"}) + dialog(13, {"click 6", "click 20"}) + "command 39\n";
     HostRun r = run("open " + chapter("Install.fm") + "\nfile " + hostPath(base / "docs" / "book" / "vars" / "deeper") +
                     "\nfile " + hostPath(base / "docs" / "other") + "\nfile " + hostPath(base / "docs" / "book") + "\n" +
-                    dialogScript(12, {"set 20 \"<scheme_name>\"", "click 28", "click 29"}) +
-                    dialogScript(13, {"click 7", "click 6", "click 7", "click 6", "click 19"}) + "alert no\ncommand 39\n" + again +
-                    dialogScript(12, {"click 28"}) + dialogScript(13, {"click 20"}) + "command 39\n");
+                    dialog(12, {"set 20 \"<scheme_name>\"", "click 28", "click 29"}) +
+                    dialog(13, {"click 7", "click 6", "click 7", "click 6", "click 19"}) + "alert no\ncommand 39\n" + again +
+                    dialog(12, {"click 28"}) + dialog(13, {"click 20"}) + "command 39\n");
     EXPECT_EQ(problems(r), "the run went differently than scripted:\ndialog 13: item 7 is greyed and cannot be used\n")
         << r.out;
     EXPECT_TRUE(has(r.out, "No variable template was found for these schemes:\n\n  - Product A\n\nFile to filter:\n" +
@@ -237,8 +237,8 @@ TEST_F(BatchFilterDialogs, TheVariableTemplatesFolderIsKeptRelativeWithForwardSl
 TEST_F(BatchFilterDialogs, ASchemeNameNeverLeadsOutOfTheOutputFolder) {
     writeDoc("Escape.fm", {classicFilter("..\\..\\Escape: *now*")});
     HostRun r = run("open " + doc("Escape.fm") + "\nopen " + chapter("Install.fm") + "\n" +
-                    dialogScript(12, {"pick 9 \"Escape.fm\"", "set 20 \"<scheme_name>\"", "click 28", "click 29"}) +
-                    dialogScript(13, {"click 19"}) + "alert no\ncommand 39\n");
+                    dialog(12, {"pick 9 \"Escape.fm\"", "set 20 \"<scheme_name>\"", "click 28", "click 29"}) +
+                    dialog(13, {"click 19"}) + "alert no\ncommand 39\n");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, "Output folder of the first scheme:\n" + chapter(".._.._Escape_ _now_") + "\n")) << r.out;
 }

@@ -18,6 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using tables::productFilter;
+
 class BatchFilterRun : public HostSandbox {
 protected:
     void SetUp() override {
@@ -38,8 +40,8 @@ protected:
                     "BF_POST_PROCESS_METADATA_TABLE_IDENTIFIER~Metadata\r\n");
         std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << settings;
         std::ofstream(base / "docs" / "Schemes.fm", std::ios::binary)
-            << tables::document({tables::productFilter("Product A", "A"), tables::productFilter("Product B", "B"),
-                                 tables::productFilter("..\\Escape", "A")});
+            << tables::document({productFilter("Product A", "A"), productFilter("Product B", "B"),
+                                 productFilter("..\\Escape", "A")});
         // The variable template of "Product A": a variable format and the metadata table.
         std::string vars = tables::document({{"Metadata",
                                               "",
@@ -59,9 +61,9 @@ protected:
 
 TEST_F(BatchFilterRun, EverySchemeGetsItsOwnFolderWithTheFilteredBookItsPdfXmlAndReportRows) {
     HostRun r = run("open-book " + doc("book\\Sample.book") + "\nopen " + doc("Schemes.fm") + "\n" +
-                    dialogScript(12, {"pick 5 \"Sample.book\"", "pick 9 \"Schemes.fm\"",
+                    dialog(12, {"pick 5 \"Sample.book\"", "pick 9 \"Schemes.fm\"",
                                 "set 20 \"<scheme_num>_<scheme_name>\"", "click 28"}) +
-                    dialogScript(13, {"click 19"}) + "alert yes\ncommand 39\n");
+                    dialog(13, {"click 19"}) + "alert yes\ncommand 39\n");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, "Output folder of the first scheme:\n" + doc("book\\01_Product A"))) << r.out;
 

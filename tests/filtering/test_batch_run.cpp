@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using tables::productFilter;
+
 const char *kGuide = R"(<?xml version="1.0"?>
 <vexa-document version="1" next-unique-id="100">
   <element-definitions>
@@ -98,7 +100,7 @@ TEST_F(BatchRun, TheRemoveColoringStringAndTheOutputFoldersThatAreRefused) {
                  {"External", "Internal", 0}, {"", "Plain", 0}};
     for (const C &c : cases) {
         qf_StrAssign(&vexa_bfRemoveColoringString, c.string);
-        FdkObjectId doc = schemes({tables::productFilter(c.scheme, "A")});
+        FdkObjectId doc = schemes({productFilter(c.scheme, "A")});
         EXPECT_EQ(vexa_BatchFilterScheme(source, doc, "", 1, 0), 1);
         EXPECT_EQ(vexa_filterOptions.removeColoring, c.removes) << c.string << " / " << c.scheme;
         FdkClose(doc, 1);
@@ -106,7 +108,7 @@ TEST_F(BatchRun, TheRemoveColoringStringAndTheOutputFoldersThatAreRefused) {
     }
     // A pattern that climbs out of the source's folder, and two names that are one folder.
     qf_StrAssign(&vexa_bfOutputFolderPattern, "..\\<scheme_name>");
-    FdkObjectId doc = schemes({tables::productFilter("Out", "A")});
+    FdkObjectId doc = schemes({productFilter("Out", "A")});
     vexa_BatchFilterScheme(source, doc, "", 1, 0);
     EXPECT_FALSE(fs::exists(native("..\\Out")));
     std::string refused = vexa_EnglishMessageText("VEXA_MSG_FILTER_REP_19");
@@ -114,7 +116,7 @@ TEST_F(BatchRun, TheRemoveColoringStringAndTheOutputFoldersThatAreRefused) {
     EXPECT_NE(reportFile().find(refused), std::string::npos) << reportFile();
     FdkClose(doc, 1);
     qf_StrAssign(&vexa_bfOutputFolderPattern, "out_<scheme_name>");
-    doc = schemes({tables::productFilter("Beta", "A"), tables::productFilter("BETA", "B")});
+    doc = schemes({productFilter("Beta", "A"), productFilter("BETA", "B")});
     vexa_BatchFilterScheme(source, doc, "", 1, 0);
     std::string copy = docs::readFile(folder + "\\out_Beta\\guide.fm");
     EXPECT_NE(copy.find("for A"), std::string::npos) << "the first scheme's copy stays\n" << copy;
@@ -189,7 +191,7 @@ TEST_F(BatchRun, APdfSaveThatFailsBesideAStalePdfIsReportedAsFailed) {
 }
 
 TEST_F(BatchRun, AConfirmedCancelEndsTheBatchAndIsReportedAsACancel) {
-    FdkObjectId doc = schemes({tables::productFilter("First", "A"), tables::productFilter("Second", "B")});
+    FdkObjectId doc = schemes({productFilter("First", "A"), productFilter("Second", "B")});
     emu::pressEsc(1);
     emu::answerAlerts({true}); // the cancel confirmed after the first scheme
     EXPECT_EQ(vexa_BatchFilterScheme(source, doc, "", 1, 0), 1);

@@ -34,7 +34,7 @@ std::string after(const HostRun &r, const std::string &step) {
     return at == std::string::npos ? "(no step " + step + ")" : r.out.substr(at);
 }
 
-std::string dialogScript(int number, const std::vector<std::string> &actions) {
+std::string dialog(int number, const std::vector<std::string> &actions) {
     std::string s = "dialog " + std::to_string(number) + "\n";
     for (const std::string &a : actions)
         s += "  " + a + "\n";

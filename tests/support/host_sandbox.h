@@ -29,7 +29,7 @@ std::string inOrder(const std::string &doc, std::initializer_list<const char *> 
 // What the run printed from the step's line on ("(no step ...)" when it has no such line).
 std::string after(const HostRun &r, const std::string &step);
 // A script block for the next run of a dialog.
-std::string dialogScript(int number, const std::vector<std::string> &actions);
+std::string dialog(int number, const std::vector<std::string> &actions);
 
 class HostSandbox : public ::testing::Test {
 protected:
