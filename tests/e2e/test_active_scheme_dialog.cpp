@@ -37,8 +37,8 @@ protected:
                       "client");
         copyResources({"Sample_Schemes.fm"}, "docs", "samples");
         settings = readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");
-        replaceOnce(settings, "DEFAULT_SCHEME_CATEGORY=<none>", "DEFAULT_SCHEME_CATEGORY=Sample book");
-        replaceOnce(settings, "COLOR_DEFAULT_COLORING_SCHEME=<none>", "COLOR_DEFAULT_COLORING_SCHEME=Drafts");
+        replace(settings, "DEFAULT_SCHEME_CATEGORY=<none>", "DEFAULT_SCHEME_CATEGORY=Sample book");
+        replace(settings, "COLOR_DEFAULT_COLORING_SCHEME=<none>", "COLOR_DEFAULT_COLORING_SCHEME=Drafts");
         writeSettings();
     }
     void writeSettings() { std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << settings; }
@@ -209,7 +209,7 @@ TEST_F(ActiveSchemeDialog, CheckTabularSchemeDataMakesTheTableActive) {
 }
 
 TEST_F(ActiveSchemeDialog, StartUpLoadsTheDefaultValidationScheme) {
-    replaceOnce(settings, "VAL_DEFAULT_VALIDATION_SCHEME=<none>", "VAL_DEFAULT_VALIDATION_SCHEME=Allowed values");
+    replace(settings, "VAL_DEFAULT_VALIDATION_SCHEME=<none>", "VAL_DEFAULT_VALIDATION_SCHEME=Allowed values");
     writeSettings();
     HostRun r = run("command VEXA_Cmd_PrintValSchemeParms\n");
     EXPECT_EQ(r.status, 0) << r.out;

@@ -28,15 +28,15 @@ protected:
         copyResources(kSampleBookFiles, "docs/book", "samples");
         // element boundaries shown in one chapter, hidden in the outputs
         install = readNativeFile(base / "docs" / "book" / "Install.fm");
-        replaceOnce(install, "<vexa-document version=\"1\"", "<vexa-document version=\"1\" element-boundaries=\"1\"");
+        replace(install, "<vexa-document version=\"1\"", "<vexa-document version=\"1\" element-boundaries=\"1\"");
         std::ofstream(base / "docs" / "book" / "Install.fm", std::ios::binary) << install;
         // Root attributes for the product schemes (a line of three fields is no entry) and the
         // metadata table of the templates.
         std::string settings = readNativeFile(base / "client" / "VEXA_Local_Settings.txt");
-        replaceOnce(settings, "BF_POST_PROCESS_ROOT_ATTR_CONFIG\r\n",
+        replace(settings, "BF_POST_PROCESS_ROOT_ATTR_CONFIG\r\n",
                     "BF_POST_PROCESS_ROOT_ATTR_CONFIG\r\nproduct,Chapter,product,filtered\r\n"
                     "*,Chapter,status\r\n");
-        replaceOnce(settings, "BF_POST_PROCESS_METADATA_TABLE_IDENTIFIER~\r\n",
+        replace(settings, "BF_POST_PROCESS_METADATA_TABLE_IDENTIFIER~\r\n",
                     "BF_POST_PROCESS_METADATA_TABLE_IDENTIFIER~Metadata\r\n");
         std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << settings;
         std::ofstream(base / "docs" / "Schemes.fm", std::ios::binary)
@@ -50,7 +50,7 @@ protected:
                                                {{"Title"}, {"Guide", "for A"}},
                                                {{"Keywords"}, {"install & A"}},
                                                {{"Owner"}, {"not a property"}}}}});
-        replaceOnce(vars, "  <element-definitions>",
+        replace(vars, "  <element-definitions>",
                     "  <variables><variable name=\"ProductName\" definition=\"Product A\"/></variables>\n"
                     "  <element-definitions>");
         std::ofstream(base / "docs" / "variables" / "Product A variables.fm", std::ios::binary) << vars;

@@ -13,12 +13,6 @@ const std::initializer_list<const char *> kSampleBookFiles = {"Sample.book", "In
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
-void replaceOnce(std::string &text, const std::string &from, const std::string &to) {
-    size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-}
-
 std::string inOrder(const std::string &doc, std::initializer_list<const char *> texts) {
     size_t at = 0;
     for (const char *t : texts) {
@@ -39,6 +33,12 @@ std::string dialog(int number, const std::vector<std::string> &actions) {
     for (const std::string &a : actions)
         s += "  " + a + "\n";
     return s + "end\n";
+}
+
+void HostSandbox::replace(std::string &text, const std::string &from, const std::string &to) {
+    size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
 }
 
 void HostSandbox::makeBase(const std::string &prefix, std::initializer_list<const char *> folders) {
@@ -72,6 +72,6 @@ std::filesystem::path HostSandbox::localCopy() const {
 void HostSandbox::writeLocalSettings(const std::vector<std::pair<std::string, std::string>> &changes) const {
     std::string text = readNativeFile(std::filesystem::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");
     for (const auto &[from, to] : changes)
-        replaceOnce(text, from, to);
+        replace(text, from, to);
     std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << text;
 }

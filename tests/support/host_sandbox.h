@@ -21,8 +21,6 @@ extern const std::initializer_list<const char *> kSampleBookFiles;
 
 // 1 when the text holds the part.
 bool has(const std::string &text, const std::string &part);
-// Replaces the first occurrence of from (a fatal failure when there is none).
-void replaceOnce(std::string &text, const std::string &from, const std::string &to);
 // "" when the runs of the texts stand in the saved document in that order, each after the one
 // before; else "no " and the first text not found.
 std::string inOrder(const std::string &doc, std::initializer_list<const char *> texts);
@@ -39,6 +37,8 @@ protected:
     void copyResources(std::initializer_list<const char *> files, const std::string &to,
                        const std::string &from = "") const;
     void TearDown() override { std::filesystem::remove_all(base); }
+    // Replaces the first occurrence of from (a fatal failure when there is none).
+    static void replace(std::string &text, const std::string &from, const std::string &to);
     // vexa-host on the deliverable, with base/client as client folder and base/appdata as the
     // per-user folder.
     HostRun run(const std::string &script, const std::string &deliverable = "FM2022") const;
