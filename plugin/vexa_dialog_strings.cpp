@@ -4,7 +4,9 @@
 #include "vexa_dialog_strings.h"
 
 #include <initializer_list>
+#include <string>
 
+#include "../doclib/qf_open_save.h"
 #include "../doclib/qf_session_docs.h"
 #include "../editors/vexa_editors.h"
 #include "../filtering/vexa_batch.h"
@@ -14,10 +16,12 @@
 #include "../foundation/qf_language_upkeep.h"
 #include "../foundation/qf_lists.h"
 #include "../foundation/qf_strings.h"
+#include "../foundation/qf_system.h"
 #include "../foundation/qf_translate.h"
 #include "../host/fdk.h"
 #include "vexa_messages.h"
 #include "vexa_local_settings.h"
+#include "vexa_settings_paths.h"
 
 namespace {
 
@@ -28,6 +32,10 @@ const char *const kUpdateQuestion =
     "Update the active language file:\n\n%s\n\n...with the most current English strings? This will not overwrite "
     "any of your existing translations. It will only add new English strings that currently do not exist in the "
     "file.";
+const char *const kNewFileName = "VEXA_New_Dialog_Strings";
+const char *const kNotMade =
+    "The new language file could not be saved as:\n\n%s\n\nThe translation template is unchanged. Make sure that "
+    "the folder can be written and try again.";
 const char *const kDone = "Update complete.\n\nTotal strings: %d\nTotal unmatched existing strings: %d";
 
 void add(FdkStrings *strings, std::initializer_list<const char *> texts) {
@@ -136,13 +144,47 @@ char *withTitle(const char *format, FdkObjectId doc) {
     return qf_StrCopy(qf_formatBuffer);
 }
 
+const char *orEmpty(const char *s) { return s ? s : ""; }
+
+char *withValue(const char *format, const char *value) {
+    FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, format, value);
+    return qf_StrCopy(qf_formatBuffer);
+}
+
+// A free name for a new language file in the user's settings folder: "VEXA_New_Dialog_Strings.fm",
+// then "VEXA_New_Dialog_Strings_2.fm" and on; "" when the folder is not known.
+std::string newFilePath() {
+    std::string folder = orEmpty(vexa_settingsFolder);
+    if (folder.empty())
+        return "";
+    if (folder.back() != '\\')
+        folder += '\\';
+    std::string path = folder + kNewFileName + ".fm";
+    for (int n = 2; qf_PathExists(path.c_str()); ++n)
+        path = folder + kNewFileName + "_" + std::to_string(n) + ".fm";
+    return path;
+}
+
 } // namespace
 
 FdkObjectId vexa_CreateDialogStringsFile(void) {
     if (!vexa_ConfirmMessage("VEXA_MSG_GEN_27"))
         return 0;
     FdkObjectId doc = qf_CheckTranslationTemplate();
-    return doc ? vexa_WriteDialogStringsFile(doc, 0) : 0;
+    if (!doc)
+        return 0;
+    // The new file gets a name of its own before anything is written into it: left under the
+    // template's path, the user's Save would write the language file over the template, and the
+    // next file made would start from that one.
+    std::string path = newFilePath();
+    if (path.empty() || !qf_SaveDocAs(doc, path.c_str(), -1, 1, 0, 0)) {
+        FdkErrno = 0;
+        char *text = withValue(kNotMade, path.empty() ? orEmpty(vexa_settingsFolder) : path.c_str());
+        vexa_ShowMessage(text);
+        qf_StrFree(&text);
+        return 0;
+    }
+    return vexa_WriteDialogStringsFile(doc, 0);
 }
 
 FdkObjectId vexa_WriteDialogStringsFile(FdkObjectId doc, int update) {

@@ -200,7 +200,7 @@ FdkObjectId vexa_OpenMainSettingsDoc(int openFlagA, int askConvert, int openFlag
     } else if (doc != openedHere) {
         openedHere = 0;
     }
-    if (hasDefinition(doc, "BkgdColor"))
+    if (vexa_MainSettingsLayoutIsCurrent(doc))
         return doc;
     formatted("VEXA_MSG_GEN_19", path);
     if (askConvert && !vexa_ConfirmMessage(qf_formatBuffer)) {
@@ -208,8 +208,18 @@ FdkObjectId vexa_OpenMainSettingsDoc(int openFlagA, int askConvert, int openFlag
         closeIfOpenedHere(doc);
         return 0;
     }
+    // A document the user has open is converted in place only once a copy of the file converted:
+    // an upgrade failing half-way would leave the user's window holding a half-converted document,
+    // which the next save writes over the master.
+    char *error = doc != openedHere ? vexa_TryMainSettingsUpgrade(path) : qf_StrCopy("");
+    if (*error) {
+        vexa_ShowMessage(formatted("VEXA_MSG_GEN_20", error));
+        qf_StrFree(&error);
+        return 0;
+    }
+    qf_StrFree(&error);
     FdkObjectId before = doc;
-    char *error = upgrade(&doc, "");
+    error = upgrade(&doc, "");
     // The upgrade reopens the document after its backup: the new one is the plug-in's own.
     if (doc != before && openedHere == before)
         openedHere = doc;
@@ -221,11 +231,11 @@ FdkObjectId vexa_OpenMainSettingsDoc(int openFlagA, int askConvert, int openFlag
     }
     qf_StrFree(&error);
     // The local copy was refreshed from the master before the upgrade, in the old layout: it is
-    // refreshed again from the converted master (saved under its name, then back under the
-    // master's, where the document stays).
+    // refreshed again, a copy of the converted master's file (the document stays under the
+    // master's path, and the master is not written again).
     const char *localCopy = path_or_empty(vexa_localCopyPath);
-    if (*localCopy && !qf_StrIEqual(localCopy, path) && qf_SaveDocAs(doc, localCopy, -1, 1, 0, 0))
-        qf_SaveDocAs(doc, path, -1, 1, 0, 0);
+    if (*localCopy && !qf_StrIEqual(localCopy, path))
+        qf_CopyFile(path, localCopy);
     FdkErrno = 0;
     return doc;
 }

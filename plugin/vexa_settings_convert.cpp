@@ -443,6 +443,33 @@ char *vexa_ConvertMainSettingsTo304(FdkObjectId doc, const char *originalPath, i
         doc = qf_ActivateDoc(0);
     // The 3.00 upgrade imports the current template, which defines BkgdColor already: the layout
     // is current only once every rule has its background too.
-    bool done = doc && hasDefinition(doc, "BkgdColor") && !anyRuleWithoutBackground(doc);
+    bool done = doc && vexa_MainSettingsLayoutIsCurrent(doc);
     return upgrade(doc, originalPath, showStatus, makeBackup, docOut, done, "3.04", upgradeTo304);
+}
+
+int vexa_MainSettingsLayoutIsCurrent(FdkObjectId doc) {
+    return doc && hasDefinition(doc, "BkgdColor") && !anyRuleWithoutBackground(doc) ? 1 : 0;
+}
+
+char *vexa_ConvertMainSettingsInMemory(FdkObjectId doc) {
+    char *error = vexa_ConvertMainSettingsTo300(doc, "", 0, 0, &doc);
+    if (qf_StrIsEmpty(error)) {
+        qf_StrFree(&error);
+        error = vexa_ConvertMainSettingsTo304(doc, "", 0, 0, &doc);
+    }
+    return error ? error : qf_StrCopy("");
+}
+
+char *vexa_TryMainSettingsUpgrade(const char *path) {
+    FdkObjectId copy = qf_OpenDoc(path, 0, 1, 1, 1, 1, 1);
+    FdkErrno = 0;
+    if (!copy) {
+        FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, "The main settings file could not be read:\n\n%s",
+                   path ? path : "");
+        return qf_StrCopy(qf_formatBuffer);
+    }
+    char *error = vexa_ConvertMainSettingsInMemory(copy);
+    qf_CloseDoc(copy, 0);
+    FdkErrno = 0;
+    return error;
 }

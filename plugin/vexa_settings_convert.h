@@ -21,6 +21,15 @@ char *vexa_ConvertMainSettingsTo304(FdkObjectId doc, const char *originalPath, i
  * then path + ".BACKUP_(n)_before_<version>_conversion.fm" for n from 2 to 99; "" when all exist.
  * A new string. */
 char *vexa_UpgradeBackupPath(const char *path, const char *version);
+/* 1 when the document has the current layout: BkgdColor is defined and every rule has one (an
+ * upgrade stopped after its 3.00 step leaves the definition without the rules' backgrounds). */
+int vexa_MainSettingsLayoutIsCurrent(FdkObjectId doc);
+/* Both upgrades of the document in memory only: no status window, no backup, nothing saved.
+ * "" or the error text of the first that failed (a new string). */
+char *vexa_ConvertMainSettingsInMemory(FdkObjectId doc);
+/* Whether the file converts: both upgrades run on an independent invisible copy of it, which is
+ * then closed unsaved, so nothing open and nothing on disk changes. "" or the error text. */
+char *vexa_TryMainSettingsUpgrade(const char *path);
 
 FDK_END_DECLS
 

@@ -14,10 +14,12 @@
 #include "../doclib/qf_open_save.h"
 #include "../doclib/qf_ranges.h"
 #include "../doclib/qf_session_docs.h"
+#include "../doclib/qf_walk.h"
 #include "../editors/vexa_editors.h"
 #include "../foundation/qf_format_buffer.h"
 #include "../foundation/qf_lists.h"
 #include "../foundation/qf_strings.h"
+#include "../foundation/qf_system.h"
 #include "../host/fdk.h"
 #include "vexa_main_settings.h"
 #include "vexa_messages.h"
@@ -79,17 +81,26 @@ void closeIfMine(Opened &o) {
     o = Opened{};
 }
 
-// Saves the settings under the master's path, then over the local copy; reports a failure.
-bool saveBoth(FdkObjectId doc) {
-    for (const char *path : {orEmpty(vexa_mainSettingsPath), orEmpty(vexa_localCopyPath)}) {
-        FdkErrno = 0;
-        if (!qf_SaveDoc(doc, path)) {
-            FdkErrno = 0;
-            showWith(kSaveFailed, path);
-            return false;
-        }
+// What saveBoth wrote.
+enum Saved { kNothingSaved, kMasterSaved, kBothSaved };
+
+// Saves the settings under the master's path, then copies the saved file over the local copy;
+// reports a failure. The document stays under the master's path: saved as the local copy, a
+// master the user has open would move there, and the user's next Save would miss the master.
+Saved saveBoth(FdkObjectId doc) {
+    const char *master = orEmpty(vexa_mainSettingsPath), *local = orEmpty(vexa_localCopyPath);
+    FdkErrno = 0;
+    bool ok = qf_SaveDoc(doc, master) != 0;
+    FdkErrno = 0;
+    if (!ok) {
+        showWith(kSaveFailed, master);
+        return kNothingSaved;
     }
-    return true;
+    if (*local && !qf_StrIEqual(local, master) && !qf_CopyFile(master, local)) {
+        showWith(kSaveFailed, local);
+        return kMasterSaved;
+    }
+    return kBothSaved;
 }
 
 // ---- building elements of the current layout
@@ -97,7 +108,17 @@ bool saveBoth(FdkObjectId doc) {
 struct Builder {
     FdkObjectId doc = 0;
     bool ok = true;
+    std::vector<FdkObjectId> made; // every element appended, in order
 };
+
+// Removes what the builder appended, the latest first: a main settings document the user has
+// open is left as it was when nothing could be saved.
+void undo(Builder &b) {
+    for (auto it = b.made.rbegin(); it != b.made.rend(); ++it)
+        qf_DeleteElement(b.doc, *it);
+    b.made.clear();
+    FdkErrno = 0;
+}
 
 // A new last child of the parent holding the text; 0 (and the builder failed) when refused.
 FdkObjectId append(Builder &b, FdkObjectId parent, const char *tag, const char *text = nullptr) {
@@ -109,6 +130,8 @@ FdkObjectId append(Builder &b, FdkObjectId parent, const char *tag, const char *
         qf_SetElementText(b.doc, e, text, QF_LOC_CONTENT);
     FdkErrno = 0;
     b.ok = e != 0;
+    if (e)
+        b.made.push_back(e);
     return e;
 }
 
@@ -238,14 +261,35 @@ FdkObjectId appendScheme(Builder &b, FdkObjectId container, const std::string &n
     return scheme;
 }
 
+// A name the scheme can be chosen by: schemes are found by their name, so an empty one, one holding
+// both quote kinds (which no lookup can quote) or one already taken in the section would leave
+// the migrated scheme out of reach. Such a name becomes "Migrated scheme", loses its double
+// quotes to single ones, and takes " (2)", " (3)"... until it is free.
+std::string reachableName(std::string name, std::set<std::string> &taken) {
+    if (name.empty())
+        name = "Migrated scheme";
+    char *literal = vexa_XPathLiteral(name.c_str());
+    if (!literal)
+        for (char &c : name)
+            if (c == '"')
+                c = '\'';
+    qf_StrFree(&literal);
+    std::string free = name;
+    for (unsigned n = 2; taken.count(free); ++n)
+        free = name + " (" + std::to_string(n) + ")";
+    taken.insert(free);
+    return free;
+}
+
 // The schemes of one source section (its children of the scheme tag) into the container; the
 // number migrated.
 unsigned migrateSection(Builder &b, FdkObjectId source, const char *section, const char *schemeTag,
                         FdkObjectId container, bool coloring) {
     FdkObjectId from = firstOfTag(source, section);
     unsigned count = 0;
+    std::set<std::string> taken;
     for (FdkObjectId s : children(source, from, schemeTag)) {
-        FdkObjectId scheme = appendScheme(b, container, attrValue(source, s, "SchemeName"));
+        FdkObjectId scheme = appendScheme(b, container, reachableName(attrValue(source, s, "SchemeName"), taken));
         if (!coloring) {
             appendSourceAttributes(b, source, s, scheme);
         } else {
@@ -353,12 +397,15 @@ void vexa_MigratePredecessorSettings(void) {
     }
     if (b.ok && withList)
         counts[3] = mergeAttributeList(b, source);
-    // Nothing is saved after a failed step; the document is released with its changes dropped.
-    bool saved = b.ok && saveBoth(b.doc);
+    // Nothing is saved after a failed step, and what was added is taken out again when the
+    // master was not written (the document may be the user's, which the release leaves open).
+    Saved saved = b.ok ? saveBoth(b.doc) : kNothingSaved;
+    if (saved == kNothingSaved)
+        undo(b);
     vexa_ReleaseMainSettingsDoc();
     if (!b.ok) {
         vexa_ShowMessage(kUnknownError);
-    } else if (saved) {
+    } else if (saved == kBothSaved) {
         FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, kPredecessorDone, counts[0], counts[1], counts[2],
                    counts[3]);
         char *text = qf_StrCopy(qf_formatBuffer);
@@ -404,11 +451,7 @@ void vexa_MigrateLegacyMainSettings(void) {
     // A file of the layout before 3.00 is brought to the current layout first, in memory only,
     // so that the schemes it brings are the ones the loaders and editors read.
     FdkObjectId oldDoc = old.doc;
-    char *error = vexa_ConvertMainSettingsTo300(oldDoc, "", 0, 0, &oldDoc);
-    if (qf_StrIsEmpty(error)) {
-        qf_StrFree(&error);
-        error = vexa_ConvertMainSettingsTo304(oldDoc, "", 0, 0, &oldDoc);
-    }
+    char *error = vexa_ConvertMainSettingsInMemory(oldDoc);
     bool converted = qf_StrIsEmpty(error);
     qf_StrFree(&error);
     FdkObjectId oldTree = converted ? firstOfTag(oldDoc, "SchemeCategories") : 0;
@@ -436,7 +479,7 @@ void vexa_MigrateLegacyMainSettings(void) {
     ok = ok && qf_SelectElementRange(current.doc, currentTree, QF_LOC_WHOLE) && FdkErrno == 0;
     ok = ok && FdkPasteClipboard(current.doc, 0) == 0 && FdkErrno == 0;
     FdkErrno = 0;
-    bool saved = ok && saveBoth(current.doc);
+    bool saved = ok && saveBoth(current.doc) == kBothSaved;
     closeIfMine(old);
     // A document the user had open keeps what was pasted when it was saved; after a failure its
     // changes are the user's to keep or drop.

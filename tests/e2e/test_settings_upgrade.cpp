@@ -91,6 +91,43 @@ TEST_F(SettingsUpgradeE2e, AnUpgradeThatFailsLeavesTheMasterAsItWas) {
     EXPECT_EQ(readNativeFile(backup("3.00")), text);
 }
 
+TEST_F(SettingsUpgradeE2e, AFailedUpgradeOfAMasterTheUserHasOpenLeavesTheOpenDocumentAsItWas) {
+    // The user declined at start-up, opened the damaged master and then chose an editor: the
+    // upgrade fails, and what the user's Save then writes is the master as it was.
+    std::string text = fixture("pre300_main_settings.fm");
+    size_t from = text.find("<element tag=\"ColorList\">");
+    ASSERT_NE(from, std::string::npos);
+    text.erase(from, text.find("</element>", from) + 10 - from);
+    writeMaster(text);
+    HostRun r = run("alert no\nopen " + hostPath(master()) + "\nalert yes\ncommand VEXA_Cmd_ColorListEdit\n" +
+                    "save VEXA_MainSettings.fm\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Couldn't find the <ColorList> element!"), std::string::npos) << r.out;
+    std::string saved = readNativeFile(master());
+    EXPECT_EQ(saved.find("<definition tag=\"Color\""), std::string::npos) << saved;
+    EXPECT_EQ(count(saved, "<attr name=\"Values\">"), count(text, "<attr name=\"Values\">"));
+    EXPECT_EQ(count(saved, "<element tag="), count(text, "<element tag="));
+    EXPECT_FALSE(fs::exists(backup("3.00"))) << "nothing was written";
+}
+
+TEST_F(SettingsUpgradeE2e, AnUpgradeStoppedBeforeTheBackgroundsIsFinishedAtTheNextStart) {
+    // The 3.00 step was saved, the 3.04 step was not (its backup or save failed): the background
+    // colour is defined, but no rule has one, so no background chosen in the editor could be kept.
+    std::string text = fixture("v300_main_settings.fm");
+    replace(text, "    <definition tag=\"Style\"",
+            "    <definition tag=\"BkgdColor\" type=\"1\" general-rule=\"&lt;TEXT&gt;\" />\n    <definition tag=\"Style\"");
+    writeMaster(text);
+    HostRun r = run("alert yes\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("...uses an older layout and must be converted"), std::string::npos) << r.out;
+    std::string saved = readNativeFile(master());
+    EXPECT_EQ(count(saved, "<element tag=\"BkgdColor\""), count(saved, "<element tag=\"RuleSettings\""));
+    EXPECT_EQ(count(saved, "<element tag=\"BkgdColor\""), 3u);
+    EXPECT_EQ(readNativeFile(backup("3.04")), text);
+    HostRun next = run("menus\n");
+    EXPECT_EQ(next.out.find("older layout"), std::string::npos) << next.out;
+}
+
 TEST_F(SettingsUpgradeE2e, Command24BringsTheLegacyClassicSchemesIn) {
     writeMaster(readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_MainSettings_LocalCopy.fm"));
     std::ofstream(base / "docs" / "legacy.fm", std::ios::binary) << fixture("legacy_1x_main_settings.fm");
@@ -104,6 +141,20 @@ TEST_F(SettingsUpgradeE2e, Command24BringsTheLegacyClassicSchemesIn) {
     EXPECT_EQ(count(saved, "<element tag=\"BkgdColor\""), 2u + 2u); // the legacy rules and the XPath ones
     EXPECT_EQ(readNativeFile(localCopy()), saved);
     EXPECT_EQ(readNativeFile(base / "docs" / "legacy.fm"), fixture("legacy_1x_main_settings.fm"));
+}
+
+TEST_F(SettingsUpgradeE2e, AMasterTheUserHasOpenStaysTheMasterAfterCommand24) {
+    // The migration saves the user's open master and refreshes the local copy; the user's window
+    // is still the master, so the user's next Save goes there.
+    writeMaster(readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_MainSettings_LocalCopy.fm"));
+    std::ofstream(base / "docs" / "legacy.fm", std::ios::binary) << fixture("legacy_1x_main_settings.fm");
+    HostRun r = run("open " + hostPath(master()) + "\nalert yes\nfile " + doc("legacy.fm") +
+                    "\nalert yes\ncommand 24\nsave VEXA_MainSettings.fm\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("document VEXA_MainSettings.fm saved as " + master().string()), std::string::npos) << r.out;
+    std::string saved = readNativeFile(master());
+    EXPECT_NE(saved.find("t=\"Legacy manuals\""), std::string::npos);
+    EXPECT_EQ(readNativeFile(localCopy()), saved);
 }
 
 TEST_F(SettingsUpgradeE2e, Command18TwiceMakesTwoPredecessorCategories) {
@@ -120,6 +171,24 @@ TEST_F(SettingsUpgradeE2e, Command18TwiceMakesTwoPredecessorCategories) {
     EXPECT_EQ(count(saved, "t=\"2  &lt;from EDD"), 2u);
     EXPECT_EQ(saved.find("<attr "), std::string::npos) << "written in the current layout";
     EXPECT_EQ(readNativeFile(localCopy()), saved);
+}
+
+TEST_F(SettingsUpgradeE2e, PredecessorSchemesWithOddNamesStayReachable) {
+    // Two filter schemes of one name holding both quote kinds and a validation scheme without a
+    // name: each gets a name it can be found by.
+    writeMaster(readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_MainSettings_LocalCopy.fm"));
+    std::string source = fixture("predecessor_master_settings.fm");
+    for (const char *from : {"v=\"Print\"", "v=\"Web\""})
+        replace(source, from, "v=\"O&apos;Brien &quot;\xC3\x9C&quot;\"");
+    replace(source, "v=\"Allowed\"", "v=\"\"");
+    std::ofstream(base / "docs" / "master_settings.fm", std::ios::binary) << source;
+    HostRun r = run("open " + doc("master_settings.fm") + "\nalert yes\nalert yes\nalert yes\ncommand 18\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::string saved = readNativeFile(master());
+    EXPECT_NE(saved.find("t=\"O'Brien '\xC3\x9C'\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("t=\"O'Brien '\xC3\x9C' (2)\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("t=\"Migrated scheme\""), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("&quot;"), std::string::npos) << saved;
 }
 
 } // namespace

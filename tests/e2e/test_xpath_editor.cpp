@@ -81,12 +81,12 @@ TEST_F(XPathEditing, TheTesterSelectsWhatBothExpressionsOfARuleSelect) {
 }
 
 TEST_F(XPathEditing, CommandTwentyNineMakesTheShippedLanguageFileAndThirtyKeepsIt) {
-    HostRun made = run("alert yes\ncommand 29\nsave QF_TranslationFileTemplate.fm " + out("made.fm") + "\n");
+    HostRun made = run("alert yes\ncommand 29\nsave VEXA_New_Dialog_Strings.fm " + out("made.fm") + "\n");
     ASSERT_EQ(made.status, 0) << made.out;
     std::string shipped = readNativeFile(kResources / "VEXA_Strings_Dialogs_English.fm");
     EXPECT_EQ(readNativeFile(base / "out" / "made.fm"), shipped)
         << "resources/VEXA_Strings_Dialogs_English.fm is not what command 29 makes now; make it again with\n"
-           "  vexa-host -e 'alert yes' -e 'command 29' -e 'save QF_TranslationFileTemplate.fm "
+           "  vexa-host -e 'alert yes' -e 'command 29' -e 'save VEXA_New_Dialog_Strings.fm "
            "resources/VEXA_Strings_Dialogs_English.fm'";
     EXPECT_NE(made.out.find("\nTotal unmatched existing strings: 0"), std::string::npos) << made.out;
 
@@ -106,6 +106,27 @@ TEST_F(XPathEditing, CommandTwentyNineMakesTheShippedLanguageFileAndThirtyKeepsI
         << "the missing key is added at the end of its table";
     EXPECT_EQ(readNativeFile(base / "out" / "twice.fm"), once);
     EXPECT_NE(updated.out.find("\nTotal unmatched existing strings: 1"), std::string::npos) << updated.out;
+}
+
+TEST_F(XPathEditing, SavingANewLanguageFileLeavesTheTemplateForTheNextOne) {
+    // The user saves each new file with a plain Save: it lands under a name of its own, never over
+    // the template, so the second file starts from the template again.
+    std::string templ = readNativeFile(kResources / "QF_TranslationFileTemplate.fm");
+    HostRun r = run("alert yes\ncommand 29\nsave VEXA_New_Dialog_Strings.fm\nalert yes\ncommand 29\n"
+                    "save VEXA_New_Dialog_Strings_2.fm\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(readNativeFile(base / "client" / "QF_TranslationFileTemplate.fm"), templ);
+    std::string shipped = readNativeFile(kResources / "VEXA_Strings_Dialogs_English.fm");
+    fs::path folder;
+    for (const auto &e : fs::recursive_directory_iterator(base / "appdata"))
+        if (e.path().filename() == "VEXA_Local_Settings.txt")
+            folder = e.path().parent_path();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(readNativeFile(folder / "VEXA_New_Dialog_Strings.fm"), shipped);
+    EXPECT_EQ(readNativeFile(folder / "VEXA_New_Dialog_Strings_2.fm"), shipped);
+    size_t first = r.out.find("\nTotal unmatched existing strings: 0");
+    ASSERT_NE(first, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nTotal unmatched existing strings: 0", first + 1), std::string::npos) << r.out;
 }
 
 TEST_F(XPathEditing, InGermanTheEditorIsTranslatedAndNoLanguageFileIsMade) {

@@ -324,4 +324,31 @@ TEST_F(Migration, PredecessorMigrationRefusesAndAFailedSaveIsReported) {
     FdkClose(source, 1);
 }
 
+TEST_F(Migration, APredecessorMigrationThatFailsLeavesTheUsersOpenMasterAsItWas) {
+    // The user has the master open; a step or the save fails: nothing of the migration stays in
+    // the user's window, so a second run (or the user's Save) starts from the master as it was.
+    FdkObjectId open = docs::open(master);
+    ASSERT_NE(open, 0u);
+    std::vector<std::string> categories = texts(open, "//SchemeCategory/CategorySettings/Name");
+    std::vector<std::string> library = texts(open, "//AttributeList//Value");
+    FdkObjectId source = docs::open(writeDoc("master_settings.fm", fixture("predecessor_master_settings.fm")));
+    struct Case {
+        const char *op;
+        uint64_t nth;
+        const char *message;
+    } cases[] = {{"FdkNewElement", 30, "An unknown error occurred."}, {"FdkSave", 1, "could not be saved to:"}};
+    for (const Case &c : cases) {
+        emu::injectFailure(c.op, c.nth, FDK_E_FILE_IO);
+        emu::answerAlerts({true, true, true});
+        vexa_MigratePredecessorSettings();
+        emu::clearFailures();
+        EXPECT_TRUE(lastAlertHas(c.message)) << c.op << ": " << emu::alerts().back().text;
+        EXPECT_TRUE(isOpen(master)) << c.op;
+        EXPECT_EQ(texts(open, "//SchemeCategory/CategorySettings/Name"), categories) << c.op;
+        EXPECT_EQ(texts(open, "//AttributeList//Value"), library) << c.op;
+    }
+    FdkClose(source, 1);
+    FdkClose(open, 1);
+}
+
 } // namespace
