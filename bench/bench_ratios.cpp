@@ -16,6 +16,7 @@ struct Timing {
     std::vector<double> runs; // seconds per iteration
     double median = -1;       // from the aggregate, when repeated
     bool failed = false;
+    std::map<std::string, double> counters; // of the median, else of the last run
 };
 
 // Records each benchmark's time while the console reporter prints as usual.
@@ -37,10 +38,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
             }
             double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "median")
+                if (run.aggregate_name == "median") {
                     t.median = seconds;
+                    for (const auto &c : run.counters)
+                        t.counters[c.first] = c.second.value;
+                }
             } else {
                 t.runs.push_back(seconds);
+                if (t.median < 0)
+                    for (const auto &c : run.counters)
+                        t.counters[c.first] = c.second.value;
             }
         }
     }
@@ -59,6 +66,15 @@ double timeOf(const std::map<std::string, Timing> &timings, const std::string &n
     std::vector<double> runs = t.runs;
     std::sort(runs.begin(), runs.end());
     return runs[runs.size() / 2];
+}
+
+// The benchmark's counter, or -1.
+double counterOf(const std::map<std::string, Timing> &timings, const std::string &name, const std::string &counter) {
+    auto it = timings.find(name);
+    if (it == timings.end() || it->second.failed)
+        return -1;
+    auto c = it->second.counters.find(counter);
+    return c == it->second.counters.end() ? -1 : c->second;
 }
 
 // Splits "NAME/SIZE" into NAME and SIZE; false when the name does not end in a size.
@@ -82,14 +98,17 @@ void printRatios(const RatioReporter &r, const std::vector<Pairing> &pairings) {
             if (name.compare(0, p.subject.size(), p.subject) != 0)
                 continue;
             std::string rest = name.substr(p.subject.size());
-            double subject = timeOf(r.timings, name), anchor = timeOf(r.timings, p.anchor + rest);
+            double subject = p.counter.empty() ? timeOf(r.timings, name) : counterOf(r.timings, name, p.counter);
+            double anchor = p.counter.empty() ? timeOf(r.timings, p.anchor + rest)
+                                              : counterOf(r.timings, p.anchor + rest, p.counter);
             if (subject < 0 || anchor <= 0)
                 continue;
             if (!header) {
-                std::printf("\nRatios (subject time / anchor time):\n");
+                std::printf("\nRatios (subject time / anchor time, or of the counter named):\n");
                 header = true;
             }
-            std::printf("  %-60s %8.2fx  %s\n", name.c_str(), subject / anchor, p.anchor.c_str());
+            std::printf("  %-60s %8.2fx  %s%s\n", name.c_str(), subject / anchor, p.anchor.c_str(),
+                        p.counter.empty() ? "" : (" (" + p.counter + ")").c_str());
         }
     }
     // Growth of the time per element with the size.

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <malloc.h>
 #include <string>
 
 #include <libxml/parser.h>
@@ -146,10 +147,64 @@ void libxml2Parse(benchmark::State &state) {
     }
 }
 
+// Heap bytes in use now (the C library's count, which every allocator here goes through).
+double heapInUse() { return static_cast<double>(mallinfo2().uordblks); }
+
+// The heap a document holds once open, per element: "bytes_per_element". The generated text
+// is made before the first reading and is not counted.
+template <class Open, class Close> void memoryOf(benchmark::State &state, Open open, Close close) {
+    std::string xml = bench::generateXml(state.range(0));
+    long elements = 0;
+    bench::openGenerated(state.range(0), &elements); // the count alone
+    emu::resetSession();
+    malloc_trim(0);
+    double bytes = 0;
+    for (auto _ : state) {
+        double before = heapInUse();
+        void *held = open(xml);
+        bytes = heapInUse() - before;
+        state.PauseTiming();
+        close(held);
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_element"] = bytes / static_cast<double>(elements);
+}
+
+void hostMemory(benchmark::State &state) {
+    memoryOf(
+        state,
+        [](const std::string &xml) -> void * {
+            emu::resetSession();
+            return reinterpret_cast<void *>(static_cast<uintptr_t>(emu::openFromText(xml, "", nullptr, false)));
+        },
+        [](void *) { emu::resetSession(); });
+}
+
+void pugixmlMemory(benchmark::State &state) {
+    memoryOf(
+        state,
+        [](const std::string &xml) -> void * {
+            auto *doc = new pugi::xml_document;
+            doc->load_buffer(xml.data(), xml.size());
+            return doc;
+        },
+        [](void *doc) { delete static_cast<pugi::xml_document *>(doc); });
+}
+
+void libxml2Memory(benchmark::State &state) {
+    memoryOf(
+        state,
+        [](const std::string &xml) -> void * {
+            return xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "bench.xml", nullptr, XML_PARSE_HUGE);
+        },
+        [](void *doc) { xmlFreeDoc(static_cast<xmlDocPtr>(doc)); });
+}
+
 } // namespace
 
 // Names: "walk emulated host/SIZE", "walk pugixml/SIZE", "walk libxml2/SIZE", "open emulated
-// host/SIZE", "open pugixml/SIZE", "open libxml2/SIZE".
+// host/SIZE", "open pugixml/SIZE", "open libxml2/SIZE", "memory emulated host/SIZE", "memory pugixml/SIZE", "memory
+// libxml2/SIZE" (their counter bytes_per_element is the figure; the time is the open's).
 int main(int argc, char **argv) {
     struct Entry {
         const char *name;
@@ -157,11 +212,15 @@ int main(int argc, char **argv) {
     };
     for (Entry e : {Entry{"walk emulated host", fullWalk}, Entry{"walk pugixml", pugixmlWalk},
                     Entry{"walk libxml2", libxml2Walk}, Entry{"open emulated host", openInHost},
-                    Entry{"open pugixml", pugixmlParse}, Entry{"open libxml2", libxml2Parse}})
+                    Entry{"open pugixml", pugixmlParse}, Entry{"open libxml2", libxml2Parse},
+                    Entry{"memory emulated host", hostMemory}, Entry{"memory pugixml", pugixmlMemory},
+                    Entry{"memory libxml2", libxml2Memory}})
         benchmark::RegisterBenchmark(e.name, e.run)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
     int code = bench::runWithRatios(argc, argv,
                                     {{"walk emulated host", "walk pugixml"}, {"walk emulated host", "walk libxml2"},
-                                     {"open emulated host", "open pugixml"}, {"open emulated host", "open libxml2"}});
+                                     {"open emulated host", "open pugixml"}, {"open emulated host", "open libxml2"},
+                                     {"memory emulated host", "memory libxml2", "bytes_per_element"},
+                                     {"memory emulated host", "memory pugixml", "bytes_per_element"}});
     xmlCleanupParser();
     return code;
 }

@@ -1,5 +1,6 @@
 // The coloring engine: the coloring commands, documents, books and element trees, the rule
 // choice, the formats set over an element's text, and uncoloring.
+#include <cctype>
 #include "vexa_coloring.h"
 
 #include <string.h>
@@ -44,11 +45,25 @@ int debugAsking = 1;
 
 int noScheme(void) { return !vexa_activeColoringScheme || qf_StrEqual(vexa_activeColoringScheme, "<none>"); }
 
-int sameText(const char *a, const char *b) { return vexa_colorIgnoreCase ? qf_StrIEqual(a, b) : qf_StrEqual(a, b); }
+// Whether text is value (in any case with ignoreCase). Texts that differ in their first byte
+// differ, in any case too when the value starts with an ASCII character other than a letter
+// ("<no value>"): most texts are told apart there, without a full comparison.
+int textIs(const char *text, const char *value, int ignoreCase) {
+    text = text ? text : "";
+    value = value ? value : "";
+    unsigned char lead = static_cast<unsigned char>(value[0]);
+    unsigned char folded = static_cast<unsigned char>(lead | 0x20);
+    bool leadDecides = !ignoreCase || (lead < 0x80 && !(folded >= 'a' && folded <= 'z'));
+    if (leadDecides && text[0] != value[0])
+        return 0;
+    return ignoreCase ? qf_StrIEqual(text, value) : qf_StrEqual(text, value);
+}
+
+int sameText(const char *a, const char *b) { return textIs(a, b, vexa_colorIgnoreCase); }
 
 int listHas(const FdkStrings *list, const char *value, int ignoreCase) {
     for (uint32_t i = 0; list && list->val && i < list->len; i++)
-        if (ignoreCase ? qf_StrIEqual(list->val[i], value) : qf_StrEqual(list->val[i], value))
+        if (textIs(list->val[i], value, ignoreCase))
             return 1;
     return 0;
 }
@@ -499,7 +514,7 @@ int vexa_ClassicRuleMatches(FdkObjectId doc, FdkObjectId element, int rule, cons
                 int anyPresent = 0, anyAbsent = 0;
                 for (uint32_t v = 0; want.values.val && v < want.values.len; v++) {
                     const char *accepted = want.values.val[v];
-                    if (qf_StrIEqual(accepted, kNoValue) || listHas(values, accepted, vexa_colorIgnoreCase))
+                    if (textIs(accepted, kNoValue, 1) || listHas(values, accepted, vexa_colorIgnoreCase))
                         anyPresent = 1;
                     else
                         anyAbsent = 1;

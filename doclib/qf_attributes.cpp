@@ -170,10 +170,20 @@ int qf_GetAttrValueByIndex(FdkObjectId docId, FdkObjectId elemId, int position, 
 
 FdkStrings qf_GetAttrValues(FdkObjectId docId, FdkObjectId elemId, const char *name, int position,
                             int splitOnSpaces, int useDefaults) {
-    FdkStrings result{0, nullptr};
     if (!docId || !elemId)
-        return result;
+        return FdkStrings{0, nullptr};
     FdkAttributes list = FdkGetAttributes(docId, elemId);
+    FdkStrings result = qf_GetAttrValuesFrom(&list, docId, elemId, name, position, splitOnSpaces, useDefaults);
+    FdkFreeAttributes(&list);
+    return result;
+}
+
+FdkStrings qf_GetAttrValuesFrom(const FdkAttributes *attrs, FdkObjectId docId, FdkObjectId elemId, const char *name,
+                                int position, int splitOnSpaces, int useDefaults) {
+    FdkStrings result{0, nullptr};
+    if (!docId || !elemId || !attrs)
+        return result;
+    const FdkAttributes &list = *attrs;
     if (position < 0)
         position = lastIndexOf(list, name, 1);
     if (position >= 0 && position < listLen(list)) {
@@ -196,7 +206,6 @@ FdkStrings qf_GetAttrValues(FdkObjectId docId, FdkObjectId elemId, const char *n
             FdkFreeAttributeDefs(&defs);
         }
     }
-    FdkFreeAttributes(&list);
     return result;
 }
 

@@ -28,6 +28,9 @@ int qf_GetAttrValue(FdkObjectId docId, FdkObjectId elemId, const char *name, cha
 int qf_GetAttrValueByIndex(FdkObjectId docId, FdkObjectId elemId, int position, char **out);
 FdkStrings qf_GetAttrValues(FdkObjectId docId, FdkObjectId elemId, const char *name, int position,
                             int splitOnSpaces, int useDefaults);
+/* The same from the element's attribute list as already read (FdkGetAttributes). */
+FdkStrings qf_GetAttrValuesFrom(const FdkAttributes *list, FdkObjectId docId, FdkObjectId elemId, const char *name,
+                                int position, int splitOnSpaces, int useDefaults);
 int qf_GetAttrType(FdkObjectId docId, FdkObjectId elemId, int position, const char *name);
 int qf_FindAttrDefByType(FdkObjectId docId, FdkObjectId elemId, int type);
 /* qf_StrToBool of an attribute's value (by name, else by position), or with no name and a

@@ -1,6 +1,7 @@
 // Heap strings.
 #include "qf_strings.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -379,9 +380,15 @@ int qf_StrIsInteger(const char *text) {
         return 0;
     while (*rest == '0')
         rest++;
-    char printed[16];
-    std::snprintf(printed, sizeof printed, "%d", FdkAtoi(rest));
-    return std::strcmp(printed, rest) == 0;
+    // What is left prints back as itself: one to ten digits, at most the largest integer.
+    int64_t value = 0;
+    int digits = 0;
+    for (const char *p = rest; *p; p++, digits++) {
+        if (*p < '0' || *p > '9' || digits == 10)
+            return 0;
+        value = value * 10 + (*p - '0');
+    }
+    return digits > 0 && value <= INT32_MAX;
 }
 
 int qf_StrToBool(const char *text, int defaultValue) {

@@ -2,7 +2,7 @@
 #include "xpath_entry.h"
 
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "../doclib/qf_attributes.h"
 #include "../doclib/qf_elements.h"
@@ -12,6 +12,7 @@
 #include "../foundation/qf_lists.h"
 #include "../foundation/qf_strings.h"
 #include "../host/fdk.h"
+#include "xpath_match_set.h"
 
 namespace {
 
@@ -41,15 +42,20 @@ void showTooBroad(int sequence) {
     xpath_ShowEngineMessage(qf_formatBuffer);
 }
 
-struct MatchKey {
-    int node, attr, doc;
-    bool operator==(const MatchKey &o) const { return node == o.node && attr == o.attr && doc == o.doc; }
+struct Found {
+    int32_t node, attr, doc;
 };
-struct MatchKeyHash {
-    size_t operator()(const MatchKey &k) const {
-        return std::hash<long long>()((static_cast<long long>(k.node) << 32) ^ k.doc ^ (static_cast<long long>(k.attr) << 20));
-    }
-};
+
+// One field of the matches as a list of the kit.
+FdkInts intList(const std::vector<Found> &found, int32_t Found::*field) {
+    FdkInts list{0, nullptr};
+    if (found.empty())
+        return list;
+    list.val = static_cast<int32_t *>(FdkAlloc(found.size() * sizeof(int32_t)));
+    for (const Found &f : found)
+        list.val[list.len++] = f.*field;
+    return list;
+}
 
 void replaceList(FdkInts *out, FdkInts *list) {
     if (out) {
@@ -86,7 +92,8 @@ int xpath_MatchAll(FdkObjectId doc, FdkObjectId context, int initialAttr, int se
                 qf_IntListPush(&flows, static_cast<int>(f));
         else
             qf_IntListPush(&flows, static_cast<int>(flowMode ? flowMode : FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW)));
-        std::unordered_set<MatchKey, MatchKeyHash> seen;
+        XPathMatchSet seen;
+        std::vector<Found> found;
         bool done = false;
         for (uint32_t i = 0; i < flows.len && !done; i++) {
             FdkObjectId flow = static_cast<FdkObjectId>(flows.val[i]);
@@ -101,18 +108,15 @@ int xpath_MatchAll(FdkObjectId doc, FdkObjectId context, int initialAttr, int se
                 FdkObjectId node = qf_FindNextNodeWithXpath(doc, sequence, context, flow, &matchDoc, &matchAttr);
                 if (!node)
                     break;
-                MatchKey key{static_cast<int>(node), matchAttr, static_cast<int>(matchDoc)};
-                if (!seen.insert(key).second)
+                if (!xpath_MatchSetAdd(seen, XPathMatchKey{node, matchAttr, matchDoc}))
                     continue;
-                qf_IntListPush(&foundNodes, key.node);
-                qf_IntListPush(&foundAttrs, key.attr);
-                qf_IntListPush(&foundDocs, key.doc);
+                found.push_back(Found{static_cast<int32_t>(node), matchAttr, static_cast<int32_t>(matchDoc)});
                 // The caller's limit caps the whole list, over every flow.
-                if (maxCount > 0 && static_cast<int>(foundNodes.len) >= maxCount) {
+                if (maxCount > 0 && static_cast<int>(found.size()) >= maxCount) {
                     done = true;
                     break;
                 }
-                if (static_cast<int>(foundNodes.len) == xpath_maxMatches) {
+                if (static_cast<int>(found.size()) == xpath_maxMatches) {
                     showTooBroad(sequence);
                     done = true;
                     break;
@@ -121,6 +125,9 @@ int xpath_MatchAll(FdkObjectId doc, FdkObjectId context, int initialAttr, int se
         }
         qf_IntListFree(&flows);
         xpath_RestoreWalk(saved);
+        foundNodes = intList(found, &Found::node);
+        foundAttrs = intList(found, &Found::attr);
+        foundDocs = intList(found, &Found::doc);
     }
     if (nodes) {
         replaceList(nodes, &foundNodes);

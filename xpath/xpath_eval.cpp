@@ -132,16 +132,53 @@ int countAlong(FdkObjectId doc, FdkObjectId from, FdkObjectId node, const char *
 struct TagCache {
     int holds = 0;
     std::unordered_map<uint64_t, std::string> names; // (doc << 32 | definition) -> tag
+    // The last definitions looked up, by their id's low bits (a document has few definitions).
+    struct Recent {
+        uint64_t key = 0;
+        const char *tag = nullptr;
+    };
+    Recent recent[64];
+    // The attributes of the element read last (an attribute step, then its predicate's value).
+    FdkObjectId attrsDoc = 0, attrsElement = 0;
+    FdkAttributes attrs{0, nullptr};
 };
 TagCache tagCache;
+
+void forgetTags() {
+    tagCache.names.clear();
+    for (TagCache::Recent &r : tagCache.recent)
+        r = TagCache::Recent{};
+    FdkFreeAttributes(&tagCache.attrs);
+    tagCache.attrs = FdkAttributes{0, nullptr};
+    tagCache.attrsDoc = tagCache.attrsElement = 0;
+}
+
+// The element's attributes from the cache while a query holds it (null otherwise: the caller
+// reads them itself).
+const FdkAttributes *heldAttributes(FdkObjectId doc, FdkObjectId element) {
+    if (!tagCache.holds || !doc)
+        return nullptr;
+    if (tagCache.attrsDoc != doc || tagCache.attrsElement != element) {
+        FdkFreeAttributes(&tagCache.attrs);
+        tagCache.attrs = FdkGetAttributes(doc, element);
+        tagCache.attrsDoc = doc;
+        tagCache.attrsElement = element;
+    }
+    return &tagCache.attrs;
+}
 
 // The tag of a definition of the document, from the cache; null when the host gave none (the
 // caller reads it the usual way then).
 const char *definitionTag(FdkObjectId doc, FdkObjectId def) {
     uint64_t key = static_cast<uint64_t>(doc) << 32 | def;
+    TagCache::Recent &recent = tagCache.recent[def % 64];
+    if (recent.tag && recent.key == key)
+        return recent.tag;
     auto it = tagCache.names.find(key);
-    if (it != tagCache.names.end())
+    if (it != tagCache.names.end()) {
+        recent = TagCache::Recent{key, it->second.c_str()};
         return it->second.c_str();
+    }
     FdkErrno = 0;
     char *name = FdkGetString(doc, def, FDK_P_NAME);
     if (!name || FdkErrno != 0) {
@@ -150,6 +187,7 @@ const char *definitionTag(FdkObjectId doc, FdkObjectId def) {
     }
     const char *tag = tagCache.names.emplace(key, name).first->second.c_str();
     FdkFreeString(name);
+    recent = TagCache::Recent{key, tag};
     return tag;
 }
 
@@ -209,6 +247,8 @@ FdkStrings operandValues(FdkObjectId doc, int node, int attr, int prop, const ch
         xpath_GetFmProperty(doc, static_cast<FdkObjectId>(node), attr, prop, &list);
     } else if (attr < 0) {
         appendOwned(&list, qf_GetElementText(doc, static_cast<FdkObjectId>(node), 1, xpath_textReadLimit, 0, 0));
+    } else if (const FdkAttributes *held = heldAttributes(doc, static_cast<FdkObjectId>(node))) {
+        list = qf_GetAttrValuesFrom(held, doc, static_cast<FdkObjectId>(node), nullptr, attr, 0, xpath_useAttrDefaults);
     } else {
         list = qf_GetAttrValues(doc, static_cast<FdkObjectId>(node), nullptr, attr, 0, xpath_useAttrDefaults);
     }
@@ -269,11 +309,13 @@ bool pairHolds(const char *a, const char *b, int op, int integersAllowed, int ca
 // ---- node test
 
 int xpath_TestNode(FdkObjectId doc, FdkObjectId node, const char *test) {
-    if (isAnyNode(test))
+    if (!test)
+        test = "";
+    if (test[0] == 'n' && std::strcmp(test, "node()") == 0)
         return 1;
     if (!isObject(node))
         return 0;
-    bool textTest = FdkStrCmp(test, "text()") == 0;
+    bool textTest = test[0] == 't' && std::strcmp(test, "text()") == 0;
     if (tagCache.holds && doc) {
         // A text node has no definition (and so no tag).
         FdkObjectId def = FdkGetId(doc, node, FDK_P_ELEM_DEF);
@@ -281,7 +323,7 @@ int xpath_TestNode(FdkObjectId doc, FdkObjectId node, const char *test) {
         if (tag) {
             if (textTest)
                 return tag[0] == 0;
-            return tag[0] != 0 && (isWild(test) || FdkStrCmp(tag, test) == 0);
+            return tag[0] != 0 && ((test[0] == '*' && test[1] == 0) || std::strcmp(tag, test) == 0);
         }
     }
     char *tag = qf_GetElementTag(doc, node, 0);
@@ -300,7 +342,7 @@ void xpath_HoldTagCache(int hold) {
         return;
     }
     if (tagCache.holds > 0 && --tagCache.holds == 0)
-        tagCache.names.clear();
+        forgetTags();
 }
 
 // ---- axes
@@ -432,7 +474,9 @@ FdkObjectId xpath_StepAttribute(FdkObjectId doc, FdkObjectId element, const char
     int from = attrIndex ? *attrIndex + 1 : 0;
     if (from < 0)
         from = 0;
-    FdkAttributes list = isObject(element) ? FdkGetAttributes(doc, element) : FdkAttributes{0, nullptr};
+    const FdkAttributes *held = isObject(element) ? heldAttributes(doc, element) : nullptr;
+    FdkAttributes own = held || !isObject(element) ? FdkAttributes{0, nullptr} : FdkGetAttributes(doc, element);
+    const FdkAttributes &list = held ? *held : own;
     bool any = isWild(test) || isAnyNode(test);
     int found = -1;
     for (int i = from; list.val && i < static_cast<int>(list.len); i++) {
@@ -441,7 +485,7 @@ FdkObjectId xpath_StepAttribute(FdkObjectId doc, FdkObjectId element, const char
             break;
         }
     }
-    FdkFreeAttributes(&list);
+    FdkFreeAttributes(&own);
     if (attrIndex)
         *attrIndex = found;
     return found >= 0 ? element : kNoNode;

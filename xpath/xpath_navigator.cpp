@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "../doclib/qf_elements.h"
@@ -19,6 +18,7 @@
 #include "../foundation/qf_strings.h"
 #include "../host/fdk.h"
 #include "xpath_eval.h"
+#include "xpath_match_set.h"
 #include "xpath_parser.h"
 
 namespace {
@@ -28,27 +28,18 @@ constexpr FdkObjectId kNoRoot = XPATH_NO_ROOT;
 
 // ---- the matches a sequence has returned since its reset, for an O(1) duplicate test. The
 // histories in the SEQUENCE record stay the record of what was returned; the index mirrors them.
-struct MatchKey {
-    uint32_t node;
-    int32_t attr;
-    uint32_t doc;
-    bool operator==(const MatchKey &o) const { return node == o.node && attr == o.attr && doc == o.doc; }
-};
-struct MatchKeyHash {
-    size_t operator()(const MatchKey &k) const {
-        uint64_t h = (static_cast<uint64_t>(k.node) << 32) ^ static_cast<uint32_t>(k.doc);
-        h ^= static_cast<uint64_t>(static_cast<uint32_t>(k.attr)) * 0x9E3779B97F4A7C15ull;
-        return std::hash<uint64_t>()(h);
-    }
-};
 struct HistoryIndex {
-    std::unordered_set<MatchKey, MatchKeyHash> seen;
+    XPathMatchSet seen;
     uint32_t covered = 0; // history entries mirrored in seen
 };
 std::unordered_map<int, HistoryIndex> historyIndexes;
 
 // Sequences with a navigator call in progress (a query nested inside it must not disturb it).
-std::unordered_map<int, int> activeWalks;
+// By sequence index: how many calls are in progress.
+std::vector<int> activeWalks;
+bool walkActive(int sequence) {
+    return sequence >= 0 && static_cast<size_t>(sequence) < activeWalks.size() && activeWalks[static_cast<size_t>(sequence)] > 0;
+}
 
 // The index of a sequence's histories, brought up to date with them first.
 HistoryIndex &historyOf(int sequence) {
@@ -56,7 +47,7 @@ HistoryIndex &historyOf(int sequence) {
     XPathRecord *s = xpath_Rec(sequence);
     uint32_t len = s ? s->matchNodes.len : 0;
     if (h.covered > len) {
-        h.seen.clear();
+        xpath_MatchSetClear(h.seen);
         h.covered = 0;
     }
     // Entry 0 of each history is the placeholder the reset leaves.
@@ -64,9 +55,9 @@ HistoryIndex &historyOf(int sequence) {
         if (i == 0) {
             continue;
         }
-        h.seen.insert(MatchKey{static_cast<uint32_t>(s->matchNodes.val[i]),
-                               i < s->matchAttrs.len ? s->matchAttrs.val[i] : -1,
-                               i < s->matchDocs.len ? static_cast<uint32_t>(s->matchDocs.val[i]) : 0});
+        xpath_MatchSetAdd(h.seen, XPathMatchKey{static_cast<uint32_t>(s->matchNodes.val[i]),
+                                                i < s->matchAttrs.len ? s->matchAttrs.val[i] : -1,
+                                                i < s->matchDocs.len ? static_cast<uint32_t>(s->matchDocs.val[i]) : 0});
     }
     h.covered = len;
     return h;
@@ -322,8 +313,8 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how) {
                     r.resultAttr = l.attrIndex;
                     r.resultDoc = l.docId;
                     if (r.parent == sequence) {
-                        MatchKey key{r.resultNode, r.resultAttr, r.resultDoc};
-                        if (historyOf(sequence).seen.count(key) || r.resultNode <= 499) {
+                        XPathMatchKey key{r.resultNode, r.resultAttr, r.resultDoc};
+                        if (r.resultNode <= 499 || xpath_MatchSetHas(historyOf(sequence).seen, key)) {
                             // Returned before (or no element): look on for the next node.
                             uint64_t state = walkState(rec);
                             duplicates = state == lastDuplicateState ? duplicates + 1 : 0;
@@ -571,7 +562,7 @@ XPathSavedWalk *xpath_SaveWalkIfBusy(int sequence) {
         return nullptr;
     XPathRecord *paths = xpath_Rec(R(sequence).firstChild);
     bool midWalk = paths && paths->resultNode != XPATH_NOT_STARTED && paths->resultNode != kNoNode;
-    if (!midWalk && !activeWalks.count(sequence))
+    if (!midWalk && !walkActive(sequence))
         return nullptr;
     XPathSavedWalk *saved = new XPathSavedWalk{sequence, {}, historyOf(sequence)};
     saved->records.emplace_back(sequence, copyRecord(R(sequence)));
@@ -663,12 +654,13 @@ FdkObjectId qf_FindNextNodeWithXpath(FdkObjectId doc, int sequence, FdkObjectId 
     int32_t savedMove = qf_walkLastMove, savedEnabled = qf_walkEnabled;
     qf_walkLastMove = QF_MOVE_DOWN;
     qf_walkEnabled = 1;
-    activeWalks[sequence]++;
+    if (static_cast<size_t>(sequence) >= activeWalks.size())
+        activeWalks.resize(static_cast<size_t>(sequence) + 1, 0);
+    activeWalks[static_cast<size_t>(sequence)]++;
     xpath_HoldTagCache(1);
     int arrived = walkRecords(sequence, w, start, how);
     xpath_HoldTagCache(0);
-    if (--activeWalks[sequence] == 0)
-        activeWalks.erase(sequence);
+    activeWalks[static_cast<size_t>(sequence)]--;
     qf_walkLastMove = savedMove;
     qf_walkEnabled = savedEnabled;
     if (!arrived)

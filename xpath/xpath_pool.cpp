@@ -90,6 +90,12 @@ int takeRecord(int type) {
     return index;
 }
 
+// Makes a record's text empty; an empty text stays as it is (resets run once per node tested).
+void clearText(char **text) {
+    if (!*text || **text)
+        qf_StrAssign(text, "");
+}
+
 void setHistories(XPathRecord *r) {
     qf_IntListInit(&r->matchNodes, 1, 1);
     qf_IntListInit(&r->matchAttrs, 1, 1);
@@ -386,13 +392,13 @@ void xpath_ResetRecord(int record, int restoreParameters) {
         r->rightNode = 0;
         r->rightAttr = -1;
         r->rightNumber = -1;
-        qf_StrAssign(&r->rightText, "");
+        clearText(&r->rightText);
         [[fallthrough]];
     case XPATH_TERM:
         r->leftNode = 0;
         r->leftAttr = -1;
         r->leftNumber = -1;
-        qf_StrAssign(&r->leftText, "");
+        clearText(&r->leftText);
         break;
     case XPATH_POSITION:
     case XPATH_LAST:

@@ -1,5 +1,7 @@
 // Host-call counters and failure injection.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -24,9 +26,19 @@ struct Failure {
 
 // Properties numbered below this are counted in a plain array per operation; others in a map.
 constexpr int kDenseProps = 4096;
-// Operations are found by the address of their name first (callers name them by literals), in a
-// small table that a different name at the same slot simply replaces.
+// Operations are found by the address of their name (callers name them by literals), in a small
+// table that a name at another address of the same slot simply replaces.
 constexpr size_t kByAddress = 512;
+
+// The name is op.
+inline bool sameName(const std::string &name, const char *op) {
+    size_t n = name.size();
+    const char *p = name.data();
+    for (size_t i = 0; i < n; i++)
+        if (op[i] != p[i])
+            return false;
+    return op[n] == 0;
+}
 
 struct Counters {
     std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> index; // op name -> slot
@@ -55,12 +67,19 @@ struct Counters {
         return s;
     }
 
-    // The slot of a name, through its address; the name is compared too, so a name at an
-    // address another name had before finds its own slot.
+    // The slot of a name, through its address: a literal's text never changes, so the address
+    // stands for the name (a debug build checks that it does).
     uint32_t slotOf(const char *op) {
         ByAddress &a = byAddress[(reinterpret_cast<uintptr_t>(op) >> 3) % kByAddress];
-        if (a.op == op && names[a.slot] == op)
+        if (a.op == op) {
+#ifndef NDEBUG
+            if (!sameName(names[a.slot], op)) {
+                std::fprintf(stderr, "emulated host: operation name \"%s\" changed in place (names must be literals)\n", op);
+                std::abort();
+            }
+#endif
             return a.slot;
+        }
         uint32_t s = slot(op);
         a.op = op;
         a.slot = s;
@@ -68,10 +87,15 @@ struct Counters {
     }
 };
 
-Counters &counters() {
+// Made on first use; the pointer (constant-initialised) spares each call the guard of a local
+// static.
+Counters *made = nullptr;
+Counters &makeCounters() {
     static Counters c;
+    made = &c;
     return c;
 }
+inline Counters &counters() { return made ? *made : makeCounters(); }
 
 uint64_t propKey(uint32_t slot, int prop) { return (static_cast<uint64_t>(slot) << 32) | static_cast<uint32_t>(prop); }
 

@@ -1,6 +1,7 @@
-// Where elements live: slabs of element-sized cells, handed out in order and reused after a
-// delete. Elements made one after another (a document read from its file) lie side by side, so
-// walking them touches memory in order instead of wherever the general heap put each one.
+// Where elements live: slabs of element-sized cells, handed out in order, reused after a delete
+// and given back once no element is left. Elements made one after another (a document read from
+// its file) lie side by side, so walking them touches memory in order instead of wherever the
+// general heap put each one.
 // Under AddressSanitizer each element gets a block of its own, so that a use after free is seen.
 #include <cstdlib>
 #include <memory>
@@ -34,8 +35,10 @@ struct ElementSlabs {
     std::vector<std::unique_ptr<Cell[]>> slabs;
     Cell *freeList = nullptr;
     size_t usedInLast = kCellsPerSlab;
+    size_t live = 0;
 
     void *take() {
+        live++;
         if (freeList) {
             Cell *c = freeList;
             freeList = c->nextFree;
@@ -51,6 +54,12 @@ struct ElementSlabs {
         Cell *c = static_cast<Cell *>(ptr);
         c->nextFree = freeList;
         freeList = c;
+        // The last element gone (a session reset, every document closed): the slabs go too.
+        if (--live == 0) {
+            slabs.clear();
+            freeList = nullptr;
+            usedInLast = kCellsPerSlab;
+        }
     }
 };
 

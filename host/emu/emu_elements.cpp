@@ -16,14 +16,19 @@ Element *E(Object *o) { return static_cast<Element *>(o); }
 
 FdkObjectId idOf(const Element *e) { return e ? e->id : 0; }
 
-PropRow elemId(int number, FdkObjectId (*get)(Element *)) {
-    return PropRow{number, PropType::Id,
-                   [get](Object *o, Value &v) {
-                       v.i = static_cast<int32_t>(get(E(o)));
-                       return 0;
-                   },
-                   nullptr};
+// A read-only integer or id of an element, also readable without a Value.
+PropRow elemWord(int number, PropType type, int32_t (*word)(Object *)) {
+    PropRow r{number, type,
+              [word](Object *o, Value &v) {
+                  v.i = word(o);
+                  return 0;
+              },
+              nullptr};
+    r.word = word;
+    return r;
 }
+
+int32_t linkId(const Element *e) { return static_cast<int32_t>(e ? e->id : 0); }
 
 // The element and document of an element operation, checked; null with FdkErrno set.
 Element *elementArg(const char *op, FdkObjectId docId, FdkObjectId elemId, int prop = -1) {
@@ -80,10 +85,15 @@ void changeDefinition(Element *e, ElementDef *def) {
 } // namespace
 
 EMU_REGISTER_PROPS(FDK_KIND_ELEMENT) {
-    return {
+    std::vector<PropRow> rows = {
         rowInt<Element>(FDK_P_UNIQUE_ID, &Element::uniqueId, false),
         rowInt<Element>(FDK_P_ELEMENT_BOUNDARIES, &Element::boundary, false),
-        rowString<Element>(FDK_P_ELEM_CONTEXT_LABEL, &Element::contextLabel, false),
+        {FDK_P_ELEM_CONTEXT_LABEL, PropType::String,
+         [](Object *o, Value &v) {
+             v.s = E(o)->contextLabel.str();
+             return 0;
+         },
+         nullptr},
         rowId<Element>(FDK_P_ELEM_FORMATTING, &Element::fmt),
         rowId<Element>(FDK_P_ELEM_BOOK_COMPONENT, &Element::component),
         {FDK_P_ELEM_TEXT_RANGE, PropType::TextRange,
@@ -92,7 +102,7 @@ EMU_REGISTER_PROPS(FDK_KIND_ELEMENT) {
              return 0;
          },
          nullptr},
-        {FDK_P_ELEM_TYPE, PropType::Int, [](Object *o, Value &v) { v.i = E(o)->type(); return 0; }, nullptr},
+        elemWord(FDK_P_ELEM_TYPE, PropType::Int, [](Object *o) { return E(o)->type(); }),
         {FDK_P_ELEM_DEF, PropType::Id,
          [](Object *o, Value &v) {
              v.i = static_cast<int32_t>(E(o)->def ? E(o)->def->id : 0);
@@ -106,11 +116,11 @@ EMU_REGISTER_PROPS(FDK_KIND_ELEMENT) {
              changeDefinition(e, def);
              return 0;
          }},
-        elemId(FDK_P_ELEM_PARENT, [](Element *e) { return idOf(e->parent); }),
-        elemId(FDK_P_ELEM_FIRST_CHILD, [](Element *e) { return idOf(e->first); }),
-        elemId(FDK_P_ELEM_LAST_CHILD, [](Element *e) { return idOf(e->last); }),
-        elemId(FDK_P_ELEM_PREV_SIBLING, [](Element *e) { return idOf(e->prev); }),
-        elemId(FDK_P_ELEM_NEXT_SIBLING, [](Element *e) { return idOf(e->next); }),
+        elemWord(FDK_P_ELEM_PARENT, PropType::Id, [](Object *o) { return linkId(E(o)->parent); }),
+        elemWord(FDK_P_ELEM_FIRST_CHILD, PropType::Id, [](Object *o) { return linkId(E(o)->first); }),
+        elemWord(FDK_P_ELEM_LAST_CHILD, PropType::Id, [](Object *o) { return linkId(E(o)->last); }),
+        elemWord(FDK_P_ELEM_PREV_SIBLING, PropType::Id, [](Object *o) { return linkId(E(o)->prev); }),
+        elemWord(FDK_P_ELEM_NEXT_SIBLING, PropType::Id, [](Object *o) { return linkId(E(o)->next); }),
         {FDK_P_ELEM_TEXT_OBJECTS, PropType::Ints,
          [](Object *o, Value &v) {
              Element *e = E(o);
@@ -123,6 +133,10 @@ EMU_REGISTER_PROPS(FDK_KIND_ELEMENT) {
          },
          nullptr},
     };
+    for (PropRow &r : rows)
+        if (r.number == FDK_P_ELEM_DEF)
+            r.word = [](Object *o) { return static_cast<int32_t>(E(o)->def ? E(o)->def->id : 0); };
+    return rows;
 }
 
 EMU_REGISTER_PROPS(FDK_KIND_ELEMENT_DEF) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -52,7 +53,13 @@ void objRemove(FdkObjectId id);
 // Live objects of a kind, in creation order.
 std::vector<FdkObjectId> objList(uint32_t kind);
 
-template <class T> T *objAs(FdkObjectId id) { return dynamic_cast<T *>(objFind(id)); }
+// The object as a T, or null; an object of exactly that type (nearly always) is told at once.
+template <class T> T *objAs(FdkObjectId id) {
+    Object *o = objFind(id);
+    if (o && typeid(*o) == typeid(T))
+        return static_cast<T *>(o);
+    return dynamic_cast<T *>(o);
+}
 
 // ---------------------------------------------------------------- property values and tables
 
@@ -80,6 +87,9 @@ struct PropRow {
     PropType type = PropType::Int;
     PropGetter get; // empty: write-only
     PropSetter set; // empty: read-only
+    // An integer or id that get also gives, read without a Value (the walks' getters): null
+    // when there is none.
+    int32_t (*word)(Object *obj) = nullptr;
 };
 
 // Adds rows to the table of an object kind (a later row of the same number replaces the earlier).
@@ -178,7 +188,8 @@ struct ResetRegistrar {
 // ---------------------------------------------------------------- counters and failures
 
 // Counts one call of an operation (and of the property it names, when prop >= 0) and answers
-// the injected failure code for this call, or 0.
+// the injected failure code for this call, or 0. op is a string literal: its address stands for
+// the name.
 int enter(const char *op, int prop = -1);
 
 // Sets FdkErrno from an outcome and passes it on.

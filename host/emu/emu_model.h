@@ -99,24 +99,54 @@ struct Attr {
     std::vector<std::string> values;
 };
 
+// A text most elements leave empty: a pointer, with the text held apart only once one is set.
+class SparseText {
+  public:
+    SparseText() = default;
+    SparseText(const SparseText &o) : text_(o.text_ ? new std::string(*o.text_) : nullptr) {}
+    SparseText &operator=(const SparseText &o) { return *this = o.str(); }
+    SparseText &operator=(const std::string &t) {
+        if (t.empty())
+            text_.reset();
+        else if (text_)
+            *text_ = t;
+        else
+            text_.reset(new std::string(t));
+        return *this;
+    }
+    SparseText &operator=(const char *t) { return *this = std::string(t ? t : ""); }
+    const std::string &str() const { return text_ ? *text_ : empty_(); }
+    operator const std::string &() const { return str(); }
+    bool empty() const { return !text_; }
+    const char *c_str() const { return str().c_str(); }
+
+  private:
+    static const std::string &empty_() {
+        static const std::string e;
+        return e;
+    }
+    std::unique_ptr<std::string> text_;
+};
+
+// The fields a walk reads (definition, links) come first, next to the id.
 struct Element : Object {
-    Document *doc = nullptr; // the document, or null for an element of a book
-    Book *book = nullptr;
     ElementDef *def = nullptr; // null for a text node
     Element *parent = nullptr, *first = nullptr, *last = nullptr, *prev = nullptr, *next = nullptr;
+    Document *doc = nullptr; // the document, or null for an element of a book
+    Book *book = nullptr;
     int32_t textKids = 0;          // children that are text nodes
-    std::unique_ptr<Chunk> text;   // text nodes only
-    std::vector<Attr> attrs;       // values set on the element
     int32_t uniqueId = 0;          // 21, persistent
-    std::string contextLabel;      // 2157
-    std::string prefix;            // element prefix text (text items 0x8000000 / 0x10000000)
     int32_t boundary = 0;          // 1484 read on an element (fixture value)
     FdkObjectId fmt = 0;           // 1630 formatting object
     FdkObjectId component = 0;     // 1628, book elements
+    int32_t beg = 0, end = 0;      // its text range in its paragraph (cached)
+    std::unique_ptr<Chunk> text;   // text nodes only
+    std::vector<Attr> attrs;       // values set on the element
+    SparseText contextLabel;       // 2157
+    SparseText prefix;             // element prefix text (text items 0x8000000 / 0x10000000)
     Flow *flow = nullptr;          // highest-level elements only
     Paragraph *pgf = nullptr;      // the paragraph it lies in (its own when it forms one)
     Paragraph *ownPgf = nullptr;   // set when the element forms a paragraph
-    int32_t beg = 0, end = 0;      // its text range in its paragraph (cached)
     // Elements come from slabs of their own (emu_element_store.cpp), so that elements made one
     // after another lie side by side and a walk through them reads memory in order.
     static void *operator new(size_t size);

@@ -17,10 +17,15 @@ struct Registry {
     Session session;
 };
 
-Registry &registry() {
+// Made on first use; the pointer (constant-initialised) spares each call the guard of a local
+// static.
+Registry *made = nullptr;
+Registry &makeRegistry() {
     static Registry r;
+    made = &r;
     return r;
 }
+inline Registry &registry() { return made ? *made : makeRegistry(); }
 
 } // namespace
 

@@ -13,10 +13,14 @@ namespace {
 
 using Table = std::unordered_map<int, PropRow>;
 
-std::vector<Table> &tables() {
+std::vector<Table> *madeTables = nullptr;
+std::vector<Table> &makeTables() {
     static std::vector<Table> t(FDK_KIND_MAX);
+    madeTables = &t;
     return t;
 }
+// The pointer (constant-initialised) spares each call the guard of a local static.
+inline std::vector<Table> &tables() { return madeTables ? *madeTables : makeTables(); }
 
 // The rows of each kind by number, for the numbers below kDenseRows: built on the first look-up
 // after a registration, so that a property call finds its row by an index.
@@ -25,10 +29,13 @@ struct DenseRows {
     bool built = false;
     std::vector<const PropRow *> rows;
 };
-std::vector<DenseRows> &denseRows() {
+std::vector<DenseRows> *madeDense = nullptr;
+std::vector<DenseRows> &makeDenseRows() {
     static std::vector<DenseRows> d(FDK_KIND_MAX);
+    madeDense = &d;
     return d;
 }
+inline std::vector<DenseRows> &denseRows() { return madeDense ? *madeDense : makeDenseRows(); }
 
 bool compatible(PropType row, PropType asked) {
     if (row == asked)
@@ -65,21 +72,21 @@ void propRegister(uint32_t kind, std::vector<PropRow> rows) {
 const PropRow *propFind(uint32_t kind, int number) {
     if (kind >= FDK_KIND_MAX)
         return nullptr;
-    const Table &t = tables()[kind];
     if (number >= 0 && number < kDenseRows) {
         DenseRows &d = denseRows()[kind];
-        if (!d.built) {
-            for (const auto &entry : t) {
-                if (entry.first < 0 || entry.first >= kDenseRows)
-                    continue;
-                if (static_cast<size_t>(entry.first) >= d.rows.size())
-                    d.rows.resize(static_cast<size_t>(entry.first) + 1, nullptr);
-                d.rows[static_cast<size_t>(entry.first)] = &entry.second;
-            }
-            d.built = true;
+        if (d.built)
+            return static_cast<size_t>(number) < d.rows.size() ? d.rows[static_cast<size_t>(number)] : nullptr;
+        for (const auto &entry : tables()[kind]) {
+            if (entry.first < 0 || entry.first >= kDenseRows)
+                continue;
+            if (static_cast<size_t>(entry.first) >= d.rows.size())
+                d.rows.resize(static_cast<size_t>(entry.first) + 1, nullptr);
+            d.rows[static_cast<size_t>(entry.first)] = &entry.second;
         }
+        d.built = true;
         return static_cast<size_t>(number) < d.rows.size() ? d.rows[static_cast<size_t>(number)] : nullptr;
     }
+    const Table &t = tables()[kind];
     auto it = t.find(number);
     return it == t.end() ? nullptr : &it->second;
 }
@@ -140,6 +147,26 @@ int getValue(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, Pro
     return outcome(row->get(o, v));
 }
 
+// An integer or id property (FdkGetInt, FdkGetId): through the row's word getter when it has
+// one, without a Value; 0 on failure, with FdkErrno set.
+int32_t getWord(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type) {
+    Object *o;
+    const PropRow *row = propEnter(op, docId, objId, prop, type, &o);
+    if (!row)
+        return 0;
+    if (row->word) {
+        outcome(0);
+        return row->word(o);
+    }
+    if (!row->get) {
+        outcome(FDK_E_BAD_PROPERTY);
+        return 0;
+    }
+    Value v;
+    v.type = row->type;
+    return outcome(row->get(o, v)) ? 0 : v.i;
+}
+
 void setValue(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type, const Value &v) {
     Object *o;
     const PropRow *row = propEnter(op, docId, objId, prop, type, &o);
@@ -172,8 +199,7 @@ int FdkIsObjectValid(FdkObjectId docId, FdkObjectId objId) {
 }
 
 int FdkGetInt(FdkObjectId docId, FdkObjectId objId, int prop) {
-    Value v;
-    return emu::getValue("FdkGetInt", docId, objId, prop, PropType::Int, v) ? 0 : v.i;
+    return emu::getWord("FdkGetInt", docId, objId, prop, PropType::Int);
 }
 
 void FdkSetInt(FdkObjectId docId, FdkObjectId objId, int prop, int value) {
@@ -184,8 +210,7 @@ void FdkSetInt(FdkObjectId docId, FdkObjectId objId, int prop, int value) {
 }
 
 FdkObjectId FdkGetId(FdkObjectId docId, FdkObjectId objId, int prop) {
-    Value v;
-    return emu::getValue("FdkGetId", docId, objId, prop, PropType::Id, v) ? 0 : static_cast<FdkObjectId>(v.i);
+    return static_cast<FdkObjectId>(emu::getWord("FdkGetId", docId, objId, prop, PropType::Id));
 }
 
 void FdkSetId(FdkObjectId docId, FdkObjectId objId, int prop, FdkObjectId value) {

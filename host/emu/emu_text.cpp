@@ -269,9 +269,18 @@ int applyOverRange(Document *d, const FdkTextRange &r, const std::vector<std::fu
         if (pgfLocked(p))
             return FDK_E_REFUSED;
     std::unordered_map<uint32_t, uint32_t> mapped;
+    // Characters side by side mostly share their properties: the last mapping is tried first.
+    uint32_t lastFrom = 0, lastTo = 0;
+    bool haveLast = false;
     forEachSpan(d, r, [&](Paragraph *, Chunk *c, int32_t from, int32_t to) {
         for (int32_t i = from; i < to; i++) {
             uint32_t &idx = c->props[static_cast<size_t>(i)];
+            if (haveLast && idx == lastFrom) {
+                idx = lastTo;
+                continue;
+            }
+            lastFrom = idx;
+            haveLast = true;
             auto it = mapped.find(idx);
             if (it == mapped.end()) {
                 CharProps p = d->propTable[idx];
@@ -279,7 +288,7 @@ int applyOverRange(Document *d, const FdkTextRange &r, const std::vector<std::fu
                     ch(p);
                 it = mapped.emplace(idx, internProps(d, p)).first;
             }
-            idx = it->second;
+            idx = lastTo = it->second;
         }
     });
     markModified(d);
