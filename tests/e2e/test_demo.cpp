@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "host/emu/emu_control.h"
+#include "support/host_sandbox.h"
 #include "support/print_check.h"
 #include "support/report_rows.h"
-#include "support/vexa_host_run.h"
 
 namespace fs = std::filesystem;
 
@@ -24,14 +24,6 @@ namespace {
 
 const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
 const char *kChapters[] = {"Install", "Configure", "Reference"};
-
-bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
-// The saved run that holds the text, with its properties: the <run .../> element.
-std::string savedRun(const std::string &file, const std::string &text) {
-    size_t at = file.find("<run t=\"" + text);
-    return at == std::string::npos ? "(no run " + text + ")" : file.substr(at, file.find("/>", at) - at);
-}
 
 // The files below a folder, relative, "/" between folders.
 std::set<std::string> filesBelow(const fs::path &dir) {
@@ -57,16 +49,18 @@ TEST(Demo, TheDemoRunShowsWhatItSaysItShows) {
     const fs::path out = fs::canonical(made);
     std::string cmd = "'" + std::string(VEXA_SOURCE_DIR) + "/scripts/demo-run' '" + VEXA_HOST_EXE + "' '" + kPlugin +
                       "' '" + out.string() + "' 2>&1";
-    std::string shown;
+    HostRun r{-1, ""};
+    std::string &shown = r.out;
     FILE *p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     char buf[4096];
     for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
         shown.append(buf, n);
     int rc = pclose(p);
-    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << shown;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    EXPECT_EQ(r.status, 0) << shown;
     for (const char *unwanted : {"VEXA cannot initialize.", "critical error", "Traceback"})
-        EXPECT_FALSE(contains(shown, unwanted)) << unwanted << "\n--- in ---\n" << shown;
+        EXPECT_FALSE(has(shown, unwanted)) << unwanted << "\n--- in ---\n" << shown;
     const fs::path samples = fs::path(VEXA_SOURCE_DIR) / "resources" / "samples";
 
     // The colored chapters: the draft content in the "Drafts" colours, the title untouched; the two
@@ -75,16 +69,16 @@ TEST(Demo, TheDemoRunShowsWhatItSaysItShows) {
         SCOPED_TRACE("colored and validated chapters");
         std::string install = readNativeFile(out / "Install.fm");
         for (const char *text : {"A silent install skips the licence page.", "Product B asks for a server name"}) {
-            std::string run = savedRun(install, text);
+            std::string run = runOf(install, text);
             for (const char *property : {"color=\"Magenta\"", "underline=\"1\"", "background=\"Yellow\""})
-                EXPECT_TRUE(contains(run, property)) << property << "\n" << run;
+                EXPECT_TRUE(has(run, property)) << property << "\n" << run;
         }
-        EXPECT_FALSE(contains(savedRun(install, "Installing the product"), "color=")) << install;
+        EXPECT_FALSE(has(runOf(install, "Installing the product"), "color=")) << install;
         std::string reference = readNativeFile(out / "Reference.fm");
-        EXPECT_TRUE(contains(savedRun(install, "Product A installs"), "strike=\"1\"")) << install;
-        EXPECT_TRUE(contains(savedRun(reference, "sync: copies the settings"), "strike=\"1\"")) << reference;
-        EXPECT_FALSE(contains(savedRun(install, "Download the installer"), "strike=")) << install;
-        EXPECT_FALSE(contains(savedRun(reference, "start: starts the service."), "strike=")) << reference;
+        EXPECT_TRUE(has(runOf(install, "Product A installs"), "strike=\"1\"")) << install;
+        EXPECT_TRUE(has(runOf(reference, "sync: copies the settings"), "strike=\"1\"")) << reference;
+        EXPECT_FALSE(has(runOf(install, "Download the installer"), "strike=")) << install;
+        EXPECT_FALSE(has(runOf(reference, "start: starts the service."), "strike=")) << reference;
     }
 
     // The validation report, as text and as a document whose rows lead to the elements.
@@ -99,7 +93,7 @@ TEST(Demo, TheDemoRunShowsWhatItSaysItShows) {
                                  "Validation Report: Document Reference.fm \r\n",
                                  "The value \"advanced\" of the attribute audience of the element <Item> is not "
                                  "among the values the validation scheme allows.\r\n"})
-            EXPECT_TRUE(contains(text, line)) << line << "\n---\n" << text;
+            EXPECT_TRUE(has(text, line)) << line << "\n---\n" << text;
         emu::resetSession();
         std::string rows = describeRows(reportFileRows(hostPath(out / "VEXA_Plugin_Report.fm")));
         emu::resetSession();
@@ -107,7 +101,7 @@ TEST(Demo, TheDemoRunShowsWhatItSaysItShows) {
                                 "Heading2Hyperlink: Validation Report: Document Reference.fm  [Hypertext: openlink ",
                                 "The value \"novice\" of the attribute audience",
                                 "HyperlinkMessage: Go to the element [Hypertext: openObjectId "})
-            EXPECT_TRUE(contains(rows, row)) << row << "\n---\n" << rows;
+            EXPECT_TRUE(has(rows, row)) << row << "\n---\n" << rows;
     }
 
     // Each chapter's PDF (its text readable) and the PNG of its first page, as printed.
@@ -121,13 +115,13 @@ TEST(Demo, TheDemoRunShowsWhatItSaysItShows) {
         EXPECT_GT(image.width, 0);
         EXPECT_GT(image.height, 0);
     }
-    EXPECT_TRUE(contains(print::pdfText((out / "Install.pdf").string()), "Installing the product"));
+    EXPECT_TRUE(has(print::pdfText((out / "Install.pdf").string()), "Installing the product"));
 
     // The coloring scheme table of Sample_Schemes.fm is the active scheme at the end of the first run.
     {
-        std::string set = shown.substr(std::min(shown.find("> command VEXA_Cmd_SetColoringScheme"), shown.size()));
-        EXPECT_TRUE(contains(set, "(Current category - CONFIG FILE: Sample_Schemes.fm)\n")) << set;
-        EXPECT_TRUE(contains(set, "Name: Audience colors\n")) << set;
+        std::string set = after(r, "command VEXA_Cmd_SetColoringScheme");
+        EXPECT_TRUE(has(set, "(Current category - CONFIG FILE: Sample_Schemes.fm)\n")) << set;
+        EXPECT_TRUE(has(set, "Name: Audience colors\n")) << set;
     }
 
     // Filter Book for product A: the copies lack the product B content the sources have, keep the
@@ -142,7 +136,7 @@ TEST(Demo, TheDemoRunShowsWhatItSaysItShows) {
         {"Reference", "sync: copies the settings", "stop: stops the service.",
          "  Reference.fm: 7 elements, the copy keeps 6, lost 1\n    - /Chapter/List/Item \"sync: copies"},
     };
-    EXPECT_TRUE(contains(shown, "Filtered copy of the sample book (scheme \"Product A\"): " +
+    EXPECT_TRUE(has(shown, "Filtered copy of the sample book (scheme \"Product A\"): " +
                                     (out / "filtered" / "Sample.book").string() + "\n"))
         << shown;
     EXPECT_TRUE(fs::exists(out / "filtered" / "Sample.book"));
@@ -150,10 +144,10 @@ TEST(Demo, TheDemoRunShowsWhatItSaysItShows) {
         SCOPED_TRACE(f.chapter);
         std::string source = readNativeFile(samples / (std::string(f.chapter) + ".fm"));
         std::string copy = readNativeFile(out / "filtered" / (std::string(f.chapter) + ".fm"));
-        EXPECT_TRUE(contains(source, f.dropped));
-        EXPECT_FALSE(contains(copy, f.dropped)) << copy;
-        EXPECT_TRUE(contains(copy, f.kept)) << copy;
-        EXPECT_TRUE(contains(shown, f.listed)) << f.listed << "\n--- in ---\n" << shown;
+        EXPECT_TRUE(has(source, f.dropped));
+        EXPECT_FALSE(has(copy, f.dropped)) << copy;
+        EXPECT_TRUE(has(copy, f.kept)) << copy;
+        EXPECT_TRUE(has(shown, f.listed)) << f.listed << "\n--- in ---\n" << shown;
     }
 
     // Batch Filter: one folder per scheme with what the demo prints of it, its product's content
@@ -182,12 +176,12 @@ TEST(Demo, TheDemoRunShowsWhatItSaysItShows) {
         EXPECT_EQ(files, b.files);
         EXPECT_EQ(lineAfter(shown, "  " + (book / b.folder).string() + "/: "), b.files);
         std::string install = readNativeFile(book / b.folder / "Install.fm");
-        EXPECT_TRUE(contains(install, b.kept)) << install;
-        EXPECT_FALSE(contains(install, b.dropped)) << install;
+        EXPECT_TRUE(has(install, b.kept)) << install;
+        EXPECT_FALSE(has(install, b.dropped)) << install;
         EXPECT_EQ(readNativeFile(book / b.folder / "pdf" / "Sample.pdf").substr(0, 5), "%PDF-");
         std::string xml = readNativeFile(book / b.folder / "xml" / "Sample.xml");
-        EXPECT_TRUE(contains(xml, b.kept)) << xml;
-        EXPECT_FALSE(contains(xml, b.dropped)) << xml;
+        EXPECT_TRUE(has(xml, b.kept)) << xml;
+        EXPECT_FALSE(has(xml, b.dropped)) << xml;
     }
     std::string report;
     for (const auto &e : fs::directory_iterator(book))
@@ -197,7 +191,7 @@ TEST(Demo, TheDemoRunShowsWhatItSaysItShows) {
         }
     for (const char *row : {"Number of filter schemes: 3", "Scheme 1: Product A", "Scheme 2: Product B",
                             "Scheme 3: Final content", "PDF saved:", "XML saved:"})
-        EXPECT_TRUE(contains(report, row)) << row << "\n---\n" << report;
+        EXPECT_TRUE(has(report, row)) << row << "\n---\n" << report;
     fs::remove_all(out);
 }
 

@@ -32,15 +32,6 @@ const char *kClean = R"(<?xml version="1.0"?>
 </vexa-document>
 )";
 
-// The text of the paragraph run that holds the text, with its properties: the <run .../> element.
-std::string runOf(const std::string &file, const std::string &text) {
-    size_t at = file.find("t=\"" + text);
-    if (at == std::string::npos)
-        return "(no run " + text + ")";
-    size_t begin = file.rfind("<run", at);
-    return file.substr(begin, file.find("/>", at) - begin);
-}
-
 class ValidationCommands : public HostSandbox {
 protected:
     void SetUp() override {

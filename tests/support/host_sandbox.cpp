@@ -13,6 +13,14 @@ const std::initializer_list<const char *> kSampleBookFiles = {"Sample.book", "In
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
+std::string runOf(const std::string &file, const std::string &text) {
+    size_t at = file.find("t=\"" + text);
+    if (at == std::string::npos)
+        return "(no run " + text + ")";
+    size_t begin = file.rfind("<run", at);
+    return file.substr(begin, file.find("/>", at) - begin);
+}
+
 std::string inOrder(const std::string &doc, std::initializer_list<const char *> texts) {
     size_t at = 0;
     for (const char *t : texts) {

@@ -24,6 +24,9 @@ bool has(const std::string &text, const std::string &part);
 // "" when the runs of the texts stand in the saved document in that order, each after the one
 // before; else "no " and the first text not found.
 std::string inOrder(const std::string &doc, std::initializer_list<const char *> texts);
+// The saved run that holds the text, with its properties: the <run .../> element ("(no run ...)"
+// when there is none).
+std::string runOf(const std::string &file, const std::string &text);
 // What the run printed from the step's line on ("(no step ...)" when it has no such line).
 std::string after(const HostRun &r, const std::string &step);
 // A script block for the next run of a dialog.
