@@ -10,17 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/vexa_host_run.h"
+#include "support/host_sandbox.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kDeliverables = VEXA_DELIVERABLE_DIR;
-const char *kShipped[] = {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
-                          "VEXA_Strings_General_English.fm", "VEXA_Local_Settings.txt"};
-
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
 // The runs of text of a saved document that carry an attribute, e.g. conditions="Hidden".
 std::vector<std::string> runsWith(const std::string &doc, const std::string &attribute) {
@@ -31,31 +25,18 @@ std::vector<std::string> runsWith(const std::string &doc, const std::string &att
     return out;
 }
 
-class ClientCalls : public ::testing::Test {
+class ClientCalls : public HostSandbox {
 protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("vexa-calls-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base);
-        for (const char *d : {"client", "appdata", "docs", "out"})
-            fs::create_directories(base / d);
-        for (const char *f : kShipped)
-            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / f, base / "client" / f);
-        for (const char *f : {"Sample.book", "Install.fm", "Configure.fm", "Reference.fm", "Sample_Schemes.fm"})
-            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / "samples" / f, base / "docs" / f);
+        makeBase("vexa-calls", {"client", "appdata", "docs", "out"});
+        copyResources(kShippedClientFiles, "client");
+        copyResources({"Sample.book", "Install.fm", "Configure.fm", "Reference.fm", "Sample_Schemes.fm"}, "docs",
+                      "samples");
     }
-    void TearDown() override { fs::remove_all(base); }
-    HostRun run(const std::string &script, const std::string &deliverable = "FM2022") {
-        return runVexaHost(kDeliverables + "/VEXA_" + deliverable + ".so", script,
-                           "--client-dir '" + hostPath(base / "client") + "' --appdata " + (base / "appdata").string());
-    }
-    std::string doc(const char *name) const { return hostPath(base / "docs" / name); }
-    std::string out(const char *name) const { return hostPath(base / "out" / name); }
     std::string openBook() const {
         return "open-book " + doc("Sample.book") + "\nopen " + doc("Install.fm") + "\nopen " + doc("Configure.fm") +
                "\nopen " + doc("Reference.fm") + "\n";
     }
-    fs::path base;
 };
 
 TEST_F(ClientCalls, ByCallsAloneAChapterIsColoredValidatedAndFiltered) {
@@ -177,6 +158,10 @@ TEST_F(ClientCalls, RefusedAndCancelledCallsSayWhy) {
         {"call \"FilterFile---Sample.book\"", " = 115"},
         {"call \"SetParm---Filter_Path---" + hostPath(base / "docs") + "\"", " = 1"},
         {"call \"FilterFile---Sample.book\"", " = 114"},
+        {"call \"SetParm---Filter_Path---" + hostPath(base / "out") + "\\..\\.\\docs\"", " = 1"},
+        {"call \"FilterFile---Sample.book\"", " = 114"}, // the book's own folder all the same
+        {"call \"SetParm---Filter_Path---" + hostPath(fs::relative(base / "out")) + "\"", " = 1"},
+        {"call \"FilterFile---Sample.book\"", " = 115"}, // relative to wherever the host runs
         {"esc\nalert yes", ""},
         {"call \"ColorFile---Sample.book\"", " = 117"},
         {"call \"SetParm---Filter_Type---S\"", " = 1"},
@@ -184,6 +169,9 @@ TEST_F(ClientCalls, RefusedAndCancelledCallsSayWhy) {
         {"call \"FilterFile---Sample.book\"", " = 111"},
         {"call \"SetParm---Gen_MainSettingsPath---" + missing + "\\settings.fm\"", " = 115"},
         {"call \"SetParm---Gen_MainSettingsPath---" + doc("Configure.fm") + "\"", " = 122"}, // no settings document
+        {"call \"SetParm---Gen_MainSettingsPath---" + hostPath(fs::relative(base / "client" / "VEXA_MainSettings_LocalCopy.fm")) +
+             "\"",
+         " = 115"},
         {"call \"SetParm---Gen_MainSettingsPath---" + hostPath(base / "client" / "VEXA_MainSettings_LocalCopy.fm") + "\"",
          " = 1"},
         {"call \"ReadLocalSettings\"", " = 1"},
@@ -193,6 +181,9 @@ TEST_F(ClientCalls, RefusedAndCancelledCallsSayWhy) {
         script += s.line + "\n";
     HostRun r = run(script);
     ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(readNativeFile(base / "docs" / "Sample.book"),
+              readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "samples" / "Sample.book"))
+        << "no copy was saved over the book";
     size_t at = 0;
     for (const Step &s : steps) {
         if (s.shows.empty())
@@ -203,6 +194,21 @@ TEST_F(ClientCalls, RefusedAndCancelledCallsSayWhy) {
         if (found != std::string::npos)
             at = found + line.size();
     }
+}
+
+TEST_F(ClientCalls, AMainSettingsDocumentTheUserHasOpenKeepsItsOwnFile) {
+    fs::copy_file(base / "client" / "VEXA_MainSettings_LocalCopy.fm", base / "docs" / "Master.fm");
+    HostRun r = run("open " + doc("Master.fm") +
+                    "\ncall \"SetParm---Gen_MainSettingsPath---Master.fm\"\n"
+                    "alert no\ncommand VEXA_Cmd_OpenMainSettingsFile\n" // shows the location it took
+                    "call \"SetScheme---C---Sample book---Drafts\"\n"
+                    "save Master.fm\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "\"SetParm---Gen_MainSettingsPath---Master.fm\" = 1\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "\n\n" + doc("Master.fm") + "\n\n")) << "the file's whole path\n" << r.out;
+    EXPECT_TRUE(has(r.out, "\"SetScheme---C---Sample book---Drafts\" = 1\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "document Master.fm saved as " + (base / "docs" / "Master.fm").string() + "\n"))
+        << "the user's document still saves to its own file\n" << r.out;
 }
 
 TEST_F(ClientCalls, GetParmAnswersEachBuildsVersion) {
