@@ -90,10 +90,13 @@ int takeRecord(int type) {
     return index;
 }
 
-// Makes a record's text empty; an empty text stays as it is (resets run once per node tested).
+// Makes a record's text empty; an existing text is cut to nothing where it lies, with no new
+// allocation (resets run once per node tested).
 void clearText(char **text) {
-    if (!*text || **text)
+    if (!*text)
         qf_StrAssign(text, "");
+    else
+        **text = 0;
 }
 
 void setHistories(XPathRecord *r) {
