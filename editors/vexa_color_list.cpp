@@ -20,12 +20,13 @@ namespace {
 
 const char *const kOtherEditorOpen = "Only one main settings editor may be open at the same time... Cannot continue.";
 
-// The colour names, each trimmed.
+// The colour names, each trimmed and whole: OK writes every name back, so a name cut here would
+// be cut in the file.
 FdkStrings readColors(FdkObjectId doc) {
     FdkStrings names{0, nullptr};
     FdkInts found = xpath_FindAll(doc, 0, "//ColorList/Color", 0, nullptr, 0);
     for (uint32_t i = 0; i < found.len; i++) {
-        char *name = qf_GetElementText(doc, static_cast<FdkObjectId>(found.val[i]), 1, 255, 0, 0);
+        char *name = qf_GetElementText(doc, static_cast<FdkObjectId>(found.val[i]), 1, 0, 0, 0);
         qf_StrTrim(&name);
         qf_StrListAppend(&names, name);
         qf_StrFree(&name);
