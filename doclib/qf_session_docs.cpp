@@ -12,12 +12,15 @@
 #include "../foundation/qf_lists.h"
 #include "../foundation/qf_status_window.h"
 #include "../foundation/qf_strings.h"
+#include "../foundation/qf_system.h"
 #include "../host/fdk_base.h"
 #include "../host/fdk_doc.h"
 #include "../host/fdk_props.h"
 #include "../host/fdk_props_doc.h"
+#include "../host/platform.h"
 #include "qf_book_iter.h"
 #include "qf_cancel.h"
+#include "qf_commands.h"
 #include "qf_elements.h"
 #include "qf_open_save.h"
 #include "qf_paths.h"
@@ -672,12 +675,26 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
     }
 
     // The book: saved into the folder (which moves the open book there), then reopened from its
-    // old path as the source of the documents.
+    // old path as the source of the documents. Until every document is copied the book file
+    // there names the source's documents: when the copy fails it is taken back (a file of that
+    // name from before, such as an earlier copy, is put back as it was).
     FdkObjectId newBook = 0;
+    std::string previous;
+    bool bookWritten = false;
     if (ok) {
         char *name = qf_GetFileName(book, "");
         newBookPath = folderPlus(dir, name);
         qf_StrFree(&name);
+        if (qf_FileExists(newBookPath)) {
+            previous = std::string(newBookPath) + ".previous";
+            if (!qf_CopyFile(newBookPath, previous.c_str())) {
+                fail(QF_ERR_BOOK_REOPEN, newBookPath);
+                ok = false;
+                previous.clear();
+            }
+        }
+    }
+    if (ok) {
         FdkErrno = 0;
         newBook = qf_SaveDocAs(book, newBookPath, QF_FILE_TYPE_BY_EXTENSION, 1, 0, 0);
         bool failed = !newBook || FdkErrno != 0;
@@ -687,6 +704,7 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
                      (!std::strstr(newBookPath, "..") && !samePath(saved, newBookPath));
             qf_StrFree(&saved);
         }
+        bookWritten = newBook != 0;
         if (failed) {
             fail(QF_ERR_BOOK_REOPEN, newBookPath);
             ok = false;
@@ -781,7 +799,23 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
                 c = next;
             }
         }
-        result = newBook;
+        // The book file in the folder names the copies now, not the source's documents, even
+        // when the caller closes the copy without saving (a cancelled or failed filter).
+        FdkErrno = 0;
+        if (!qf_SaveDoc(newBook, "") || FdkErrno != 0) {
+            fail(QF_ERR_BOOK_REOPEN, newBookPath);
+            ok = false;
+        } else {
+            result = newBook;
+        }
+    }
+    if (!ok && bookWritten && !samePath(newBookPath, oldBookPath)) {
+        if (previous.empty())
+            qf_CloseAndDeleteFile(0, newBookPath);
+        else
+            plat_RenameFile(previous.c_str(), newBookPath);
+    } else if (!previous.empty()) {
+        qf_CloseAndDeleteFile(0, previous.c_str());
     }
     qf_StrListFree(&oldPaths);
     qf_StrListFree(&newPaths);

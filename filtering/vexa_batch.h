@@ -117,9 +117,10 @@ int vexa_ImportBatchMetadata(FdkObjectId target, FdkObjectId templateDoc, int re
 /* The post-processing of a filtered copy (a document, or a book with its documents): root
  * attributes, the variable template's variable formats, metadata, element boundaries, the book
  * update and the PDF and XML saves into their subfolders of the output folder; every step is
- * written to the report. */
-void vexa_PostProcessBatchBook(FdkObjectId obj, const char *sourcePath, const char *outputPath, const char *scheme,
-                               int number, const char *folderName);
+ * written to the report. 0 when a step failed (a template that did not open, the book update, a
+ * PDF or XML not saved), else 1; a scheme without a template is no failure. */
+int vexa_PostProcessBatchBook(FdkObjectId obj, const char *sourcePath, const char *outputPath, const char *scheme,
+                              int number, const char *folderName);
 /* Filters the source once per filter scheme of the scheme data document into one output folder
  * per scheme beside the source and post-processes each copy, writing every step to a report
  * beside the source (closed at the end with closeReport, else brought to the front). 0 when the

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <initializer_list>
+#include <map>
 #include <string>
 
 #include "../doclib/qf_cancel.h"
@@ -248,6 +249,45 @@ std::string absoluteTemplatesFolder(void) {
     std::string s = folder ? folder : "";
     qf_StrFree(&folder);
     return s;
+}
+
+// 1 when the output folder name (relative to the folder of the file to filter) names a folder
+// there: not empty, no absolute path, drive, "." or ".." part, and no character a folder name
+// cannot hold (a placeholder the pattern does not expand, such as <year>, keeps its "<" and ">").
+int usableFolderName(const char *name) {
+    if (qf_StrIsEmpty(name) || !vexa_BatchPathStaysInside(name))
+        return 0;
+    for (const char *c = name; *c; c++)
+        if (static_cast<unsigned char>(*c) < 32 || strchr("<>:\"|?*", *c))
+            return 0;
+    return 1;
+}
+
+struct IgnoringCase {
+    bool operator()(const std::string &a, const std::string &b) const { return FdkStrICmp(a.c_str(), b.c_str()) < 0; }
+};
+
+// Checks the output folder of every scheme before anything runs: each must be usable and no two
+// schemes may share one (folder names that differ only in case are one folder). 1 when they pass;
+// otherwise the message is shown and 0 returned.
+int checkOutputFolders(FdkObjectId doc, const FdkStrings *names, const char *pattern) {
+    const char *category = vexa_activeCategory ? vexa_activeCategory : "";
+    std::map<std::string, const char *, IgnoringCase> folders;
+    for (uint32_t i = 0; i < names->len; i++) {
+        char *folder = vexa_MakeBatchOutputFolderName(doc, category, names->val[i], pattern);
+        std::string name = folder ? folder : "";
+        qf_StrFree(&folder);
+        if (!usableFolderName(name.c_str())) {
+            showWith("VEXA_MSG_FILTER_45", pattern, name.c_str());
+            return 0;
+        }
+        auto seen = folders.emplace(name, names->val[i]);
+        if (!seen.second) {
+            showWith("VEXA_MSG_FILTER_46", seen.first->second, names->val[i], name.c_str());
+            return 0;
+        }
+    }
+    return 1;
 }
 
 } // namespace
@@ -542,9 +582,15 @@ int vexa_ContinueBatchFilter(void) {
         }
     }
     char *pattern = itemText(dlg, 20);
+    int refused = 0;
     if (!failed && !vexa_PatternHasSchemePlaceholder(pattern)) {
-        // The dialog stays and keeps the settings document until it closes.
         showWith("VEXA_MSG_FILTER_39", pattern);
+        refused = 1;
+    } else if (!failed) {
+        refused = !checkOutputFolders(doc, &names, pattern);
+    }
+    if (refused) {
+        // The dialog stays and keeps the settings document until it closes.
         qf_StrFree(&pattern);
         qf_StrFree(&source);
         qf_StrFree(&dataFile);
@@ -570,6 +616,13 @@ int vexa_ContinueBatchFilter(void) {
         }
         failed = failed || qf_userAborted;
     }
+    // Each scheme filters a copy of the saved document, which the filter saves first without
+    // asking (its messages are off in a batch): the user agrees to that write over the file to
+    // filter here, or nothing runs.
+    if (!failed && !isBook(vexa_filterSource) && FdkGetInt(0, vexa_filterSource, FDK_P_DOC_MODIFIED) == 1 &&
+        !askWith("VEXA_MSG_FILTER_47", pathOf(vexa_filterSource).c_str(), nullptr))
+        failed = 1;
+    FdkErrno = 0;
     if (!failed) {
         std::string category = kind == 1 ? vexa_GetMessageText("VEXA_MSG_GEN_39")
                                          : (vexa_activeCategory ? vexa_activeCategory : "");

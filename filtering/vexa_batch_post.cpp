@@ -108,8 +108,8 @@ char *outputSubfolder(const char *outputPath, const char *subfolder) {
 
 // Saves obj as a PDF (xml 0) or XML file in its subfolder of the output folder, with rows for
 // each outcome. The file counts as saved only when the save succeeded and the file is there, so
-// a stale file of an earlier run is never reported as this run's output.
-void saveExport(FdkObjectId obj, const char *outputPath, const char *scheme, int number, const char *folderName,
+// a stale file of an earlier run is never reported as this run's output. 1 when saved.
+int saveExport(FdkObjectId obj, const char *outputPath, const char *scheme, int number, const char *folderName,
                 int xml) {
     const char *subfolder = xml ? vexa_bfXmlFolder : vexa_bfPdfFolder;
     char *folder = outputSubfolder(outputPath, subfolder);
@@ -123,6 +123,7 @@ void saveExport(FdkObjectId obj, const char *outputPath, const char *scheme, int
     bool usable = vexa_BatchPathStaysInside(subfolder) && !qf_StrIsEmpty(name) && qf_StrFind(name, "\\", 0, 1) < 0 &&
                   qf_StrFind(name, "/", 0, 1) < 0 && vexa_BatchPathStaysInside(name) && !qf_StrIEqual(target, outputPath);
     qf_StrFree(&name);
+    int ok = 0;
     if (!usable) {
         row(VEXA_ROW_BOLD_RED_INDENT, xml ? "VEXA_MSG_FILTER_REP_53" : "VEXA_MSG_FILTER_REP_43");
         row(VEXA_ROW_LINK_SMALL_INDENT, target);
@@ -145,7 +146,7 @@ void saveExport(FdkObjectId obj, const char *outputPath, const char *scheme, int
             }
             saved = qf_SaveDocAs(obj, target, QF_FILE_TYPE_BY_EXTENSION, 1, 0, 0);
         }
-        int ok = saved && qf_FileExists(target);
+        ok = saved && qf_FileExists(target);
         row(ok ? VEXA_ROW_NORMAL_INDENT : VEXA_ROW_BOLD_RED_INDENT,
             xml ? (ok ? "VEXA_MSG_FILTER_REP_51" : "VEXA_MSG_FILTER_REP_53")
                 : (ok ? "VEXA_MSG_FILTER_REP_41" : "VEXA_MSG_FILTER_REP_43"));
@@ -153,6 +154,7 @@ void saveExport(FdkObjectId obj, const char *outputPath, const char *scheme, int
     }
     qf_StrFree(&target);
     qf_StrFree(&folder);
+    return ok;
 }
 
 // The table of the template that holds the metadata: the element the identifier selects when it
@@ -205,8 +207,9 @@ int vexa_ImportBatchMetadata(FdkObjectId target, FdkObjectId templateDoc, int re
     return 1;
 }
 
-void vexa_PostProcessBatchBook(FdkObjectId obj, const char *sourcePath, const char *outputPath, const char *scheme,
-                               int number, const char *folderName) {
+int vexa_PostProcessBatchBook(FdkObjectId obj, const char *sourcePath, const char *outputPath, const char *scheme,
+                              int number, const char *folderName) {
+    int ok = 1;
     row(VEXA_ROW_BOLD, "VEXA_MSG_FILTER_REP_18");
     setRootAttributes(obj, scheme);
     // the variable template, opened here when it was not open
@@ -224,6 +227,7 @@ void vexa_PostProcessBatchBook(FdkObjectId obj, const char *sourcePath, const ch
             }
             if (!templateDoc) {
                 row(VEXA_ROW_BOLD_RED_INDENT, "VEXA_MSG_FILTER_REP_33");
+                ok = 0;
                 pathRow(VEXA_ROW_LINK_SMALL_INDENT, "", path);
             }
         }
@@ -259,24 +263,25 @@ void vexa_PostProcessBatchBook(FdkObjectId obj, const char *sourcePath, const ch
         row(VEXA_ROW_NORMAL_INDENT, "VEXA_MSG_FILTER_REP_73");
     } else if (vexa_bfUpdateBook) {
         FdkErrno = 0;
-        int ok = qf_UpdateBook(obj, vexa_bfBuUpdateGeneratable, vexa_bfBuUpdateMasterPages, vexa_bfBuUpdateNumbering,
-                               vexa_bfBuUpdateOleRefs, vexa_bfBuUpdateTextInsets, vexa_bfBuUpdateXrefs,
-                               vexa_bfBuShowBookErrorLog);
-        if (ok && FdkErrno == 0)
-            row(VEXA_ROW_NORMAL_INDENT, "VEXA_MSG_FILTER_REP_71");
-        else
-            row(VEXA_ROW_BOLD_INDENT, "VEXA_MSG_FILTER_REP_72");
+        int updated = qf_UpdateBook(obj, vexa_bfBuUpdateGeneratable, vexa_bfBuUpdateMasterPages,
+                                    vexa_bfBuUpdateNumbering, vexa_bfBuUpdateOleRefs, vexa_bfBuUpdateTextInsets,
+                                    vexa_bfBuUpdateXrefs, vexa_bfBuShowBookErrorLog) &&
+                      FdkErrno == 0;
+        row(updated ? VEXA_ROW_NORMAL_INDENT : VEXA_ROW_BOLD_INDENT,
+            updated ? "VEXA_MSG_FILTER_REP_71" : "VEXA_MSG_FILTER_REP_72");
+        ok = ok && updated;
     } else {
         row(VEXA_ROW_NORMAL_INDENT, "VEXA_MSG_FILTER_REP_70");
     }
     if (vexa_bfSavePdf)
-        saveExport(obj, outputPath, scheme, number, folderName, 0);
+        ok = saveExport(obj, outputPath, scheme, number, folderName, 0) && ok;
     else
         row(VEXA_ROW_NORMAL_INDENT, "VEXA_MSG_FILTER_REP_40");
     if (vexa_bfSaveXml)
-        saveExport(obj, outputPath, scheme, number, folderName, 1);
+        ok = saveExport(obj, outputPath, scheme, number, folderName, 1) && ok;
     else
         row(VEXA_ROW_NORMAL_INDENT, "VEXA_MSG_FILTER_REP_50");
+    return ok;
 }
 
 char *vexa_ImportBatchVariables(FdkObjectId doc, const char *sourcePath, const char *folder, const char *scheme) {

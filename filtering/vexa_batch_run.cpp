@@ -41,12 +41,6 @@ void numbersRow(int style, const char *id, int a, int b) {
     row(style, qf_formatBuffer);
 }
 
-void textRow(int style, const char *id, const char *text) {
-    char *filled = vexa_FillMessageText(id, VEXA_REPORT_ROW_MAX, text, "", "");
-    row(style, filled);
-    qf_StrFree(&filled);
-}
-
 void blankRows(int n) {
     for (int i = 0; i < n; i++)
         row(VEXA_ROW_SINGLE_LINE, " ");
@@ -99,38 +93,39 @@ struct Step {
     std::string folderName; // G
     std::string folder;     // O
     int showMessages;
+    bool failed; // a step of this scheme failed: its output is missing or incomplete
 };
 
+// The scheme is not processed: the row that says so and the reason.
+void notProcessed(Step &s, int style, const char *reason) {
+    s.failed = true;
+    row(VEXA_ROW_BOLD_RED, "VEXA_MSG_FILTER_REP_7");
+    row(style, reason);
+}
+
 // A filtered copy saved into its folder: its rows, the post-processing, the save (checked).
-void finishCopy(const Step &s, FdkObjectId copy, const std::string &outputPath) {
+void finishCopy(Step &s, FdkObjectId copy, const std::string &outputPath) {
     qf_StopwatchStop(0);
     numbersRow(VEXA_ROW_BOLD, "VEXA_MSG_FILTER_REP_6", qf_StopwatchMinutes(), qf_StopwatchSeconds());
     pathRow(VEXA_ROW_LINK_SMALL_INDENT, outputPath.c_str());
-    vexa_PostProcessBatchBook(copy, s.sourcePath.c_str(), outputPath.c_str(), s.scheme, s.number,
-                              s.folderName.c_str());
+    if (!vexa_PostProcessBatchBook(copy, s.sourcePath.c_str(), outputPath.c_str(), s.scheme, s.number,
+                                   s.folderName.c_str()))
+        s.failed = true;
     FdkObjectId saved = qf_IsBook(copy) ? qf_SaveBook(copy, 1)
                                         : qf_SaveDocAs(copy, outputPath.c_str(), QF_FILE_TYPE_BY_EXTENSION, 1, 0, 0);
     if (!saved || !qf_FileExists(outputPath.c_str())) {
+        s.failed = true;
         row(VEXA_ROW_BOLD_RED, "VEXA_MSG_FILTER_REP_20");
         pathRow(VEXA_ROW_LINK_SMALL_INDENT, outputPath.c_str());
     }
     closeCopy(saved ? saved : copy, s.source);
 }
 
-void filterFailed(FdkObjectId result) {
-    row(VEXA_ROW_BOLD_RED, "VEXA_MSG_FILTER_REP_7");
-    row(VEXA_ROW_NORMAL_INDENT, result == VEXA_FILTER_NO_COPY ? "A critical error occurred while attempting to "
-                                                               "duplicate the book. The exact nature of the error "
-                                                               "is unknown."
-                                                             : "VEXA_MSG_FILTER_REP_11");
-}
-
-void filterDocument(const Step &s) {
+void filterDocument(Step &s) {
     vexa_filterOptions.fileKind = VEXA_FILTER_FILE_DOC;
     FdkObjectId result = vexa_RunFilter(1, s.showMessages);
     if (result <= kLowestObjectId) {
-        row(VEXA_ROW_BOLD_RED, "VEXA_MSG_FILTER_REP_7");
-        row(VEXA_ROW_NORMAL_INDENT, "VEXA_MSG_FILTER_REP_11");
+        notProcessed(s, VEXA_ROW_NORMAL_INDENT, "VEXA_MSG_FILTER_REP_11");
         closeCopy(vexa_filterSource, s.source);
         return;
     }
@@ -140,10 +135,11 @@ void filterDocument(const Step &s) {
     finishCopy(s, result, outputPath);
 }
 
-void filterBook(const Step &s) {
+void filterBook(Step &s) {
     vexa_filterOptions.fileKind = VEXA_FILTER_FILE_BOOK;
     FdkObjectId book = qf_OpenBookAndComponents(s.source, "");
     if (!book || !qf_AreAllComponentsOpen(book)) {
+        s.failed = true;
         row(VEXA_ROW_BOLD_RED, "VEXA_MSG_FILTER_REP_17");
         return;
     }
@@ -151,7 +147,10 @@ void filterBook(const Step &s) {
     qf_StrAssign(&vexa_filterTargetFolder, (s.folder + "\\").c_str());
     FdkObjectId result = vexa_RunFilter(1, s.showMessages);
     if (result <= kLowestObjectId) {
-        filterFailed(result);
+        notProcessed(s, VEXA_ROW_NORMAL_INDENT,
+                     result == VEXA_FILTER_NO_COPY ? "A critical error occurred while attempting to duplicate the "
+                                                     "book. The exact nature of the error is unknown."
+                                                   : "VEXA_MSG_FILTER_REP_11");
         closeCopy(vexa_filterSource, s.source);
         return;
     }
@@ -165,13 +164,11 @@ void runStep(Step &s, FdkObjectId schemeDoc, int kind, const char *category, con
     int loaded = loadScheme(schemeDoc, kind, category, s.scheme, s.showMessages);
     FdkObjectId source = openByPath(s.sourcePath);
     if (!loaded) {
-        row(VEXA_ROW_BOLD_RED, "VEXA_MSG_FILTER_REP_7");
-        row(VEXA_ROW_NORMAL, "VEXA_MSG_FILTER_REP_8");
+        notProcessed(s, VEXA_ROW_NORMAL, "VEXA_MSG_FILTER_REP_8");
         return;
     }
     if (!source) {
-        row(VEXA_ROW_BOLD_RED, "VEXA_MSG_FILTER_REP_7");
-        row(VEXA_ROW_NORMAL, "VEXA_MSG_FILTER_REP_10");
+        notProcessed(s, VEXA_ROW_NORMAL, "VEXA_MSG_FILTER_REP_10");
         return;
     }
     s.source = source;
@@ -189,14 +186,11 @@ void runStep(Step &s, FdkObjectId schemeDoc, int kind, const char *category, con
     bool used = false;
     for (const std::string &f : usedFolders)
         used = used || qf_StrIEqual(f.c_str(), s.folder.c_str());
-    if (!inside || used) {
-        row(VEXA_ROW_BOLD_RED, "VEXA_MSG_FILTER_REP_7");
-        textRow(VEXA_ROW_NORMAL, "VEXA_MSG_FILTER_REP_19", s.folder.c_str());
-        return;
-    }
-    if (!qf_CreateFolder(s.folder.c_str())) {
-        row(VEXA_ROW_BOLD_RED, "VEXA_MSG_FILTER_REP_7");
-        textRow(VEXA_ROW_NORMAL, "VEXA_MSG_FILTER_REP_9", s.folder.c_str());
+    if (!inside || used || !qf_CreateFolder(s.folder.c_str())) {
+        char *reason = vexa_FillMessageText(!inside || used ? "VEXA_MSG_FILTER_REP_19" : "VEXA_MSG_FILTER_REP_9",
+                                            VEXA_REPORT_ROW_MAX, s.folder.c_str(), "", "");
+        notProcessed(s, VEXA_ROW_NORMAL, reason);
+        qf_StrFree(&reason);
         return;
     }
     usedFolders.push_back(s.folder);
@@ -259,19 +253,21 @@ int vexa_BatchFilterScheme(FdkObjectId source, FdkObjectId schemeDoc, const char
     FdkStrings schemes = vexa_ListConfigSchemeNames(schemeDoc, category, kind, 2, vexa_bfSchemeTypes, 0, 0);
     reportHead(schemeDoc, kind, category, sourcePath, static_cast<int>(schemes.len));
     std::vector<std::string> usedFolders;
-    int cancelled = 0;
+    int cancelled = 0, failed = 0;
     for (uint32_t i = 0; i < schemes.len && !cancelled; i++) {
         qf_StopwatchStart();
-        Step s{source, sourcePath, schemes.val[i], static_cast<int>(i) + 1, "", "", showMessages};
+        Step s{source, sourcePath, schemes.val[i], static_cast<int>(i) + 1, "", "", showMessages, false};
         FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText("VEXA_MSG_FILTER_REP_5"), s.number,
                    s.scheme);
         row(VEXA_ROW_HEADING2, qf_formatBuffer);
         vexa_runCancelled = 0;
         runStep(s, schemeDoc, kind, category, sourceFolder, usedFolders);
+        failed += s.failed ? 1 : 0;
         row(VEXA_ROW_NORMAL, " ");
         // a cancel confirmed inside the filter, or between two schemes, ends the batch
         cancelled = vexa_bfCancelled || vexa_runCancelled || qf_CheckUserCancel("");
     }
+    int total = static_cast<int>(schemes.len);
     qf_StrListFree(&schemes);
     vexa_bfCancelled = cancelled;
     qf_StopwatchStop(static_cast<int32_t>(qf_SecondsSince2010() - start));
@@ -280,10 +276,12 @@ int vexa_BatchFilterScheme(FdkObjectId source, FdkObjectId schemeDoc, const char
         row(VEXA_ROW_BOLD_RED, "VEXA_MSG_FILTER_REP_16");
         vexa_ShowMessage("VEXA_MSG_FILTER_REP_16");
     } else {
-        FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText("VEXA_MSG_FILTER_REP_15"),
-                   qf_StopwatchMinutes(), qf_StopwatchSeconds());
+        // The end never reads as a success when a scheme gave no complete output.
+        FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer,
+                   vexa_GetMessageText(failed ? "VEXA_MSG_FILTER_REP_21" : "VEXA_MSG_FILTER_REP_15"),
+                   qf_StopwatchMinutes(), qf_StopwatchSeconds(), failed, total);
         std::string done = qf_formatBuffer;
-        row(VEXA_ROW_HEADING2, done.c_str());
+        row(failed ? VEXA_ROW_BOLD_RED : VEXA_ROW_HEADING2, done.c_str());
         vexa_ShowMessage(done.c_str());
     }
     blankRows(2);

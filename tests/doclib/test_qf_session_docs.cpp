@@ -167,6 +167,11 @@ TEST_F(SessionDocs, BookSavedIntoAnotherFolderWithItsComponents) {
     EXPECT_EQ(std::string(comps.val[0]), target + "\\ch1.fm");
     EXPECT_EQ(std::string(comps.val[1]), target + "\\ch2.fm");
     qf_StrListFree(&comps);
+    // So does its file, before any later save: a caller that closes the copy unsaved leaves no
+    // book there that names the source's documents.
+    std::string saved = docs::readFile(target + "\\sample.book");
+    EXPECT_NE(saved.find(target + "\\ch1.fm"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("ch3.fm"), std::string::npos) << saved;
     // The source book is closed again; the source files are untouched.
     EXPECT_EQ(qf_GetBookByPath((dir + "\\sample.book").c_str()), 0u);
     EXPECT_NE(docs::readFile(dir + "\\sample.book").find("ch3.fm"), std::string::npos);

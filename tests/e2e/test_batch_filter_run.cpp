@@ -4,6 +4,7 @@
 // the batch report beside the book.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -170,6 +171,102 @@ TEST_F(BatchFilterRun, EverySchemeGetsItsOwnFolderWithTheFilteredBookItsPdfXmlAn
             at = found;
     }
     EXPECT_TRUE(has(r.out, "The batch filter finished in")) << "the closing alert\n" << r.out;
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> entriesOf(const fs::path &folder) {
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An output pattern or scheme names that give no folder of its own inside the book's folder are
+// refused at Continue with a message naming the folder; nothing is created and the dialog stays.
+TEST_F(BatchFilterRun, ContinueRefusesOutputFoldersOutsideTheSourceFolderOrShared) {
+    std::ofstream(base / "docs" / "Shared.fm", std::ios::binary)
+        << tables::document({productFilter("a:b", "A"), productFilter("a?b", "B")});
+    struct Case {
+        const char *schemes, *pattern, *message;
+    } cases[] = {
+        {"Schemes.fm", "<year>_<scheme_name>", "...gives the output folder:\n\n<year>_Product A\n\n...which is no folder"},
+        {"Schemes.fm", "..\\\\<scheme_name>", "...gives the output folder:\n\n..\\Product A\n\n...which is no folder"},
+        {"Schemes.fm", "out:<scheme_num>", "...gives the output folder:\n\nout:01\n\n...which is no folder"},
+        {"Shared.fm", "<scheme_name>", "The filter schemes:\n\na:b\na?b\n\n...would write into the same output folder:\n\na_b"},
+    };
+    std::vector<std::string> before = entriesOf(base / "docs" / "book");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pattern);
+        HostRun r = run("open-book " + doc("book\\Sample.book") + "\nopen " + doc(c.schemes) + "\n" +
+                        dialog(12, {"pick 5 \"Sample.book\"", std::string("pick 9 \"") + c.schemes + "\"",
+                                    std::string("set 20 \"") + c.pattern + "\"", "click 28", "click 29"}) +
+                        "command 39\n");
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(has(r.out, c.message)) << r.out;
+        EXPECT_EQ(entriesOf(base / "docs" / "book"), before);
+        EXPECT_EQ(entriesOf(base / "docs"), (std::vector<std::string>{"Schemes.fm", "Shared.fm", "book", "variables"}));
+    }
+}
+
+// A second run over an earlier output, where one scheme's folder holds a read-only chapter and
+// another's folder name is taken by a file: the schemes that gave no output are reported as such,
+// the earlier output stays as it was, and the end of the batch (report row and alert) says how
+// many, never only that it finished.
+TEST_F(BatchFilterRun, SchemesWithoutCompleteOutputAreCountedAtTheEnd) {
+    fs::path book = base / "docs" / "book";
+    fs::create_directories(book / "01_Product A");
+    std::ofstream(book / "01_Product A" / "Install.fm", std::ios::binary) << "earlier output";
+    std::ofstream(book / "01_Product A" / "Sample.book", std::ios::binary) << "earlier book";
+    fs::permissions(book / "01_Product A" / "Install.fm", fs::perms::owner_read | fs::perms::group_read);
+    std::ofstream(book / "02_Product B", std::ios::binary) << "not a folder";
+    HostRun r = run("open-book " + doc("book\\Sample.book") + "\nopen " + doc("Schemes.fm") + "\n" +
+                    dialog(12, {"pick 5 \"Sample.book\"", "pick 9 \"Schemes.fm\"",
+                                "set 20 \"<scheme_num>_<scheme_name>\"", "click 28"}) +
+                    dialog(13, {"click 19"}) + "alert yes\ncommand 39\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string end = "but 2 of its 3 schemes gave no complete output. See the batch report";
+    EXPECT_TRUE(has(r.out, end)) << r.out;
+    EXPECT_FALSE(has(r.out, "finished in 0 min 0 s.\"")) << r.out;
+    // The failed copy of the book leaves no book file naming the source's documents behind.
+    EXPECT_EQ(file("01_Product A/Install.fm"), "earlier output");
+    EXPECT_EQ(file("01_Product A/Sample.book"), "earlier book");
+    EXPECT_EQ(entriesOf(book / "01_Product A"), (std::vector<std::string>{"Install.fm", "Sample.book"}));
+    EXPECT_EQ(file("02_Product B"), "not a folder");
+    EXPECT_TRUE(fs::exists(book / "03_.._Escape" / "Sample.book"));
+    std::string report;
+    for (const auto &entry : fs::directory_iterator(book))
+        if (entry.path().filename().string().rfind("Batch_filter_report_", 0) == 0)
+            report = readNativeFile(entry.path());
+    std::vector<std::string> rows = {"Scheme 1: Product A", "This scheme was not processed.", "Scheme 2: Product B",
+                                     "This scheme was not processed.", "The output folder could not be created:",
+                                     "Scheme 3: ..\\Escape", "PDF saved:", end};
+    size_t at = 0;
+    for (const std::string &row : rows) {
+        size_t found = report.find(row, at);
+        EXPECT_NE(found, std::string::npos) << row << "\n" << report;
+        if (found != std::string::npos)
+            at = found;
+    }
+}
+
+// A document with unsaved changes would be saved over by each scheme's filter: the batch asks
+// first, and a No leaves the file and its folder as they were.
+TEST_F(BatchFilterRun, ADocumentWithUnsavedChangesIsSavedOnlyAfterTheUserAgrees) {
+    std::vector<std::string> before = entriesOf(base / "docs" / "book");
+    HostRun r = run("open " + doc("book\\Install.fm") + "\nattribute /Chapter/Para product B\nopen " + doc("Schemes.fm") +
+                    "\n" +
+                    dialog(12, {"pick 5 \"Install.fm\"", "pick 9 \"Schemes.fm\"", "set 20 \"<scheme_name>\"",
+                                "click 28", "click 29"}) +
+                    dialog(13, {"click 19"}) + "alert no\ncommand 39\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "...has unsaved changes. Each scheme filters a copy of the saved file")) << r.out;
+    EXPECT_FALSE(has(r.out, "Ready to run the batch filter")) << r.out;
+    EXPECT_EQ(file("Install.fm"), install);
+    EXPECT_EQ(entriesOf(base / "docs" / "book"), before);
 }
 
 } // namespace

@@ -65,7 +65,8 @@ TEST(VexaHostScript, UnscriptedOrMissingDialogsFailTheRun) {
 TEST(VexaHostScript, WrongArgumentsAndMalformedScriptsGiveUsage) {
     const char *scripts[] = {"fly away\n", "dialog 5\n  click 9\n", "dialog x\nend\n", "alert maybe\n",
                              "command\n", "prompt \"open quote\n", "dialog 5\n  wiggle 3\nend\n",
-                             "call \"ColorElement---a.fm---{Para\"\n", "call \"x{Para[0]}\"\n", "load-client\n"};
+                             "call \"ColorElement---a.fm---{Para\"\n", "call \"x{Para[0]}\"\n", "load-client\n", "fail\n",
+                             "fail FileWrite -1\n"};
     for (const char *s : scripts) {
         Result r = host(s);
         EXPECT_EQ(r.status, 2) << s;
@@ -122,6 +123,8 @@ TEST(VexaHostScript, OpensAndSavesDocumentsAndBooksAsTheUserDoes) {
 }
 
 TEST(VexaHostScript, FailedOpensAndSavesSayWhy) {
+    const std::string full = (std::filesystem::temp_directory_path() /
+                              ("vexa-host-full-" + std::to_string(::getpid()) + ".fm")).string();
     struct Case {
         std::string script, message;
     };
@@ -136,12 +139,15 @@ TEST(VexaHostScript, FailedOpensAndSavesSayWhy) {
         {"open-book " + fixture("sample.book") + "\nsave sample.book /tmp/b.xml\n", "a book is saved as a book file or as PDF"},
         {"open " + fixture("sample.fm") + "\nview sample.fm\n", "view: no folder for the pages"},
         {"open " + fixture("sample.fm") + "\nview sample.fm /no/such/folder\n", "cannot write the pages of sample.fm: the folder"},
+        // a full disk: nothing is left under the name
+        {"open " + fixture("sample.fm") + "\nfail FileWrite\nsave sample.fm " + full + "\n", "(No space left on device)"},
     };
     for (const Case &c : cases) {
         Result r = host(c.script);
         EXPECT_EQ(r.status, 1) << c.script << r.out;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.message << "\n--- in ---\n" << r.out;
     }
+    EXPECT_FALSE(std::filesystem::exists(full));
 }
 
 TEST(VexaHostScript, SavesPdfsAndWritesThePageViewOfDocumentsAndBooks) {

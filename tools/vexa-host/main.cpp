@@ -208,6 +208,11 @@ struct Run {
                 emu::answerListChooser(arg);
         } else if (v == "esc") {
             emu::pressEsc(s.w.size() > 1 ? std::atoi(arg.c_str()) : 1);
+        } else if (v == "fail") {
+            // a host failure, as a full disk or a refused file gives it, counted from here: the
+            // plug-in's start-up is over first
+            start();
+            emu::injectFailure(arg, s.w.size() > 2 ? std::strtoull(s.w[2].c_str(), nullptr, 10) : 1, FDK_E_FILE_IO);
         } else if (v == "dialog") {
             emu::scriptDialog(std::atoi(arg.c_str()), s.actions);
         } else if (v == "client") {

@@ -159,7 +159,7 @@ std::vector<Step> parse(const std::vector<Line> &lines) {
         {"open", {1, 1}},   {"open-book", {1, 1}}, {"save", {0, 2}},   {"command", {1, 1}}, {"call", {1, 1}},
         {"client", {2, 2}}, {"alert", {1, 1}},     {"prompt", {1, 1}}, {"file", {1, 1}},    {"list", {1, 1}},
         {"esc", {0, 1}},    {"menus", {0, 1}},     {"dialog", {1, 1}},  {"select", {2, 5}}, {"view", {0, 2}},
-        {"attribute", {2, 1000}}, {"load-client", {1, 1}}, {"selection", {0, 0}},
+        {"attribute", {2, 1000}}, {"load-client", {1, 1}}, {"selection", {0, 0}}, {"fail", {1, 2}},
     };
     std::vector<Step> steps;
     Step *dialog = nullptr;
@@ -187,6 +187,8 @@ std::vector<Step> parse(const std::vector<Line> &lines) {
             throw ScriptError{s.where + ": an alert is answered yes or no"};
         if (v == "esc" && s.w.size() == 2 && toInt(s.w[1], s.where, "the count") < 1)
             throw ScriptError{s.where + ": Esc is pressed at least once"};
+        if (v == "fail" && s.w.size() == 3 && toInt(s.w[2], s.where, "the call") < 0)
+            throw ScriptError{s.where + ": fail OP [NTH]: NTH counts calls from 1, 0 for every call"};
         if (v == "dialog" || v == "client")
             toInt(s.w[v == "dialog" ? 1 : 2], s.where, v == "dialog" ? "the dialog number" : "the result");
         if (v == "list" && s.w[1] != "cancel" && isNumber(s.w[1]))
