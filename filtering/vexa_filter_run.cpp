@@ -2,6 +2,8 @@
 // restores a source document after a cancel, and reports the outcome and the time taken.
 #include "vexa_filtering.h"
 
+#include <string>
+
 #include "../coloring/vexa_coloring_engine.h"
 #include "../doclib/qf_book_iter.h"
 #include "../doclib/qf_cancel.h"
@@ -51,11 +53,13 @@ void showWithText(const char *id, const char *text) {
 }
 
 // The second, independent document opened from the document's file, titled as a filtered copy;
-// 0 when none could be opened.
+// 0 when none could be opened, or when the changes to be saved first could not be (a copy of
+// the older file would lack them).
 FdkObjectId openCopy(FdkObjectId doc, int showMessages) {
     if (FdkGetInt(0, doc, FDK_P_DOC_MODIFIED) == 1 &&
-        (!showMessages || !vexa_promptFilterUnsavedFile || vexa_ConfirmMessage("VEXA_MSG_FILTER_16")))
-        qf_SaveDocAs(doc, "", QF_FILE_TYPE_BY_EXTENSION, 1, 0, 0);
+        (!showMessages || !vexa_promptFilterUnsavedFile || vexa_ConfirmMessage("VEXA_MSG_FILTER_16")) &&
+        !qf_SaveDocAs(doc, "", QF_FILE_TYPE_BY_EXTENSION, 1, 0, 0))
+        return 0;
     char *name = qf_GetFileName(doc, "");
     qf_StrAppend(&name, vexa_GetMessageText("VEXA_MSG_FILTER_17"));
     int visible = FdkGetInt(0, doc, FDK_P_DOC_SHOWN);
@@ -164,7 +168,32 @@ int prepareBook(FdkObjectId book, int showMessages, char **leftOut) {
     return ok;
 }
 
-// 1 when the book lies in the folder (both normalised with a trailing separator, ignoring case).
+// The normalised path with its "." segments dropped and each ".." taking the segment before it
+// away, so that "C:\out\..\book" names the folder "C:\book" it is.
+void dropDotSegments(char **path) {
+    qf_NormalizePath(path, 0, 1);
+    std::string in = *path, out;
+    size_t root = std::string::npos; // the length of the root segment (a drive, or the separator alone)
+    for (size_t start = 0; start < in.size();) {
+        size_t end = in.find('\\', start);
+        if (end == std::string::npos)
+            end = in.size();
+        std::string segment = in.substr(start, end - start);
+        if (segment == ".." && root != std::string::npos) {
+            if (out.size() > root)
+                out.erase(out.rfind('\\', out.size() - 2) + 1);
+        } else if (segment != ".") {
+            out += segment + "\\";
+            if (root == std::string::npos)
+                root = out.size();
+        }
+        start = end + 1;
+    }
+    qf_StrAssign(path, out.c_str());
+}
+
+// 1 when the book lies in the folder (both normalised with a trailing separator and without dot
+// segments, ignoring case).
 int bookInFolder(FdkObjectId book, const char *folder) {
     char *path = FdkGetString(0, book, FDK_P_DOC_PATH);
     char *x = qf_GetFolder(0, path, 0);
@@ -172,8 +201,8 @@ int bookInFolder(FdkObjectId book, const char *folder) {
     if (!x)
         x = qf_StrCopy("");
     char *y = qf_StrCopy(folder ? folder : "");
-    qf_NormalizePath(&x, 0, 1);
-    qf_NormalizePath(&y, 0, 1);
+    dropDotSegments(&x);
+    dropDotSegments(&y);
     int same = qf_StrIEqual(x, y);
     qf_StrFree(&x);
     qf_StrFree(&y);

@@ -6,6 +6,7 @@
 
 #include "../coloring/vexa_coloring.h"
 #include "../coloring/vexa_validation.h"
+#include "../doclib/qf_book_iter.h"
 #include "../doclib/qf_open_save.h"
 #include "../doclib/qf_paths_files.h"
 #include "../doclib/qf_session_docs.h"
@@ -37,11 +38,29 @@ void vexa_FreeClientCallState(void) {
     vexa_clientCallState.notificationsOn = 0;
 }
 
+namespace {
+
+// Calls and messages now running: a call that arrives inside one of them comes from a client
+// that answers a message or calls back from within a call, while a run is going.
+int callsRunning = 0;
+int messagesRunning = 0;
+
+// Calls that only answer or set the interface's own state; every other call would change or
+// start a run under the one that is going.
+int harmlessWhileRunning(int command) {
+    return command == VEXA_CALL_HELLO || command == VEXA_CALL_CHANGE_DELIMITER || command == VEXA_CALL_GET_PARM ||
+           command == VEXA_CALL_SET_NOTIFICATION_CLIENT || command == VEXA_CALL_SET_NOTIFICATION_STATUS;
+}
+
+} // namespace
+
 void vexa_NotifyClient(const char *text) {
     if (vexa_clientCallState.notificationsOn != 1)
         return;
     const char *client = vexa_clientCallState.notificationClient;
+    messagesRunning++;
     FdkCallClient(client ? client : "", text);
+    messagesRunning--;
 }
 
 namespace {
@@ -109,10 +128,18 @@ int filterTypeOf(const char *value) {
     return 0;
 }
 
+// 1 for a path from a drive or the root: C:\books, \\server\share, \books.
+int fullPath(const char *path) {
+    const char *p = path ? path : "";
+    auto separator = [](char c) { return c == '\\' || c == '/'; };
+    return separator(p[0]) || (std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' && separator(p[2]));
+}
+
 int setMainSettingsPath(const char *value) {
     char *path = qf_StrCopy(value);
     qf_NormalizePath(&path, 0, 0);
-    int there = vexa_ClientCallDoc(value, 0) || qf_FileExists(path);
+    // A file named relative to wherever the host runs is not taken: later saves would go there.
+    int there = vexa_ClientCallDoc(value, 0) || (fullPath(path) && qf_FileExists(path));
     qf_StrFree(&path);
     if (!there)
         return VEXA_CALL_NO_FILE;
@@ -260,9 +287,18 @@ int vexa_ClientFilterFile(FdkStrings *fields) {
     vexa_filterOptions.fileKind = book ? VEXA_FILTER_FILE_BOOK : VEXA_FILTER_FILE_DOC;
     if (book && !qf_AreAllComponentsOpen(id))
         return VEXA_CALL_BOOK_DOCS_CLOSED;
-    if (book && duplicate && !qf_FolderExists(vexa_filterTargetFolder))
+    // A folder named relative to wherever the host runs is no place a caller can have meant.
+    if (book && duplicate && (!fullPath(vexa_filterTargetFolder) || !qf_FolderExists(vexa_filterTargetFolder)))
         return VEXA_CALL_NO_FILE;
     char *bookPath = book ? FdkGetString(0, id, FDK_P_DOC_PATH) : nullptr;
+    FdkStrings chapters = {0, nullptr}; // the book's documents' files, all open (checked above)
+    if (book && duplicate)
+        for (FdkObjectId c = qf_GetFirstBookComponent(id, FDK_COMP_DOCUMENT); c;
+             c = qf_GetNextBookComponent(id, FDK_COMP_DOCUMENT)) {
+            char *path = FdkGetString(id, c, FDK_P_NAME);
+            qf_StrListAppend(&chapters, path ? path : "");
+            FdkFreeString(path);
+        }
     int showMessages = flag(fields, 2);
     FdkObjectId result = vexa_RunFilter(1, showMessages);
     int code;
@@ -280,7 +316,13 @@ int vexa_ClientFilterFile(FdkStrings *fields) {
             qf_CloseDoc(id, 0);
         if (!qf_StrIsEmpty(bookPath))
             qf_OpenDoc(bookPath, 0, 0, 1, 0, 0, 0);
+        // Documents the copy had already saved into the folder are open there now: their own
+        // files, which the copy left as they were, are opened again.
+        for (uint32_t i = 0; i < chapters.len; i++)
+            if (!qf_StrIsEmpty(chapters.val[i]) && !qf_GetDocByPath(chapters.val[i]))
+                qf_OpenDoc(chapters.val[i], 0, 0, 1, 0, 0, 0);
     }
+    qf_StrListFree(&chapters);
     FdkFreeString(bookPath);
     return code;
 }
@@ -308,6 +350,9 @@ int vexa_HandleClientCall(const char *text) {
     VexaClientCall call = vexa_ParseClientCall(text, vexa_clientCallState.clientCallDelimiter);
     int result = call.result;
     FdkStrings *f = &call.fields;
+    if (!result && (callsRunning || messagesRunning) && !harmlessWhileRunning(call.command))
+        result = VEXA_CALL_FAILED; // the run going on keeps its documents, scheme and options
+    callsRunning++;
     if (!result) {
         switch (call.command) {
         case VEXA_CALL_HELLO: result = VEXA_CALL_DONE; break;
@@ -338,6 +383,7 @@ int vexa_HandleClientCall(const char *text) {
         default: result = VEXA_CALL_UNKNOWN_COMMAND; break;
         }
     }
+    callsRunning--;
     vexa_FreeClientCall(&call);
     return result;
 }

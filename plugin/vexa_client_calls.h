@@ -65,7 +65,8 @@ enum {
     VEXA_CALL_NOT_COLORED = 116,
     VEXA_CALL_COLORING_CANCELLED = 117,
     VEXA_CALL_XPATH_SCHEME = 120,
-    VEXA_CALL_FAILED = 122
+    VEXA_CALL_FAILED = 122          /* a scheme load or the settings location failed otherwise; a call that
+                                       would act while a run of the plug-in is going */
 };
 
 /* The longest call text the interface reads, in bytes (the splitter's work buffer); a longer

@@ -402,10 +402,26 @@ int vexa_SetMainSettingsFileLocation(const char *path, int rewriteLocalSettings,
     }
     int result = 0;
     if (valid) {
+        FdkObjectId copy = doc;
+        if (adopted) {
+            // A document the user has open keeps its own file: the location is the file it was
+            // opened from, and the local copy is saved from a second copy of that file (a save
+            // of the user's document under another name would carry its later saves there).
+            char *own = FdkGetString(0, doc, FDK_P_DOC_PATH);
+            if (!qf_StrIsEmpty(own))
+                qf_StrAssign(&newPath, own);
+            FdkFreeString(own);
+            copy = qf_OpenDoc("", doc, 1, 1, 1, 1, 1);
+            if (copy == doc)
+                copy = 0;
+        }
         qf_NormalizePath(&newPath, 0, 0);
-        FdkObjectId saved = qf_SaveDocAs(doc, path_or_empty(vexa_localCopyPath), -1, 1, 0, 0);
+        FdkObjectId saved = copy ? qf_SaveDocAs(copy, path_or_empty(vexa_localCopyPath), -1, 1, 0, 0) : 0;
+        if (adopted && copy)
+            qf_CloseDoc(saved ? saved : copy, 0);
         if (saved) {
-            doc = saved;
+            if (!adopted)
+                doc = saved;
             if (rewriteLocalSettings)
                 vexa_RewriteMainSettingsPathLine(newPath);
             qf_StrAssign(&vexa_mainSettingsPath, newPath);

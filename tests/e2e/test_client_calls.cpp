@@ -177,6 +177,10 @@ TEST_F(ClientCalls, RefusedAndCancelledCallsSayWhy) {
         {"call \"FilterFile---Sample.book\"", " = 115"},
         {"call \"SetParm---Filter_Path---" + hostPath(base / "docs") + "\"", " = 1"},
         {"call \"FilterFile---Sample.book\"", " = 114"},
+        {"call \"SetParm---Filter_Path---" + hostPath(base / "out") + "\\..\\.\\docs\"", " = 1"},
+        {"call \"FilterFile---Sample.book\"", " = 114"}, // the book's own folder all the same
+        {"call \"SetParm---Filter_Path---" + hostPath(fs::relative(base / "out")) + "\"", " = 1"},
+        {"call \"FilterFile---Sample.book\"", " = 115"}, // relative to wherever the host runs
         {"esc\nalert yes", ""},
         {"call \"ColorFile---Sample.book\"", " = 117"},
         {"call \"SetParm---Filter_Type---S\"", " = 1"},
@@ -184,6 +188,9 @@ TEST_F(ClientCalls, RefusedAndCancelledCallsSayWhy) {
         {"call \"FilterFile---Sample.book\"", " = 111"},
         {"call \"SetParm---Gen_MainSettingsPath---" + missing + "\\settings.fm\"", " = 115"},
         {"call \"SetParm---Gen_MainSettingsPath---" + doc("Configure.fm") + "\"", " = 122"}, // no settings document
+        {"call \"SetParm---Gen_MainSettingsPath---" + hostPath(fs::relative(base / "client" / "VEXA_MainSettings_LocalCopy.fm")) +
+             "\"",
+         " = 115"},
         {"call \"SetParm---Gen_MainSettingsPath---" + hostPath(base / "client" / "VEXA_MainSettings_LocalCopy.fm") + "\"",
          " = 1"},
         {"call \"ReadLocalSettings\"", " = 1"},
@@ -193,6 +200,9 @@ TEST_F(ClientCalls, RefusedAndCancelledCallsSayWhy) {
         script += s.line + "\n";
     HostRun r = run(script);
     ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(readNativeFile(base / "docs" / "Sample.book"),
+              readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "samples" / "Sample.book"))
+        << "no copy was saved over the book";
     size_t at = 0;
     for (const Step &s : steps) {
         if (s.shows.empty())
@@ -203,6 +213,21 @@ TEST_F(ClientCalls, RefusedAndCancelledCallsSayWhy) {
         if (found != std::string::npos)
             at = found + line.size();
     }
+}
+
+TEST_F(ClientCalls, AMainSettingsDocumentTheUserHasOpenKeepsItsOwnFile) {
+    fs::copy_file(base / "client" / "VEXA_MainSettings_LocalCopy.fm", base / "docs" / "Master.fm");
+    HostRun r = run("open " + doc("Master.fm") +
+                    "\ncall \"SetParm---Gen_MainSettingsPath---Master.fm\"\n"
+                    "alert no\ncommand VEXA_Cmd_OpenMainSettingsFile\n" // shows the location it took
+                    "call \"SetScheme---C---Sample book---Drafts\"\n"
+                    "save Master.fm\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "\"SetParm---Gen_MainSettingsPath---Master.fm\" = 1\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "\n\n" + doc("Master.fm") + "\n\n")) << "the file's whole path\n" << r.out;
+    EXPECT_TRUE(has(r.out, "\"SetScheme---C---Sample book---Drafts\" = 1\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "document Master.fm saved as " + (base / "docs" / "Master.fm").string() + "\n"))
+        << "the user's document still saves to its own file\n" << r.out;
 }
 
 TEST_F(ClientCalls, GetParmAnswersEachBuildsVersion) {

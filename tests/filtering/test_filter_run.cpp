@@ -248,6 +248,28 @@ TEST_F(FilterRun, ABookIsCopiedFilteredAndTheLeftOutChapterListed) {
     EXPECT_EQ(FdkGetInt(0, 0, FDK_P_SESS_DISPLAYING), 1);
 }
 
+TEST_F(FilterRun, ABookCopyWhoseSaveFailsAnswers112AndLeavesTheSourceWhereItWas) {
+    FdkObjectId book = openBook();
+    std::string target = docs::tempFolder();
+    setClassicRows({{"product", {"alpha", "<no value>"}}});
+    ASSERT_EQ(vexa_HandleClientCall("SetParm---Filter_Type---D"), 1);
+    ASSERT_EQ(vexa_HandleClientCall(("SetParm---Filter_Path---" + target).c_str()), 1);
+    std::vector<std::string> files = {"guide.book", "ch1.fm", "ch2.fm", "ch3.fm"}, before;
+    for (const std::string &f : files)
+        before.push_back(docs::readFile(folder + "\\" + f));
+    for (int nth : {1, 3}) { // the book's copy, the second chapter's copy
+        SCOPED_TRACE(nth);
+        emu::injectFailure("FdkSave", static_cast<uint64_t>(nth), FDK_E_FILE_IO);
+        EXPECT_EQ(vexa_HandleClientCall("FilterFile---guide.book"), 112);
+        emu::clearFailures();
+        for (size_t i = 0; i < files.size(); i++) {
+            EXPECT_EQ(docs::readFile(folder + "\\" + files[i]), before[i]) << files[i];
+            EXPECT_NE(qf_GetDocId((folder + "\\" + files[i]).c_str(), 0, 1), 0u) << files[i] << " is open from its file";
+        }
+    }
+    (void)book;
+}
+
 TEST_F(FilterRun, RestoreBookRestoresEveryOpenDocumentAndTellsTheClient) {
     FdkObjectId book = openBook();
     setClassicRows({{"product", {"alpha", "<no value>"}}});
