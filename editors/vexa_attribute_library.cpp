@@ -28,19 +28,10 @@ namespace {
 const char *const kTable = VEXA_SCHEME_EDITING_TABLE;
 const char *const kResource = "kdr_Dialog_AttributeList";
 const char *const kTitle = "VEXA Attribute Library - For Classic Scheme Editing";
-const char *const kOtherEditorOpen = "Only one main settings editor may be open at the same time... Cannot continue.";
 constexpr int kAttributes = 3, kValues = 10, kOk = 16;
 
 FdkObjectId library(FdkObjectId doc) {
     return doc ? xpath_FindFirst(doc, 0, "//AttributeList", nullptr, nullptr, 0) : 0;
-}
-
-FdkObjectId nthBelow(FdkObjectId doc, FdkObjectId context, const char *tag, int position) {
-    if (!doc || !context || position < 1)
-        return 0;
-    char query[64];
-    FdkSprintf(query, sizeof query, "%s[%d]", tag, position);
-    return xpath_FindFirst(doc, context, query, nullptr, nullptr, 0);
 }
 
 // The first paragraph (at most 255 characters) of each element the query finds below the context.
@@ -54,25 +45,6 @@ FdkStrings textsBelow(FdkObjectId doc, FdkObjectId context, const char *query) {
     }
     FdkFreeInts(&found);
     return texts;
-}
-
-// Fills the list and selects the index clamped to its entries (-1 for none).
-int fillList(FdkObjectId dlg, int list, const FdkStrings *entries, int index) {
-    qf_SetListLabels(dlg, list, entries);
-    int n = static_cast<int>(entries->len);
-    if (index > n - 1)
-        index = n - 1;
-    if (index < -1)
-        index = -1;
-    qf_SetItemState(dlg, list, index);
-    return index;
-}
-
-void setSensitive(FdkObjectId dlg, int item, bool on) {
-    if (on)
-        qf_EnableItem(dlg, item);
-    else
-        qf_DisableItem(dlg, item);
 }
 
 // A new element of the tag at the end of the parent, holding the text; 0 when the host refused.
@@ -97,22 +69,22 @@ void vexa_RefreshAttributeLibrary(void) {
     }
     int a = qf_GetItemState(dlg, kAttributes), v = qf_GetItemState(dlg, kValues);
     FdkStrings names = textsBelow(doc, list, "Attribute/Name");
-    a = fillList(dlg, kAttributes, &names, a);
+    a = vexa_FillListSelecting(dlg, kAttributes, &names, a);
     qf_StrListFree(&names);
     for (int item : {5, 6, 11})
-        setSensitive(dlg, item, a >= 0);
+        qf_SetItemEnabled(dlg, item, a >= 0);
     if (a < 0) {
         qf_ClearListItem(dlg, kValues);
         v = -1;
     } else {
         // The values of the selected attribute, found by its place: a name stays byte-exact and
         // never becomes part of a query.
-        FdkStrings values = textsBelow(doc, nthBelow(doc, list, "Attribute", a + 1), "Value");
-        v = fillList(dlg, kValues, &values, v);
+        FdkStrings values = textsBelow(doc, vexa_NthBelow(doc, list, "Attribute", a + 1), "Value");
+        v = vexa_FillListSelecting(dlg, kValues, &values, v);
         qf_StrListFree(&values);
     }
     for (int item : {12, 13})
-        setSensitive(dlg, item, v >= 0);
+        qf_SetItemEnabled(dlg, item, v >= 0);
     qf_UpdateMoveButtons(dlg, kAttributes, 7, 8);
     qf_UpdateMoveButtons(dlg, kValues, 14, 15);
     FdkErrno = 0;
@@ -122,10 +94,8 @@ void vexa_EditAttributeLibraryItem(int type, int mode, const char *promptLabel) 
     (void)promptLabel; // each form has its own prompt texts
     FdkObjectId doc = vexa_mainSettingsDoc;
     FdkObjectId dlg = vexa_attributeLibraryDialog;
-    if (!doc) {
-        vexa_ShowMessage("VEXA_MSG_GEN_2");
+    if (!vexa_RequireSettingsDoc())
         return;
-    }
     bool attribute = type == VEXA_ITEM_ATTRIBUTE;
     bool adding = mode == 1;
     if (!dlg || (!attribute && type != VEXA_ITEM_VALUE) || (!adding && mode != 2))
@@ -145,11 +115,7 @@ void vexa_EditAttributeLibraryItem(int type, int mode, const char *promptLabel) 
     char *answer = qf_StrCopy(ok ? qf_promptText : "");
     // Blanks at either end never make a name new.
     qf_StrTrim(&answer);
-    bool go = *answer != 0;
-    if (go && qf_StrListIndexOf(&entries, answer, 1) >= 0) {
-        vexa_ShowMessage("VEXA_MSG_STGS_EDIT_1");
-        go = false;
-    }
+    bool go = *answer != 0 && !vexa_RefuseListedName(&entries, answer, "VEXA_MSG_STGS_EDIT_1");
     // The scheme editor looks a library attribute up by its name.
     if (go && attribute && vexa_RefuseUnquotableName(answer))
         go = false;
@@ -160,13 +126,13 @@ void vexa_EditAttributeLibraryItem(int type, int mode, const char *promptLabel) 
         FdkObjectId element = qf_InsertElement(doc, list, "Attribute", QF_LOC_END_OF_CONTENT);
         changed = element && appendWithText(doc, element, "Name", answer) ? element : 0;
     } else if (list) {
-        FdkObjectId element = nthBelow(doc, list, "Attribute", a + 1);
+        FdkObjectId element = vexa_NthBelow(doc, list, "Attribute", a + 1);
         if (element && attribute) {
             FdkObjectId name = xpath_FindFirst(doc, element, "Name", nullptr, nullptr, 0);
             changed = name && qf_SetElementText(doc, name, answer, QF_LOC_CONTENT) ? element : 0;
         } else if (element && adding) {
             changed = appendWithText(doc, element, "Value", answer) ? element : 0;
-        } else if (FdkObjectId value = nthBelow(doc, element, "Value", selected + 1)) {
+        } else if (FdkObjectId value = vexa_NthBelow(doc, element, "Value", selected + 1)) {
             changed = qf_SetElementText(doc, value, answer, QF_LOC_CONTENT) ? element : 0;
         }
     }
@@ -189,17 +155,15 @@ void vexa_EditAttributeLibraryItem(int type, int mode, const char *promptLabel) 
 void vexa_DeleteAttributeLibraryItem(int type) {
     FdkObjectId doc = vexa_mainSettingsDoc;
     FdkObjectId dlg = vexa_attributeLibraryDialog;
-    if (!doc) {
-        vexa_ShowMessage("VEXA_MSG_GEN_2");
+    if (!vexa_RequireSettingsDoc())
         return;
-    }
     int a = qf_GetItemState(dlg, kAttributes);
     int selected = type == VEXA_ITEM_ATTRIBUTE ? a : qf_GetItemState(dlg, kValues);
     if (!dlg || a < 0 || selected < 0 || (type != VEXA_ITEM_ATTRIBUTE && type != VEXA_ITEM_VALUE))
         return;
-    FdkObjectId element = nthBelow(doc, library(doc), "Attribute", a + 1);
+    FdkObjectId element = vexa_NthBelow(doc, library(doc), "Attribute", a + 1);
     if (type == VEXA_ITEM_VALUE)
-        element = nthBelow(doc, element, "Value", selected + 1);
+        element = vexa_NthBelow(doc, element, "Value", selected + 1);
     if (element)
         FdkDeleteObject(doc, element);
     FdkErrno = 0;
@@ -207,34 +171,18 @@ void vexa_DeleteAttributeLibraryItem(int type) {
 }
 
 void vexa_OpenAttributeLibrary(int prepareOnly) {
-    if (vexa_classicEditorDialog || vexa_xpathEditorDialog) {
-        vexa_ShowMessage(kOtherEditorOpen);
+    if (vexa_RefuseSecondEditor(vexa_classicEditorDialog, vexa_xpathEditorDialog))
         return;
-    }
     FdkErrno = 0;
     qf_CloseDialog(FdkOpenResource(FDK_RESOURCE_DIALOG, kResource));
     vexa_attributeLibraryDialog = 0;
     int writable = 0;
-    if (!prepareOnly) {
-        writable = qf_FileIsWritable(vexa_mainSettingsPath);
-        vexa_mainSettingsDoc = vexa_OpenMainSettingsDoc(0, 1, 1);
-        FdkErrno = 0;
-        if (!vexa_mainSettingsDoc) {
-            vexa_ShowMessage("VEXA_MSG_GEN_2");
-            return;
-        }
-        if (!writable)
-            vexa_ShowMessageWith("VEXA_MSG_GEN_35", vexa_mainSettingsPath);
-    }
-    vexa_attributeLibraryDialog = FdkOpenResource(FDK_RESOURCE_DIALOG, kResource);
-    FdkObjectId dlg = vexa_attributeLibraryDialog;
-    if (!dlg) {
-        FdkErrno = 0;
-        vexa_ShowMessage("VEXA_MSG_GEN_9");
-        if (!prepareOnly)
-            vexa_ReleaseMainSettingsDoc();
+    if (!prepareOnly && !vexa_HoldSettingsForEditor(&writable))
         return;
-    }
+    vexa_attributeLibraryDialog = vexa_OpenEditorResource(kResource, !prepareOnly);
+    FdkObjectId dlg = vexa_attributeLibraryDialog;
+    if (!dlg)
+        return;
     qf_StripDialogTildes(dlg);
     if (prepareOnly)
         return;
@@ -250,14 +198,9 @@ void vexa_OpenAttributeLibrary(int prepareOnly) {
         qf_SetItemStateSafe(dlg, kValues, 0);
         vexa_RefreshAttributeLibrary();
     }
-    setSensitive(dlg, kOk, writable != 0);
+    qf_SetItemEnabled(dlg, kOk, writable != 0);
     FdkRunModalDialog(2, dlg);
     // Whatever ended the dialog, the library is closed now; a settings document still held is
     // released unsaved.
-    if (vexa_attributeLibraryDialog)
-        qf_CloseDialog(vexa_attributeLibraryDialog);
-    vexa_attributeLibraryDialog = 0;
-    if (vexa_mainSettingsDoc)
-        vexa_ReleaseMainSettingsDoc();
-    FdkErrno = 0;
+    vexa_EndEditorRun(&vexa_attributeLibraryDialog);
 }

@@ -36,11 +36,7 @@ namespace {
 const char *const kTable = VEXA_SCHEME_EDITING_TABLE;
 const char *const kResource = "kdr_Dialog_SchemeEditor";
 const char *const kTitle = "VEXA Plugin - \"Classic\" Scheme Editor";
-const char *const kOtherEditorOpen = "Only one main settings editor may be open at the same time... Cannot continue.";
-constexpr int kKeep = 666;
 constexpr int kSchemes = 12, kRules = 24, kAttributes = 43, kValues = 50;
-const char *const kStyleNames[] = {"None",       "Underline",  "Overline",  "Strikethrough",
-                                   "Double UL", "Change Bar", "Numeric UL", "Num UL / Ch Bar"};
 
 FdkObjectId editor() { return vexa_classicEditorDialog; }
 
@@ -55,32 +51,6 @@ int listOf(int type) {
     case VEXA_ITEM_VALUE: return kValues;
     default: return 0;
     }
-}
-
-int entryCount(FdkObjectId dlg, int list) {
-    FdkStrings labels = qf_GetListLabels(dlg, list, "");
-    int n = static_cast<int>(labels.len);
-    qf_StrListFree(&labels);
-    return n;
-}
-
-bool isColoring(FdkObjectId dlg) {
-    char *kind = qf_GetItemText(dlg, 10, kTable);
-    bool coloring = qf_StrEqual(kind, "Coloring");
-    qf_StrFree(&kind);
-    return coloring;
-}
-
-// Fills the list and selects the index clamped to its last entry (-1 for an empty list).
-int fillList(FdkObjectId dlg, int list, const FdkStrings *entries, int index) {
-    qf_SetListLabels(dlg, list, entries);
-    int n = static_cast<int>(entries->len);
-    if (index > n - 1)
-        index = n - 1;
-    if (index < -1)
-        index = -1;
-    qf_SetItemState(dlg, list, index);
-    return index;
 }
 
 FdkStrings valuesBelow(FdkObjectId context, const char *query) {
@@ -119,15 +89,6 @@ void showRuleOptions(FdkObjectId dlg, FdkObjectId rule) {
     }
 }
 
-void setSensitive(FdkObjectId dlg, std::initializer_list<int> items, bool on) {
-    for (int item : items) {
-        if (on)
-            qf_EnableItem(dlg, item);
-        else
-            qf_DisableItem(dlg, item);
-    }
-}
-
 } // namespace
 
 void vexa_InitClassicEditorLists(void) {
@@ -142,11 +103,7 @@ void vexa_InitClassicEditorLists(void) {
     qf_SetPopupLabels(dlg, 11, &kinds, "Label", kTable);
     qf_StrListFree(&kinds);
     qf_SetItemText(dlg, 10, kindOrFilter(), kTable);
-    FdkStrings styles{0, nullptr};
-    for (const char *style : kStyleNames)
-        qf_StrListAppend(&styles, style);
-    qf_SetPopupLabels(dlg, 31, &styles, "Label", kTable);
-    qf_StrListFree(&styles);
+    vexa_SetStylePopup(dlg, 31);
     FdkStrings colors{0, nullptr};
     vexa_AppendTranslated(&colors, "None");
     vexa_ListColors(&colors, 0, 0);
@@ -158,21 +115,11 @@ void vexa_RefreshClassicSchemeEditor(int schemeIndex, int ruleIndex, int attribu
     FdkObjectId dlg = editor();
     if (!dlg || !vexa_mainSettingsDoc)
         return;
-    int s = schemeIndex == kKeep ? qf_GetItemState(dlg, kSchemes) : schemeIndex;
-    int r = ruleIndex == kKeep ? qf_GetItemState(dlg, kRules) : ruleIndex;
-    int a = attributeIndex == kKeep ? qf_GetItemState(dlg, kAttributes) : attributeIndex;
-    int v = valueIndex == kKeep ? qf_GetItemState(dlg, kValues) : valueIndex;
+    int s = vexa_KeptIndex(dlg, kSchemes, schemeIndex), r = vexa_KeptIndex(dlg, kRules, ruleIndex);
+    int a = vexa_KeptIndex(dlg, kAttributes, attributeIndex), v = vexa_KeptIndex(dlg, kValues, valueIndex);
 
     // The kind: one of the three, in its own spelling; anything else shows the filter schemes.
-    char *kind = qf_GetItemText(dlg, 10, kTable);
-    const char *known = nullptr;
-    for (const char *k : {"Filter", "Coloring", "Validation"})
-        if (qf_StrIEqual(kind, k))
-            known = k;
-    qf_StrAssign(&vexa_editorKind, known ? known : "Filter");
-    if (!qf_StrEqual(kind, vexa_editorKind))
-        qf_SetItemText(dlg, 10, vexa_editorKind, kTable);
-    qf_StrFree(&kind);
+    vexa_ReadEditorKind(dlg, 1);
     bool coloring = qf_StrEqual(vexa_editorKind, "Coloring");
 
     // The category: the one shown when the tree holds it, else the tree's first.
@@ -190,7 +137,7 @@ void vexa_RefreshClassicSchemeEditor(int schemeIndex, int ruleIndex, int attribu
     char query[128];
     FdkSprintf(query, sizeof query, "%sSchemes/Scheme/SchemeSettings/Name", vexa_editorKind);
     FdkStrings schemes = valuesBelow(category, query);
-    s = fillList(dlg, kSchemes, &schemes, s);
+    s = vexa_FillListSelecting(dlg, kSchemes, &schemes, s);
     qf_StrListFree(&schemes);
     FdkObjectId scheme = s >= 0 ? nthBelow(category, "descendant::%sSchemes/Scheme[%d]", vexa_editorKind, s + 1) : 0;
 
@@ -201,7 +148,7 @@ void vexa_RefreshClassicSchemeEditor(int schemeIndex, int ruleIndex, int attribu
         container = coloring ? 0 : scheme;
     } else {
         FdkStrings rules = valuesBelow(scheme, "Rule/RuleSettings/Name");
-        r = fillList(dlg, kRules, &rules, r);
+        r = vexa_FillListSelecting(dlg, kRules, &rules, r);
         qf_StrListFree(&rules);
         container = r >= 0 ? nthBelow(scheme, "descendant::Rule[%d]", nullptr, r + 1) : 0;
         if (container)
@@ -211,7 +158,7 @@ void vexa_RefreshClassicSchemeEditor(int schemeIndex, int ruleIndex, int attribu
     FdkObjectId attribute = 0;
     if (container) {
         FdkStrings attributes = valuesBelow(container, "Attribute/Name");
-        a = fillList(dlg, kAttributes, &attributes, a);
+        a = vexa_FillListSelecting(dlg, kAttributes, &attributes, a);
         qf_StrListFree(&attributes);
         if (qf_debugMode == 1)
             qf_ShowObject(vexa_mainSettingsDoc, container);
@@ -221,7 +168,7 @@ void vexa_RefreshClassicSchemeEditor(int schemeIndex, int ruleIndex, int attribu
     }
     if (attribute) {
         FdkStrings values = valuesBelow(attribute, "Value");
-        fillList(dlg, kValues, &values, v);
+        vexa_FillListSelecting(dlg, kValues, &values, v);
         qf_StrListFree(&values);
         if (qf_debugMode == 1)
             qf_ShowObject(vexa_mainSettingsDoc, attribute);
@@ -237,22 +184,22 @@ void vexa_EnableClassicEditorItems(void) {
         return;
     int s = qf_GetItemState(dlg, kSchemes), r = qf_GetItemState(dlg, kRules);
     int a = qf_GetItemState(dlg, kAttributes), v = qf_GetItemState(dlg, kValues);
-    bool coloring = isColoring(dlg);
-    setSensitive(dlg, {52, 53}, v >= 0);
-    setSensitive(dlg, {45, 46, 49, 50, 51}, a >= 0);
-    setSensitive(dlg, {42, 43, 44}, (coloring && r >= 0) || (!coloring && s >= 0));
+    bool coloring = vexa_EditorShowsColoring(dlg);
+    qf_SetItemsEnabled(dlg, {52, 53}, v >= 0);
+    qf_SetItemsEnabled(dlg, {45, 46, 49, 50, 51}, a >= 0);
+    qf_SetItemsEnabled(dlg, {42, 43, 44}, (coloring && r >= 0) || (!coloring && s >= 0));
     if (!coloring || s < 0) {
-        setSensitive(dlg, {23, 24, 35, 36, 37, 30, 29, 33, 32, 28, 27, 26, 38, 39, 40}, false);
+        qf_SetItemsEnabled(dlg, {23, 24, 35, 36, 37, 30, 29, 33, 32, 28, 27, 26, 38, 39, 40}, false);
         if (vexa_hostMajorVersion < 10)
-            setSensitive(dlg, {31, 34}, false);
+            qf_SetItemsEnabled(dlg, {31, 34}, false);
     } else {
-        setSensitive(dlg, {23, 24, 38}, true);
-        setSensitive(dlg, {37, 36, 35, 31, 30, 29, 34, 33, 32, 28, 27, 39, 40}, r >= 0);
+        qf_SetItemsEnabled(dlg, {23, 24, 38}, true);
+        qf_SetItemsEnabled(dlg, {37, 36, 35, 31, 30, 29, 34, 33, 32, 28, 27, 39, 40}, r >= 0);
     }
     if (s < 0)
-        setSensitive(dlg, {23, 24, 38, 16, 17, 14, 15, 18}, false);
+        qf_SetItemsEnabled(dlg, {23, 24, 38, 16, 17, 14, 15, 18}, false);
     else
-        setSensitive(dlg, {16, 17, 14, 15, 18}, true);
+        qf_SetItemsEnabled(dlg, {16, 17, 14, 15, 18}, true);
     qf_UpdateMoveButtons(dlg, kSchemes, 19, 20);
     qf_UpdateMoveButtons(dlg, kRules, 25, 26);
     qf_UpdateMoveButtons(dlg, kAttributes, 47, 48);
@@ -260,11 +207,9 @@ void vexa_EnableClassicEditorItems(void) {
 }
 
 void vexa_EditClassicSchemeItem(int type, const char *promptLabel) {
-    FdkObjectId doc = vexa_mainSettingsDoc;
-    if (!doc) {
-        vexa_ShowMessage("VEXA_MSG_GEN_2");
+    if (!vexa_RequireSettingsDoc())
         return;
-    }
+    FdkObjectId doc = vexa_mainSettingsDoc;
     FdkObjectId dlg = editor();
     int list = listOf(type);
     if (!dlg || (type != VEXA_ITEM_CATEGORY && !list) || (list && qf_GetItemState(dlg, list) < 0))
@@ -279,16 +224,7 @@ void vexa_EditClassicSchemeItem(int type, const char *promptLabel) {
     case VEXA_ITEM_CATEGORY:
     case VEXA_ITEM_SCHEME: title = "Edit Item"; break;
     case VEXA_ITEM_ATTRIBUTE: choices = xpath_FindAllValues(doc, 0, 0, "//AttributeList/Attribute/Name", 0); break;
-    case VEXA_ITEM_VALUE: {
-        vexa_AppendTranslated(&choices, "<no value>");
-        vexa_AppendTranslated(&choices, "<any value>");
-        char *attribute = vexa_SelectedListEntry(dlg, kAttributes);
-        FdkStrings library = vexa_LibraryValues(attribute);
-        qf_StrListAppendList(&choices, &library, 1, 1);
-        qf_StrListFree(&library);
-        qf_StrFree(&attribute);
-        break;
-    }
+    case VEXA_ITEM_VALUE: choices = vexa_ValueChoices(dlg, kAttributes); break;
     case VEXA_ITEM_RULE:
         title = "Change Rule Color";
         label = "New color?";
@@ -309,10 +245,7 @@ void vexa_EditClassicSchemeItem(int type, const char *promptLabel) {
     if (go && (type == VEXA_ITEM_CATEGORY || type == VEXA_ITEM_SCHEME || type == VEXA_ITEM_VALUE)) {
         // Renamed categories are checked against the classic categories (the pop-up).
         FdkStrings names = type == VEXA_ITEM_CATEGORY ? qf_GetPopupLabels(dlg, 4, "") : qf_GetListLabels(dlg, list, "");
-        if (qf_StrListIndexOf(&names, answer, 1) >= 0) {
-            vexa_ShowMessage("VEXA_MSG_STGS_EDIT_5");
-            go = false;
-        }
+        go = !vexa_RefuseListedName(&names, answer, "VEXA_MSG_STGS_EDIT_5");
         qf_StrListFree(&names);
     }
     if (go && type != VEXA_ITEM_VALUE && type != VEXA_ITEM_RULE && vexa_RefuseUnquotableName(answer))
@@ -329,7 +262,7 @@ void vexa_EditClassicSchemeItem(int type, const char *promptLabel) {
         qf_SetElementText(doc, nameElement, answer, QF_LOC_CONTENT);
         if (type == VEXA_ITEM_RULE)
             vexa_RenumberRules(FdkGetId(doc, element, FDK_P_ELEM_PARENT));
-        vexa_RefreshClassicSchemeEditor(kKeep, kKeep, kKeep, kKeep);
+        vexa_RefreshClassicSchemeEditor(VEXA_KEEP_SELECTION, VEXA_KEEP_SELECTION, VEXA_KEEP_SELECTION, VEXA_KEEP_SELECTION);
     }
     FdkErrno = 0;
     qf_StrFree(&answer);
@@ -370,11 +303,9 @@ void vexa_SaveRuleSettings(void) {
 }
 
 void vexa_MoveSchemeItem(FdkObjectId dialog, int type, int direction) {
-    FdkObjectId doc = vexa_mainSettingsDoc;
-    if (!doc) {
-        vexa_ShowMessage("VEXA_MSG_GEN_2");
+    if (!vexa_RequireSettingsDoc())
         return;
-    }
+    FdkObjectId doc = vexa_mainSettingsDoc;
     bool classic = dialog && dialog == vexa_classicEditorDialog;
     bool xpath = dialog && dialog == vexa_xpathEditorDialog;
     bool library = dialog && dialog == vexa_attributeLibraryDialog;
@@ -387,7 +318,7 @@ void vexa_MoveSchemeItem(FdkObjectId dialog, int type, int direction) {
         list = type == VEXA_ITEM_ATTRIBUTE ? 3 : type == VEXA_ITEM_VALUE ? 10 : 0;
     if (!list || (direction != 1 && direction != 2))
         return;
-    int i = qf_GetItemState(dialog, list), n = entryCount(dialog, list);
+    int i = qf_GetItemState(dialog, list), n = vexa_ListEntryCount(dialog, list);
     if (i < 0 || (direction == 1 && i == 0) || (direction == 2 && i >= n - 1))
         return;
     FdkObjectId element = 0;
@@ -411,9 +342,9 @@ void vexa_MoveSchemeItem(FdkObjectId dialog, int type, int direction) {
     if (classic) {
         if (type == VEXA_ITEM_RULE)
             vexa_RenumberRules(FdkGetId(doc, element, FDK_P_ELEM_PARENT));
-        vexa_RefreshClassicSchemeEditor(kKeep, kKeep, kKeep, kKeep);
+        vexa_RefreshClassicSchemeEditor(VEXA_KEEP_SELECTION, VEXA_KEEP_SELECTION, VEXA_KEEP_SELECTION, VEXA_KEEP_SELECTION);
     } else if (xpath) {
-        vexa_RefreshXPathSchemeEditor(kKeep, kKeep, kKeep);
+        vexa_RefreshXPathSchemeEditor(VEXA_KEEP_SELECTION, VEXA_KEEP_SELECTION, VEXA_KEEP_SELECTION);
     } else {
         vexa_RefreshAttributeLibrary();
     }
@@ -421,31 +352,18 @@ void vexa_MoveSchemeItem(FdkObjectId dialog, int type, int direction) {
 }
 
 void vexa_OpenClassicSchemeEditor(int prepareOnly) {
-    if (vexa_attributeLibraryDialog || vexa_xpathEditorDialog) {
-        vexa_ShowMessage(kOtherEditorOpen);
+    int writable = 0;
+    if (vexa_RefuseSecondEditor(vexa_attributeLibraryDialog, vexa_xpathEditorDialog) ||
+        !vexa_HoldSettingsForEditor(&writable))
         return;
-    }
-    int writable = qf_FileIsWritable(vexa_mainSettingsPath);
-    vexa_mainSettingsDoc = vexa_OpenMainSettingsDoc(0, 1, 1);
-    if (!vexa_mainSettingsDoc) {
-        vexa_ShowMessage("VEXA_MSG_GEN_2");
-        return;
-    }
-    if (!writable)
-        vexa_ShowMessageWith("VEXA_MSG_GEN_35", vexa_mainSettingsPath);
-    FdkErrno = 0;
     qf_CloseDialog(FdkOpenResource(FDK_RESOURCE_DIALOG, kResource));
     vexa_classicEditorDialog = 0;
     FdkErrno = 0;
     if (qf_debugMode == 1)
         qf_ActivateDoc(vexa_mainSettingsDoc);
-    vexa_classicEditorDialog = FdkOpenResource(FDK_RESOURCE_DIALOG, kResource);
-    if (!vexa_classicEditorDialog) {
-        FdkErrno = 0;
-        vexa_ShowMessage("VEXA_MSG_GEN_9");
-        vexa_ReleaseMainSettingsDoc();
+    vexa_classicEditorDialog = vexa_OpenEditorResource(kResource, 1);
+    if (!vexa_classicEditorDialog)
         return;
-    }
     FdkObjectId dlg = vexa_classicEditorDialog;
     vexa_InitClassicEditorLists();
     qf_StripDialogTildes(dlg);
@@ -457,14 +375,9 @@ void vexa_OpenClassicSchemeEditor(int prepareOnly) {
     FdkSetString(0, dlg, FDK_P_LABEL, kTitle);
     qf_TranslateDialog(dlg, kTitle, kTable, 1, 0, 1, 0, 1, 1);
     vexa_RefreshClassicSchemeEditor(0, 0, 0, 0);
-    setSensitive(dlg, {56}, writable != 0);
+    qf_SetItemEnabled(dlg, 56, writable != 0);
     FdkRunModalDialog(1, dlg);
     // Whatever ended the dialog, the editor is closed now; a settings document still held (the
     // dialog went away without OK, Cancel or its close box) is released unsaved.
-    if (vexa_classicEditorDialog)
-        vexa_classicEditorDialog = qf_CloseDialog(vexa_classicEditorDialog);
-    vexa_classicEditorDialog = 0;
-    if (vexa_mainSettingsDoc)
-        vexa_ReleaseMainSettingsDoc();
-    FdkErrno = 0;
+    vexa_EndEditorRun(&vexa_classicEditorDialog);
 }

@@ -72,13 +72,6 @@ void setRows(FdkObjectId dlg, int item, const FdkStrings &rows) {
     qf_SetItemState(dlg, item, sel >= 0 && static_cast<uint32_t>(sel) < rows.len ? sel : -1);
 }
 
-void setSensitive(FdkObjectId dlg, int item, int on) {
-    if (on)
-        qf_EnableItem(dlg, item);
-    else
-        qf_DisableItem(dlg, item);
-}
-
 // The names of the expanded library attributes, to keep their flags over a rescan.
 FdkStrings expandedNames(void) {
     FdkStrings names{0, nullptr};
@@ -203,10 +196,10 @@ void vexa_RefreshCustomSchemeEditor(int scan, int resetExpanded, int resetScheme
     char *row = selectedRow(2);
     int selected = qf_GetItemState(dlg, 2) >= 0;
     int valueRow = selected && isValueRow(row);
-    setSensitive(dlg, 3, valueRow);
-    setSensitive(dlg, 5, selected && !valueRow);
-    setSensitive(dlg, 9, selected);
-    setSensitive(dlg, 4, qf_GetItemState(dlg, 7) >= 0);
+    qf_SetItemEnabled(dlg, 3, valueRow);
+    qf_SetItemEnabled(dlg, 5, selected && !valueRow);
+    qf_SetItemEnabled(dlg, 9, selected);
+    qf_SetItemEnabled(dlg, 4, qf_GetItemState(dlg, 7) >= 0);
     qf_StrFree(&row);
 }
 

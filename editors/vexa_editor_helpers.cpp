@@ -12,6 +12,7 @@
 #include "../foundation/qf_format_buffer.h"
 #include "../foundation/qf_lists.h"
 #include "../foundation/qf_strings.h"
+#include "../foundation/qf_system.h"
 #include "../host/fdk.h"
 #include "../plugin/vexa_main_settings.h"
 #include "../plugin/vexa_messages.h"
@@ -49,22 +50,21 @@ char *queryWithName(const char *format, const char *name) {
     return n > 0 && static_cast<size_t>(n) < sizeof qf_formatBuffer ? qf_StrCopy(qf_formatBuffer) : nullptr;
 }
 
-FdkObjectId findBelow(FdkObjectId doc, FdkObjectId context, const char *query) {
+} // namespace
+
+FdkObjectId vexa_FindBelow(FdkObjectId doc, FdkObjectId context, const char *query) {
     if (!doc || !context)
         return 0;
     return xpath_FindFirst(doc, context, query, nullptr, nullptr, 0);
 }
 
-// The child query "Tag[n]" below the context, n from 1; 0 for a position below 1.
-FdkObjectId nthBelow(FdkObjectId doc, FdkObjectId context, const char *tag, int position) {
+FdkObjectId vexa_NthBelow(FdkObjectId doc, FdkObjectId context, const char *tag, int position) {
     if (position < 1)
         return 0;
     char query[128];
     FdkSprintf(query, sizeof query, "%s[%d]", tag, position);
-    return findBelow(doc, context, query);
+    return vexa_FindBelow(doc, context, query);
 }
-
-} // namespace
 
 FdkObjectId vexa_FindCategoryElement(int tree, const char *name) {
     if (!vexa_mainSettingsDoc)
@@ -94,9 +94,18 @@ int vexa_RefuseUnquotableName(const char *name) {
     return 1;
 }
 
-void vexa_ShowMessageWith(const char *id, const char *value) {
+namespace {
+
+// The text of the message whose text takes one string, filled with the value (a new string).
+char *messageWith(const char *id, const char *value) {
     FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText(id), value ? value : "");
-    char *text = qf_StrCopy(qf_formatBuffer);
+    return qf_StrCopy(qf_formatBuffer);
+}
+
+} // namespace
+
+void vexa_ShowMessageWith(const char *id, const char *value) {
+    char *text = messageWith(id, value);
     vexa_ShowMessage(text);
     qf_StrFree(&text);
 }
@@ -145,30 +154,30 @@ FdkObjectId vexa_GetSelectionElement(int type, int tree) {
                                                               : nullptr;
     bool coloring = qf_StrEqual(kind, "Coloring");
     qf_StrFree(&kind);
-    element = container ? findBelow(doc, element, container) : 0;
+    element = container ? vexa_FindBelow(doc, element, container) : 0;
     if (!element || type == VEXA_ITEM_SCHEME_CONTAINER)
         return element;
-    element = nthBelow(doc, element, "Scheme", qf_GetItemState(dlg, 12) + 1);
+    element = vexa_NthBelow(doc, element, "Scheme", qf_GetItemState(dlg, 12) + 1);
     if (!element || type == VEXA_ITEM_SCHEME)
         return element;
     if (coloring) {
-        element = nthBelow(doc, element, "Rule", qf_GetItemState(dlg, 24) + 1);
+        element = vexa_NthBelow(doc, element, "Rule", qf_GetItemState(dlg, 24) + 1);
         if (!element || type == VEXA_ITEM_RULE)
             return element;
     } else if (type == VEXA_ITEM_RULE) {
         return 0;
     }
     if (tree == VEXA_TREE_XPATH) {
-        element = findBelow(doc, element, "XPathExpressions");
+        element = vexa_FindBelow(doc, element, "XPathExpressions");
         if (!element || type == VEXA_ITEM_EXPRESSIONS)
             return element;
-        return type == VEXA_ITEM_EXPRESSION ? nthBelow(doc, element, "XPathExpression", qf_GetItemState(dlg, 43) + 1)
+        return type == VEXA_ITEM_EXPRESSION ? vexa_NthBelow(doc, element, "XPathExpression", qf_GetItemState(dlg, 43) + 1)
                                             : 0;
     }
-    element = nthBelow(doc, element, "Attribute", qf_GetItemState(dlg, 43) + 1);
+    element = vexa_NthBelow(doc, element, "Attribute", qf_GetItemState(dlg, 43) + 1);
     if (!element || type == VEXA_ITEM_ATTRIBUTE)
         return element;
-    return type == VEXA_ITEM_VALUE ? nthBelow(doc, element, "Value", qf_GetItemState(dlg, 50) + 1) : 0;
+    return type == VEXA_ITEM_VALUE ? vexa_NthBelow(doc, element, "Value", qf_GetItemState(dlg, 50) + 1) : 0;
 }
 
 FdkObjectId vexa_GetItemNameElement(FdkObjectId doc, FdkObjectId element, int type) {
@@ -177,10 +186,10 @@ FdkObjectId vexa_GetItemNameElement(FdkObjectId doc, FdkObjectId element, int ty
     if (!doc || !element)
         return 0;
     switch (type) {
-    case VEXA_ITEM_CATEGORY: return findBelow(doc, element, "CategorySettings/Name");
-    case VEXA_ITEM_SCHEME: return findBelow(doc, element, "SchemeSettings/Name");
-    case VEXA_ITEM_RULE: return findBelow(doc, element, "RuleSettings/Name");
-    case VEXA_ITEM_ATTRIBUTE: return findBelow(doc, element, "Name");
+    case VEXA_ITEM_CATEGORY: return vexa_FindBelow(doc, element, "CategorySettings/Name");
+    case VEXA_ITEM_SCHEME: return vexa_FindBelow(doc, element, "SchemeSettings/Name");
+    case VEXA_ITEM_RULE: return vexa_FindBelow(doc, element, "RuleSettings/Name");
+    case VEXA_ITEM_ATTRIBUTE: return vexa_FindBelow(doc, element, "Name");
     case VEXA_ITEM_VALUE:
     case VEXA_ITEM_EXPRESSION: return element;
     default: return 0;
@@ -277,5 +286,151 @@ void vexa_KeepActiveDocument(FdkObjectId doc) {
     FdkObjectId active = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
     if (doc && active != doc && qf_IsDocOpen(doc))
         qf_ActivateDoc(doc);
+    FdkErrno = 0;
+}
+
+int vexa_KeptIndex(FdkObjectId dlg, int list, int index) {
+    return index == VEXA_KEEP_SELECTION ? qf_GetItemState(dlg, list) : index;
+}
+
+void vexa_ReadEditorKind(FdkObjectId dlg, int respell) {
+    char *kind = qf_GetItemText(dlg, 10, VEXA_SCHEME_EDITING_TABLE);
+    const char *known = nullptr;
+    for (const char *k : {"Filter", "Coloring", "Validation"})
+        if (qf_StrIEqual(kind, k))
+            known = k;
+    qf_StrAssign(&vexa_editorKind, known ? known : "Filter");
+    if (!known || (respell && !qf_StrEqual(kind, vexa_editorKind)))
+        qf_SetItemText(dlg, 10, vexa_editorKind, VEXA_SCHEME_EDITING_TABLE);
+    qf_StrFree(&kind);
+}
+
+int vexa_ListEntryCount(FdkObjectId dlg, int list) {
+    FdkStrings labels = qf_GetListLabels(dlg, list, "");
+    int n = static_cast<int>(labels.len);
+    qf_StrListFree(&labels);
+    return n;
+}
+
+int vexa_EditorShowsColoring(FdkObjectId dlg) {
+    char *kind = qf_GetItemText(dlg, 10, VEXA_SCHEME_EDITING_TABLE);
+    bool coloring = qf_StrEqual(kind, "Coloring");
+    qf_StrFree(&kind);
+    return coloring ? 1 : 0;
+}
+
+int vexa_FillListSelecting(FdkObjectId dlg, int list, const FdkStrings *entries, int index) {
+    qf_SetListLabels(dlg, list, entries);
+    int n = static_cast<int>(entries->len);
+    if (index > n - 1)
+        index = n - 1;
+    if (index < -1)
+        index = -1;
+    qf_SetItemState(dlg, list, index);
+    return index;
+}
+
+void vexa_SetStylePopup(FdkObjectId dlg, int popup) {
+    static const char *const styleNames[] = {"None",      "Underline",  "Overline",   "Strikethrough",
+                                             "Double UL", "Change Bar", "Numeric UL", "Num UL / Ch Bar"};
+    FdkStrings styles{0, nullptr};
+    for (const char *style : styleNames)
+        qf_StrListAppend(&styles, style);
+    qf_SetPopupLabels(dlg, popup, &styles, "Label", VEXA_SCHEME_EDITING_TABLE);
+    qf_StrListFree(&styles);
+}
+
+FdkStrings vexa_ValueChoices(FdkObjectId dlg, int attributeList) {
+    FdkStrings choices{0, nullptr};
+    vexa_AppendTranslated(&choices, "<no value>");
+    vexa_AppendTranslated(&choices, "<any value>");
+    char *attribute = vexa_SelectedListEntry(dlg, attributeList);
+    FdkStrings library = vexa_LibraryValues(attribute);
+    qf_StrListAppendList(&choices, &library, 1, 1);
+    qf_StrListFree(&library);
+    qf_StrFree(&attribute);
+    return choices;
+}
+
+int vexa_RequireSettingsDoc(void) {
+    if (vexa_mainSettingsDoc)
+        return 1;
+    vexa_ShowMessage("VEXA_MSG_GEN_2");
+    return 0;
+}
+
+int vexa_ConfirmMessageWith(const char *id, const char *value) {
+    char *question = messageWith(id, value);
+    int yes = vexa_ConfirmMessage(question) != 0 ? 1 : 0;
+    qf_StrFree(&question);
+    return yes;
+}
+
+int vexa_RefuseListedName(const FdkStrings *names, const char *name, const char *messageId) {
+    if (qf_StrListIndexOf(names, name, 1) < 0)
+        return 0;
+    vexa_ShowMessage(messageId);
+    return 1;
+}
+
+int vexa_RefuseCategoryName(const FdkStrings *names, const char *name) {
+    if (vexa_RefuseListedName(names, name, "VEXA_MSG_STGS_EDIT_8"))
+        return 1;
+    if (!vexa_IsReservedCategoryName(name))
+        return 0;
+    vexa_ShowMessageWith("VEXA_MSG_STGS_EDIT_36", VEXA_CONFIG_FILE_PREFIX);
+    return 1;
+}
+
+int vexa_RefuseLastCategory(FdkObjectId dlg) {
+    FdkStrings categories = qf_GetPopupLabels(dlg, 4, "");
+    uint32_t n = categories.len;
+    qf_StrListFree(&categories);
+    if (n >= 2)
+        return 0;
+    vexa_ShowMessage("VEXA_MSG_STGS_EDIT_6");
+    return 1;
+}
+
+int vexa_RefuseSecondEditor(FdkObjectId other1, FdkObjectId other2) {
+    if (!other1 && !other2)
+        return 0;
+    vexa_ShowMessage("Only one main settings editor may be open at the same time... Cannot continue.");
+    return 1;
+}
+
+int vexa_HoldSettingsForEditor(int *writable) {
+    int canWrite = qf_FileIsWritable(vexa_mainSettingsPath);
+    vexa_mainSettingsDoc = vexa_OpenMainSettingsDoc(0, 1, 1);
+    FdkErrno = 0;
+    if (!vexa_mainSettingsDoc) {
+        vexa_ShowMessage("VEXA_MSG_GEN_2");
+        return 0;
+    }
+    if (!canWrite)
+        vexa_ShowMessageWith("VEXA_MSG_GEN_35", vexa_mainSettingsPath);
+    if (writable)
+        *writable = canWrite;
+    FdkErrno = 0;
+    return 1;
+}
+
+FdkObjectId vexa_OpenEditorResource(const char *resource, int releaseSettings) {
+    FdkObjectId dlg = FdkOpenResource(FDK_RESOURCE_DIALOG, resource);
+    if (!dlg) {
+        FdkErrno = 0;
+        vexa_ShowMessage("VEXA_MSG_GEN_9");
+        if (releaseSettings)
+            vexa_ReleaseMainSettingsDoc();
+    }
+    return dlg;
+}
+
+void vexa_EndEditorRun(FdkObjectId *dialog) {
+    if (*dialog)
+        *dialog = qf_CloseDialog(*dialog);
+    *dialog = 0;
+    if (vexa_mainSettingsDoc)
+        vexa_ReleaseMainSettingsDoc();
     FdkErrno = 0;
 }

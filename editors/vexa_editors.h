@@ -23,6 +23,8 @@ typedef enum VexaSchemeItemType {
 enum { VEXA_TREE_CLASSIC = 0, VEXA_TREE_XPATH = 1 };
 /* The editors' prompts and labels are translated through this table. */
 #define VEXA_SCHEME_EDITING_TABLE "VEXA - Scheme Editing"
+/* The index given to an editor's refresh that keeps the list's current selection. */
+enum { VEXA_KEEP_SELECTION = 666 };
 
 /* ---- classic scheme editor (dialog 1) */
 void vexa_OpenClassicSchemeEditor(int prepareOnly);
@@ -31,7 +33,7 @@ extern FdkObjectId vexa_classicEditorDialog;
  * the dialogs for the session. */
 extern char *vexa_editorCategory;
 extern char *vexa_editorKind;
-/* Each index is the entry to select in its list; 666 keeps the current selection. */
+/* Each index is the entry to select in its list; VEXA_KEEP_SELECTION keeps the current selection. */
 void vexa_RefreshClassicSchemeEditor(int schemeIndex, int ruleIndex, int attributeIndex, int valueIndex);
 void vexa_EditClassicSchemeItem(int type, const char *promptLabel);
 void vexa_SaveRuleSettings(void);
@@ -98,6 +100,54 @@ int vexa_WriteListElements(FdkObjectId doc, FdkObjectId parent, const char *tag,
  * when an expression does not parse) took its place: the user's document stays the one the
  * tester queries and the commands act on. */
 void vexa_KeepActiveDocument(FdkObjectId doc);
+
+/* The first element the query finds below the context, or 0 (also without document or context). */
+FdkObjectId vexa_FindBelow(FdkObjectId doc, FdkObjectId context, const char *query);
+/* The context's child "tag[position]" (position from 1), or 0. */
+FdkObjectId vexa_NthBelow(FdkObjectId doc, FdkObjectId context, const char *tag, int position);
+/* The list's selection for VEXA_KEEP_SELECTION, else the index. */
+int vexa_KeptIndex(FdkObjectId dlg, int list, int index);
+/* Reads an editor's kind (item 10) into vexa_editorKind: "Filter", "Coloring" or "Validation"
+ * in that spelling, whatever the case typed; anything else becomes "Filter" and is shown so.
+ * respell 1 also shows a kind typed in another case in its own spelling. */
+void vexa_ReadEditorKind(FdkObjectId dlg, int respell);
+/* The number of entries of the dialog's list. */
+int vexa_ListEntryCount(FdkObjectId dlg, int list);
+/* 1 when an editor's kind (item 10, read back through the scheme-editing table) is "Coloring". */
+int vexa_EditorShowsColoring(FdkObjectId dlg);
+/* Fills the list and selects the index clamped to its last entry (-1 for an empty list): the
+ * index selected. */
+int vexa_FillListSelecting(FdkObjectId dlg, int list, const FdkStrings *entries, int index);
+/* Fills a style pop-up with the style names in the editors' order (translated). */
+void vexa_SetStylePopup(FdkObjectId dlg, int popup);
+/* The choices of a value prompt: the translated "<no value>" and "<any value>", then the
+ * library's values of the attribute selected in the list. */
+FdkStrings vexa_ValueChoices(FdkObjectId dlg, int attributeList);
+/* 1 while the main settings document is held; 0 after telling the user it is not. */
+int vexa_RequireSettingsDoc(void);
+/* Asks the question whose text takes one string, filled with the value: 1 for yes. */
+int vexa_ConfirmMessageWith(const char *id, const char *value);
+/* 1 after showing the message when the name is one of the names (case-sensitive). */
+int vexa_RefuseListedName(const FdkStrings *names, const char *name, const char *messageId);
+/* 1 after telling the user when a new category name is taken or reserved. */
+int vexa_RefuseCategoryName(const FdkStrings *names, const char *name);
+/* 1 after telling the user when the category pop-up holds fewer than two categories (the last
+ * category is never deleted). */
+int vexa_RefuseLastCategory(FdkObjectId dlg);
+
+/* ---- opening an editor */
+/* 1 after telling the user when one of the other editors' dialogs is open: one main settings
+ * editor at a time. */
+int vexa_RefuseSecondEditor(FdkObjectId other1, FdkObjectId other2);
+/* Holds the main settings document for an editor: 1 held (*writable tells whether the master can
+ * be written; the user is told when not), 0 after a message. */
+int vexa_HoldSettingsForEditor(int *writable);
+/* Opens the editor's dialog resource: the dialog, or 0 after a message (then the held settings
+ * document is released when releaseSettings). */
+FdkObjectId vexa_OpenEditorResource(const char *resource, int releaseSettings);
+/* After an editor's modal run: closes its dialog when still open and releases a settings
+ * document still held, unsaved. */
+void vexa_EndEditorRun(FdkObjectId *dialog);
 
 /* ---- closing an editor */
 /* Editor numbers: 1 the classic editor, 2 the attribute library, 8 the XPath editor (with the

@@ -24,7 +24,6 @@
 namespace {
 
 const char *const kTable = VEXA_SCHEME_EDITING_TABLE;
-constexpr int kKeep = 666;
 constexpr int kSchemes = 12, kRules = 24, kAttributes = 43, kValues = 50;
 
 struct Child {
@@ -129,11 +128,9 @@ void vexa_RenumberRules(FdkObjectId scheme) {
 }
 
 void vexa_AddSchemeCategory(int mode, int tree) {
-    FdkObjectId doc = vexa_mainSettingsDoc;
-    if (!doc) {
-        vexa_ShowMessage("VEXA_MSG_GEN_2");
+    if (!vexa_RequireSettingsDoc())
         return;
-    }
+    FdkObjectId doc = vexa_mainSettingsDoc;
     bool xpath = tree == VEXA_TREE_XPATH;
     FdkObjectId dlg = xpath ? vexa_xpathEditorDialog : vexa_classicEditorDialog;
     FdkObjectId category = vexa_GetSelectionElement(VEXA_ITEM_CATEGORY, tree);
@@ -151,16 +148,8 @@ void vexa_AddSchemeCategory(int mode, int tree) {
     FdkStrings names = vexa_ListCategoryNames(1, 1);
     char *answer = ask("New Category", "New category name?", suggested, &names);
     qf_StrFree(&suggested);
-    bool go = *answer != 0;
-    if (go && qf_StrListIndexOf(&names, answer, 1) >= 0) {
-        vexa_ShowMessage("VEXA_MSG_STGS_EDIT_8");
-        go = false;
-    }
+    bool go = *answer != 0 && !vexa_RefuseCategoryName(&names, answer);
     qf_StrListFree(&names);
-    if (go && vexa_IsReservedCategoryName(answer)) {
-        vexa_ShowMessageWith("VEXA_MSG_STGS_EDIT_36", VEXA_CONFIG_FILE_PREFIX);
-        go = false;
-    }
     if (go && vexa_RefuseUnquotableName(answer))
         go = false;
     FdkObjectId made = 0;
@@ -189,17 +178,13 @@ void vexa_AddSchemeCategory(int mode, int tree) {
 }
 
 void vexa_AddClassicSchemeItem(int type, const char *promptLabel, int mode) {
-    FdkObjectId doc = vexa_mainSettingsDoc;
-    if (!doc) {
-        vexa_ShowMessage("VEXA_MSG_GEN_2");
+    if (!vexa_RequireSettingsDoc())
         return;
-    }
+    FdkObjectId doc = vexa_mainSettingsDoc;
     FdkObjectId dlg = vexa_classicEditorDialog;
     if (!dlg)
         return;
-    char *kind = qf_GetItemText(dlg, 10, kTable);
-    bool coloring = qf_StrEqual(kind, "Coloring");
-    qf_StrFree(&kind);
+    bool coloring = vexa_EditorShowsColoring(dlg) != 0;
     int list = 0, parentType = 0;
     const char *title = "";
     FdkStrings choices{0, nullptr};
@@ -215,17 +200,10 @@ void vexa_AddClassicSchemeItem(int type, const char *promptLabel, int mode) {
         list = kAttributes, title = "New Attribute", parentType = coloring ? VEXA_ITEM_RULE : VEXA_ITEM_SCHEME;
         choices = xpath_FindAllValues(doc, 0, 0, "//AttributeList/Attribute/Name", 0);
         break;
-    case VEXA_ITEM_VALUE: {
+    case VEXA_ITEM_VALUE:
         list = kValues, title = "New Value", parentType = VEXA_ITEM_ATTRIBUTE;
-        vexa_AppendTranslated(&choices, "<no value>");
-        vexa_AppendTranslated(&choices, "<any value>");
-        char *attribute = vexa_SelectedListEntry(dlg, kAttributes);
-        FdkStrings library = vexa_LibraryValues(attribute);
-        qf_StrListAppendList(&choices, &library, 1, 1);
-        qf_StrListFree(&library);
-        qf_StrFree(&attribute);
+        choices = vexa_ValueChoices(dlg, kAttributes);
         break;
-    }
     default: return;
     }
     bool copy = mode == 2 && type == VEXA_ITEM_SCHEME;
@@ -256,44 +234,19 @@ void vexa_AddClassicSchemeItem(int type, const char *promptLabel, int mode) {
     bool go = *answer != 0;
     if (go && (type == VEXA_ITEM_SCHEME || type == VEXA_ITEM_VALUE)) {
         FdkStrings entries = qf_GetListLabels(dlg, list, "");
-        if (qf_StrListIndexOf(&entries, answer, 1) >= 0) {
-            vexa_ShowMessage("VEXA_MSG_STGS_EDIT_1");
-            go = false;
-        }
+        go = !vexa_RefuseListedName(&entries, answer, "VEXA_MSG_STGS_EDIT_1");
         qf_StrListFree(&entries);
     }
     if (go && (type == VEXA_ITEM_SCHEME || type == VEXA_ITEM_ATTRIBUTE) && vexa_RefuseUnquotableName(answer))
         go = false;
-    int oldCount = 0;
-    {
-        FdkStrings entries = qf_GetListLabels(dlg, list, "");
-        oldCount = static_cast<int>(entries.len);
-        qf_StrListFree(&entries);
-    }
+    int oldCount = vexa_ListEntryCount(dlg, list);
     FdkObjectId made = 0;
     if (go && copy) {
         made = copyToEnd(doc, original, parent);
     } else if (go) {
         switch (type) {
-        case VEXA_ITEM_SCHEME:
-            made = appendTree(doc, parent, "Scheme", "SchemeSettings",
-                              {{"Name", nullptr},
-                               {"SpaceDelimitedVals", "False"},
-                               {"IncludeEDDDefaults", "False"},
-                               {"IgnoreCaseSensitivity", "False"},
-                               {"ProcessAllFlows", "False"},
-                               {"Comment", nullptr}},
-                              {});
-            break;
-        case VEXA_ITEM_RULE:
-            made = appendTree(doc, parent, "Rule", "RuleSettings",
-                              {{"Name", nullptr},
-                               {"Style", "0"},
-                               {"MatchAll", "False"},
-                               {"Override", "False"},
-                               {"BkgdColor", "None"}},
-                              {});
-            break;
+        case VEXA_ITEM_SCHEME: made = vexa_AppendNewScheme(doc, parent); break;
+        case VEXA_ITEM_RULE: made = vexa_AppendNewRule(doc, parent); break;
         case VEXA_ITEM_ATTRIBUTE: made = appendTree(doc, parent, "Attribute", nullptr, {{"Name", nullptr}}, {}); break;
         default: made = appendTree(doc, parent, "Value", nullptr, {}, {}); break;
         }
@@ -307,7 +260,7 @@ void vexa_AddClassicSchemeItem(int type, const char *promptLabel, int mode) {
             vexa_RenumberRules(parent);
         if (qf_debugMode == 1)
             qf_ShowObject(doc, nameElement);
-        int index[4] = {kKeep, kKeep, kKeep, kKeep};
+        int index[4] = {VEXA_KEEP_SELECTION, VEXA_KEEP_SELECTION, VEXA_KEEP_SELECTION, VEXA_KEEP_SELECTION};
         index[type - VEXA_ITEM_SCHEME] = oldCount;
         vexa_RefreshClassicSchemeEditor(index[0], index[1], index[2], index[3]);
     } else if (made) {
@@ -320,21 +273,8 @@ void vexa_AddClassicSchemeItem(int type, const char *promptLabel, int mode) {
 void vexa_DeleteClassicSchemeItem(int type) {
     FdkObjectId doc = vexa_mainSettingsDoc;
     FdkObjectId dlg = vexa_classicEditorDialog;
-    if (!doc) {
-        vexa_ShowMessage("VEXA_MSG_GEN_2");
+    if (!vexa_RequireSettingsDoc() || !dlg || (type == VEXA_ITEM_CATEGORY && vexa_RefuseLastCategory(dlg)))
         return;
-    }
-    if (!dlg)
-        return;
-    if (type == VEXA_ITEM_CATEGORY) {
-        FdkStrings categories = qf_GetPopupLabels(dlg, 4, "");
-        uint32_t n = categories.len;
-        qf_StrListFree(&categories);
-        if (n < 2) {
-            vexa_ShowMessage("VEXA_MSG_STGS_EDIT_6");
-            return;
-        }
-    }
     int s = qf_GetItemState(dlg, kSchemes), r = qf_GetItemState(dlg, kRules);
     int a = qf_GetItemState(dlg, kAttributes), v = qf_GetItemState(dlg, kValues);
     int list = type == VEXA_ITEM_SCHEME ? kSchemes
@@ -349,12 +289,8 @@ void vexa_DeleteClassicSchemeItem(int type) {
         return;
     char *name = type == VEXA_ITEM_CATEGORY ? qf_GetItemText(dlg, 3, "") : vexa_SelectedListEntry(dlg, list);
     bool go = true;
-    if (type <= VEXA_ITEM_RULE && vexa_promptDeleteSchemeItem) {
-        FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText("VEXA_MSG_STGS_EDIT_7"), name);
-        char *question = qf_StrCopy(qf_formatBuffer);
-        go = vexa_ConfirmMessage(question) != 0;
-        qf_StrFree(&question);
-    }
+    if (type <= VEXA_ITEM_RULE && vexa_promptDeleteSchemeItem)
+        go = vexa_ConfirmMessageWith("VEXA_MSG_STGS_EDIT_7", name) != 0;
     qf_StrFree(&name);
     if (!go)
         return;

@@ -30,15 +30,10 @@ namespace {
 const char *const kTable = VEXA_SCHEME_EDITING_TABLE;
 const char *const kResource = "kdr_Dialog_SchemeOptions";
 const char *const kTitle = "VEXA - Advanced Scheme Options";
-constexpr int kKeep = 666;
 constexpr int kSchemes = 12;
 constexpr int kEddDefaults = 5, kIgnoreCase = 6, kSpaceDelimited = 7, kAllFlows = 8, kComment = 10;
 
 FdkObjectId editorOf(int tree) { return tree == VEXA_TREE_XPATH ? vexa_xpathEditorDialog : vexa_classicEditorDialog; }
-
-FdkObjectId childBelow(FdkObjectId doc, FdkObjectId context, const char *query) {
-    return doc && context ? xpath_FindFirst(doc, context, query, nullptr, nullptr, 0) : 0;
-}
 
 void setOption(FdkObjectId dlg, int item, FdkObjectId scheme, const char *query) {
     qf_SetItemChecked(dlg, item, vexa_SettingsFlag(vexa_mainSettingsDoc, scheme, query));
@@ -47,7 +42,7 @@ void setOption(FdkObjectId dlg, int item, FdkObjectId scheme, const char *query)
 // The whole comment, its paragraphs joined by line ends: a comment is written back as it was
 // read, so nothing of a long one is lost on save.
 char *readComment(FdkObjectId scheme) {
-    FdkObjectId comment = childBelow(vexa_mainSettingsDoc, scheme, "SchemeSettings/Comment");
+    FdkObjectId comment = vexa_FindBelow(vexa_mainSettingsDoc, scheme, "SchemeSettings/Comment");
     if (!comment)
         return qf_StrCopy("");
     char *text = qf_GetElementText(vexa_mainSettingsDoc, comment, 0, 0, 0, 1);
@@ -60,7 +55,7 @@ char *readComment(FdkObjectId scheme) {
 // Writes the text into the settings element's child of that name, inserting the child as the
 // first child when it is missing.
 void writeOption(FdkObjectId doc, FdkObjectId settings, const char *tag, const char *text) {
-    FdkObjectId child = childBelow(doc, settings, tag);
+    FdkObjectId child = vexa_FindBelow(doc, settings, tag);
     if (!child)
         child = qf_InsertElement(doc, settings, tag, QF_LOC_FIRST_CHILD);
     if (child)
@@ -87,7 +82,7 @@ bool holdsScheme(FdkObjectId doc, FdkObjectId container, const char *name) {
         return false;
     FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, "Scheme/SchemeSettings/Name[.=%s]", literal);
     qf_StrFree(&literal);
-    return childBelow(doc, container, qf_formatBuffer) != 0;
+    return vexa_FindBelow(doc, container, qf_formatBuffer) != 0;
 }
 
 // Moves the scheme to the end of the container: it is copied there through the clipboard (the
@@ -170,7 +165,7 @@ void vexa_SaveSchemeOptions(void) {
     FdkObjectId doc = vexa_mainSettingsDoc;
     FdkObjectId dlg = vexa_schemeOptionsDialog;
     FdkObjectId scheme = vexa_GetSelectionElement(VEXA_ITEM_SCHEME, vexa_optionsForXPath);
-    FdkObjectId settings = childBelow(doc, scheme, "SchemeSettings");
+    FdkObjectId settings = vexa_FindBelow(doc, scheme, "SchemeSettings");
     if (!dlg || !settings)
         return;
     auto flag = [&](const char *tag, int item) {
@@ -223,7 +218,7 @@ void vexa_MoveSchemeToCategory(int tree) {
             vexa_ShowMessage("VEXA_MSG_STGS_EDIT_3");
             continue;
         }
-        target = childBelow(doc, category, container);
+        target = vexa_FindBelow(doc, category, container);
         if (target && holdsScheme(doc, target, name)) {
             char *text = vexa_FillMessageText("VEXA_MSG_STGS_EDIT_2", 4000, name, answer, nullptr);
             vexa_ShowMessage(text);
@@ -244,7 +239,7 @@ void vexa_MoveSchemeToCategory(int tree) {
         } else if (index == count - 1) {
             refreshEditor(tree, index, 0);
         } else {
-            refreshEditor(tree, kKeep, kKeep);
+            refreshEditor(tree, VEXA_KEEP_SELECTION, VEXA_KEEP_SELECTION);
         }
     }
     qf_StrFree(&answer);

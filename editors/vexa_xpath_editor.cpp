@@ -42,25 +42,14 @@ namespace {
 const char *const kTable = VEXA_SCHEME_EDITING_TABLE;
 const char *const kResource = "kdr_Dialog_SchemeEditor_2";
 const char *const kTitle = "VEXA Plugin - XPath Scheme Editor";
-const char *const kOtherEditorOpen = "Only one main settings editor may be open at the same time... Cannot continue.";
 const char *const kParsableHeading = " vvv   PARSABLE HISTORY   vvv";
 const char *const kUnparsableHeading = " vvv   UNPARSABLE HISTORY   vvv";
-constexpr int kKeep = 666;
 constexpr int kSchemes = 12, kRules = 24, kExpressions = 43;
 constexpr int kWidest = 4, kNormal = 1;
 // The code of an expression that does not begin with "/".
 constexpr int kNoInitialSlash = 50101;
-const char *const kStyleNames[] = {"None",       "Underline",  "Overline",  "Strikethrough",
-                                   "Double UL", "Change Bar", "Numeric UL", "Num UL / Ch Bar"};
 
 FdkObjectId editor() { return vexa_xpathEditorDialog; }
-
-bool isColoring(FdkObjectId dlg) {
-    char *kind = qf_GetItemText(dlg, 10, kTable);
-    bool coloring = qf_StrEqual(kind, "Coloring");
-    qf_StrFree(&kind);
-    return coloring;
-}
 
 int listOf(int type) {
     switch (type) {
@@ -69,25 +58,6 @@ int listOf(int type) {
     case VEXA_ITEM_EXPRESSION: return kExpressions;
     default: return 0;
     }
-}
-
-int entryCount(FdkObjectId dlg, int list) {
-    FdkStrings labels = qf_GetListLabels(dlg, list, "");
-    int n = static_cast<int>(labels.len);
-    qf_StrListFree(&labels);
-    return n;
-}
-
-// Fills the list and selects the index clamped to its last entry (-1 for an empty list).
-int fillList(FdkObjectId dlg, int list, const FdkStrings *entries, int index) {
-    qf_SetListLabels(dlg, list, entries);
-    int n = static_cast<int>(entries->len);
-    if (index > n - 1)
-        index = n - 1;
-    if (index < -1)
-        index = -1;
-    qf_SetItemState(dlg, list, index);
-    return index;
 }
 
 // The whole text of each match of the query below the context (expressions are never cut).
@@ -107,31 +77,8 @@ FdkStrings textsBelow(FdkObjectId context, const char *query) {
     return texts;
 }
 
-FdkObjectId findBelow(FdkObjectId context, const char *query) {
-    if (!context || !vexa_mainSettingsDoc)
-        return 0;
-    return xpath_FindFirst(vexa_mainSettingsDoc, context, query, nullptr, nullptr, 0);
-}
-
-FdkObjectId nthBelow(FdkObjectId context, const char *tag, int position) {
-    if (position < 1)
-        return 0;
-    char query[64];
-    FdkSprintf(query, sizeof query, "%s[%d]", tag, position);
-    return findBelow(context, query);
-}
-
 char *textBelow(FdkObjectId context, const char *query) {
     return vexa_SettingsText(vexa_mainSettingsDoc, context, query, 255);
-}
-
-void setSensitive(FdkObjectId dlg, std::initializer_list<int> items, bool on) {
-    for (int item : items) {
-        if (on)
-            qf_EnableItem(dlg, item);
-        else
-            qf_DisableItem(dlg, item);
-    }
 }
 
 char *translated(const char *text) { return qf_DialogTranslate(kTable, text, 0); }
@@ -285,11 +232,7 @@ void vexa_InitXPathEditorLists(int prepareOnly) {
     if (qf_StrIEqual(vexa_editorKind, "Validation") || qf_StrIsEmpty(vexa_editorKind))
         qf_StrAssign(&vexa_editorKind, "Filter");
     qf_SetItemText(dlg, 10, vexa_editorKind, kTable);
-    FdkStrings styles{0, nullptr};
-    for (const char *style : kStyleNames)
-        qf_StrListAppend(&styles, style);
-    qf_SetPopupLabels(dlg, 36, &styles, "Label", kTable);
-    qf_StrListFree(&styles);
+    vexa_SetStylePopup(dlg, 36);
 }
 
 void vexa_RefillXPathColorPopups(void) {
@@ -301,19 +244,10 @@ void vexa_RefreshXPathSchemeEditor(int schemeIndex, int ruleIndex, int expressio
     FdkObjectId dlg = editor();
     if (!dlg || !vexa_mainSettingsDoc)
         return;
-    int s = schemeIndex == kKeep ? qf_GetItemState(dlg, kSchemes) : schemeIndex;
-    int r = ruleIndex == kKeep ? qf_GetItemState(dlg, kRules) : ruleIndex;
-    int e = expressionIndex == kKeep ? qf_GetItemState(dlg, kExpressions) : expressionIndex;
+    int s = vexa_KeptIndex(dlg, kSchemes, schemeIndex), r = vexa_KeptIndex(dlg, kRules, ruleIndex);
+    int e = vexa_KeptIndex(dlg, kExpressions, expressionIndex);
 
-    char *kind = qf_GetItemText(dlg, 10, kTable);
-    const char *known = nullptr;
-    for (const char *k : {"Filter", "Coloring", "Validation"})
-        if (qf_StrIEqual(kind, k))
-            known = k;
-    qf_StrAssign(&vexa_editorKind, known ? known : "Filter");
-    if (!known)
-        qf_SetItemText(dlg, 10, vexa_editorKind, kTable);
-    qf_StrFree(&kind);
+    vexa_ReadEditorKind(dlg, 0);
     bool coloring = qf_StrEqual(vexa_editorKind, "Coloring");
 
     FdkStrings categories = vexa_ListCategoryNames(0, 1);
@@ -334,12 +268,12 @@ void vexa_RefreshXPathSchemeEditor(int schemeIndex, int ruleIndex, int expressio
     FdkObjectId category = vexa_FindCategoryElement(VEXA_TREE_XPATH, vexa_editorCategory);
     char query[64];
     FdkSprintf(query, sizeof query, "%sSchemes", vexa_editorKind);
-    FdkObjectId container = findBelow(category, query);
+    FdkObjectId container = vexa_FindBelow(vexa_mainSettingsDoc, category, query);
 
     FdkStrings schemes = container ? textsBelow(container, "Scheme/SchemeSettings/Name") : FdkStrings{0, nullptr};
-    s = fillList(dlg, kSchemes, &schemes, s);
+    s = vexa_FillListSelecting(dlg, kSchemes, &schemes, s);
     qf_StrListFree(&schemes);
-    FdkObjectId scheme = s >= 0 ? nthBelow(container, "Scheme", s + 1) : 0;
+    FdkObjectId scheme = s >= 0 ? vexa_NthBelow(vexa_mainSettingsDoc, container, "Scheme", s + 1) : 0;
     showInDebugMode(scheme);
 
     FdkObjectId owner = coloring ? 0 : scheme;
@@ -351,7 +285,7 @@ void vexa_RefreshXPathSchemeEditor(int schemeIndex, int ruleIndex, int expressio
             qf_StrListAppend(&entries, entry);
             qf_StrFree(&entry);
         }
-        r = fillList(dlg, kRules, &entries, r);
+        r = vexa_FillListSelecting(dlg, kRules, &entries, r);
         qf_StrListFree(&entries);
         owner = r >= 0 ? static_cast<FdkObjectId>(rules.val[r]) : 0;
         FdkFreeInts(&rules);
@@ -366,9 +300,9 @@ void vexa_RefreshXPathSchemeEditor(int schemeIndex, int ruleIndex, int expressio
         clearRule(dlg);
     }
 
-    FdkObjectId expressions = findBelow(owner, "XPathExpressions");
+    FdkObjectId expressions = vexa_FindBelow(vexa_mainSettingsDoc, owner, "XPathExpressions");
     FdkStrings texts = expressions ? textsBelow(expressions, "XPathExpression") : FdkStrings{0, nullptr};
-    fillList(dlg, kExpressions, &texts, e);
+    vexa_FillListSelecting(dlg, kExpressions, &texts, e);
     qf_StrListFree(&texts);
     FdkErrno = 0;
 
@@ -382,37 +316,35 @@ void vexa_EnableXPathEditorItems(void) {
     if (!dlg)
         return;
     int s = qf_GetItemState(dlg, kSchemes), r = qf_GetItemState(dlg, kRules), e = qf_GetItemState(dlg, kExpressions);
-    bool coloring = isColoring(dlg);
-    setSensitive(dlg, {45, 46, 47}, e >= 0 && s >= 0);
-    setSensitive(dlg, {42, 43, 44}, (coloring && r >= 0) || (!coloring && s >= 0));
+    bool coloring = vexa_EditorShowsColoring(dlg);
+    qf_SetItemsEnabled(dlg, {45, 46, 47}, e >= 0 && s >= 0);
+    qf_SetItemsEnabled(dlg, {42, 43, 44}, (coloring && r >= 0) || (!coloring && s >= 0));
     if (!coloring || s < 0) {
-        setSensitive(dlg, {21, 22, 23, 24, 25, 26, 27, 30, 31, 33, 34, 35, 37, 38, 40}, false);
+        qf_SetItemsEnabled(dlg, {21, 22, 23, 24, 25, 26, 27, 30, 31, 33, 34, 35, 37, 38, 40}, false);
         if (vexa_hostMajorVersion < 10)
-            setSensitive(dlg, {32, 36, 39}, false);
+            qf_SetItemsEnabled(dlg, {32, 36, 39}, false);
     } else {
-        setSensitive(dlg, {21, 22, 23, 24, 25}, true);
-        setSensitive(dlg, {26, 27, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}, r >= 0);
+        qf_SetItemsEnabled(dlg, {21, 22, 23, 24, 25}, true);
+        qf_SetItemsEnabled(dlg, {26, 27, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}, r >= 0);
     }
     if (s < 0)
-        setSensitive(dlg, {23, 24, 25, 16, 17, 18, 19, 20}, false);
+        qf_SetItemsEnabled(dlg, {23, 24, 25, 16, 17, 18, 19, 20}, false);
     else
-        setSensitive(dlg, {16, 17, 18, 19, 20}, true);
+        qf_SetItemsEnabled(dlg, {16, 17, 18, 19, 20}, true);
     qf_UpdateMoveButtons(dlg, kSchemes, 14, 15);
     qf_UpdateMoveButtons(dlg, kRules, 28, 29);
     qf_UpdateMoveButtons(dlg, kExpressions, 48, 49);
 }
 
 void vexa_AddXPathSchemeItem(int type, const char *promptLabel, int mode) {
-    FdkObjectId doc = vexa_mainSettingsDoc;
-    if (!doc) {
-        vexa_ShowMessage("VEXA_MSG_GEN_2");
+    if (!vexa_RequireSettingsDoc())
         return;
-    }
+    FdkObjectId doc = vexa_mainSettingsDoc;
     FdkObjectId dlg = editor();
     int list = listOf(type);
     if (!dlg || !list)
         return;
-    bool coloring = isColoring(dlg);
+    bool coloring = vexa_EditorShowsColoring(dlg);
     const char *title = type == VEXA_ITEM_SCHEME ? "New Scheme" : type == VEXA_ITEM_RULE ? "New Rule" : "New Expression";
     int parentType = type == VEXA_ITEM_SCHEME ? VEXA_ITEM_SCHEME_CONTAINER
                      : type == VEXA_ITEM_RULE ? VEXA_ITEM_SCHEME
@@ -425,7 +357,7 @@ void vexa_AddXPathSchemeItem(int type, const char *promptLabel, int mode) {
         FdkErrno = 0;
         return;
     }
-    int oldCount = entryCount(dlg, list);
+    int oldCount = vexa_ListEntryCount(dlg, list);
 
     char *answer = nullptr;
     if (copy && type == VEXA_ITEM_RULE) {
@@ -464,12 +396,8 @@ void vexa_AddXPathSchemeItem(int type, const char *promptLabel, int mode) {
             vexa_SpecialToEnglish(&answer, "<from EDD>", "<skip>");
         if (go && type == VEXA_ITEM_SCHEME) {
             FdkStrings names = qf_GetListLabels(dlg, kSchemes, "");
-            if (qf_StrListIndexOf(&names, answer, 1) >= 0) {
-                vexa_ShowMessage("VEXA_MSG_STGS_EDIT_1");
-                go = false;
-            }
+            go = !vexa_RefuseListedName(&names, answer, "VEXA_MSG_STGS_EDIT_1") && !vexa_RefuseUnquotableName(answer);
             qf_StrListFree(&names);
-            go = go && !vexa_RefuseUnquotableName(answer);
         }
         if (!go) {
             qf_StrFree(&answer);
@@ -489,7 +417,7 @@ void vexa_AddXPathSchemeItem(int type, const char *promptLabel, int mode) {
         made = vexa_AppendNewRule(doc, parent);
         nameElement = vexa_GetItemNameElement(doc, made, VEXA_ITEM_RULE);
     } else {
-        FdkObjectId holder = findBelow(parent, "XPathExpressions");
+        FdkObjectId holder = vexa_FindBelow(vexa_mainSettingsDoc, parent, "XPathExpressions");
         if (!holder)
             holder = qf_InsertElement(doc, parent, "XPathExpressions", QF_LOC_END_OF_CONTENT);
         made = holder ? qf_InsertElement(doc, holder, "XPathExpression", QF_LOC_END_OF_CONTENT) : 0;
@@ -501,18 +429,16 @@ void vexa_AddXPathSchemeItem(int type, const char *promptLabel, int mode) {
     FdkErrno = 0;
     if (!made)
         return;
-    int index[3] = {kKeep, kKeep, kKeep};
+    int index[3] = {VEXA_KEEP_SELECTION, VEXA_KEEP_SELECTION, VEXA_KEEP_SELECTION};
     index[type == VEXA_ITEM_SCHEME ? 0 : type == VEXA_ITEM_RULE ? 1 : 2] = oldCount;
     vexa_RefreshXPathSchemeEditor(index[0], index[1], index[2]);
     showInDebugMode(nameElement);
 }
 
 void vexa_EditXPathSchemeItem(int type, const char *promptLabel) {
-    FdkObjectId doc = vexa_mainSettingsDoc;
-    if (!doc) {
-        vexa_ShowMessage("VEXA_MSG_GEN_2");
+    if (!vexa_RequireSettingsDoc())
         return;
-    }
+    FdkObjectId doc = vexa_mainSettingsDoc;
     FdkObjectId dlg = editor();
     int list = listOf(type);
     if (!dlg || (type != VEXA_ITEM_CATEGORY && !list))
@@ -538,20 +464,11 @@ void vexa_EditXPathSchemeItem(int type, const char *promptLabel) {
     }
     if (go && type == VEXA_ITEM_SCHEME) {
         FdkStrings names = qf_GetListLabels(dlg, kSchemes, "");
-        if (qf_StrListIndexOf(&names, answer, 1) >= 0) {
-            vexa_ShowMessage("VEXA_MSG_STGS_EDIT_1");
-            go = false;
-        }
+        go = !vexa_RefuseListedName(&names, answer, "VEXA_MSG_STGS_EDIT_1");
         qf_StrListFree(&names);
     } else if (go && type == VEXA_ITEM_CATEGORY) {
         FdkStrings names = vexa_ListCategoryNames(1, 1);
-        if (qf_StrListIndexOf(&names, answer, 1) >= 0) {
-            vexa_ShowMessage("VEXA_MSG_STGS_EDIT_8");
-            go = false;
-        } else if (vexa_IsReservedCategoryName(answer)) {
-            vexa_ShowMessageWith("VEXA_MSG_STGS_EDIT_36", VEXA_CONFIG_FILE_PREFIX);
-            go = false;
-        }
+        go = !vexa_RefuseCategoryName(&names, answer);
         qf_StrListFree(&names);
     }
     if (go && (type == VEXA_ITEM_SCHEME || type == VEXA_ITEM_CATEGORY) && vexa_RefuseUnquotableName(answer))
@@ -560,7 +477,7 @@ void vexa_EditXPathSchemeItem(int type, const char *promptLabel) {
     FdkObjectId nameElement = vexa_GetItemNameElement(doc, element, type);
     if (nameElement && type == VEXA_ITEM_RULE) {
         auto write = [&](const char *query, const char *text) {
-            FdkObjectId child = findBelow(element, query);
+            FdkObjectId child = vexa_FindBelow(vexa_mainSettingsDoc, element, query);
             if (child)
                 qf_SetElementText(doc, child, text, QF_LOC_CONTENT);
         };
@@ -591,7 +508,7 @@ void vexa_EditXPathSchemeItem(int type, const char *promptLabel) {
     }
     FdkErrno = 0;
     if (nameElement) {
-        vexa_RefreshXPathSchemeEditor(kKeep, kKeep, kKeep);
+        vexa_RefreshXPathSchemeEditor(VEXA_KEEP_SELECTION, VEXA_KEEP_SELECTION, VEXA_KEEP_SELECTION);
         showInDebugMode(nameElement);
     }
     qf_StrFree(&answer);
@@ -601,21 +518,8 @@ void vexa_EditXPathSchemeItem(int type, const char *promptLabel) {
 void vexa_DeleteXPathSchemeItem(int type) {
     FdkObjectId doc = vexa_mainSettingsDoc;
     FdkObjectId dlg = editor();
-    if (!doc) {
-        vexa_ShowMessage("VEXA_MSG_GEN_2");
+    if (!vexa_RequireSettingsDoc() || !dlg || (type == VEXA_ITEM_CATEGORY && vexa_RefuseLastCategory(dlg)))
         return;
-    }
-    if (!dlg)
-        return;
-    if (type == VEXA_ITEM_CATEGORY) {
-        FdkStrings categories = qf_GetPopupLabels(dlg, 4, "");
-        uint32_t n = categories.len;
-        qf_StrListFree(&categories);
-        if (n < 2) {
-            vexa_ShowMessage("VEXA_MSG_STGS_EDIT_6");
-            return;
-        }
-    }
     int list = listOf(type);
     if (type != VEXA_ITEM_CATEGORY && !list)
         return;
@@ -627,12 +531,8 @@ void vexa_DeleteXPathSchemeItem(int type) {
     }
     char *name = type == VEXA_ITEM_CATEGORY ? qf_GetItemText(dlg, 3, "") : vexa_SelectedListEntry(dlg, list);
     bool go = true;
-    if (type != VEXA_ITEM_EXPRESSION && vexa_promptDeleteSchemeItem) {
-        FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText("VEXA_MSG_STGS_EDIT_7"), name);
-        char *question = qf_StrCopy(qf_formatBuffer);
-        go = vexa_ConfirmMessage(question) != 0;
-        qf_StrFree(&question);
-    }
+    if (type != VEXA_ITEM_EXPRESSION && vexa_promptDeleteSchemeItem)
+        go = vexa_ConfirmMessageWith("VEXA_MSG_STGS_EDIT_7", name) != 0;
     qf_StrFree(&name);
     if (!go)
         return;
@@ -649,19 +549,10 @@ void vexa_DeleteXPathSchemeItem(int type) {
 }
 
 void vexa_OpenXPathSchemeEditor(int prepareOnly) {
-    if (vexa_classicEditorDialog || vexa_attributeLibraryDialog) {
-        vexa_ShowMessage(kOtherEditorOpen);
+    int writable = 0;
+    if (vexa_RefuseSecondEditor(vexa_classicEditorDialog, vexa_attributeLibraryDialog) ||
+        !vexa_HoldSettingsForEditor(&writable))
         return;
-    }
-    int writable = qf_FileIsWritable(vexa_mainSettingsPath);
-    vexa_mainSettingsDoc = vexa_OpenMainSettingsDoc(0, 1, 1);
-    if (!vexa_mainSettingsDoc) {
-        vexa_ShowMessage("VEXA_MSG_GEN_2");
-        return;
-    }
-    if (!writable)
-        vexa_ShowMessageWith("VEXA_MSG_GEN_35", vexa_mainSettingsPath);
-    FdkErrno = 0;
     qf_CloseDialog(FdkOpenResource(FDK_RESOURCE_DIALOG, kResource));
     vexa_xpathEditorDialog = 0;
     FdkErrno = 0;
@@ -669,13 +560,9 @@ void vexa_OpenXPathSchemeEditor(int prepareOnly) {
     vexa_parsableHistory = textsBelow(0, "//XPathHistory/XPathExpression");
     if (qf_debugMode == 1)
         qf_ActivateDoc(vexa_mainSettingsDoc);
-    vexa_xpathEditorDialog = FdkOpenResource(FDK_RESOURCE_DIALOG, kResource);
-    if (!vexa_xpathEditorDialog) {
-        FdkErrno = 0;
-        vexa_ShowMessage("VEXA_MSG_GEN_9");
-        vexa_ReleaseMainSettingsDoc();
+    vexa_xpathEditorDialog = vexa_OpenEditorResource(kResource, 1);
+    if (!vexa_xpathEditorDialog)
         return;
-    }
     FdkObjectId dlg = vexa_xpathEditorDialog;
     qf_StripDialogTildes(dlg);
     vexa_InitXPathEditorLists(prepareOnly);
@@ -687,17 +574,12 @@ void vexa_OpenXPathSchemeEditor(int prepareOnly) {
     FdkSetString(0, dlg, FDK_P_LABEL, kTitle);
     qf_TranslateDialog(dlg, kTitle, kTable, 1, 0, 1, 0, 1, 1);
     vexa_RefreshXPathSchemeEditor(0, 0, 0);
-    setSensitive(dlg, {50}, writable != 0);
+    qf_SetItemEnabled(dlg, 50, writable != 0);
     FdkRunModalDialog(8, dlg);
     // Whatever ended the dialog, the editor and its tester are closed now; a settings document
     // still held is released unsaved.
     if (vexa_testerDialog)
         vexa_testerDialog = qf_CloseDialog(vexa_testerDialog);
     vexa_testerDialog = 0;
-    if (vexa_xpathEditorDialog)
-        vexa_xpathEditorDialog = qf_CloseDialog(vexa_xpathEditorDialog);
-    vexa_xpathEditorDialog = 0;
-    if (vexa_mainSettingsDoc)
-        vexa_ReleaseMainSettingsDoc();
-    FdkErrno = 0;
+    vexa_EndEditorRun(&vexa_xpathEditorDialog);
 }

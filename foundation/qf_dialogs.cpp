@@ -219,6 +219,18 @@ void qf_DisableItem(FdkObjectId dlg, int item) {
         FdkSetInt(0, id, FDK_P_ITEM_SENSITIVE, 0);
 }
 
+void qf_SetItemEnabled(FdkObjectId dlg, int item, int on) {
+    if (on)
+        qf_EnableItem(dlg, item);
+    else
+        qf_DisableItem(dlg, item);
+}
+
+void qf_SetItemsEnabled(FdkObjectId dlg, std::initializer_list<int> items, int on) {
+    for (int item : items)
+        qf_SetItemEnabled(dlg, item, on);
+}
+
 void qf_ShowItem(FdkObjectId dlg, int item) {
     if (FdkObjectId id = itemId(dlg, item))
         FdkSetInt(0, id, FDK_P_ITEM_SHOWN, 1);

@@ -75,6 +75,8 @@ int qf_IsItemChecked(FdkObjectId dlg, int item);
 int qf_IsItemCheckedAlt(FdkObjectId dlg, int item);
 void qf_EnableItem(FdkObjectId dlg, int item);
 void qf_DisableItem(FdkObjectId dlg, int item);
+/* Enables the item when on is non-zero, else disables it. */
+void qf_SetItemEnabled(FdkObjectId dlg, int item, int on);
 void qf_ShowItem(FdkObjectId dlg, int item);
 void qf_HideItem(FdkObjectId dlg, int item);
 
@@ -121,5 +123,11 @@ void qf_MoveListEntry(FdkObjectId dlg, int fromItem, int toItem, int sort);
 FdkStrings qf_GetListEditorResult(int translateBack);
 
 FDK_END_DECLS
+
+#ifdef __cplusplus
+#include <initializer_list>
+/* qf_SetItemEnabled for each of the items. */
+void qf_SetItemsEnabled(FdkObjectId dlg, std::initializer_list<int> items, int on);
+#endif
 
 #endif

@@ -19,19 +19,12 @@ FdkStrings entriesOf(FdkObjectId dlg) { return qf_GetListLabels(dlg, kList, "");
 
 int count(const FdkStrings &l) { return static_cast<int>(l.len); }
 
-void setSensitive(FdkObjectId dlg, int item, bool on) {
-    if (on)
-        qf_EnableItem(dlg, item);
-    else
-        qf_DisableItem(dlg, item);
-}
-
 // Edit and Delete need a selected entry, up and down a list of two or more.
 void enableButtons(FdkObjectId dlg, int n, int selection) {
-    setSensitive(dlg, kEdit, n > 0 && selection >= 0);
-    setSensitive(dlg, kDelete, n > 0 && selection >= 0);
-    setSensitive(dlg, kUp, n > 1);
-    setSensitive(dlg, kDown, n > 1);
+    qf_SetItemEnabled(dlg, kEdit, n > 0 && selection >= 0);
+    qf_SetItemEnabled(dlg, kDelete, n > 0 && selection >= 0);
+    qf_SetItemEnabled(dlg, kUp, n > 1);
+    qf_SetItemEnabled(dlg, kDown, n > 1);
 }
 
 void itemExistsAlert() {
@@ -88,7 +81,7 @@ int qf_EditStringList(int dialogNumber, const char *title, const FdkStrings *ent
         for (const auto &l : labels)
             qf_SetItemLabel(dlg, l.item, l.label, "*");
     }
-    setSensitive(dlg, kOk, !noOk);
+    qf_SetItemEnabled(dlg, kOk, !noOk);
     FdkRunModalDialog(dialogNumber, dlg);
     // The host takes the dialog off the screen; the instance goes with the run, so the next use
     // starts from the resource again.

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kCloseBox = -1;
-constexpr int kKeep = 666;
+constexpr int kKeep = VEXA_KEEP_SELECTION;
 
 void keepOpen() { FdkSetReturnValue(FDK_KEEP_DIALOG_OPEN); }
 

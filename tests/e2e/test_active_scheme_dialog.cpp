@@ -12,20 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/host_sandbox.h"
 #include "support/scheme_table_doc.h"
-#include "support/vexa_host_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
-
-void replace(std::string &text, const std::string &from, const std::string &to) {
-    size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-}
 
 // A paragraph of the saved file that carries the text, with its runs.
 std::string paragraphWith(const std::string &saved, const std::string &text) {
@@ -36,40 +28,24 @@ std::string paragraphWith(const std::string &saved, const std::string &text) {
     return saved.substr(from, to - from);
 }
 
-class ActiveSchemeDialog : public ::testing::Test {
+class ActiveSchemeDialog : public HostSandbox {
 protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("vexa-asd-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base);
-        for (const char *d : {"client", "appdata", "docs"})
-            fs::create_directories(base / d);
-        fs::path resources = fs::path(VEXA_SOURCE_DIR) / "resources";
-        for (const char *f : {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
-                              "VEXA_Strings_General_English.fm", "XPath_Error_Report_Template.fm"})
-            fs::copy_file(resources / f, base / "client" / f);
-        fs::copy_file(resources / "samples" / "Sample_Schemes.fm", base / "docs" / "Sample_Schemes.fm");
-        settings = readNativeFile(resources / "VEXA_Local_Settings.txt");
+        makeBase("vexa-asd", {"client", "appdata", "docs"});
+        copyResources({"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
+                       "VEXA_Strings_General_English.fm", "XPath_Error_Report_Template.fm"},
+                      "client");
+        copyResources({"Sample_Schemes.fm"}, "docs", "samples");
+        settings = readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");
         replace(settings, "DEFAULT_SCHEME_CATEGORY=<none>", "DEFAULT_SCHEME_CATEGORY=Sample book");
         replace(settings, "COLOR_DEFAULT_COLORING_SCHEME=<none>", "COLOR_DEFAULT_COLORING_SCHEME=Drafts");
         writeSettings();
     }
-    void TearDown() override { fs::remove_all(base); }
     void writeSettings() { std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << settings; }
-    HostRun run(const std::string &script) {
-        return runVexaHost(kPlugin, script,
-                           "--client-dir '" + hostPath(base / "client") + "' --appdata " + (base / "appdata").string());
-    }
-    std::string doc(const std::string &name) const { return hostPath(base / "docs" / name); }
     void writeDoc(const std::string &name, const std::string &text) const {
         std::ofstream(base / "docs" / name, std::ios::binary) << text;
     }
     std::string saved(const std::string &name) const { return readNativeFile(base / "docs" / name); }
-    // What the run printed from the step's line on.
-    static std::string after(const HostRun &r, const std::string &step) {
-        size_t at = r.out.find("> " + step);
-        return at == std::string::npos ? "(no step " + step + ")" : r.out.substr(at);
-    }
     // A document of paragraphs by audience and status.
     std::string audienceDoc() const {
         return tables::document({}).replace(tables::document({}).find("</element>\n  </flow>"), 0,
@@ -77,7 +53,6 @@ protected:
                                             "v=\"beginner\"/></attr><text unique-id=\"6\"><run t=\"For beginners.\"/>"
                                             "</text></element>\n");
     }
-    fs::path base;
     std::string settings;
 };
 

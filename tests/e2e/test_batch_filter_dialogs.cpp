@@ -10,18 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/host_sandbox.h"
 #include "support/scheme_table_doc.h"
-#include "support/vexa_host_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
-const char *kShipped[] = {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
-                          "VEXA_Strings_General_English.fm", "VEXA_Local_Settings.txt"};
-
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
 // A classic and an XPath filter scheme table of the given names.
 tables::Table classicFilter(const std::string &name) {
@@ -31,39 +25,18 @@ tables::Table xpathFilter(const std::string &name) {
     return {"Filter Scheme: " + name, "", {}, {{{"Name"}, {name}}, {{"Expressions"}, {"//Para[@audience='expert']"}}}};
 }
 
-// A script block for the next run of a dialog.
-std::string dialog(int number, const std::vector<std::string> &actions) {
-    std::string s = "dialog " + std::to_string(number) + "\n";
-    for (const std::string &a : actions)
-        s += "  " + a + "\n";
-    return s + "end\n";
-}
-
-class BatchFilterDialogs : public ::testing::Test {
+class BatchFilterDialogs : public HostSandbox {
 protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("vexa-batchdlg-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base);
-        for (const char *d : {"client", "appdata", "docs/book", "docs/variables"})
-            fs::create_directories(base / d);
-        for (const char *f : kShipped)
-            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / f, base / "client" / f);
-        for (const char *f : {"Sample.book", "Install.fm", "Configure.fm", "Reference.fm"})
-            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / "samples" / f, base / "docs" / "book" / f);
+        makeBase("vexa-batchdlg", {"client", "appdata", "docs/book", "docs/variables"});
+        copyResources(kShippedClientFiles, "client");
+        copyResources(kSampleBookFiles, "docs/book", "samples");
         writeDoc("Schemes.fm", {classicFilter("Product A only"), xpathFilter("Expert only")});
     }
-    void TearDown() override { fs::remove_all(base); }
     void writeDoc(const std::string &name, const std::vector<tables::Table> &list) const {
         std::ofstream(base / "docs" / name, std::ios::binary) << tables::document(list);
     }
-    HostRun run(const std::string &script) {
-        return runVexaHost(kPlugin, script,
-                           "--client-dir '" + hostPath(base / "client") + "' --appdata " + (base / "appdata").string());
-    }
-    std::string doc(const std::string &name) const { return hostPath(base / "docs" / name); }
     std::string chapter(const std::string &name) const { return hostPath(base / "docs" / "book" / name); }
-    fs::path base;
 };
 
 // The problems vexa-host lists after a run that went differently than scripted.

@@ -12,65 +12,33 @@
 
 #include <gtest/gtest.h>
 
+#include "support/host_sandbox.h"
 #include "support/scheme_table_doc.h"
-#include "support/vexa_host_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
-const char *kShipped[] = {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
-                          "VEXA_Strings_General_English.fm", "VEXA_Local_Settings.txt"};
-const char *kChapters[] = {"Install.fm", "Configure.fm", "Reference.fm"};
+using tables::productFilter;
 
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
-tables::Table productFilter(const std::string &name, const std::string &product) {
-    return {"Filter Scheme: " + name, "", {}, {{{"Name"}, {name}}, {{"Attribute"}, {"product"}, {product, "<no value>"}}}};
-}
-
-std::string dialog(int number, const std::vector<std::string> &actions) {
-    std::string s = "dialog " + std::to_string(number) + "\n";
-    for (const std::string &a : actions)
-        s += "  " + a + "\n";
-    return s + "end\n";
-}
-
-std::string replaced(std::string text, const std::string &from, const std::string &to) {
-    size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-class BatchFilterRun : public ::testing::Test {
+class BatchFilterRun : public HostSandbox {
 protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("vexa-batchrun-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base);
-        for (const char *d : {"client", "appdata", "docs/book", "docs/variables"})
-            fs::create_directories(base / d);
-        fs::path resources = fs::path(VEXA_SOURCE_DIR) / "resources";
-        for (const char *f : kShipped)
-            fs::copy_file(resources / f, base / "client" / f);
-        fs::copy_file(resources / "samples" / "Sample.book", base / "docs" / "book" / "Sample.book");
-        for (const char *f : kChapters)
-            fs::copy_file(resources / "samples" / f, base / "docs" / "book" / f);
+        makeBase("vexa-batchrun", {"client", "appdata", "docs/book", "docs/variables"});
+        copyResources(kShippedClientFiles, "client");
+        copyResources(kSampleBookFiles, "docs/book", "samples");
         // element boundaries shown in one chapter, hidden in the outputs
-        install = replaced(readNativeFile(base / "docs" / "book" / "Install.fm"), "<vexa-document version=\"1\"",
-                           "<vexa-document version=\"1\" element-boundaries=\"1\"");
+        install = readNativeFile(base / "docs" / "book" / "Install.fm");
+        replace(install, "<vexa-document version=\"1\"", "<vexa-document version=\"1\" element-boundaries=\"1\"");
         std::ofstream(base / "docs" / "book" / "Install.fm", std::ios::binary) << install;
         // Root attributes for the product schemes (a line of three fields is no entry) and the
         // metadata table of the templates.
         std::string settings = readNativeFile(base / "client" / "VEXA_Local_Settings.txt");
-        settings = replaced(settings, "BF_POST_PROCESS_ROOT_ATTR_CONFIG\r\n",
-                            "BF_POST_PROCESS_ROOT_ATTR_CONFIG\r\nproduct,Chapter,product,filtered\r\n"
-                            "*,Chapter,status\r\n");
-        settings = replaced(settings, "BF_POST_PROCESS_METADATA_TABLE_IDENTIFIER~\r\n",
-                            "BF_POST_PROCESS_METADATA_TABLE_IDENTIFIER~Metadata\r\n");
+        replace(settings, "BF_POST_PROCESS_ROOT_ATTR_CONFIG\r\n",
+                    "BF_POST_PROCESS_ROOT_ATTR_CONFIG\r\nproduct,Chapter,product,filtered\r\n"
+                    "*,Chapter,status\r\n");
+        replace(settings, "BF_POST_PROCESS_METADATA_TABLE_IDENTIFIER~\r\n",
+                    "BF_POST_PROCESS_METADATA_TABLE_IDENTIFIER~Metadata\r\n");
         std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << settings;
         std::ofstream(base / "docs" / "Schemes.fm", std::ios::binary)
             << tables::document({productFilter("Product A", "A"), productFilter("Product B", "B"),
@@ -83,19 +51,12 @@ protected:
                                                {{"Title"}, {"Guide", "for A"}},
                                                {{"Keywords"}, {"install & A"}},
                                                {{"Owner"}, {"not a property"}}}}});
-        vars = replaced(vars, "  <element-definitions>",
-                        "  <variables><variable name=\"ProductName\" definition=\"Product A\"/></variables>\n"
-                        "  <element-definitions>");
+        replace(vars, "  <element-definitions>",
+                    "  <variables><variable name=\"ProductName\" definition=\"Product A\"/></variables>\n"
+                    "  <element-definitions>");
         std::ofstream(base / "docs" / "variables" / "Product A variables.fm", std::ios::binary) << vars;
     }
-    void TearDown() override { fs::remove_all(base); }
-    HostRun run(const std::string &script) {
-        return runVexaHost(kPlugin, script,
-                           "--client-dir '" + hostPath(base / "client") + "' --appdata " + (base / "appdata").string());
-    }
-    std::string doc(const std::string &name) const { return hostPath(base / "docs" / name); }
     std::string file(const fs::path &relative) const { return readNativeFile(base / "docs" / "book" / relative); }
-    fs::path base;
     std::string install;
 };
 

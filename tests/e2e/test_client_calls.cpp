@@ -10,17 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/vexa_host_run.h"
+#include "support/host_sandbox.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kDeliverables = VEXA_DELIVERABLE_DIR;
-const char *kShipped[] = {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
-                          "VEXA_Strings_General_English.fm", "VEXA_Local_Settings.txt"};
-
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
 // The runs of text of a saved document that carry an attribute, e.g. conditions="Hidden".
 std::vector<std::string> runsWith(const std::string &doc, const std::string &attribute) {
@@ -31,31 +25,18 @@ std::vector<std::string> runsWith(const std::string &doc, const std::string &att
     return out;
 }
 
-class ClientCalls : public ::testing::Test {
+class ClientCalls : public HostSandbox {
 protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("vexa-calls-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base);
-        for (const char *d : {"client", "appdata", "docs", "out"})
-            fs::create_directories(base / d);
-        for (const char *f : kShipped)
-            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / f, base / "client" / f);
-        for (const char *f : {"Sample.book", "Install.fm", "Configure.fm", "Reference.fm", "Sample_Schemes.fm"})
-            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / "samples" / f, base / "docs" / f);
+        makeBase("vexa-calls", {"client", "appdata", "docs", "out"});
+        copyResources(kShippedClientFiles, "client");
+        copyResources({"Sample.book", "Install.fm", "Configure.fm", "Reference.fm", "Sample_Schemes.fm"}, "docs",
+                      "samples");
     }
-    void TearDown() override { fs::remove_all(base); }
-    HostRun run(const std::string &script, const std::string &deliverable = "FM2022") {
-        return runVexaHost(kDeliverables + "/VEXA_" + deliverable + ".so", script,
-                           "--client-dir '" + hostPath(base / "client") + "' --appdata " + (base / "appdata").string());
-    }
-    std::string doc(const char *name) const { return hostPath(base / "docs" / name); }
-    std::string out(const char *name) const { return hostPath(base / "out" / name); }
     std::string openBook() const {
         return "open-book " + doc("Sample.book") + "\nopen " + doc("Install.fm") + "\nopen " + doc("Configure.fm") +
                "\nopen " + doc("Reference.fm") + "\n";
     }
-    fs::path base;
 };
 
 TEST_F(ClientCalls, ByCallsAloneAChapterIsColoredValidatedAndFiltered) {

@@ -9,15 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/vexa_host_run.h"
+#include "support/host_sandbox.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
-const char *kShipped[] = {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
-                          "VEXA_Strings_General_English.fm"};
 
 // A document whose text has character formatting of its own in the middle of a paragraph.
 const char *kColored = R"(<?xml version="1.0"?>
@@ -34,42 +30,19 @@ const char *kColored = R"(<?xml version="1.0"?>
 </vexa-document>
 )";
 
-class ColoringCommands : public ::testing::Test {
+class ColoringCommands : public HostSandbox {
 protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("vexa-coloring-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base);
-        fs::create_directories(base / "client");
-        fs::create_directories(base / "appdata");
-        fs::create_directories(base / "docs");
-        for (const char *f : kShipped)
-            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / f, base / "client" / f);
-        std::string settings = readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");
-        replace(settings, "DEFAULT_SCHEME_CATEGORY=<none>", "DEFAULT_SCHEME_CATEGORY=Sample book");
-        replace(settings, "COLOR_DEFAULT_COLORING_SCHEME=<none>", "COLOR_DEFAULT_COLORING_SCHEME=Drafts");
-        std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << settings;
+        makeBase("vexa-coloring", {"client", "appdata", "docs"});
+        copyResources({"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
+                       "VEXA_Strings_General_English.fm"},
+                      "client");
+        writeLocalSettings({{"DEFAULT_SCHEME_CATEGORY=<none>", "DEFAULT_SCHEME_CATEGORY=Sample book"},
+                            {"COLOR_DEFAULT_COLORING_SCHEME=<none>", "COLOR_DEFAULT_COLORING_SCHEME=Drafts"}});
         std::ofstream(base / "docs" / "colored.fm", std::ios::binary) << kColored;
         for (const char *f : {"sample.book", "ch1.fm", "ch2.fm", "ch3.fm"})
             fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "tests" / "fixtures" / f, base / "docs" / f);
     }
-    void TearDown() override { fs::remove_all(base); }
-    static void replace(std::string &text, const std::string &from, const std::string &to) {
-        size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
-    }
-    HostRun run(const std::string &script) {
-        return runVexaHost(kPlugin, script,
-                           "--client-dir '" + hostPath(base / "client") + "' --appdata " + (base / "appdata").string());
-    }
-    std::string doc(const char *name) const { return hostPath(base / "docs" / name); }
-    // What the run printed after the step's line.
-    static std::string after(const HostRun &r, const std::string &step) {
-        size_t at = r.out.find("> " + step);
-        return at == std::string::npos ? "(no step " + step + ")" : r.out.substr(at);
-    }
-    fs::path base;
 };
 
 TEST_F(ColoringCommands, UncolorDocumentRestoresTheDefinitionsFormattingInTheSavedFile) {

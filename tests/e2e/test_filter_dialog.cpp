@@ -13,38 +13,19 @@
 
 #include <gtest/gtest.h>
 
-#include "support/vexa_host_run.h"
+#include "support/host_sandbox.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
-const char *kShipped[] = {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
-                          "VEXA_Strings_General_English.fm", "VEXA_Local_Settings.txt"};
-
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
-class FilterDialog : public ::testing::Test {
+class FilterDialog : public HostSandbox {
 protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("vexa-filterdlg-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base);
-        for (const char *d : {"client", "appdata", "docs", "out"})
-            fs::create_directories(base / d);
-        for (const char *f : kShipped)
-            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / f, base / "client" / f);
-        for (const char *f : {"Sample.book", "Install.fm", "Configure.fm", "Reference.fm"})
-            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / "samples" / f, base / "docs" / f);
+        makeBase("vexa-filterdlg", {"client", "appdata", "docs", "out"});
+        copyResources(kShippedClientFiles, "client");
+        copyResources(kSampleBookFiles, "docs", "samples");
     }
-    void TearDown() override { fs::remove_all(base); }
-    HostRun run(const std::string &script) {
-        return runVexaHost(kPlugin, script,
-                           "--client-dir '" + hostPath(base / "client") + "' --appdata " + (base / "appdata").string());
-    }
-    std::string doc(const char *name) const { return hostPath(base / "docs" / name); }
-    std::string out(const char *name) const { return hostPath(base / "out" / name); }
     std::string openBook(bool allChapters = true) const {
         std::string s = "open-book " + doc("Sample.book") + "\nopen " + doc("Install.fm") + "\n";
         if (allChapters)
@@ -59,7 +40,6 @@ protected:
                 all += readNativeFile(e.path());
         return all;
     }
-    fs::path base;
 };
 
 TEST_F(FilterDialog, FilterBookWritesADuplicateIntoTheChosenFolder) {

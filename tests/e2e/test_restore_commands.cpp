@@ -9,15 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/vexa_host_run.h"
+#include "support/host_sandbox.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
-const char *kShipped[] = {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
-                          "VEXA_Strings_General_English.fm"};
 
 // A document filtered before: the admin paragraph carries the filter condition (on part of it
 // beside the author's own condition), which is hidden.
@@ -39,31 +35,17 @@ std::string filtered(const std::string &name) {
 )";
 }
 
-class RestoreCommands : public ::testing::Test {
+class RestoreCommands : public HostSandbox {
 protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("vexa-restore-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base);
-        fs::create_directories(base / "client");
-        fs::create_directories(base / "appdata");
-        fs::create_directories(base / "docs");
-        for (const char *f : kShipped)
-            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / f, base / "client" / f);
-        fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt",
-                      base / "client" / "VEXA_Local_Settings.txt");
+        makeBase("vexa-restore", {"client", "appdata", "docs"});
+        copyResources(kShippedClientFiles, "client");
         for (const char *name : {"guide", "ch1", "ch2"})
             std::ofstream(base / "docs" / (std::string(name) + ".fm"), std::ios::binary) << filtered(name);
         std::ofstream(base / "docs" / "guide.book", std::ios::binary)
             << "<?xml version=\"1.0\"?>\n<vexa-book version=\"1\">\n  <component path=\"ch1.fm\" type=\"512\"/>\n"
                "  <component path=\"ch2.fm\" type=\"512\"/>\n</vexa-book>\n";
     }
-    void TearDown() override { fs::remove_all(base); }
-    HostRun run(const std::string &script) {
-        return runVexaHost(kPlugin, script,
-                           "--client-dir '" + hostPath(base / "client") + "' --appdata " + (base / "appdata").string());
-    }
-    std::string doc(const char *name) const { return hostPath(base / "docs" / name); }
     // The answer to the question asked when a filtered document opens: Yes (item 8) or No (9).
     static std::string openQuestion(bool yes) { return std::string("dialog 1001\nclick ") + (yes ? "8" : "9") + "\nend\n"; }
     // A saved document is restored: no filter condition left, the author's kept, all shown.
@@ -73,7 +55,6 @@ protected:
         EXPECT_NE(saved.find("<run t=\"only.\" conditions=\"Internal\" />"), std::string::npos) << saved;
         EXPECT_NE(saved.find("show-all-conditions=\"1\""), std::string::npos) << saved;
     }
-    fs::path base;
 };
 
 TEST_F(RestoreCommands, RestoreDocumentShowsTheFilteredContentAgain) {

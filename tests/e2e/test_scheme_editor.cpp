@@ -9,56 +9,22 @@
 
 #include <gtest/gtest.h>
 
-#include "support/vexa_host_run.h"
+#include "support/host_sandbox.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
-
-class SchemeEditor : public ::testing::Test {
+class SchemeEditor : public HostSandbox {
 protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("vexa-editor-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base);
-        for (const char *d : {"client", "appdata", "shared"})
-            fs::create_directories(base / d);
-        for (const char *f : {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
-                              "VEXA_Strings_General_English.fm"})
-            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / f, base / "client" / f);
+        makeBase("vexa-editor", {"client", "appdata", "shared"});
+        copyResources({"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
+                       "VEXA_Strings_General_English.fm"},
+                      "client");
         fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_MainSettings_LocalCopy.fm", master());
-        std::string settings = readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");
-        size_t at = settings.find("MAIN_SETTINGS_PATH=DEFAULT");
-        ASSERT_NE(at, std::string::npos);
-        settings.replace(at, 26, "MAIN_SETTINGS_PATH=" + hostPath(master().string()));
-        std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << settings;
+        writeLocalSettings({{"MAIN_SETTINGS_PATH=DEFAULT", "MAIN_SETTINGS_PATH=" + hostPath(master())}});
     }
-    void TearDown() override { fs::remove_all(base); }
-    fs::path master() const { return base / "shared" / "VEXA_MainSettings.fm"; }
-    fs::path localCopy() const {
-        for (const auto &e : fs::recursive_directory_iterator(base / "appdata"))
-            if (e.path().filename() == "VEXA_MainSettings_LocalCopy.fm")
-                return e.path();
-        return {};
-    }
-    HostRun run(const std::string &script) {
-        return runVexaHost(kPlugin, script,
-                           "--client-dir '" + hostPath((base / "client").string()) + "' --appdata " +
-                               (base / "appdata").string());
-    }
-    // The texts in document order, each after the one before.
-    static std::string inOrder(const std::string &doc, std::initializer_list<const char *> texts) {
-        size_t at = 0;
-        for (const char *t : texts) {
-            at = doc.find(std::string("t=\"") + t + "\"", at);
-            if (at == std::string::npos)
-                return std::string("no ") + t;
-        }
-        return "";
-    }
-    fs::path base;
 };
 
 const char *kPrompt = "dialog 1222\n  set 3 \"%s\"\n  click 4\nend\n";

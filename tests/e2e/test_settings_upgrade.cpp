@@ -9,56 +9,30 @@
 
 #include <gtest/gtest.h>
 
-#include "support/vexa_host_run.h"
+#include "support/host_sandbox.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
-
-class SettingsUpgradeE2e : public ::testing::Test {
+class SettingsUpgradeE2e : public HostSandbox {
 protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("vexa-upgrade-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base);
-        for (const char *d : {"client", "appdata", "shared", "docs"})
-            fs::create_directories(base / d);
-        for (const char *f : {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_MainSettings_Template.fm",
-                              "VEXA_Plugin_Report_Template.fm", "VEXA_Strings_General_English.fm"})
-            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / f, base / "client" / f);
-        std::string settings = readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");
-        replace(settings, "MAIN_SETTINGS_PATH=DEFAULT", "MAIN_SETTINGS_PATH=" + hostPath(master()));
-        replace(settings, "DEFAULT_SCHEME_CATEGORY=<none>", "DEFAULT_SCHEME_CATEGORY=Manuals");
-        replace(settings, "COLOR_DEFAULT_COLORING_SCHEME=<none>", "COLOR_DEFAULT_COLORING_SCHEME=By audience");
-        std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << settings;
-        fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / "samples" / "Install.fm", base / "docs" / "Install.fm");
-    }
-    void TearDown() override { fs::remove_all(base); }
-    static void replace(std::string &text, const std::string &from, const std::string &to) {
-        size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
+        makeBase("vexa-upgrade", {"client", "appdata", "shared", "docs"});
+        copyResources({"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_MainSettings_Template.fm",
+                       "VEXA_Plugin_Report_Template.fm", "VEXA_Strings_General_English.fm"},
+                      "client");
+        writeLocalSettings({{"MAIN_SETTINGS_PATH=DEFAULT", "MAIN_SETTINGS_PATH=" + hostPath(master())},
+                            {"DEFAULT_SCHEME_CATEGORY=<none>", "DEFAULT_SCHEME_CATEGORY=Manuals"},
+                            {"COLOR_DEFAULT_COLORING_SCHEME=<none>", "COLOR_DEFAULT_COLORING_SCHEME=By audience"}});
+        copyResources({"Install.fm"}, "docs", "samples");
     }
     static std::string fixture(const char *name) {
         return readNativeFile(fs::path(VEXA_SOURCE_DIR) / "tests" / "fixtures" / "settings" / name);
     }
     void writeMaster(const std::string &text) { std::ofstream(master(), std::ios::binary) << text; }
-    fs::path master() const { return base / "shared" / "VEXA_MainSettings.fm"; }
     fs::path backup(const char *version) const {
         return master().string() + ".BACKUP_before_" + version + "_conversion.fm";
-    }
-    fs::path localCopy() const {
-        for (const auto &e : fs::recursive_directory_iterator(base / "appdata"))
-            if (e.path().filename() == "VEXA_MainSettings_LocalCopy.fm")
-                return e.path();
-        return {};
-    }
-    std::string doc(const char *name) const { return hostPath(base / "docs" / name); }
-    HostRun run(const std::string &script) {
-        return runVexaHost(kPlugin, script,
-                           "--client-dir '" + hostPath(base / "client") + "' --appdata " + (base / "appdata").string());
     }
     static size_t count(const std::string &text, const std::string &what) {
         size_t n = 0;
@@ -66,7 +40,6 @@ protected:
             n++;
         return n;
     }
-    fs::path base;
 };
 
 TEST_F(SettingsUpgradeE2e, AnOldSharedMasterIsUpgradedAtStartUpAndItsSchemesColorADocument) {

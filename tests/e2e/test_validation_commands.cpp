@@ -12,15 +12,11 @@
 
 #include "host/emu/emu_control.h"
 #include "support/report_rows.h"
-#include "support/vexa_host_run.h"
+#include "support/host_sandbox.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
-const char *kShipped[] = {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
-                          "VEXA_Strings_General_English.fm"};
 
 const char *kClean = R"(<?xml version="1.0"?>
 <vexa-document version="1" next-unique-id="100">
@@ -36,58 +32,26 @@ const char *kClean = R"(<?xml version="1.0"?>
 </vexa-document>
 )";
 
-// The text of the paragraph run that holds the text, with its properties: the <run .../> element.
-std::string runOf(const std::string &file, const std::string &text) {
-    size_t at = file.find("t=\"" + text);
-    if (at == std::string::npos)
-        return "(no run " + text + ")";
-    size_t begin = file.rfind("<run", at);
-    return file.substr(begin, file.find("/>", at) - begin);
-}
-
-class ValidationCommands : public ::testing::Test {
+class ValidationCommands : public HostSandbox {
 protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("vexa-validation-e2e-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base);
-        for (const char *d : {"client", "appdata", "docs", "out"})
-            fs::create_directories(base / d);
-        for (const char *f : kShipped)
-            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / f, base / "client" / f);
-        for (const char *f : {"Sample.book", "Install.fm", "Configure.fm", "Reference.fm"})
-            fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / "samples" / f, base / "docs" / f);
+        makeBase("vexa-validation-e2e", {"client", "appdata", "docs", "out"});
+        copyResources({"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
+                       "VEXA_Strings_General_English.fm"},
+                      "client");
+        copyResources(kSampleBookFiles, "docs", "samples");
         std::ofstream(base / "docs" / "clean.fm", std::ios::binary) << kClean;
         settings("No");
     }
-    void TearDown() override { fs::remove_all(base); }
     // The shipped local settings with the sample category and validation scheme, auto-validation
     // on or off.
     void settings(const std::string &autoValidation) {
-        std::string s = readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");
-        replace(s, "DEFAULT_SCHEME_CATEGORY=<none>", "DEFAULT_SCHEME_CATEGORY=Sample book");
-        replace(s, "VAL_DEFAULT_VALIDATION_SCHEME=<none>", "VAL_DEFAULT_VALIDATION_SCHEME=Allowed values");
-        replace(s, "VAL_AUTO_VALIDATION_ENABLED=No", "VAL_AUTO_VALIDATION_ENABLED=" + autoValidation);
-        std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << s;
-    }
-    static void replace(std::string &text, const std::string &from, const std::string &to) {
-        size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
-    }
-    HostRun run(const std::string &script) {
-        return runVexaHost(kPlugin, script,
-                           "--client-dir '" + hostPath(base / "client") + "' --appdata " + (base / "appdata").string());
-    }
-    std::string doc(const char *name) const { return hostPath(base / "docs" / name); }
-    std::string out(const char *name) const { return hostPath(base / "out" / name); }
-    static std::string after(const HostRun &r, const std::string &step) {
-        size_t at = r.out.find("> " + step);
-        return at == std::string::npos ? "(no step " + step + ")" : r.out.substr(at);
+        writeLocalSettings({{"DEFAULT_SCHEME_CATEGORY=<none>", "DEFAULT_SCHEME_CATEGORY=Sample book"},
+                            {"VAL_DEFAULT_VALIDATION_SCHEME=<none>", "VAL_DEFAULT_VALIDATION_SCHEME=Allowed values"},
+                            {"VAL_AUTO_VALIDATION_ENABLED=No", "VAL_AUTO_VALIDATION_ENABLED=" + autoValidation}});
     }
     // The active-scheme dialog that Validate Document and Validate Book show first: OK.
     static std::string confirmScheme() { return "dialog 1226\nclick 9\nend\n"; }
-    fs::path base;
 };
 
 TEST_F(ValidationCommands, ValidateDocumentLeavesAReportThatTheUserSaves) {

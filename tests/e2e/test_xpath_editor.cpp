@@ -9,66 +9,35 @@
 
 #include <gtest/gtest.h>
 
-#include "support/vexa_host_run.h"
+#include "support/host_sandbox.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
 const fs::path kResources = fs::path(VEXA_SOURCE_DIR) / "resources";
 const fs::path kFixtures = fs::path(VEXA_SOURCE_DIR) / "tests" / "fixtures";
 
-class XPathEditing : public ::testing::Test {
+class XPathEditing : public HostSandbox {
 protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("vexa-xpath-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base);
-        for (const char *d : {"client", "appdata", "shared", "out"})
-            fs::create_directories(base / d);
-        for (const char *f : {"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
-                              "VEXA_Strings_General_English.fm", "XPath_Error_Report_Template.fm",
-                              "QF_TranslationFileTemplate.fm"})
-            fs::copy_file(kResources / f, base / "client" / f);
+        makeBase("vexa-xpath", {"client", "appdata", "shared", "out"});
+        copyResources({"VEXA.ini", "VEXA_MainSettings_LocalCopy.fm", "VEXA_Plugin_Report_Template.fm",
+                       "VEXA_Strings_General_English.fm", "XPath_Error_Report_Template.fm",
+                       "QF_TranslationFileTemplate.fm"},
+                      "client");
         for (const char *f : {"VEXA_Strings_Dialogs_German.fm", "VEXA_Strings_General_German.fm"})
             fs::copy_file(kFixtures / f, base / "client" / f);
         fs::copy_file(kResources / "VEXA_MainSettings_LocalCopy.fm", master());
         settings("English");
     }
-    void TearDown() override { fs::remove_all(base); }
     void settings(const std::string &language) {
-        std::string text = readNativeFile(kResources / "VEXA_Local_Settings.txt");
-        auto set = [&](const std::string &from, const std::string &to) {
-            size_t at = text.find(from);
-            ASSERT_NE(at, std::string::npos) << from;
-            text.replace(at, from.size(), to);
-        };
-        set("MAIN_SETTINGS_PATH=DEFAULT", "MAIN_SETTINGS_PATH=" + hostPath(master().string()));
-        set("STARTUP_LANGUAGE=English", "STARTUP_LANGUAGE=" + language);
-        std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << text;
-    }
-    fs::path master() const { return base / "shared" / "VEXA_MainSettings.fm"; }
-    std::string out(const char *name) const { return hostPath((base / "out" / name).string()); }
-    HostRun run(const std::string &script) {
-        return runVexaHost(kPlugin, script,
-                           "--client-dir '" + hostPath((base / "client").string()) + "' --appdata " +
-                               (base / "appdata").string());
+        writeLocalSettings({{"MAIN_SETTINGS_PATH=DEFAULT", "MAIN_SETTINGS_PATH=" + hostPath(master())},
+                            {"STARTUP_LANGUAGE=English", "STARTUP_LANGUAGE=" + language}});
     }
     static std::string prompt(const std::string &answer) {
         return "dialog 1222\n  set 3 \"" + answer + "\"\n  click 4\nend\n";
     }
-    // The texts in document order, each after the one before ("" when they are).
-    static std::string inOrder(const std::string &doc, std::initializer_list<const char *> texts) {
-        size_t at = 0;
-        for (const char *t : texts) {
-            at = doc.find(std::string("t=\"") + t + "\"", at);
-            if (at == std::string::npos)
-                return std::string("no ") + t;
-        }
-        return "";
-    }
-    fs::path base;
 };
 
 TEST_F(XPathEditing, ARuleWithItsExpressionsAndTheHistoryAreSaved) {

@@ -8,19 +8,11 @@
 
 #include "doclib/qf_open_save.h"
 #include "doclib/qf_ranges.h"
-#include "editors/vexa_editors.h"
-#include "foundation/qf_dialogs.h"
-#include "foundation/qf_lists.h"
-#include "host/fdk_client.h"
-#include "plugin/vexa_install.h"
-#include "plugin/vexa_local_settings.h"
-#include "support/main_settings_fixture.h"
-#include "xpath/xpath_entry.h"
+#include "editor_test.h"
 
 namespace {
 
 using namespace emu::act;
-using Values = std::vector<std::string>;
 
 const char *const kBeginnerExpressions =
     "//SchemeCategories_XPath/SchemeCategory/FilterSchemes/Scheme[1]/XPathExpressions/XPathExpression";
@@ -31,16 +23,10 @@ const char *const kThirdRule = "//SchemeCategories_XPath/SchemeCategory/Coloring
 
 Values toValues(const FdkStrings &l) { return Values(l.val, l.val + l.len); }
 
-class XPathEditor : public MainSettingsTest {
+class XPathEditor : public EditorTest {
 protected:
     void SetUp() override {
-        qf_InitDialogResults();
-        qf_StrAssign(&vexa_editorKind, "Filter");
-        qf_StrAssign(&vexa_editorCategory, "<none>");
-        MainSettingsTest::SetUp();
-        F_ApiClientInit(FDK_KIT_VERSION);
-        vexa_promptDeleteSchemeItem = 1;
-        vexa_hostMajorVersion = 17;
+        EditorTest::SetUp();
         vexa_xpathHistoryMaxLength = 50;
         vexa_testerFirstUse = 1;
     }
@@ -51,8 +37,7 @@ protected:
         qf_IntListFree(&vexa_testerMatches);
         vexa_xpathEditorDialog = 0;
         vexa_testerDialog = 0;
-        MainSettingsTest::TearDown();
-        emu::unloadPlugin();
+        EditorTest::TearDown();
     }
     // Runs command 22 with the editor's actions; each answer fills one prompt.
     static void run(std::vector<emu::DialogAction> actions, const std::vector<std::string> &answers = {}) {
@@ -60,23 +45,6 @@ protected:
         for (const auto &a : answers)
             emu::scriptDialog(QF_DLG_DROP_DOWN, {setText(3, a), click(4)});
         vexa_OpenXPathSchemeEditor(0);
-    }
-    static Values values(const char *query) {
-        FdkStrings found = xpath_FindAllValues(vexa_mainSettingsDoc, 0, 0, query, 0);
-        Values out = toValues(found);
-        qf_StrListFree(&found);
-        return out;
-    }
-    static emu::DialogAction capture(const char *query, Values &into) {
-        return inspect([query, &into](FdkObjectId) { into = values(query); });
-    }
-    static bool shown(const char *id) {
-        std::string text = vexa_EnglishMessageText(id);
-        text = text.substr(0, text.find_first_of("\n%"));
-        for (const auto &a : emu::alerts())
-            if (a.text.find(text) != std::string::npos)
-                return true;
-        return false;
     }
 };
 

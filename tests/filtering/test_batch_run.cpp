@@ -14,10 +14,13 @@
 #include "plugin/vexa_settings_paths.h"
 #include "support/report_rows.h"
 #include "support/scheme_table_doc.h"
+#include "support/vexa_host_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using tables::productFilter;
 
 const char *kGuide = R"(<?xml version="1.0"?>
 <vexa-document version="1" next-unique-id="100">
@@ -34,22 +37,11 @@ const char *kGuide = R"(<?xml version="1.0"?>
 </vexa-document>
 )";
 
-tables::Table productFilter(const std::string &name, const std::string &product) {
-    return {"Filter Scheme: " + name, "", {}, {{{"Name"}, {name}}, {{"Attribute"}, {"product"}, {product, "<no value>"}}}};
-}
-
-std::string win(std::string path) {
-    for (char &c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
 class BatchRun : public FilterTest {
 protected:
     void SetUp() override {
         FilterTest::SetUp();
-        std::string resources = win(std::string(VEXA_SOURCE_DIR) + "/resources");
+        std::string resources = hostPath(std::string(VEXA_SOURCE_DIR) + "/resources");
         qf_StrAssign(&vexa_localSettingsPath, (resources + "\\VEXA_Local_Settings.txt").c_str());
         vexa_ReadLocalSettings(0);
         qf_StrAssign(&vexa_reportTemplatePath, (resources + "\\VEXA_Plugin_Report_Template.fm").c_str());

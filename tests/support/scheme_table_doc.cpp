@@ -83,4 +83,8 @@ std::string document(const std::vector<Table> &list) {
     return w.out;
 }
 
+Table productFilter(const std::string &name, const std::string &product) {
+    return {"Filter Scheme: " + name, "", {}, {{{"Name"}, {name}}, {{"Attribute"}, {"product"}, {product, "<no value>"}}}};
+}
+
 } // namespace tables

@@ -22,6 +22,10 @@ struct Table {
 // The document text. Paragraphs outside the tables are Para elements (attribute audience).
 std::string document(const std::vector<Table> &list);
 
+// A classic filter scheme table of that name keeping the elements whose product is the one given
+// or has no value.
+Table productFilter(const std::string &name, const std::string &product);
+
 } // namespace tables
 
 #endif
