@@ -36,22 +36,15 @@ FdkStrings readColors(FdkObjectId doc) {
     return names;
 }
 
-// Saves the held document under the master path, then over the local copy. 1 when the master
+// Saves the held document under the master path and refreshes the local copy. 1 when the master
 // was written (a local copy that cannot be written is reported).
 int saveBoth(void) {
-    FdkErrno = 0;
-    FdkObjectId saved = qf_SaveDoc(vexa_mainSettingsDoc, vexa_mainSettingsPath ? vexa_mainSettingsPath : "");
-    FdkErrno = 0;
-    if (!saved) {
+    int saved = vexa_SaveMainSettingsAndLocalCopy(vexa_mainSettingsDoc);
+    if (saved == VEXA_SAVED_NOTHING) {
         vexa_ShowMessageWith("VEXA_MSG_STGS_EDIT_38", vexa_mainSettingsPath);
         return 0;
     }
-    vexa_mainSettingsDoc = saved;
-    FdkObjectId local = qf_SaveDoc(saved, vexa_localCopyPath ? vexa_localCopyPath : "");
-    FdkErrno = 0;
-    if (local)
-        vexa_mainSettingsDoc = local;
-    else
+    if (saved == VEXA_SAVED_MASTER)
         vexa_ShowMessageWith("VEXA_MSG_STGS_EDIT_39", vexa_localCopyPath);
     return 1;
 }
