@@ -20,12 +20,13 @@ namespace {
 
 const char *const kOtherEditorOpen = "Only one main settings editor may be open at the same time... Cannot continue.";
 
-// The colour names, each trimmed.
+// The colour names, each trimmed and whole: OK writes every name back, so a name cut here would
+// be cut in the file.
 FdkStrings readColors(FdkObjectId doc) {
     FdkStrings names{0, nullptr};
     FdkInts found = xpath_FindAll(doc, 0, "//ColorList/Color", 0, nullptr, 0);
     for (uint32_t i = 0; i < found.len; i++) {
-        char *name = qf_GetElementText(doc, static_cast<FdkObjectId>(found.val[i]), 1, 255, 0, 0);
+        char *name = qf_GetElementText(doc, static_cast<FdkObjectId>(found.val[i]), 1, 0, 0, 0);
         qf_StrTrim(&name);
         qf_StrListAppend(&names, name);
         qf_StrFree(&name);
@@ -35,22 +36,15 @@ FdkStrings readColors(FdkObjectId doc) {
     return names;
 }
 
-// Saves the held document under the master path, then over the local copy. 1 when the master
+// Saves the held document under the master path and refreshes the local copy. 1 when the master
 // was written (a local copy that cannot be written is reported).
 int saveBoth(void) {
-    FdkErrno = 0;
-    FdkObjectId saved = qf_SaveDoc(vexa_mainSettingsDoc, vexa_mainSettingsPath ? vexa_mainSettingsPath : "");
-    FdkErrno = 0;
-    if (!saved) {
+    int saved = vexa_SaveMainSettingsAndLocalCopy(vexa_mainSettingsDoc);
+    if (saved == VEXA_SAVED_NOTHING) {
         vexa_ShowMessageWith("VEXA_MSG_STGS_EDIT_38", vexa_mainSettingsPath);
         return 0;
     }
-    vexa_mainSettingsDoc = saved;
-    FdkObjectId local = qf_SaveDoc(saved, vexa_localCopyPath ? vexa_localCopyPath : "");
-    FdkErrno = 0;
-    if (local)
-        vexa_mainSettingsDoc = local;
-    else
+    if (saved == VEXA_SAVED_MASTER)
         vexa_ShowMessageWith("VEXA_MSG_STGS_EDIT_39", vexa_localCopyPath);
     return 1;
 }

@@ -60,23 +60,16 @@ void vexa_SaveAndCloseEditor(int editor) {
     }
     if (editor == 8)
         writeXPathHistory(doc);
-    FdkErrno = 0;
-    FdkObjectId saved = qf_SaveDoc(doc, vexa_mainSettingsPath ? vexa_mainSettingsPath : "");
-    if (!saved) {
+    int saved = vexa_SaveMainSettingsAndLocalCopy(doc);
+    if (saved == VEXA_SAVED_NOTHING) {
         // Nothing was written: the editor stays up with its changes, so the user can try again
         // once the file can be written, or cancel.
-        FdkErrno = 0;
         vexa_ShowMessageWith("VEXA_MSG_STGS_EDIT_38", vexa_mainSettingsPath);
         FdkSetReturnValue(FDK_KEEP_DIALOG_OPEN);
         return;
     }
-    vexa_mainSettingsDoc = saved;
-    FdkObjectId local = qf_SaveDoc(saved, vexa_localCopyPath ? vexa_localCopyPath : "");
-    FdkErrno = 0;
-    if (!local)
+    if (saved == VEXA_SAVED_MASTER)
         vexa_ShowMessageWith("VEXA_MSG_STGS_EDIT_39", vexa_localCopyPath);
-    else
-        vexa_mainSettingsDoc = local;
     if (qf_debugMode != 1)
         vexa_ReleaseMainSettingsDoc();
     vexa_mainSettingsDoc = 0;

@@ -7,6 +7,7 @@
 
 #include "../doclib/qf_elements.h"
 #include "../doclib/qf_ranges.h"
+#include "../doclib/qf_session_docs.h"
 #include "../foundation/qf_dialogs.h"
 #include "../foundation/qf_format_buffer.h"
 #include "../foundation/qf_lists.h"
@@ -279,6 +280,13 @@ int vexa_WriteListElements(FdkObjectId doc, FdkObjectId parent, const char *tag,
     }
     FdkErrno = 0;
     return ok ? 1 : 0;
+}
+
+void vexa_KeepActiveDocument(FdkObjectId doc) {
+    FdkObjectId active = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
+    if (doc && active != doc && qf_IsDocOpen(doc))
+        qf_ActivateDoc(doc);
+    FdkErrno = 0;
 }
 
 int vexa_KeptIndex(FdkObjectId dlg, int list, int index) {

@@ -96,6 +96,10 @@ FdkObjectId vexa_CopyElementToEnd(FdkObjectId doc, FdkObjectId element, FdkObjec
 /* Replaces the parent's children by one element of the tag per entry, in order: 1 when every
  * step succeeded. */
 int vexa_WriteListElements(FdkObjectId doc, FdkObjectId parent, const char *tag, const FdkStrings *entries);
+/* Makes the document active again when something since (the XPath error report, which comes up
+ * when an expression does not parse) took its place: the user's document stays the one the
+ * tester queries and the commands act on. */
+void vexa_KeepActiveDocument(FdkObjectId doc);
 
 /* The first element the query finds below the context, or 0 (also without document or context). */
 FdkObjectId vexa_FindBelow(FdkObjectId doc, FdkObjectId context, const char *query);

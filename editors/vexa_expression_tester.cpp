@@ -167,6 +167,7 @@ void vexa_TesterGetMatches(void) {
         matches = vexa_EvaluateSchemeExpression(vexa_testerDoc, 0, entries.val[selected]);
     }
     qf_StrListFree(&entries);
+    vexa_KeepActiveDocument(vexa_testerDoc);
     // Document order of the main flow; what lies outside it is dropped. (Keeping only a subtree
     // of the matches would empty the list: a match's ancestors are rarely matches too.)
     if (matches.len)

@@ -165,6 +165,9 @@ void vexa_AddSchemeCategory(int mode, int tree) {
     if (nameElement) {
         qf_SetElementText(doc, nameElement, answer, QF_LOC_CONTENT);
         qf_StrAssign(&vexa_editorCategory, answer);
+        // The new category is the one shown: the XPath editor's refresh keeps the category its
+        // text box names, so without this a new scheme would land in the category shown before.
+        qf_SetItemText(dlg, 3, answer, "");
         if (xpath)
             vexa_RefreshXPathSchemeEditor(0, 0, 0);
         else

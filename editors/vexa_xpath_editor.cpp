@@ -207,7 +207,10 @@ int vexa_CheckExpressionSyntax(const char *expression) {
         vexa_ShowMessage("VEXA_MSG_STGS_EDIT_23");
         return kNoInitialSlash;
     }
+    FdkObjectId active = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
+    FdkErrno = 0;
     int code = xpath_Parse(expression, 1);
+    vexa_KeepActiveDocument(active);
     if (code > XPATH_LAST_SEQUENCE_RESULT)
         vexa_ShowMessage("VEXA_MSG_STGS_EDIT_24");
     return code;

@@ -240,6 +240,21 @@ FdkObjectId vexa_OpenMainSettingsDoc(int openFlagA, int askConvert, int openFlag
     return doc;
 }
 
+int vexa_SaveMainSettingsAndLocalCopy(FdkObjectId doc) {
+    const char *master = path_or_empty(vexa_mainSettingsPath), *local = path_or_empty(vexa_localCopyPath);
+    FdkErrno = 0;
+    int saved = doc && qf_SaveDoc(doc, master) != 0;
+    FdkErrno = 0;
+    if (!saved)
+        return VEXA_SAVED_NOTHING;
+    if (*local && !qf_StrIEqual(local, master) && !qf_CopyFile(master, local)) {
+        FdkErrno = 0;
+        return VEXA_SAVED_MASTER;
+    }
+    FdkErrno = 0;
+    return VEXA_SAVED_BOTH;
+}
+
 FdkObjectId vexa_OpenMainSettingsLocalCopy(void) {
     const char *path = path_or_empty(vexa_localCopyPath);
     int adopted = 0;

@@ -26,6 +26,13 @@ extern FdkObjectId vexa_mainSettingsDoc; /* the document held open (invisibly), 
  * upgraded after the user agrees (askConvert 0: without asking). 0 when there is none, when the
  * upgrade is declined or fails. Callers keep the result in vexa_mainSettingsDoc. */
 FdkObjectId vexa_OpenMainSettingsDoc(int openFlagA, int askConvert, int openFlagB);
+/* Saves the main settings document under the master's path (vexa_mainSettingsPath), then copies
+ * the saved file over the local copy (vexa_localCopyPath). The document stays under the master's
+ * path: saved as the local copy, a master the user has open would move there and the user's next
+ * Save would miss the master. Returns VEXA_SAVED_NOTHING (nothing written), VEXA_SAVED_MASTER (the
+ * local copy could not be written) or VEXA_SAVED_BOTH. Shows no message; FdkErrno is cleared. */
+enum { VEXA_SAVED_NOTHING = 0, VEXA_SAVED_MASTER = 1, VEXA_SAVED_BOTH = 2 };
+int vexa_SaveMainSettingsAndLocalCopy(FdkObjectId doc);
 /* The local copy found or opened, hidden; 0 (with a message) when it has an old layout. */
 FdkObjectId vexa_OpenMainSettingsLocalCopy(void);
 /* 1 when the document passes the main settings test. */

@@ -88,19 +88,16 @@ enum Saved { kNothingSaved, kMasterSaved, kBothSaved };
 // reports a failure. The document stays under the master's path: saved as the local copy, a
 // master the user has open would move there, and the user's next Save would miss the master.
 Saved saveBoth(FdkObjectId doc) {
-    const char *master = orEmpty(vexa_mainSettingsPath), *local = orEmpty(vexa_localCopyPath);
-    FdkErrno = 0;
-    bool ok = qf_SaveDoc(doc, master) != 0;
-    FdkErrno = 0;
-    if (!ok) {
-        showWith(kSaveFailed, master);
+    switch (vexa_SaveMainSettingsAndLocalCopy(doc)) {
+    case VEXA_SAVED_NOTHING:
+        showWith(kSaveFailed, orEmpty(vexa_mainSettingsPath));
         return kNothingSaved;
-    }
-    if (*local && !qf_StrIEqual(local, master) && !qf_CopyFile(master, local)) {
-        showWith(kSaveFailed, local);
+    case VEXA_SAVED_MASTER:
+        showWith(kSaveFailed, orEmpty(vexa_localCopyPath));
         return kMasterSaved;
+    default:
+        return kBothSaved;
     }
-    return kBothSaved;
 }
 
 // ---- building elements of the current layout

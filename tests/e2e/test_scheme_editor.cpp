@@ -127,4 +127,28 @@ TEST_F(SchemeEditor, TheAttributeLibraryAndTheColorListAreSavedToBothFiles) {
     }
 }
 
+TEST_F(SchemeEditor, TheColorListKeepsLongNamesWholeOverAnUnchangedOk) {
+    // 306 characters, 606 bytes: longer than the 255 characters a colour entry once was read as.
+    std::string name = "Farbe ";
+    for (int i = 0; i < 300; i++)
+        name += "\xc3\xa9";
+    HostRun r = run("dialog 1223\n  click 3\n  click 8\nend\n" + prompt(name) + "command VEXA_Cmd_ColorListEdit\n" +
+                    "dialog 1223\n  click 8\nend\ncommand VEXA_Cmd_ColorListEdit\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    for (const std::string &saved : {readNativeFile(master()), readNativeFile(localCopy())})
+        EXPECT_NE(saved.find("t=\"" + name + "\""), std::string::npos) << "the second OK cut the name";
+}
+
+TEST_F(SchemeEditor, AMasterTheUserHasOpenStaysTheMasterAfterAnEditorsOk) {
+    // The colour list's OK saves the master and refreshes the local copy; the user's window on the
+    // master stays the master, so the user's next Save goes there and not into the local copy.
+    HostRun r = run("open " + hostPath(master()) + "\ndialog 1223\n  click 3\n  click 8\nend\n" + prompt("Teal") +
+                    "command VEXA_Cmd_ColorListEdit\nsave VEXA_MainSettings.fm\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("document VEXA_MainSettings.fm saved as " + master().string()), std::string::npos) << r.out;
+    std::string saved = readNativeFile(master());
+    EXPECT_NE(saved.find("t=\"Teal\""), std::string::npos);
+    EXPECT_EQ(readNativeFile(localCopy()), saved);
+}
+
 } // namespace

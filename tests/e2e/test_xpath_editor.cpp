@@ -140,4 +140,35 @@ TEST_F(XPathEditing, InGermanTheEditorIsTranslatedAndNoLanguageFileIsMade) {
     EXPECT_EQ(r.out.find("Update complete."), std::string::npos) << r.out;
 }
 
+// A scheme made right after a new category belongs to that category, and a rule of it colors.
+TEST_F(XPathEditing, ANewCategoryIsTheOneItsNewSchemeGoesInto) {
+    std::string install = hostPath((kResources / "samples" / "Install.fm").string());
+    HostRun r = run("dialog 8\n  click 5\n  pick 11 \"Coloring\"\n  click 13\n  click 25\n  click 44\n  click 50\nend\n" +
+                    prompt("Writer's book") + prompt("Reviews") + prompt("Green") + prompt("//Title") +
+                    "command 22\nopen " + install + "\ncall \"SetScheme---C---Writer's book---Reviews\"\n" +
+                    "call \"ColorFile---Install.fm\"\nsave Install.fm " + out("Install.fm") + "\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::string saved = readNativeFile(master());
+    EXPECT_EQ(inOrder(saved, {"Draft sections", "//*[self::Para or self::Item]", "Writer's book", "Reviews", "Green",
+                              "//Title", "audience"}),
+              "")
+        << saved;
+    EXPECT_NE(r.out.find("call \"SetScheme---C---Writer's book---Reviews\" = 1"), std::string::npos) << r.out;
+    EXPECT_NE(readNativeFile(base / "out" / "Install.fm").find("t=\"Installing the product\" color=\"Green\""),
+              std::string::npos);
+}
+
+// An expression that does not parse brings up the error report; the tester still queries the
+// user's document, and the document stays active after the editor.
+TEST_F(XPathEditing, TheErrorReportIsNeverTheDocumentTested) {
+    std::string install = hostPath((kResources / "samples" / "Install.fm").string());
+    HostRun r = run("open " + install + "\ndialog 8\n  pick 11 \"Filter\"\n  click 44\n  click 47\n  click 51\nend\n" +
+                    prompt("//Para[") + "dialog 9\n  click 6\n  click 11\nend\ncommand 22\nselection\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("The expression cannot be parsed"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("    | 2: text: Install.fm"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("selects nothing in the active document"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("selection in Install.fm: element /Chapter/Para"), std::string::npos) << r.out;
+}
+
 } // namespace
