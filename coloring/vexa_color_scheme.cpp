@@ -46,10 +46,7 @@ void newTable(int count) {
 }
 
 FdkAttribute *addAttr(FdkAttributes *attrs, const char *name) {
-    qf_AttrListAdd(attrs);
-    FdkAttribute *a = &attrs->val[attrs->len - 1];
-    a->name = qf_StrCopy(name);
-    return a;
+    return qf_AttrListAddNamed(attrs, name);
 }
 
 void printIfAsked(int print) {

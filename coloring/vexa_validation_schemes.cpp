@@ -30,10 +30,7 @@ void clearSettings(void) {
 }
 
 FdkAttribute *addEntry(const char *name) {
-    qf_AttrListAdd(&vexa_validationAttrs);
-    FdkAttribute *a = &vexa_validationAttrs.val[vexa_validationAttrs.len - 1];
-    a->name = qf_StrCopy(name);
-    return a;
+    return qf_AttrListAddNamed(&vexa_validationAttrs, name);
 }
 
 void printIfAsked(int print) {

@@ -43,6 +43,11 @@ extern int32_t qf_walkLastMove;
 extern FdkInts qf_walkStateStack;
 
 FdkObjectId qf_GetNextElementInOrder(FdkObjectId docId, FdkObjectId elemId);
+/* The same step with the links read by link (docId, elemId, FDK_P_ELEM_FIRST_CHILD,
+ * FDK_P_ELEM_NEXT_SIBLING or FDK_P_ELEM_PARENT) in place of FdkGetId, for a caller that keeps
+ * the links it has read. */
+typedef FdkObjectId (*qf_LinkReader)(FdkObjectId docId, FdkObjectId elemId, int prop);
+FdkObjectId qf_GetNextElementInOrderVia(FdkObjectId docId, FdkObjectId elemId, qf_LinkReader link);
 FdkObjectId qf_GetNextTaggedElement(FdkObjectId docId, FdkObjectId elemId);
 int qf_PushWalkState(void);
 void qf_PopWalkState(void);

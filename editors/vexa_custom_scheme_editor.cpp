@@ -90,9 +90,7 @@ void setExpandedFlags(const FdkStrings *keep) {
 
 // Appends an attribute with no values to the list; its index.
 int appendAttribute(FdkAttributes *list, const char *name) {
-    qf_AttrListAdd(list);
-    FdkAttribute *a = &list->val[list->len - 1];
-    a->name = qf_StrCopy(name);
+    qf_AttrListAddNamed(list, name);
     return static_cast<int>(list->len - 1);
 }
 

@@ -233,9 +233,7 @@ void takeCustomRows(void) {
     vexa_FreeFilterRows();
     vexa_filterIsXPath = 0;
     for (uint32_t i = 0; i < vexa_customScheme.len; i++) {
-        qf_AttrListAdd(&vexa_filterRows);
-        FdkAttribute *a = &vexa_filterRows.val[vexa_filterRows.len - 1];
-        a->name = qf_StrCopy(vexa_customScheme.val[i].name);
+        FdkAttribute *a = qf_AttrListAddNamed(&vexa_filterRows, vexa_customScheme.val[i].name);
         for (uint32_t v = 0; v < vexa_customScheme.val[i].values.len; v++)
             qf_StrListAppend(&a->values, vexa_customScheme.val[i].values.val[v]);
     }
@@ -244,9 +242,7 @@ void takeCustomRows(void) {
 void copyRowsToCustom(void) {
     qf_AttrListFree(&vexa_customScheme);
     for (uint32_t i = 0; i < vexa_filterRows.len; i++) {
-        qf_AttrListAdd(&vexa_customScheme);
-        FdkAttribute *a = &vexa_customScheme.val[vexa_customScheme.len - 1];
-        a->name = qf_StrCopy(vexa_filterRows.val[i].name);
+        FdkAttribute *a = qf_AttrListAddNamed(&vexa_customScheme, vexa_filterRows.val[i].name);
         for (uint32_t v = 0; v < vexa_filterRows.val[i].values.len; v++)
             qf_StrListAppend(&a->values, vexa_filterRows.val[i].values.val[v]);
     }

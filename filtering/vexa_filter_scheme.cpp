@@ -30,10 +30,7 @@ namespace {
 int refusedName(const char *name) { return qf_StrIsEmpty(name) || qf_StrIEqual(name, VEXA_NONE); }
 
 FdkAttribute *addRow(const char *name) {
-    qf_AttrListAdd(&vexa_filterRows);
-    FdkAttribute *a = &vexa_filterRows.val[vexa_filterRows.len - 1];
-    a->name = qf_StrCopy(name);
-    return a;
+    return qf_AttrListAddNamed(&vexa_filterRows, name);
 }
 
 void printIfAsked(int print) {

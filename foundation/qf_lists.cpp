@@ -468,6 +468,15 @@ void qf_AttrListAdd(FdkAttributes *list) {
     std::memset(static_cast<void *>(&entry), 0, sizeof entry); // flag bytes, no name, no values
 }
 
+FdkAttribute *qf_AttrListAddNamed(FdkAttributes *list, const char *name) {
+    if (!list)
+        return nullptr;
+    qf_AttrListAdd(list);
+    FdkAttribute *entry = &list->val[list->len - 1];
+    entry->name = qf_StrCopy(name);
+    return entry;
+}
+
 void qf_AttrListRemove(FdkAttributes *list, int index, const char *name) {
     if (!list || !list->val)
         return;

@@ -67,6 +67,8 @@ FdkInts qf_IntListIntersect(const FdkInts *a, const FdkInts *b);
 void qf_AttrListInit(FdkAttributes *list, int n, int freeFirst);
 void qf_AttrListFree(FdkAttributes *list);
 void qf_AttrListAdd(FdkAttributes *list);
+/* Appends an entry named with a copy of name (no values, no flags); the new entry, 0 without a list. */
+FdkAttribute *qf_AttrListAddNamed(FdkAttributes *list, const char *name);
 void qf_AttrListRemove(FdkAttributes *list, int index, const char *name);
 
 /* ---- operations that no live path calls */

@@ -113,29 +113,24 @@ FdkObjectId nextOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? linkOf
 FdkObjectId prevOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? linkOf(doc, e, kLinkPrev) : 0; }
 FdkObjectId firstChildOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? linkOf(doc, e, kLinkFirst) : 0; }
 
-// The next element in document order, as qf_GetNextElementInOrder walks (the same moves, kept in
-// qf_walkLastMove), with the links read through the cache.
+// The walk's links read through the cache.
+FdkObjectId cachedLink(FdkObjectId doc, FdkObjectId e, int prop) {
+    switch (prop) {
+    case FDK_P_ELEM_FIRST_CHILD:
+        return linkOf(doc, e, kLinkFirst);
+    case FDK_P_ELEM_NEXT_SIBLING:
+        return linkOf(doc, e, kLinkNext);
+    case FDK_P_ELEM_PARENT:
+        return linkOf(doc, e, kLinkParent);
+    default:
+        return FdkGetId(doc, e, prop);
+    }
+}
+
+// The next element in document order, as qf_GetNextElementInOrder walks, with the links read
+// through the cache while it holds.
 FdkObjectId nextInOrder(FdkObjectId doc, FdkObjectId e) {
-    if (!linkCacheHolds)
-        return qf_GetNextElementInOrder(doc, e);
-    if (!doc || !e)
-        return 0;
-    if (!qf_walkEnabled)
-        return e;
-    if (qf_walkLastMove != QF_MOVE_UP) {
-        FdkObjectId child = linkOf(doc, e, kLinkFirst);
-        if (child) {
-            qf_walkLastMove = QF_MOVE_DOWN;
-            return child;
-        }
-    }
-    FdkObjectId next = linkOf(doc, e, kLinkNext);
-    if (next) {
-        qf_walkLastMove = QF_MOVE_NEXT;
-        return next;
-    }
-    qf_walkLastMove = QF_MOVE_UP;
-    return linkOf(doc, e, kLinkParent);
+    return linkCacheHolds ? qf_GetNextElementInOrderVia(doc, e, cachedLink) : qf_GetNextElementInOrder(doc, e);
 }
 
 bool isWild(const char *test) { return FdkStrCmp(test, "*") == 0; }
