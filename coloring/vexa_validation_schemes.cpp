@@ -8,6 +8,7 @@
 #include "../foundation/qf_strings.h"
 #include "../host/fdk.h"
 #include "../plugin/vexa_local_settings.h"
+#include "../plugin/vexa_active_schemes.h"
 #include "../plugin/vexa_main_settings.h"
 #include "../plugin/vexa_messages.h"
 #include "../plugin/vexa_scheme_tables.h"
@@ -156,12 +157,6 @@ void vexa_PrintValSchemeParms(void) {
     FdkPrintf(vexa_valIgnoreCase ? "\n - Ignore case:  Yes" : "\n - Ignore case:  No");
     FdkPrintf(vexa_valSpaceDelimited ? "\n - Space delimited vals:  Yes" : "\n - Space delimited vals:  No");
     FdkPrintf(vexa_valAllFlows ? "\n - Process all flows:  Yes" : "\n - Process all flows:  No");
-    FdkPrintf("\n\nScheme Attributes:");
-    for (uint32_t a = 0; a < vexa_validationAttrs.len; a++) {
-        const FdkAttribute *attr = &vexa_validationAttrs.val[a];
-        FdkPrintf("\n\n - Attribute:  %s", attr->name ? attr->name : "");
-        for (uint32_t v = 0; v < attr->values.len; v++)
-            FdkPrintf("\n   - Value:  %s", attr->values.val[v]);
-    }
+    vexa_PrintSchemeAttributes(&vexa_validationAttrs);
     FdkPrintf("\n\n%s", dashes);
 }

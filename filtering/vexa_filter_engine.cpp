@@ -18,6 +18,7 @@
 #include "../foundation/qf_status_window.h"
 #include "../foundation/qf_strings.h"
 #include "../host/fdk.h"
+#include "../plugin/vexa_active_schemes.h"
 #include "../plugin/vexa_client_calls.h"
 #include "../plugin/vexa_messages.h"
 #include "../plugin/vexa_startup.h"
@@ -502,13 +503,7 @@ void vexa_PrintFilterSchemeParms(void) {
             for (uint32_t v = 0; v < vexa_filterRows.val[a].values.len; v++)
                 FdkPrintf("\n - %s", vexa_filterRows.val[a].values.val[v]);
     } else {
-        FdkPrintf("\n\nScheme Attributes:");
-        for (uint32_t a = 0; a < vexa_filterRows.len; a++) {
-            const FdkAttribute *row = &vexa_filterRows.val[a];
-            FdkPrintf("\n\n - Attribute:  %s", row->name ? row->name : "");
-            for (uint32_t v = 0; v < row->values.len; v++)
-                FdkPrintf("\n   - Value:  %s", row->values.val[v]);
-        }
+        vexa_PrintSchemeAttributes(&vexa_filterRows);
     }
     FdkPrintf("\n\n%s", dashes);
 }

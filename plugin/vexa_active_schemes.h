@@ -14,6 +14,10 @@ extern char *vexa_activeColoringScheme;
 extern char *vexa_activeFilterScheme;
 extern char *vexa_activeValidationScheme;
 
+/* Prints "Scheme Attributes:" and each attribute with its values to the console, as the printed
+ * parameters of the filter and validation schemes show them. */
+void vexa_PrintSchemeAttributes(const FdkAttributes *attrs);
+
 FDK_END_DECLS
 
 #endif
