@@ -933,10 +933,11 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
         takeBackDocs(copied);
         char *at = newBook ? pathOf(0, newBook) : nullptr;
         if (at && !samePath(at, oldBookPath)) {
-            if (newBook != source)
-                FdkClose(newBook, 1);
             if (!source || !qf_GetOpenObjectKind(0, source))
-                qf_OpenDoc(oldBookPath, 0, 0, 1, 1, 0, 1);
+                source = qf_OpenDoc(oldBookPath, 0, 0, 1, 1, 0, 1);
+            // without the user's book open from its file, the moved one stays rather than none
+            if (source && newBook != source)
+                FdkClose(newBook, 1);
         }
         qf_StrFree(&at);
     }
