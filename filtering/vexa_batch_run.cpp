@@ -327,12 +327,11 @@ int vexa_BatchFilterScheme(FdkObjectId source, FdkObjectId schemeDoc, const char
     blankRows(2);
     openByPath(sourcePath);
     std::string reportPath = pathOf(vexa_reportDoc);
-    if (!vexa_SaveReport("")) {
-        char *text = vexa_FillMessageText("VEXA_MSG_REPORT_1", VEXA_REPORT_ROW_MAX, reportPath.c_str(), "", "");
-        vexa_ShowMessage(text);
-        qf_StrFree(&text);
-    }
-    if (closeReport)
+    // A report that could not be saved stays open, so that its rows are not lost.
+    int saved = vexa_SaveReport("") != 0;
+    if (!saved)
+        vexa_ShowReportSaveFailure("VEXA_MSG_REPORT_2", reportPath.c_str());
+    if (closeReport && saved)
         vexa_CloseReport();
     else
         vexa_ActivateReport();

@@ -288,4 +288,22 @@ TEST_F(BatchRun, ASchemeThatFailsOrIsCancelledLeavesItsOutputFolderAsItWas) {
     }
 }
 
+// The batch report that cannot be saved at the end stays open with its rows, and the message
+// names the report's own folder, beside the file filtered.
+TEST_F(BatchRun, AReportThatCannotBeSavedAtTheEndStaysOpenAndItsFolderIsNamed) {
+    vexa_bfSavePdf = vexa_bfSaveXml = 0;
+    vexa_bfImportVariables = vexa_bfImportMetadata = 0;
+    FdkObjectId doc = schemes({productFilter("A", "A")});
+    // saves: the report, the filtered copy, the report again
+    emu::injectFailure("FdkSave", 3, FDK_E_FILE_IO);
+    EXPECT_EQ(vexa_BatchFilterScheme(source, doc, "", 1, 0), 1);
+    emu::clearFailures();
+    ASSERT_NE(vexa_reportDoc, 0u) << "left open although the report was to be closed";
+    EXPECT_NE(describeRows(reportRows(vexa_reportDoc)).find("Scheme 1: A"), std::string::npos);
+    const std::string &text = emu::alerts().back().text;
+    EXPECT_NE(text.find("The batch report could not be saved as " + folder + "\\report.fm"), std::string::npos) << text;
+    EXPECT_NE(text.find("Check that the folder " + folder + " can be written to."), std::string::npos) << text;
+    FdkClose(doc, 1);
+}
+
 } // namespace
