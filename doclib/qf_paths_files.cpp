@@ -353,6 +353,40 @@ int qf_CreateFolder(const char *path) {
     return rc == 0 ? 1 : 0;
 }
 
+int qf_CopyFolderTree(const char *from, const char *to) {
+    std::string source = normalized(str(from)), target = normalized(str(to));
+    FdkStrings names{0, nullptr};
+    if (source.empty() || target.empty() || !(statusOf(source) & FDK_PATH_IS_FOLDER) ||
+        !qf_CreateFolder(target.c_str()) || !readFolder(source, &names))
+        return 0;
+    int ok = 1;
+    for (uint32_t i = 0; i < names.len && ok; i++) {
+        std::string a = source + "\\" + names.val[i], b = target + "\\" + names.val[i];
+        ok = (statusOf(a) & FDK_PATH_IS_FOLDER) ? qf_CopyFolderTree(a.c_str(), b.c_str())
+                                                : qf_CopyFile(a.c_str(), b.c_str());
+    }
+    qf_StrListFree(&names);
+    return ok;
+}
+
+int qf_DeleteFolderTree(const char *folder) {
+    std::string dir = normalized(str(folder));
+    int status = dir.empty() ? 0 : statusOf(dir);
+    if (status == 0)
+        return 1;
+    FdkStrings names{0, nullptr};
+    if (!(status & FDK_PATH_IS_FOLDER) || !readFolder(dir, &names))
+        return 0;
+    bool ok = true;
+    for (uint32_t i = 0; i < names.len; i++) {
+        std::string full = dir + "\\" + names.val[i];
+        ok = ((statusOf(full) & FDK_PATH_IS_FOLDER) ? qf_DeleteFolderTree(full.c_str()) != 0 : deleteFile(full)) && ok;
+    }
+    qf_StrListFree(&names);
+    // the folder itself, once empty
+    return ok && deleteFile(dir) && statusOf(dir) == 0 ? 1 : 0;
+}
+
 FdkStrings qf_ListFolder(const char *folder, int files, int folders, int fullPaths,
                          const FdkStrings *include, const FdkStrings *exclude, const char *substring,
                          int maxCount, int *truncated) {

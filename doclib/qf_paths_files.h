@@ -37,6 +37,12 @@ int qf_GetRelativePath(const char *from, FdkObjectId docId, const char *to, char
 /* ---- folders and files */
 int qf_FolderExists(const char *path);
 int qf_CreateFolder(const char *path);
+/* Copies a folder with everything in it to another path (made when missing); 1 when every file
+ * and folder was copied. */
+int qf_CopyFolderTree(const char *from, const char *to);
+/* Deletes a folder with everything in it; 1 when it is gone (also when there was none), 0 when
+ * something could not be deleted or the path is a file. */
+int qf_DeleteFolderTree(const char *folder);
 FdkStrings qf_ListFolder(const char *folder, int files, int folders, int fullPaths,
                          const FdkStrings *include, const FdkStrings *exclude, const char *substring,
                          int maxCount, int *truncated);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <unicode/unistr.h>
 
@@ -615,6 +617,74 @@ int qf_CloseTaggedDocs(int hiddenOnly, const char *tagText, const char *rootTag)
 
 // ---------------------------------------------------------------- a book copied into a folder
 
+namespace {
+
+// What a book copy did to one document of the book, so that a copy that fails can be taken back.
+struct CopiedDoc {
+    FdkObjectId doc = 0;
+    std::string oldPath, newPath;
+    std::string previous; // the file that was at newPath before, kept aside; empty when there was none
+    bool openedHere = false; // opened by the copy (it was closed before)
+    bool shown = false;
+    bool modified = false; // unsaved changes before the copy
+    enum { UNTOUCHED, CHANGED, MOVED, CLOSED } state = UNTOUCHED;
+    std::vector<std::pair<FdkObjectId, std::string>> xrefs; // sources as they were, when CHANGED
+};
+
+CopiedDoc *copiedDocOf(std::vector<CopiedDoc> &docs, FdkObjectId doc) {
+    for (CopiedDoc &c : docs)
+        if (c.doc == doc)
+            return &c;
+    return nullptr;
+}
+
+void reopen(const CopiedDoc &c) {
+    if (!c.openedHere)
+        qf_OpenDoc(c.oldPath.c_str(), 0, 0, 1, 0, c.shown ? 0 : 1, 1);
+}
+
+// Puts the session and the folder back as they were before a copy that failed: each document
+// the copy saved into the folder is closed there, its file there taken back (an earlier file of
+// that name put back) and the document opened again from its own file; a document whose
+// cross-references were re-pointed is opened again from its file too; a left-out document the
+// copy closed is opened again; what the copy opened is closed. A document that had unsaved
+// changes keeps them, so they are not lost: saved into the folder, it stays open there with its
+// file; not yet saved, it stays open with its cross-references put back.
+void takeBackDocs(std::vector<CopiedDoc> &docs) {
+    for (size_t i = docs.size(); i-- > 0;) {
+        CopiedDoc &c = docs[i];
+        switch (c.state) {
+        case CopiedDoc::MOVED:
+            if (c.modified)
+                break;
+            FdkClose(c.doc, 1);
+            if (c.previous.empty())
+                qf_CloseAndDeleteFile(0, c.newPath.c_str());
+            else
+                plat_RenameFile(c.previous.c_str(), c.newPath.c_str());
+            c.previous.clear();
+            reopen(c);
+            break;
+        case CopiedDoc::CHANGED:
+            if (c.modified) {
+                for (const auto &x : c.xrefs)
+                    FdkSetString(c.doc, x.first, FDK_P_XREF_FILE, x.second.c_str());
+                break;
+            }
+            FdkClose(c.doc, 1);
+            reopen(c);
+            break;
+        case CopiedDoc::CLOSED: reopen(c); break;
+        case CopiedDoc::UNTOUCHED:
+            if (c.openedHere)
+                FdkClose(c.doc, 1);
+            break;
+        }
+    }
+}
+
+} // namespace
+
 FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **outPath, int deleteLeftOut,
                                 int redirectAll) {
     qf_lastError = 0;
@@ -640,6 +710,7 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
     char *newBookPath = nullptr;
     FdkObjectId result = 0;
     FdkObjectId source = 0;
+    std::vector<CopiedDoc> copied; // the documents of the components the copy takes
 
     // First pass: where each component's document goes.
     bool ok = true;
@@ -656,6 +727,7 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
             qf_StrListAppend(&newPaths, QF_LEFT_OUT_MARK);
         } else {
             FdkObjectId doc = openDocOfComponent(book, c);
+            bool openedHere = !doc;
             if (!doc)
                 doc = qf_OpenDoc(path, 0, 0, 1, 0, 0, 1);
             if (!doc) {
@@ -666,6 +738,18 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
                 char *target = folderPlus(dir, name);
                 qf_StrListAppend(&oldPaths, path);
                 qf_StrListAppend(&newPaths, target);
+                if (!copiedDocOf(copied, doc)) {
+                    CopiedDoc d;
+                    d.doc = doc;
+                    char *own = pathOf(0, doc);
+                    d.oldPath = own;
+                    qf_StrFree(&own);
+                    d.newPath = target;
+                    d.openedHere = openedHere;
+                    d.shown = isShown(doc);
+                    d.modified = FdkGetInt(0, doc, FDK_P_DOC_MODIFIED) != 0;
+                    copied.push_back(d);
+                }
                 qf_StrFree(&name);
                 qf_StrFree(&target);
             }
@@ -738,6 +822,7 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
                 ok = false;
                 break;
             }
+            CopiedDoc *done = copiedDocOf(copied, doc);
             char *name = qf_GetFileName(doc, "");
             showCopyProgress(name);
             qf_StrFree(&name);
@@ -745,9 +830,21 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
             if (qf_StrEqual(target, QF_LEFT_OUT_MARK)) {
                 FdkSetString(newBook, nc, FDK_P_COMP_MARK, QF_LEFT_OUT_MARK);
                 // A left-out document with unsaved edits stays open, so the edits are not lost.
-                if (FdkGetInt(0, doc, FDK_P_DOC_MODIFIED) == 0)
+                if (FdkGetInt(0, doc, FDK_P_DOC_MODIFIED) == 0) {
+                    if (!done) {
+                        CopiedDoc d;
+                        d.doc = doc;
+                        d.oldPath = oldPaths.val[i];
+                        d.shown = isShown(doc);
+                        copied.push_back(d);
+                        done = &copied.back();
+                    }
                     FdkClose(doc, 1);
+                    done->state = CopiedDoc::CLOSED;
+                }
             } else {
+                if (done)
+                    done->state = CopiedDoc::CHANGED;
                 for (FdkObjectId x = FdkGetId(0, doc, FDK_P_DOC_FIRST_XREF); x; x = FdkGetId(doc, x, FDK_P_XREF_NEXT)) {
                     char *src = FdkGetString(doc, x, FDK_P_XREF_FILE);
                     char *to = nullptr;
@@ -768,15 +865,33 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
                             qf_StrFree(&fileName);
                         }
                     }
+                    if (to && done)
+                        done->xrefs.emplace_back(x, src);
                     if (to)
                         FdkSetString(doc, x, FDK_P_XREF_FILE, to);
                     qf_StrFree(&to);
                     qf_StrFree(&src);
                 }
+                // A file of that name from before (an earlier copy) is kept aside until the copy is done.
+                std::string previous;
+                if (qf_FileExists(target)) {
+                    previous = std::string(target) + ".previous";
+                    if (!qf_CopyFile(target, previous.c_str())) {
+                        fail(QF_ERR_COMPONENT_SAVE, nullptr);
+                        ok = false;
+                        break;
+                    }
+                }
                 if (!qf_SaveDocAs(doc, target, QF_FILE_TYPE_BY_EXTENSION, 1, 0, 1)) {
+                    if (!previous.empty())
+                        qf_CloseAndDeleteFile(0, previous.c_str());
                     fail(QF_ERR_COMPONENT_SAVE, nullptr);
                     ok = false;
                     break;
+                }
+                if (done) {
+                    done->state = CopiedDoc::MOVED;
+                    done->previous = previous;
                 }
                 FdkSetString(newBook, nc, FDK_P_DOC_PATH, target);
             }
@@ -808,6 +923,23 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
         } else {
             result = newBook;
         }
+    }
+    for (CopiedDoc &c : copied)
+        if (ok && !c.previous.empty())
+            qf_CloseAndDeleteFile(0, c.previous.c_str());
+    if (!ok) {
+        // The session as it was: the documents back at their own files, the book that the save
+        // moved into the folder closed there and the user's book open from its own file.
+        takeBackDocs(copied);
+        char *at = newBook ? pathOf(0, newBook) : nullptr;
+        if (at && !samePath(at, oldBookPath)) {
+            if (!source || !qf_GetOpenObjectKind(0, source))
+                source = qf_OpenDoc(oldBookPath, 0, 0, 1, 1, 0, 1);
+            // without the user's book open from its file, the moved one stays rather than none
+            if (source && newBook != source)
+                FdkClose(newBook, 1);
+        }
+        qf_StrFree(&at);
     }
     if (!ok && bookWritten && !samePath(newBookPath, oldBookPath)) {
         if (previous.empty())

@@ -254,6 +254,8 @@ void vexa_EditClassicSchemeItem(int type, const char *promptLabel) {
         vexa_ShowMessageWith("VEXA_MSG_STGS_EDIT_36", VEXA_CONFIG_FILE_PREFIX);
         go = false;
     }
+    if (go && type == VEXA_ITEM_CATEGORY && vexa_RefuseLongCategoryName(answer))
+        go = false;
     FdkObjectId element = go ? vexa_GetSelectionElement(type, VEXA_TREE_CLASSIC) : 0;
     FdkObjectId nameElement = vexa_GetItemNameElement(doc, element, type);
     if (nameElement) {

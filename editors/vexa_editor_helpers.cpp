@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <initializer_list>
+#include <string>
 
 #include "../doclib/qf_elements.h"
 #include "../doclib/qf_ranges.h"
@@ -18,6 +19,7 @@
 #include "../plugin/vexa_messages.h"
 #include "../plugin/vexa_scheme_tables.h"
 #include "../xpath/xpath_entry.h"
+#include "../xpath/xpath_eval.h"
 
 FdkStrings vexa_ListCategoryNames(int classic, int xpath) {
     FdkStrings names{0, nullptr};
@@ -373,8 +375,18 @@ int vexa_RefuseListedName(const FdkStrings *names, const char *name, const char 
     return 1;
 }
 
+int vexa_RefuseLongCategoryName(const char *name) {
+    // A category is found again by comparing its name in the settings document, of which the
+    // comparison reads this many characters: a longer name could never be found again (shown,
+    // renamed, deleted or loaded).
+    if (qf_StrCharCount(name ? name : "") <= xpath_textReadLimit)
+        return 0;
+    vexa_ShowMessageWith("VEXA_MSG_STGS_EDIT_41", std::to_string(xpath_textReadLimit).c_str());
+    return 1;
+}
+
 int vexa_RefuseCategoryName(const FdkStrings *names, const char *name) {
-    if (vexa_RefuseListedName(names, name, "VEXA_MSG_STGS_EDIT_8"))
+    if (vexa_RefuseListedName(names, name, "VEXA_MSG_STGS_EDIT_8") || vexa_RefuseLongCategoryName(name))
         return 1;
     if (!vexa_IsReservedCategoryName(name))
         return 0;

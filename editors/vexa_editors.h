@@ -131,6 +131,9 @@ int vexa_ConfirmMessageWith(const char *id, const char *value);
 int vexa_RefuseListedName(const FdkStrings *names, const char *name, const char *messageId);
 /* 1 after telling the user when a new category name is taken or reserved. */
 int vexa_RefuseCategoryName(const FdkStrings *names, const char *name);
+/* 1 (after a message) when a category name is longer than the XPath comparisons that find a
+ * category read of its name. */
+int vexa_RefuseLongCategoryName(const char *name);
 /* 1 after telling the user when the category pop-up holds fewer than two categories (the last
  * category is never deleted). */
 int vexa_RefuseLastCategory(FdkObjectId dlg);

@@ -94,7 +94,37 @@ struct Step {
     std::string folder;     // O
     int showMessages;
     bool failed; // a step of this scheme failed: its output is missing or incomplete
+    std::string kept; // what the folder held before this scheme, kept aside; empty when it was made here
 };
+
+// What the output folder holds before the scheme writes there is copied aside (beside it), so
+// that a scheme that fails can put it back. 1 when kept (or there was no folder).
+int keepFolder(Step &s) {
+    if (!qf_FolderExists(s.folder.c_str()))
+        return 1;
+    std::string kept = s.folder + ".previous";
+    for (int n = 2; qf_PathExists(kept.c_str()); n++)
+        kept = s.folder + ".previous" + std::to_string(n);
+    if (!qf_CopyFolderTree(s.folder.c_str(), kept.c_str())) {
+        qf_DeleteFolderTree(kept.c_str());
+        return 0;
+    }
+    s.kept = kept;
+    return 1;
+}
+
+// A scheme that failed or was cancelled leaves no partial output: its folder holds again what
+// it held before, or is removed when the scheme made it. The report says which (or where the
+// earlier content stays when it cannot be put back).
+void takeBackFolder(Step &s) {
+    bool ok = qf_DeleteFolderTree(s.folder.c_str()) != 0;
+    if (ok && !s.kept.empty())
+        ok = qf_CopyFolderTree(s.kept.c_str(), s.folder.c_str()) && qf_DeleteFolderTree(s.kept.c_str());
+    const char *id = !ok ? "VEXA_MSG_FILTER_REP_25" : s.kept.empty() ? "VEXA_MSG_FILTER_REP_23" : "VEXA_MSG_FILTER_REP_24";
+    char *text = vexa_FillMessageText(id, VEXA_REPORT_ROW_MAX, s.folder.c_str(), s.kept.c_str(), "");
+    row(ok ? VEXA_ROW_NORMAL_INDENT : VEXA_ROW_BOLD_RED_INDENT, text);
+    qf_StrFree(&text);
+}
 
 // The scheme is not processed: the row that says so and the reason.
 void notProcessed(Step &s, int style, const char *reason) {
@@ -186,11 +216,17 @@ void runStep(Step &s, FdkObjectId schemeDoc, int kind, const char *category, con
     bool used = false;
     for (const std::string &f : usedFolders)
         used = used || qf_StrIEqual(f.c_str(), s.folder.c_str());
-    if (!inside || used || !qf_CreateFolder(s.folder.c_str())) {
-        char *reason = vexa_FillMessageText(!inside || used ? "VEXA_MSG_FILTER_REP_19" : "VEXA_MSG_FILTER_REP_9",
-                                            VEXA_REPORT_ROW_MAX, s.folder.c_str(), "", "");
+    bool refused = !inside || used;
+    const char *reasonId = refused                        ? "VEXA_MSG_FILTER_REP_19"
+                           : !keepFolder(s)                ? "VEXA_MSG_FILTER_REP_22"
+                           : !qf_CreateFolder(s.folder.c_str()) ? "VEXA_MSG_FILTER_REP_9"
+                                                          : nullptr;
+    if (reasonId) {
+        char *reason = vexa_FillMessageText(reasonId, VEXA_REPORT_ROW_MAX, s.folder.c_str(), "", "");
         notProcessed(s, VEXA_ROW_NORMAL, reason);
         qf_StrFree(&reason);
+        if (!s.kept.empty())
+            qf_DeleteFolderTree(s.kept.c_str());
         return;
     }
     usedFolders.push_back(s.folder);
@@ -198,6 +234,10 @@ void runStep(Step &s, FdkObjectId schemeDoc, int kind, const char *category, con
         filterBook(s);
     else
         filterDocument(s);
+    if (s.failed)
+        takeBackFolder(s);
+    else if (!s.kept.empty())
+        qf_DeleteFolderTree(s.kept.c_str());
 }
 
 void reportHead(FdkObjectId schemeDoc, int kind, const char *category, const std::string &sourcePath, int count) {
@@ -256,7 +296,7 @@ int vexa_BatchFilterScheme(FdkObjectId source, FdkObjectId schemeDoc, const char
     int cancelled = 0, failed = 0;
     for (uint32_t i = 0; i < schemes.len && !cancelled; i++) {
         qf_StopwatchStart();
-        Step s{source, sourcePath, schemes.val[i], static_cast<int>(i) + 1, "", "", showMessages, false};
+        Step s{source, sourcePath, schemes.val[i], static_cast<int>(i) + 1, "", "", showMessages, false, ""};
         FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText("VEXA_MSG_FILTER_REP_5"), s.number,
                    s.scheme);
         row(VEXA_ROW_HEADING2, qf_formatBuffer);
@@ -287,12 +327,11 @@ int vexa_BatchFilterScheme(FdkObjectId source, FdkObjectId schemeDoc, const char
     blankRows(2);
     openByPath(sourcePath);
     std::string reportPath = pathOf(vexa_reportDoc);
-    if (!vexa_SaveReport("")) {
-        char *text = vexa_FillMessageText("VEXA_MSG_REPORT_1", VEXA_REPORT_ROW_MAX, reportPath.c_str(), "", "");
-        vexa_ShowMessage(text);
-        qf_StrFree(&text);
-    }
-    if (closeReport)
+    // A report that could not be saved stays open, so that its rows are not lost.
+    int saved = vexa_SaveReport("") != 0;
+    if (!saved)
+        vexa_ShowReportSaveFailure("VEXA_MSG_REPORT_2", reportPath.c_str());
+    if (closeReport && saved)
         vexa_CloseReport();
     else
         vexa_ActivateReport();

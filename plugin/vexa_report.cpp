@@ -7,6 +7,7 @@
 
 #include "../doclib/qf_elements.h"
 #include "../doclib/qf_open_save.h"
+#include "../doclib/qf_paths_files.h"
 #include "../doclib/qf_ranges.h"
 #include "../doclib/qf_session_docs.h"
 #include "../foundation/qf_format_buffer.h"
@@ -133,8 +134,7 @@ FdkObjectId vexa_CreateReport(const char *path) {
     FdkObjectId saved = target[0] ? qf_SaveDoc(doc, target) : 0;
     if (!saved) {
         FdkClose(doc, 1);
-        FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, vexa_GetMessageText("VEXA_MSG_REPORT_1"), target);
-        vexa_ShowMessage(qf_formatBuffer);
+        vexa_ShowReportSaveFailure("VEXA_MSG_REPORT_1", target);
         vexa_reportDoc = 0;
         return 0;
     }
@@ -182,6 +182,14 @@ void vexa_WriteReportLine(int style, FdkObjectId doc, FdkObjectId element, int w
     if (text.size() > VEXA_REPORT_ROW_MAX)
         text.resize(static_cast<size_t>(qf_StrCharBoundary(text.c_str(), VEXA_REPORT_ROW_MAX)));
     FdkAddText(report, &at.end, text.c_str());
+}
+
+void vexa_ShowReportSaveFailure(const char *id, const char *path) {
+    char *folder = qf_GetFolder(0, path ? path : "", 1);
+    char *text = vexa_FillMessageText(id, VEXA_REPORT_ROW_MAX, path ? path : "", qf_StrIsEmpty(folder) ? "" : folder, "");
+    vexa_ShowMessage(text);
+    qf_StrFree(&text);
+    qf_StrFree(&folder);
 }
 
 FdkObjectId vexa_SaveReport(const char *path) {

@@ -66,6 +66,9 @@ FdkObjectId vexa_SaveReport(const char *path);
 void vexa_ActivateReport(void);
 /* Closes the open report without saving and forgets it. */
 void vexa_CloseReport(void);
+/* Tells that the report could not be saved at the path: the message id's text filled with the
+ * path and the path's folder (where a report is written depends on who writes it). */
+void vexa_ShowReportSaveFailure(const char *id, const char *path);
 
 /* The tag of a row style (SingleLine for styles outside 1 to 27). */
 const char *vexa_ReportRowTag(int style);

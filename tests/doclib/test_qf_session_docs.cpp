@@ -1,6 +1,9 @@
 // Open documents and books found by id, path and name; component documents; books saved with
 // their documents, and copied into another folder.
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "doclib/qf_session_docs.h"
 #include "doclib_fixture.h"
@@ -18,6 +21,18 @@ class SessionDocs : public DoclibTest {
 protected:
     FdkObjectId openPath(const std::string &path, int invisible = 0) {
         return qf_OpenDoc(path.c_str(), 0, 0, 1, 1, invisible, 1);
+    }
+    // What is open in the session: the paths of the open books, then of the open documents, sorted.
+    static std::vector<std::string> openPaths() {
+        std::vector<std::string> books, documents;
+        for (FdkObjectId b = FdkGetId(0, 0, FDK_P_SESS_FIRST_OPEN_BOOK); b; b = FdkGetId(0, b, FDK_P_BOOK_NEXT_OPEN))
+            books.push_back(pathOf(b));
+        for (FdkObjectId d = FdkGetId(0, 0, FDK_P_SESS_FIRST_OPEN_DOC); d; d = FdkGetId(0, d, FDK_P_DOC_NEXT_OPEN))
+            documents.push_back(pathOf(d));
+        std::sort(books.begin(), books.end());
+        std::sort(documents.begin(), documents.end());
+        books.insert(books.end(), documents.begin(), documents.end());
+        return books;
     }
 };
 
@@ -249,6 +264,66 @@ TEST_F(SessionDocs, BookCopyFailuresAndCancel) {
     EXPECT_EQ(std::string(out), dir + "\\ch1.fm");
     qf_StrFree(&out);
     qf_ForEachComponentDoc(book, 1, 0);
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> entriesOf(std::string folder) {
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A copy that fails or is cancelled part-way leaves the session and both folders as they were:
+// the book and its documents open from their own files (none left where the copy moved it),
+// the document the copy opened closed again, the left-out document it closed open again, the
+// earlier file in the folder put back and nothing else written there.
+TEST_F(SessionDocs, ABookCopyThatFailsPartWayTakesBackWhatItDid) {
+    struct Case {
+        const char *what;
+        uint64_t failingSave, escAtPoll;
+        int error;
+    } cases[] = {
+        {"the book's save", 1, 0, QF_ERR_BOOK_REOPEN},
+        {"the first document's save", 2, 0, QF_ERR_COMPONENT_SAVE},
+        {"the second document's save", 3, 0, QF_ERR_COMPONENT_SAVE},
+        {"the book saved again at the end", 4, 0, QF_ERR_BOOK_REOPEN},
+        {"Esc in the second pass", 0, 5, QF_ERR_CANCELLED},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dir = bookFolder(), target = docs::tempFolder();
+        docs::writeFile(target + "\\ch1.fm", "earlier copy");
+        FdkObjectId book = qf_OpenBookAndComponents(0, (dir + "\\sample.book").c_str());
+        ASSERT_NE(book, 0u);
+        qf_CloseDoc(qf_GetDocByPath((dir + "\\ch2.fm").c_str()), 0); // the copy opens it
+        std::vector<std::string> before = openPaths();
+        std::vector<std::string> files;
+        for (const char *name : {"sample.book", "ch1.fm", "ch2.fm", "ch3.fm"})
+            files.push_back(docs::readFile(dir + "\\" + name));
+        if (c.failingSave)
+            emu::injectFailure("FdkSave", c.failingSave, FDK_E_FILE_IO);
+        if (c.escAtPoll) {
+            emu::pressEscAtPoll(c.escAtPoll);
+            emu::answerAlerts({true});
+        }
+        char *out = nullptr;
+        EXPECT_EQ(qf_SaveBookToFolder(book, target.c_str(), &out, 1, 1), 0u);
+        emu::clearFailures();
+        qf_StrFree(&out);
+        EXPECT_EQ(qf_lastError, c.error);
+        EXPECT_EQ(openPaths(), before);
+        EXPECT_EQ(entriesOf(target), std::vector<std::string>{"ch1.fm"});
+        EXPECT_EQ(docs::readFile(target + "\\ch1.fm"), "earlier copy");
+        size_t i = 0;
+        for (const char *name : {"sample.book", "ch1.fm", "ch2.fm", "ch3.fm"})
+            EXPECT_EQ(docs::readFile(dir + "\\" + name), files[i++]) << name;
+        FdkObjectId open = qf_GetBookByPath((dir + "\\sample.book").c_str());
+        ASSERT_NE(open, 0u);
+        qf_ForEachComponentDoc(open, 1, 0);
+    }
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "plugin/vexa_local_settings.h"
 #include "editor_test.h"
 #include "xpath/xpath_entry.h"
+#include "xpath/xpath_eval.h"
 
 namespace {
 
@@ -247,6 +248,45 @@ TEST_F(ClassicEditor, TheLastCategoryIsNotDeletedAndANewOneIsChecked) {
     EXPECT_TRUE(shown("VEXA_MSG_STGS_EDIT_8")) << "new names are checked against both trees";
     EXPECT_TRUE(shown("VEXA_MSG_STGS_EDIT_36"));
     EXPECT_EQ(after, (Values{"Sample book", "Manuals"}));
+}
+
+// A category is found by its name, of which the comparison reads xpath_textReadLimit characters:
+// a name of that length is made, picked, renamed and deleted like any other; a longer one is
+// refused where it is typed (new, copy and rename), with a message, and nothing changes.
+TEST_F(ClassicEditor, ACategoryNameAsLongAsTheComparisonReadsWorksALongerOneIsRefused) {
+    auto name = [](char fill, int extra) { return std::string("ü") + std::string(xpath_textReadLimit - 1 + extra, fill); };
+    const std::string longest = name('a', 0), renamed = name('b', 0), tooLong = name('c', 1);
+    Values made, picked, afterRename, afterDelete;
+    std::string shownCategory;
+    emu::answerAlerts({true}); // the deletion confirmed
+    run({click(5), capture(kCategories, made), pick(4, "Sample book"), pick(4, longest),
+         inspect([&](FdkObjectId dlg) {
+             char *text = qf_GetItemText(dlg, 3, "");
+             shownCategory = text;
+             qf_StrFree(&text);
+         }),
+         capture(kCategories, picked),
+         click(7), capture(kCategories, afterRename), pick(4, renamed), click(8), capture(kCategories, afterDelete), click(57)},
+        {longest, renamed});
+    EXPECT_EQ(made, (Values{"Sample book", longest}));
+    EXPECT_EQ(shownCategory, longest) << "picked from the pop-up";
+    EXPECT_EQ(picked, made);
+    EXPECT_EQ(afterRename, (Values{"Sample book", renamed}));
+    EXPECT_EQ(afterDelete, (Values{"Sample book"}));
+    EXPECT_FALSE(shown("VEXA_MSG_STGS_EDIT_41"));
+
+    struct Case {
+        const char *what;
+        int button;
+    } cases[] = {{"new", 5}, {"copy", 6}, {"rename", 7}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        emu::clearAlerts();
+        Values after;
+        run({click(c.button), capture(kCategories, after), click(57)}, {tooLong});
+        EXPECT_EQ(after, (Values{"Sample book"}));
+        EXPECT_TRUE(shown("VEXA_MSG_STGS_EDIT_41"));
+    }
 }
 
 TEST_F(ClassicEditor, OkSavesMasterAndLocalCopyAndCancelSavesNothing) {

@@ -5,7 +5,9 @@
 #include "filter_fixture.h"
 
 #include <filesystem>
+#include <map>
 
+#include "doclib/qf_session_docs.h"
 #include "filtering/vexa_batch.h"
 #include "foundation/qf_stralgo.h"
 #include "editors/vexa_editors.h"
@@ -203,6 +205,104 @@ TEST_F(BatchRun, AConfirmedCancelEndsTheBatchAndIsReportedAsACancel) {
     EXPECT_EQ(rows.find("finished"), std::string::npos) << rows;
     EXPECT_FALSE(fs::exists(native("Second")));
     EXPECT_NE(emu::alerts().back().text.find("The batch filter was cancelled."), std::string::npos);
+    FdkClose(doc, 1);
+}
+
+// The folder, and the files and folders below it with their contents, by path relative to it
+// (nothing when there is no folder).
+std::map<std::string, std::string> filesBelow(const std::string &nativeFolder) {
+    std::map<std::string, std::string> files;
+    if (!fs::exists(nativeFolder))
+        return files;
+    files["."] = "(folder)";
+    for (const auto &entry : fs::recursive_directory_iterator(nativeFolder)) {
+        std::string relative = fs::relative(entry.path(), nativeFolder).string();
+        files[relative] = entry.is_directory() ? "(folder)" : docs::readFile(entry.path().string());
+    }
+    return files;
+}
+
+// A scheme whose book copy fails part-way, whose filtered copy cannot be saved, or that is
+// cancelled while the copy is made leaves no partial output: its output folder holds again what
+// it held before (files it overwrote included), or is gone when the scheme made it, and the
+// report says so. Nothing else is left beside the source.
+TEST_F(BatchRun, ASchemeThatFailsOrIsCancelledLeavesItsOutputFolderAsItWas) {
+    for (const char *name : {"ch1.fm", "ch2.fm"})
+        docs::writeFile(folder + "\\" + name, kGuide);
+    docs::writeFile(folder + "\\guide.book", "<?xml version=\"1.0\"?>\n<vexa-book version=\"1\">\n"
+                                             "  <component path=\"ch1.fm\" type=\"512\"/>\n"
+                                             "  <component path=\"ch2.fm\" type=\"512\"/>\n</vexa-book>\n");
+    vexa_bfSavePdf = vexa_bfSaveXml = 1;
+    vexa_bfImportVariables = vexa_bfImportMetadata = vexa_bfUpdateBook = 0;
+    struct Case {
+        const char *what, *file;
+        uint64_t failingSave, escAtPoll;
+        bool earlierOutput;
+    } cases[] = {
+        // saves: the report, then the book copy (book, ch1, ch2, book again), PDF, XML, the
+        // filtered book (book, ch1, ch2); a document: PDF, XML, the filtered copy
+        {"the copy of the book's second chapter fails", "guide.book", 4, 0, false},
+        {"the copy of the book's second chapter fails over an earlier output", "guide.book", 4, 0, true},
+        {"the filtered book's second chapter cannot be saved", "guide.book", 10, 0, true},
+        {"Esc while the book is copied", "guide.book", 0, 6, false},
+        {"the filtered document cannot be saved", "guide.fm", 4, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(native("A"));
+        if (c.earlierOutput) {
+            fs::create_directories(native("A\\pdf"));
+            for (const char *name : {"A\\guide.fm", "A\\ch1.fm", "A\\old.fm", "A\\pdf\\guide.pdf"})
+                docs::writeFile(folder + "\\" + name, std::string("earlier ") + name);
+        }
+        std::map<std::string, std::string> before = filesBelow(native("A"));
+        FdkObjectId doc = schemes({productFilter("A", "A")});
+        std::map<std::string, std::string> around = filesBelow(folder);
+        FdkObjectId file = docs::open(folder + "\\" + c.file);
+        if (c.failingSave)
+            emu::injectFailure("FdkSave", c.failingSave, FDK_E_FILE_IO);
+        if (c.escAtPoll) {
+            emu::pressEscAtPoll(c.escAtPoll);
+            emu::answerAlerts({true});
+        }
+        EXPECT_EQ(vexa_BatchFilterScheme(file, doc, "", 1, 0), 1);
+        emu::clearFailures();
+        EXPECT_EQ(filesBelow(native("A")), before);
+        std::string rows = reportFile();
+        std::string said = vexa_EnglishMessageText(c.earlierOutput ? "VEXA_MSG_FILTER_REP_24" : "VEXA_MSG_FILTER_REP_23");
+        EXPECT_NE(rows.find(said.substr(0, said.find('%'))), std::string::npos) << rows;
+        EXPECT_NE(rows.find(c.escAtPoll ? "The batch filter was cancelled." : "1 of its 1 schemes gave no complete output"),
+                  std::string::npos)
+            << rows;
+        // Beside the source nothing else is left (the report aside).
+        std::map<std::string, std::string> after = filesBelow(folder);
+        for (auto *files : {&after, &around})
+            for (auto f = files->begin(); f != files->end();)
+                f = f->first == "report.fm" || f->first == "A" || f->first.rfind("A/", 0) == 0 ? files->erase(f) : ++f;
+        EXPECT_EQ(after, around);
+        if (FdkObjectId open = qf_GetBookByPath((folder + "\\guide.book").c_str()))
+            qf_ForEachComponentDoc(open, 1, 0);
+        if (FdkObjectId open = qf_GetDocByPath((folder + "\\guide.fm").c_str()); open && open != source)
+            FdkClose(open, 1);
+        FdkClose(doc, 1);
+    }
+}
+
+// The batch report that cannot be saved at the end stays open with its rows, and the message
+// names the report's own folder, beside the file filtered.
+TEST_F(BatchRun, AReportThatCannotBeSavedAtTheEndStaysOpenAndItsFolderIsNamed) {
+    vexa_bfSavePdf = vexa_bfSaveXml = 0;
+    vexa_bfImportVariables = vexa_bfImportMetadata = 0;
+    FdkObjectId doc = schemes({productFilter("A", "A")});
+    // saves: the report, the filtered copy, the report again
+    emu::injectFailure("FdkSave", 3, FDK_E_FILE_IO);
+    EXPECT_EQ(vexa_BatchFilterScheme(source, doc, "", 1, 0), 1);
+    emu::clearFailures();
+    ASSERT_NE(vexa_reportDoc, 0u) << "left open although the report was to be closed";
+    EXPECT_NE(describeRows(reportRows(vexa_reportDoc)).find("Scheme 1: A"), std::string::npos);
+    const std::string &text = emu::alerts().back().text;
+    EXPECT_NE(text.find("The batch report could not be saved as " + folder + "\\report.fm"), std::string::npos) << text;
+    EXPECT_NE(text.find("Check that the folder " + folder + " can be written to."), std::string::npos) << text;
     FdkClose(doc, 1);
 }
 

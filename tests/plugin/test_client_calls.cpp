@@ -7,12 +7,16 @@
 #include "coloring/vexa_validation.h"
 #include "filtering/vexa_filter_scheme.h"
 #include "doclib/qf_open_save.h"
+#include "editors/vexa_editors.h"
 #include "filtering/vexa_filter_options.h"
 #include "foundation/qf_lists.h"
 #include "foundation/qf_strings.h"
+#include "foundation/qf_translate.h"
 #include "plugin/vexa_active_schemes.h"
 #include "plugin/vexa_client_calls.h"
 #include "plugin/vexa_local_settings.h"
+#include "plugin/vexa_main_settings.h"
+#include "plugin/vexa_messages.h"
 #include "plugin/vexa_profile.h"
 #include "plugin/vexa_settings_paths.h"
 #include "plugin/vexa_startup.h"
@@ -214,11 +218,17 @@ TEST_F(ClientCalls, SetParmSetsEachParameterForTheSession) {
 }
 
 TEST_F(ClientCalls, ReadLocalSettingsTakesAnyFieldsAndTellsAMissingFile) {
-    skipLeakCheck(); // the reading sets the settings globals for the session
     qf_StrAssign(&vexa_localSettingsPath, "C:\\no\\such\\VEXA_Local_Settings.txt");
     EXPECT_EQ(call("readlocalsettings---False---more---fields"), 115);
     EXPECT_EQ(call("ReadLocalSettings"), 115);
     qf_StrFree(&vexa_localSettingsPath);
+    // What the readings set (the defaults) and showed is released, so later tests start without it.
+    vexa_FreeLocalSettings();
+    vexa_FreeMessageTexts();
+    qf_TranslationShutdown();
+    qf_StrFree(&qf_messageHeader);
+    qf_StrFree(&vexa_editorCategory);
+    qf_StrFree(&vexa_mainSettingsPath);
 }
 
 TEST_F(ClientCalls, NotificationClientAndSwitch) {

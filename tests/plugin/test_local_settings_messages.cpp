@@ -31,6 +31,9 @@ protected:
         // The dialogs' result state lives for the session; allocate it before the leak count starts.
         qf_InitDialogResults();
         qf_StrAssign(&qf_dialogTable, "");
+        // What an earlier test's start-up or reading kept for the session is released first, so
+        // that the paths below replace nothing and the leak count holds this test's blocks only.
+        release();
         EmuTest::SetUp();
         dir = docs::tempFolder();
         emu::setClientDir(dir);
@@ -42,7 +45,8 @@ protected:
         for (char **s : {&vexa_activeCategory, &vexa_activeColoringScheme, &vexa_activeValidationScheme})
             *s = qf_StrCopy(VEXA_NONE);
     }
-    void TearDown() override {
+    // The settings, paths and message state these tests set.
+    static void release() {
         vexa_FreeLocalSettings();
         vexa_FreeMessageTexts();
         qf_TranslationShutdown();
@@ -50,6 +54,9 @@ protected:
                          &vexa_activeColoringScheme, &vexa_activeValidationScheme, &vexa_editorCategory})
             qf_StrFree(s);
         qf_StrFree(&qf_messageHeader);
+    }
+    void TearDown() override {
+        release();
         qf_debugMode = 0;
         vexa_useAlternateAlerts = 0;
         EmuTest::TearDown();

@@ -260,4 +260,27 @@ TEST_F(Report, AReportThatCannotBeSavedIsNoReport) {
     EXPECT_EQ(docs::readFile(vexa_reportTemplatePath), templateText());
 }
 
+// The message of a failed save names the folder the report was to be written to: the settings
+// folder for the default report, the given path's folder for any other (the batch report lies
+// beside the file it filtered).
+TEST_F(Report, ASaveThatFailsNamesTheFolderOfTheReportsPath) {
+    std::string elsewhere = docs::tempFolder();
+    struct Case {
+        std::string defaultPath, given, folder;
+    } cases[] = {
+        {win(dir) + "\\settings\\VEXA_Plugin_Report.fm", "", win(dir) + "\\settings"},
+        {vexa_reportPath, elsewhere + "\\books\\Batch_filter_report.fm", elsewhere + "\\books"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        qf_StrAssign(&vexa_reportPath, c.defaultPath.c_str());
+        emu::clearAlerts();
+        EXPECT_EQ(vexa_CreateReport(c.given.c_str()), 0u);
+        ASSERT_EQ(emu::alerts().size(), 1u);
+        const std::string &text = emu::alerts()[0].text;
+        EXPECT_NE(text.find("Check that the folder " + c.folder + " can be written to."), std::string::npos) << text;
+        EXPECT_EQ(text.find("settings folder"), std::string::npos) << text;
+    }
+}
+
 } // namespace
