@@ -139,7 +139,86 @@ Ids selectedByEach(const Ids *matches, size_t count) {
 
 bool sortedHas(const int32_t *begin, const int32_t *end, int32_t id) { return std::binary_search(begin, end, id); }
 
+// The lowest rule whose list holds an element, for every element of the cache's lists: a table
+// with open addressing, at most half full, that vexa_ClosestXPathRule reads once per element and
+// level instead of searching every rule's list. Made from the lists when first asked, forgotten
+// with them.
+struct ClosestRules {
+    struct Slot {
+        int32_t id; // 0: free
+        int32_t rule;
+    };
+    std::vector<Slot> slots;
+    bool made = false;
+    int rules = 0; // the rules it was made for
+};
+ClosestRules closestRules;
+
+size_t slotOf(const std::vector<ClosestRules::Slot> &slots, int32_t id) {
+    size_t mask = slots.size() - 1;
+    size_t i = static_cast<size_t>((static_cast<uint32_t>(id) * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+    while (slots[i].id != 0 && slots[i].id != id)
+        i = (i + 1) & mask;
+    return i;
+}
+
+// The rules a coloring run weighs: those of the active scheme that have a list.
+int rulesWeighed() { return vexa_ruleMatchesBuilt && vexa_ruleMatches ? std::min(vexa_colorRuleCount, vexa_ruleMatchCount) : 0; }
+
+void makeClosestRules() {
+    closestRules.slots.clear();
+    closestRules.rules = rulesWeighed();
+    closestRules.made = true;
+    size_t entries = 0;
+    for (int r = 0; r < closestRules.rules; r++)
+        entries += vexa_ruleMatches[r].val ? vexa_ruleMatches[r].len : 0;
+    size_t size = 16;
+    while (size < entries * 2)
+        size *= 2;
+    closestRules.slots.assign(size, ClosestRules::Slot{0, 0});
+    // Rule by rule from the lowest, so that an element keeps the lowest rule that selects it.
+    for (int r = 0; r < closestRules.rules; r++) {
+        const FdkInts &list = vexa_ruleMatches[r];
+        for (uint32_t i = 0; list.val && i < list.len; i++) {
+            if (list.val[i] == 0)
+                continue;
+            ClosestRules::Slot &slot = closestRules.slots[slotOf(closestRules.slots, list.val[i])];
+            if (slot.id == 0)
+                slot = ClosestRules::Slot{list.val[i], r};
+        }
+    }
+}
+
+// The lowest rule that selects the element, or -1.
+int lowestRuleOf(FdkObjectId element) {
+    int32_t id = static_cast<int32_t>(element);
+    if (id == 0)
+        return -1;
+    const ClosestRules::Slot &slot = closestRules.slots[slotOf(closestRules.slots, id)];
+    return slot.id == id ? slot.rule : -1;
+}
+
 } // namespace
+
+void vexa_ForgetClosestXPathRules(void) {
+    closestRules.slots.clear();
+    closestRules.slots.shrink_to_fit();
+    closestRules.made = false;
+    closestRules.rules = 0;
+}
+
+int vexa_ClosestXPathRule(FdkObjectId doc, FdkObjectId element, int climb) {
+    if (rulesWeighed() <= 0)
+        return -1;
+    if (!closestRules.made || closestRules.rules != rulesWeighed())
+        makeClosestRules();
+    for (FdkObjectId e = element; e; e = FdkGetId(doc, e, FDK_P_ELEM_PARENT)) {
+        int rule = lowestRuleOf(e);
+        if (rule >= 0 || !climb)
+            return rule;
+    }
+    return -1;
+}
 
 FdkInts vexa_EvaluateSchemeExpression(FdkObjectId doc, FdkObjectId flow, const char *expression) {
     return toList(matchesOf(doc, flow, {expression})[0]);
