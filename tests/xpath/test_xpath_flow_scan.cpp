@@ -2,8 +2,6 @@
 // navigator's order, over a document with attribute defaults, several values, undeclared
 // attributes, text nodes and two flows, and over the public test documents.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -192,13 +190,6 @@ TEST_F(XPathTest, FlowScanLeavesTheCallersWalkAsItWas) {
     FdkObjectId book = docs::openFixture("sample.book");
     ASSERT_NE(book, 0u);
     EXPECT_EQ(xpath_ScanFlow(book, 0, {sequenceOf("//P")}, &scanned), 0);
-}
-
-std::string readText(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // Over documents nobody here wrote, with their own attribute names and values.
