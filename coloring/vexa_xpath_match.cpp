@@ -99,10 +99,11 @@ std::vector<const char *> textsOf(const FdkStrings *expressions) {
     return texts;
 }
 
-// What every expression of a list selects, from the matches of each (at least one): the first
-// one's matches, each once, in the order found, kept where each further one has them too.
 // Ids ascending, each once: the order the lists of a walk in document order often have.
-bool ascending(const Ids &ids) { return std::adjacent_find(ids.begin(), ids.end(), std::greater_equal<int32_t>()) == ids.end(); }
+bool ascending(const int32_t *begin, const int32_t *end) {
+    return std::adjacent_find(begin, end, std::greater_equal<int32_t>()) == end;
+}
+bool ascending(const Ids &ids) { return ascending(ids.data(), ids.data() + ids.size()); }
 
 Ids sortedOnce(const Ids &ids) {
     Ids sorted(ids);
@@ -113,6 +114,8 @@ Ids sortedOnce(const Ids &ids) {
     return sorted;
 }
 
+// What every expression of a list selects, from the matches of each (at least one): the first
+// one's matches, each once, in the order found, kept where each further one has them too.
 Ids selectedByEach(const Ids *matches, size_t count) {
     Ids result;
     if (ascending(matches[0])) {
@@ -163,7 +166,9 @@ size_t slotOf(const std::vector<ClosestRules::Slot> &slots, int32_t id) {
 }
 
 // The rules a coloring run weighs: those of the active scheme that have a list.
-int rulesWeighed() { return vexa_ruleMatchesBuilt && vexa_ruleMatches ? std::min(vexa_colorRuleCount, vexa_ruleMatchCount) : 0; }
+int rulesWeighed() {
+    return vexa_ruleMatchesBuilt && vexa_ruleMatches ? std::min(vexa_colorRuleCount, vexa_ruleMatchCount) : 0;
+}
 
 void makeClosestRules() {
     closestRules.slots.clear();
@@ -237,7 +242,7 @@ void vexa_SortRuleMatchList(FdkInts *list) {
     if (!list || !list->val || list->len < 2)
         return;
     int32_t *b = list->val, *e = list->val + list->len;
-    if (std::adjacent_find(b, e, std::greater_equal<int32_t>()) == e)
+    if (ascending(b, e))
         return;
     std::sort(b, e);
     list->len = static_cast<uint32_t>(std::unique(b, e) - b);

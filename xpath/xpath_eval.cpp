@@ -340,7 +340,8 @@ FdkStrings operandValues(FdkObjectId doc, int node, int attr, int prop, const ch
     } else if (attr < 0) {
         appendOwned(&list, qf_GetElementText(doc, static_cast<FdkObjectId>(node), 1, xpath_textReadLimit, 0, 0));
     } else if (const FdkAttributes *held = heldAttributes(doc, static_cast<FdkObjectId>(node))) {
-        const FdkStrings *own = mayBorrow ? xpath_HeldAttributeValues(doc, static_cast<FdkObjectId>(node), attr) : nullptr;
+        const FdkStrings *own =
+            mayBorrow ? xpath_HeldAttributeValues(doc, static_cast<FdkObjectId>(node), attr) : nullptr;
         if (own) {
             *borrowed = true;
             return *own;

@@ -157,9 +157,10 @@ const Outcomes *outcomesOf(FdkObjectId doc, FdkObjectId element, int index, Name
     if (tests.outcomes.size() >= kOutcomesKept)
         return nullptr;
     Outcomes outcomes;
-    for (const AttributeTest *t : tests.comparisons)
-        outcomes.push_back(
-            static_cast<char>(xpath_CompareAttributeWithText(doc, element, index, t->text.c_str(), t->op, t->attributeFirst)));
+    for (const AttributeTest *t : tests.comparisons) {
+        int holds = xpath_CompareAttributeWithText(doc, element, index, t->text.c_str(), t->op, t->attributeFirst);
+        outcomes.push_back(static_cast<char>(holds));
+    }
     return &tests.outcomes.emplace(std::move(value), std::move(outcomes)).first->second;
 }
 

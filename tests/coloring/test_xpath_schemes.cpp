@@ -111,7 +111,7 @@ const DistanceCase kDistances[] = {
     {"both expressions select it", {"//Para", "//*[@audience='expert']"}, "Para", 2, false, 0, 1},
     {"only one expression selects it", {"//Para", "//*[@audience='expert']"}, "Para", 1, false, 0, 0},
     {"the second expression selects nothing", {"//Para", "//Missing"}, "Para", 0, false, 1, 0},
-    {"a path of two steps and an attribute test", {"//Section/Para", "//*[@audience='expert']"}, "Para", 0, false, 0, 1},
+    {"two steps and an attribute test", {"//Section/Para", "//*[@audience='expert']"}, "Para", 0, false, 0, 1},
     {"the attribute test rules it out", {"//Section/Para", "//*[@audience='expert']"}, "Para", 1, false, 0, 0},
     {"the path rules it out", {"//*[@audience='expert']", "//Section/Para"}, "Para", 2, false, 0, 0},
 };
