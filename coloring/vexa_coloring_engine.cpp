@@ -448,17 +448,8 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
 
 int vexa_FindMatchingRule(FdkObjectId doc, FdkObjectId element, int code) {
     int climb = code >= VEXA_RUN_SELECTION && code <= VEXA_RUN_TABLE_TITLE;
-    if (vexa_colorIsXPath) {
-        int best = -1, bestDistance = 0;
-        for (int i = 0; i < vexa_colorRuleCount; i++) {
-            int d = vexa_ClassicRuleMatches(doc, element, i, nullptr, climb);
-            if (d > 0 && (best < 0 || d < bestDistance)) {
-                best = i;
-                bestDistance = d;
-            }
-        }
-        return best;
-    }
+    if (vexa_colorIsXPath)
+        return vexa_ClosestXPathRule(doc, element, climb);
     FdkAttributes attrs{0, nullptr};
     qf_GetAttributes(doc, element, vexa_colorIncludeEddDefaults, vexa_colorSpaceDelimited, &attrs);
     int found = -1;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "../doclib/qf_walk.h"
@@ -13,6 +14,7 @@
 #include "../plugin/vexa_messages.h"
 #include "../plugin/vexa_startup.h"
 #include "../xpath/xpath_entry.h"
+#include "../xpath/xpath_flow_scan.h"
 #include "vexa_color_scheme.h"
 
 namespace {
@@ -20,7 +22,9 @@ namespace {
 // Results of the navigator at or below this are not nodes.
 constexpr FdkObjectId kLastNonNode = 100;
 
-FdkInts toList(const std::vector<int32_t> &ids) {
+using Ids = std::vector<int32_t>;
+
+FdkInts toList(const Ids &ids) {
     FdkInts list{0, nullptr};
     qf_IntListInit(&list, static_cast<int>(ids.size()), 0);
     if (!ids.empty())
@@ -28,15 +32,9 @@ FdkInts toList(const std::vector<int32_t> &ids) {
     return list;
 }
 
-std::vector<int32_t> evaluate(FdkObjectId doc, FdkObjectId flow, const char *expression) {
-    std::vector<int32_t> ids;
-    if (!doc || !expression)
-        return ids;
-    int sequence = xpath_Parse(expression, 1);
-    if (sequence <= 0 || sequence > XPATH_LAST_SEQUENCE_RESULT) {
-        vexa_ShowMessage("VEXA_MSG_STGS_EDIT_24");
-        return ids;
-    }
+// The matches of a parsed sequence in the flow, in the order the navigator finds them.
+Ids walk(FdkObjectId doc, FdkObjectId flow, int sequence) {
+    Ids ids;
     xpath_ResetSequence(sequence, 0);
     // Nothing changes the document between the calls: what they read of it stays good for the walk.
     xpath_HoldTagCache(1);
@@ -47,45 +45,194 @@ std::vector<int32_t> evaluate(FdkObjectId doc, FdkObjectId flow, const char *exp
     return ids;
 }
 
+// The matches of each expression in the flow, in the order the engine finds them: none for a
+// null expression or a document id of 0, none and VEXA_MSG_STGS_EDIT_24 for one that does not
+// parse. The expressions the flow scan answers are found together in one walk of the flow; the
+// navigator walks each other expression once, the walks sharing what they read of the document.
+std::vector<Ids> matchesOf(FdkObjectId doc, FdkObjectId flow, const std::vector<const char *> &expressions) {
+    std::vector<Ids> found(expressions.size());
+    if (!doc)
+        return found;
+    std::vector<int> sequenceOf(expressions.size(), 0);
+    // Each sequence once (the same text gives the same sequence), those the scan answers apart.
+    std::vector<int> scanned, walked;
+    for (size_t i = 0; i < expressions.size(); i++) {
+        if (!expressions[i])
+            continue;
+        int sequence = xpath_Parse(expressions[i], 1);
+        if (sequence <= 0 || sequence > XPATH_LAST_SEQUENCE_RESULT) {
+            vexa_ShowMessage("VEXA_MSG_STGS_EDIT_24");
+            continue;
+        }
+        sequenceOf[i] = sequence;
+        std::vector<int> &kind = xpath_ScanAnswers(sequence) ? scanned : walked;
+        if (std::find(kind.begin(), kind.end(), sequence) == kind.end())
+            kind.push_back(sequence);
+    }
+    std::vector<Ids> scanMatches, walkMatches;
+    if (!scanned.empty() && !xpath_ScanFlow(doc, flow, scanned, &scanMatches)) {
+        walked.insert(walked.end(), scanned.begin(), scanned.end());
+        scanned.clear();
+    }
+    // The expressions only read the document: what one has read of it serves the next ones.
+    xpath_HoldLinkCache(1);
+    for (int sequence : walked)
+        walkMatches.push_back(walk(doc, flow, sequence));
+    xpath_HoldLinkCache(0);
+    auto matchesOfSequence = [&](int sequence) -> const Ids & {
+        size_t at = static_cast<size_t>(std::find(scanned.begin(), scanned.end(), sequence) - scanned.begin());
+        if (at < scanned.size())
+            return scanMatches[at];
+        at = static_cast<size_t>(std::find(walked.begin(), walked.end(), sequence) - walked.begin());
+        return walkMatches[at];
+    };
+    for (size_t i = 0; i < expressions.size(); i++)
+        if (sequenceOf[i])
+            found[i] = matchesOfSequence(sequenceOf[i]);
+    return found;
+}
+
+std::vector<const char *> textsOf(const FdkStrings *expressions) {
+    std::vector<const char *> texts;
+    for (uint32_t i = 0; expressions && expressions->val && i < expressions->len; i++)
+        texts.push_back(expressions->val[i]);
+    return texts;
+}
+
+// Ids ascending, each once: the order the lists of a walk in document order often have.
+bool ascending(const int32_t *begin, const int32_t *end) {
+    return std::adjacent_find(begin, end, std::greater_equal<int32_t>()) == end;
+}
+bool ascending(const Ids &ids) { return ascending(ids.data(), ids.data() + ids.size()); }
+
+Ids sortedOnce(const Ids &ids) {
+    Ids sorted(ids);
+    if (!ascending(sorted)) {
+        std::sort(sorted.begin(), sorted.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    }
+    return sorted;
+}
+
+// What every expression of a list selects, from the matches of each (at least one): the first
+// one's matches, each once, in the order found, kept where each further one has them too.
+Ids selectedByEach(const Ids *matches, size_t count) {
+    Ids result;
+    if (ascending(matches[0])) {
+        result = matches[0];
+    } else {
+        Ids sorted = sortedOnce(matches[0]);
+        std::vector<char> taken(sorted.size(), 0);
+        for (int32_t id : matches[0]) {
+            size_t at = static_cast<size_t>(std::lower_bound(sorted.begin(), sorted.end(), id) - sorted.begin());
+            if (!taken[at]) {
+                taken[at] = 1;
+                result.push_back(id);
+            }
+        }
+    }
+    for (size_t i = 1; i < count; i++) {
+        Ids other = sortedOnce(matches[i]);
+        result.erase(std::remove_if(result.begin(), result.end(),
+                                    [&](int32_t id) { return !std::binary_search(other.begin(), other.end(), id); }),
+                     result.end());
+    }
+    return result;
+}
+
 bool sortedHas(const int32_t *begin, const int32_t *end, int32_t id) { return std::binary_search(begin, end, id); }
+
+// The lowest rule whose list holds an element, for every element of the cache's lists: a table
+// with open addressing, at most half full, that vexa_ClosestXPathRule reads once per element and
+// level instead of searching every rule's list. Made from the lists when first asked, forgotten
+// with them.
+struct ClosestRules {
+    struct Slot {
+        int32_t id; // 0: free
+        int32_t rule;
+    };
+    std::vector<Slot> slots;
+    bool made = false;
+    int rules = 0; // the rules it was made for
+};
+ClosestRules closestRules;
+
+size_t slotOf(const std::vector<ClosestRules::Slot> &slots, int32_t id) {
+    size_t mask = slots.size() - 1;
+    size_t i = static_cast<size_t>((static_cast<uint32_t>(id) * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+    while (slots[i].id != 0 && slots[i].id != id)
+        i = (i + 1) & mask;
+    return i;
+}
+
+// The rules a coloring run weighs: those of the active scheme that have a list.
+int rulesWeighed() {
+    return vexa_ruleMatchesBuilt && vexa_ruleMatches ? std::min(vexa_colorRuleCount, vexa_ruleMatchCount) : 0;
+}
+
+void makeClosestRules() {
+    closestRules.slots.clear();
+    closestRules.rules = rulesWeighed();
+    closestRules.made = true;
+    size_t entries = 0;
+    for (int r = 0; r < closestRules.rules; r++)
+        entries += vexa_ruleMatches[r].val ? vexa_ruleMatches[r].len : 0;
+    size_t size = 16;
+    while (size < entries * 2)
+        size *= 2;
+    closestRules.slots.assign(size, ClosestRules::Slot{0, 0});
+    // Rule by rule from the lowest, so that an element keeps the lowest rule that selects it.
+    for (int r = 0; r < closestRules.rules; r++) {
+        const FdkInts &list = vexa_ruleMatches[r];
+        for (uint32_t i = 0; list.val && i < list.len; i++) {
+            if (list.val[i] == 0)
+                continue;
+            ClosestRules::Slot &slot = closestRules.slots[slotOf(closestRules.slots, list.val[i])];
+            if (slot.id == 0)
+                slot = ClosestRules::Slot{list.val[i], r};
+        }
+    }
+}
+
+// The lowest rule that selects the element, or -1.
+int lowestRuleOf(FdkObjectId element) {
+    int32_t id = static_cast<int32_t>(element);
+    if (id == 0)
+        return -1;
+    const ClosestRules::Slot &slot = closestRules.slots[slotOf(closestRules.slots, id)];
+    return slot.id == id ? slot.rule : -1;
+}
 
 } // namespace
 
+void vexa_ForgetClosestXPathRules(void) {
+    closestRules.slots.clear();
+    closestRules.slots.shrink_to_fit();
+    closestRules.made = false;
+    closestRules.rules = 0;
+}
+
+int vexa_ClosestXPathRule(FdkObjectId doc, FdkObjectId element, int climb) {
+    if (rulesWeighed() <= 0)
+        return -1;
+    if (!closestRules.made || closestRules.rules != rulesWeighed())
+        makeClosestRules();
+    for (FdkObjectId e = element; e; e = FdkGetId(doc, e, FDK_P_ELEM_PARENT)) {
+        int rule = lowestRuleOf(e);
+        if (rule >= 0 || !climb)
+            return rule;
+    }
+    return -1;
+}
+
 FdkInts vexa_EvaluateSchemeExpression(FdkObjectId doc, FdkObjectId flow, const char *expression) {
-    return toList(evaluate(doc, flow, expression));
+    return toList(matchesOf(doc, flow, {expression})[0]);
 }
 
 FdkInts vexa_EvaluateSchemeExpressions(FdkObjectId doc, FdkObjectId flow, const FdkStrings *expressions,
                                        int sortByDocOrder) {
-    std::vector<int32_t> result;
-    uint32_t count = expressions && expressions->val ? expressions->len : 0;
-    // The expressions only read the document: what one has read of it serves the next ones.
-    xpath_HoldLinkCache(1);
-    for (uint32_t i = 0; i < count; i++) {
-        std::vector<int32_t> found = evaluate(doc, flow, expressions->val[i]);
-        if (i == 0) {
-            // Each id once, at its first place in the order found.
-            std::vector<int32_t> sorted = found;
-            std::sort(sorted.begin(), sorted.end());
-            sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-            std::vector<char> taken(sorted.size(), 0);
-            for (int32_t id : found) {
-                size_t at = static_cast<size_t>(std::lower_bound(sorted.begin(), sorted.end(), id) - sorted.begin());
-                if (!taken[at]) {
-                    taken[at] = 1;
-                    result.push_back(id);
-                }
-            }
-        } else {
-            std::sort(found.begin(), found.end());
-            const int32_t *b = found.data(), *e = found.data() + found.size();
-            result.erase(std::remove_if(result.begin(), result.end(),
-                                        [&](int32_t id) { return !sortedHas(b, e, id); }),
-                         result.end());
-        }
-    }
-    xpath_HoldLinkCache(0);
-    FdkInts list = toList(result);
+    std::vector<Ids> matches = matchesOf(doc, flow, textsOf(expressions));
+    FdkInts list = toList(matches.empty() ? Ids{} : selectedByEach(matches.data(), matches.size()));
     if (sortByDocOrder && list.len > 0)
         qf_SortElementsByDocOrder(doc, 0, 0, &list);
     return list;
@@ -95,6 +242,8 @@ void vexa_SortRuleMatchList(FdkInts *list) {
     if (!list || !list->val || list->len < 2)
         return;
     int32_t *b = list->val, *e = list->val + list->len;
+    if (ascending(b, e))
+        return;
     std::sort(b, e);
     list->len = static_cast<uint32_t>(std::unique(b, e) - b);
 }
@@ -108,16 +257,25 @@ void vexa_BuildRuleMatchLists(FdkObjectId doc, FdkObjectId flow) {
     std::memset(vexa_ruleMatches, 0, bytes);
     vexa_ruleMatchCount = vexa_colorRuleCount;
     vexa_ruleMatchesBuilt = 1;
-    // Building the lists only reads the document: each rule's walks use what the others read.
-    xpath_HoldLinkCache(1);
+    // Every rule's expressions at once, so that those the flow scan answers share its one walk.
+    std::vector<const char *> texts;
+    std::vector<size_t> firstOf;
     for (int i = 0; i < vexa_colorRuleCount; i++) {
         const FdkAttributes &attrs = vexa_colorRules[i].attrs;
-        FdkStrings none{0, nullptr};
-        const FdkStrings *expressions = attrs.len > 0 && attrs.val ? &attrs.val[0].values : &none;
-        vexa_ruleMatches[i] = vexa_EvaluateSchemeExpressions(doc, flow, expressions, 0);
+        firstOf.push_back(texts.size());
+        if (attrs.len > 0 && attrs.val) {
+            std::vector<const char *> own = textsOf(&attrs.val[0].values);
+            texts.insert(texts.end(), own.begin(), own.end());
+        }
+    }
+    firstOf.push_back(texts.size());
+    std::vector<Ids> matches = matchesOf(doc, flow, texts);
+    for (int i = 0; i < vexa_colorRuleCount; i++) {
+        size_t first = firstOf[static_cast<size_t>(i)], end = firstOf[static_cast<size_t>(i) + 1];
+        if (first < end)
+            vexa_ruleMatches[i] = toList(selectedByEach(&matches[first], end - first));
         vexa_SortRuleMatchList(&vexa_ruleMatches[i]);
     }
-    xpath_HoldLinkCache(0);
 }
 
 int vexa_RuleMatchesElement(int rule, FdkObjectId element) {

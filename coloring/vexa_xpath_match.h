@@ -33,6 +33,12 @@ int vexa_RuleMatchesElement(int rule, FdkObjectId element);
 /* 0 when the rule selects neither the element nor (with climb) an ancestor, else the distance:
  * 1 the element itself, 2 its parent, and so on up to the highest-level element. */
 int vexa_XPathRuleDistance(FdkObjectId doc, FdkObjectId element, int rule, int climb);
+/* The rule of the active scheme closest to the element: of those the cache's lists hold for the
+ * element itself or (with climb) its nearest ancestor that any holds, the lowest; -1 for none.
+ * What weighing every rule's vexa_XPathRuleDistance gives, at one lookup per element and level. */
+int vexa_ClosestXPathRule(FdkObjectId doc, FdkObjectId element, int climb);
+/* Forgets what vexa_ClosestXPathRule made of the lists (vexa_FreeRuleMatchLists calls it). */
+void vexa_ForgetClosestXPathRules(void);
 
 FDK_END_DECLS
 

@@ -105,7 +105,7 @@ int qf_StrIEqual(const char *a, const char *b) { return FdkStrICmp(a, b) == 0; }
 int qf_StrDiffer(const char *a, const char *b) { return FdkStrCmp(a, b) != 0; }
 
 int qf_StrIsEmpty(const char *text) {
-    return !text || !*text || std::strcmp(text, QF_ERROR_SENTINEL) == 0;
+    return !text || !*text || (*text == QF_ERROR_SENTINEL[0] && std::strcmp(text, QF_ERROR_SENTINEL) == 0);
 }
 
 void qf_StrAppend(char **s, const char *text) {

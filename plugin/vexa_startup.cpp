@@ -3,6 +3,7 @@
 
 #include "../coloring/vexa_coloring.h"
 #include "../coloring/vexa_validation.h"
+#include "../coloring/vexa_xpath_match.h"
 #include "../doclib/qf_attributes.h"
 #include "../doclib/qf_open_save.h"
 #include "../doclib/qf_ranges.h"
@@ -127,6 +128,7 @@ void documentOpened(FdkObjectId doc) {
 } // namespace
 
 void vexa_FreeRuleMatchLists(void) {
+    vexa_ForgetClosestXPathRules();
     if (vexa_ruleMatchesBuilt && vexa_ruleMatches)
         for (int i = 0; i < vexa_ruleMatchCount; ++i)
             FdkFreeInts(&vexa_ruleMatches[i]);

@@ -326,9 +326,13 @@ void appendOwned(FdkStrings *list, char *text) {
     qf_StrFree(&text);
 }
 
-// The values an operand stands for in a comparison.
-FdkStrings operandValues(FdkObjectId doc, int node, int attr, int prop, const char *text) {
+// The values an operand stands for in a comparison. With mayBorrow, the values an attribute has
+// come straight from the held attributes (what qf_GetAttrValuesFrom would copy) and *borrowed is
+// set: the caller does not free them, and they stay good until held attributes are read again.
+FdkStrings operandValues(FdkObjectId doc, int node, int attr, int prop, const char *text, bool mayBorrow,
+                         bool *borrowed) {
     FdkStrings list{0, nullptr};
+    *borrowed = false;
     if (node <= 200) {
         qf_StrListAppend(&list, text);
     } else if (prop > 0) {
@@ -336,6 +340,12 @@ FdkStrings operandValues(FdkObjectId doc, int node, int attr, int prop, const ch
     } else if (attr < 0) {
         appendOwned(&list, qf_GetElementText(doc, static_cast<FdkObjectId>(node), 1, xpath_textReadLimit, 0, 0));
     } else if (const FdkAttributes *held = heldAttributes(doc, static_cast<FdkObjectId>(node))) {
+        const FdkStrings *own =
+            mayBorrow ? xpath_HeldAttributeValues(doc, static_cast<FdkObjectId>(node), attr) : nullptr;
+        if (own) {
+            *borrowed = true;
+            return *own;
+        }
         list = qf_GetAttrValuesFrom(held, doc, static_cast<FdkObjectId>(node), nullptr, attr, 0, xpath_useAttrDefaults);
     } else {
         list = qf_GetAttrValues(doc, static_cast<FdkObjectId>(node), nullptr, attr, 0, xpath_useAttrDefaults);
@@ -355,7 +365,11 @@ bool operandIsPath(int operand) {
     return r->type == XPATH_NODE_HANDLERS;
 }
 
-bool isInteger(const char *text) { return qf_StrIsInteger(text) != 0; }
+// An integer's text starts with a digit or a minus sign: most texts are told apart there.
+bool isInteger(const char *text) {
+    char lead = text ? text[0] : 0;
+    return ((lead >= '0' && lead <= '9') || lead == '-') && qf_StrIsInteger(text) != 0;
+}
 
 bool listEmpty(const FdkStrings *list) { return !list || list->len == 0 || qf_StrIsEmpty(list->val[0]); }
 
@@ -893,15 +907,20 @@ int xpath_EvalPredicate(FdkObjectId doc, int record, int child) {
         // A text operand (a literal, a function's value) is compared as it stands, not copied.
         char *leftText = r->leftText, *rightText = r->rightText;
         bool leftOwn = r->leftNode > 200, rightOwn = r->rightNode > 200;
-        FdkStrings a = leftOwn ? operandValues(doc, r->leftNode, r->leftAttr, r->leftProp, r->leftText)
+        // The left values may be borrowed unless reading the right ones reads held attributes.
+        bool rightReadsAttributes = rightOwn && r->rightProp <= 0 && r->rightAttr >= 0;
+        bool leftBorrowed = false, rightBorrowed = false;
+        FdkStrings a = leftOwn ? operandValues(doc, r->leftNode, r->leftAttr, r->leftProp, r->leftText,
+                                               !rightReadsAttributes, &leftBorrowed)
                                : FdkStrings{1, &leftText};
         r = xpath_Rec(record);
-        FdkStrings b = rightOwn ? operandValues(doc, r->rightNode, r->rightAttr, r->rightProp, r->rightText)
+        FdkStrings b = rightOwn ? operandValues(doc, r->rightNode, r->rightAttr, r->rightProp, r->rightText, true,
+                                                &rightBorrowed)
                                 : FdkStrings{1, &rightText};
         holds = xpath_CompareValueLists(&a, &b, op, 1, 1) != 0;
-        if (leftOwn)
+        if (leftOwn && !leftBorrowed)
             qf_StrListFree(&a);
-        if (rightOwn)
+        if (rightOwn && !rightBorrowed)
             qf_StrListFree(&b);
     }
     if (holds)
@@ -909,6 +928,27 @@ int xpath_EvalPredicate(FdkObjectId doc, int record, int child) {
     if (secondPath)
         return XPATH_EVAL_ADVANCE_SECOND;
     return firstPath ? XPATH_EVAL_ADVANCE_FIRST : XPATH_EVAL_FALSE;
+}
+
+const FdkStrings *xpath_HeldAttributeValues(FdkObjectId doc, FdkObjectId element, int attrIndex) {
+    const FdkAttributes *held = heldAttributes(doc, element);
+    if (!held || !held->val || attrIndex < 0 || attrIndex >= static_cast<int>(held->len))
+        return nullptr;
+    const FdkStrings &values = held->val[attrIndex].values;
+    return values.len > 0 ? &values : nullptr;
+}
+
+int xpath_CompareAttributeWithText(FdkObjectId doc, FdkObjectId element, int attrIndex, const char *text, int op,
+                                   int attributeFirst) {
+    bool borrowed = false;
+    FdkStrings values = operandValues(doc, static_cast<int>(element), attrIndex, -1, "", true, &borrowed);
+    char *literal = const_cast<char *>(text ? text : "");
+    FdkStrings other{1, &literal};
+    int holds = attributeFirst ? xpath_CompareValueLists(&values, &other, op, 1, 1)
+                               : xpath_CompareValueLists(&other, &values, op, 1, 1);
+    if (!borrowed)
+        qf_StrListFree(&values);
+    return holds;
 }
 
 int xpath_EvalNot(int record) {

@@ -100,6 +100,16 @@ int xpath_GetNodeValues(FdkObjectId doc, FdkObjectId element, FdkStrings *out, i
 void xpath_StoreOperand(int parent, int child);
 int xpath_EvalPredicate(FdkObjectId doc, int record, int child);
 int xpath_EvalNot(int record);
+/* The values the element's attribute at attrIndex has, from the attributes a query holds (while
+ * the tag cache holds): what a comparison reads of it. Null when it has none (its definition's
+ * defaults may stand for them) or nothing is held. Good until held attributes are read again. */
+const FdkStrings *xpath_HeldAttributeValues(FdkObjectId doc, FdkObjectId element, int attrIndex);
+/* What a PREDICATE that compares the element's attribute at attrIndex (the one its attribute path
+ * found) with a literal text decides: the attribute's values (its definition's defaults when it
+ * has none, with xpath_useAttrDefaults) compared with the text under the operator (70 to 75), the
+ * values on the left when attributeFirst. */
+int xpath_CompareAttributeWithText(FdkObjectId doc, FdkObjectId element, int attrIndex, const char *text, int op,
+                                   int attributeFirst);
 int xpath_CompareValueLists(const FdkStrings *a, const FdkStrings *b, int op, int integersAllowed, int caseSensitive);
 int xpath_CompareInts(int a, int b, int op);
 

@@ -111,6 +111,9 @@ const DistanceCase kDistances[] = {
     {"both expressions select it", {"//Para", "//*[@audience='expert']"}, "Para", 2, false, 0, 1},
     {"only one expression selects it", {"//Para", "//*[@audience='expert']"}, "Para", 1, false, 0, 0},
     {"the second expression selects nothing", {"//Para", "//Missing"}, "Para", 0, false, 1, 0},
+    {"two steps and an attribute test", {"//Section/Para", "//*[@audience='expert']"}, "Para", 0, false, 0, 1},
+    {"the attribute test rules it out", {"//Section/Para", "//*[@audience='expert']"}, "Para", 1, false, 0, 0},
+    {"the path rules it out", {"//*[@audience='expert']", "//Section/Para"}, "Para", 2, false, 0, 0},
 };
 
 TEST_F(XPathSchemes, DistanceToTheClosestSelectedElement) {
@@ -180,6 +183,23 @@ TEST_F(XPathSchemes, TheClosestRuleWinsAndTheLowerOfEqualOnes) {
         useRules(doc, rules);
         EXPECT_EQ(vexa_FindMatchingRule(doc, at(doc, c.tag, c.nth), c.code), c.expected);
     }
+}
+
+// The rules' expressions are evaluated together: each rule keeps what its own select.
+TEST_F(XPathSchemes, EachRuleGetsWhatItsOwnExpressionsSelect) {
+    FdkObjectId doc = docs::fromText(kDoc);
+    useRules(doc, {xrule({"//Para"}), xrule({}), xrule({"//Para[@audience='expert']", "//Section//Para"}),
+                   xrule({"//Section/Para", "//Para"}), xrule({"//Para[@audience='expert']"})});
+    const int expected[][5] = {
+        // rules 0 to 4 for the first, second and third Para
+        {1, 0, 1, 1, 1},
+        {1, 0, 0, 1, 0},
+        {1, 0, 0, 0, 1},
+    };
+    for (int nth = 0; nth < 3; nth++)
+        for (int rule = 0; rule < 5; rule++)
+            EXPECT_EQ(vexa_XPathRuleDistance(doc, at(doc, "Para", nth), rule, 0), expected[nth][rule])
+                << "Para " << nth << ", rule " << rule;
 }
 
 TEST_F(XPathSchemes, SelectionsAreKeptOnceInTheOrderFound) {

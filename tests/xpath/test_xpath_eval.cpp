@@ -3,8 +3,6 @@
 // test documents where the dialect is standard XPath.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -212,13 +210,6 @@ TEST_F(XPathTest, ValueListComparisons) {
 }
 
 // ---- against libxml2
-
-std::string readText(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Preorder indexes of the elements matched by libxml2.
 std::vector<int> referenceMatches(xmlDocPtr doc, const std::string &expression) {

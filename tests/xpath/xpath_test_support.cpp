@@ -1,5 +1,8 @@
 #include "xpath_test_support.h"
 
+#include <fstream>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "foundation/qf_strings.h"
@@ -86,4 +89,11 @@ std::string describeSequence(int sequence) {
     EXPECT_EQ(xpath_CountChildren(sequence), 1);
     EXPECT_EQ(s->parent, 0);
     return describe(s->firstChild);
+}
+
+std::string readText(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }

@@ -34,5 +34,7 @@ protected:
 std::string describe(int record);
 // The tree of a sequence: the description of its location path.
 std::string describeSequence(int sequence);
+// The bytes of a file of the test data (a path of this machine).
+std::string readText(const std::string &path);
 
 #endif
