@@ -51,11 +51,8 @@ std::string joinLines(const std::vector<std::string> &v) {
 // Whole numbers separated by blanks ("" for none).
 std::string joinNumbers(const std::vector<int32_t> &v) {
     std::string out;
-    for (size_t i = 0; i < v.size(); i++) {
-        if (i)
-            out += ' ';
-        out += std::to_string(v[i]);
-    }
+    for (size_t i = 0; i < v.size(); i++)
+        out += (i ? " " : "") + std::to_string(v[i]);
     return out;
 }
 

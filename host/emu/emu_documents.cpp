@@ -623,7 +623,7 @@ int FdkDeleteObject(FdkObjectId docId, FdkObjectId obj) {
         for (auto *list : {&d->markers, &d->xrefs})
             list->erase(std::remove(list->begin(), list->end(), m), list->end());
         if (m->pgf)
-            m->pgf->anchors.erase(std::remove(m->pgf->anchors.begin(), m->pgf->anchors.end(), m), m->pgf->anchors.end());
+            m->pgf->anchors.remove(m);
         objRemove(obj);
         markModified(d);
         return outcome(0);

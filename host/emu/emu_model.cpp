@@ -689,7 +689,7 @@ void destroyFormatting(Element *x) {
         removeFrom(x->doc->markers, m);
         removeFrom(x->doc->xrefs, m);
         if (m->pgf)
-            removeFrom(m->pgf->anchors, m);
+            m->pgf->anchors.remove(m);
     }
     objRemove(x->fmt);
     x->fmt = 0;
@@ -1003,25 +1003,6 @@ std::vector<Paragraph *> pgfsOfRange(Document *doc, FdkTextRange r) {
 void forEachSpan(Document *doc, FdkTextRange r,
                  const std::function<void(Paragraph *, Chunk *, int32_t, int32_t)> &fn) {
     forEachSpan(r, pgfsOfRange(doc, r), fn);
-}
-
-void forEachSpan(FdkTextRange r, const std::vector<Paragraph *> &pgfs,
-                 const std::function<void(Paragraph *, Chunk *, int32_t, int32_t)> &fn) {
-    for (size_t i = 0; i < pgfs.size(); i++) {
-        Paragraph *p = pgfs[i];
-        refresh(p);
-        int32_t a = i == 0 ? clampOffset(p, r.beg.offset) : 0;
-        int32_t b = i + 1 == pgfs.size() ? (r.end.offset == FDK_OFFSET_END ? p->length : clampOffset(p, r.end.offset))
-                                         : p->length;
-        if (pgfs.size() == 1 && r.end.objId != r.beg.objId)
-            b = p->length;
-        for (Chunk *c : p->chunks) {
-            int32_t cb = c->beg(), ce = c->beg() + c->size();
-            int32_t from = std::max(a, cb), to = std::min(b, ce);
-            if (from < to)
-                fn(p, c, from - cb, to - cb);
-        }
-    }
 }
 
 void deleteTextRange(Document *doc, FdkTextRange r) {

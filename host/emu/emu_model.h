@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -192,40 +193,93 @@ class SharedText {
     const std::string *text_;
 };
 
+// A list most objects leave empty (attributes of an element, anchors of a paragraph): one
+// pointer, the items and their count in one block once there is one.
+template <class T> class SparseList {
+  public:
+    SparseList() = default;
+    SparseList(const SparseList &o) {
+        for (const T &x : o)
+            push_back(x);
+    }
+    SparseList &operator=(const SparseList &o) {
+        if (this != &o) {
+            clear();
+            for (const T &x : o)
+                push_back(x);
+        }
+        return *this;
+    }
+    SparseList &operator=(std::vector<T> v) {
+        clear();
+        for (T &x : v)
+            push_back(std::move(x));
+        return *this;
+    }
+    ~SparseList() { clear(); }
+    std::vector<T> items() const { return std::vector<T>(begin(), end()); }
+    T *begin() { return block_ ? block_->items() : nullptr; }
+    T *end() { return block_ ? block_->items() + block_->size : nullptr; }
+    const T *begin() const { return block_ ? block_->items() : nullptr; }
+    const T *end() const { return block_ ? block_->items() + block_->size : nullptr; }
+    size_t size() const { return block_ ? block_->size : 0; }
+    bool empty() const { return !block_; }
+    void push_back(T x) {
+        if (!block_ || block_->size == block_->capacity)
+            grow();
+        new (block_->items() + block_->size) T(std::move(x));
+        block_->size++;
+    }
+    // Removes every item equal to x; the others keep their order.
+    void remove(const T &x) {
+        T *out = begin();
+        for (T *in = begin(); in != end(); ++in)
+            if (!(*in == x)) {
+                if (out != in)
+                    *out = std::move(*in);
+                ++out;
+            }
+        size_t kept = static_cast<size_t>(out - begin());
+        for (T *p = out; p != end(); ++p)
+            p->~T();
+        if (block_)
+            block_->size = static_cast<uint32_t>(kept);
+        if (kept == 0)
+            clear();
+    }
+    void clear() {
+        if (!block_)
+            return;
+        for (T *p = begin(); p != end(); ++p)
+            p->~T();
+        ::operator delete(block_);
+        block_ = nullptr;
+    }
+
+  private:
+    struct Block {
+        uint32_t size, capacity;
+        T *items() { return reinterpret_cast<T *>(reinterpret_cast<char *>(this) + kItems); }
+    };
+    static constexpr size_t kItems = (sizeof(Block) + alignof(T) - 1) / alignof(T) * alignof(T);
+    void grow() {
+        uint32_t capacity = block_ ? block_->capacity * 2 : 1;
+        auto *b = static_cast<Block *>(::operator new(kItems + capacity * sizeof(T)));
+        b->size = 0;
+        b->capacity = capacity;
+        for (T *p = begin(); p != end(); ++p)
+            new (b->items() + b->size++) T(std::move(*p));
+        clear();
+        block_ = b;
+    }
+    Block *block_ = nullptr;
+};
+
 struct Attr {
     SharedText name;
     std::vector<std::string> values;
 };
-
-// The attributes set on an element, in order: no block of their own while there are none (most
-// elements).
-class AttrList {
-  public:
-    AttrList() = default;
-    AttrList(const AttrList &o) { *this = o.items(); }
-    AttrList &operator=(const AttrList &o) { return *this = o.items(); }
-    AttrList &operator=(std::vector<Attr> v) {
-        if (v.empty())
-            list_.reset();
-        else
-            list_ = std::make_unique<std::vector<Attr>>(std::move(v));
-        return *this;
-    }
-    std::vector<Attr> items() const { return list_ ? *list_ : std::vector<Attr>{}; }
-    Attr *begin() { return list_ ? list_->data() : nullptr; }
-    Attr *end() { return list_ ? list_->data() + list_->size() : nullptr; }
-    const Attr *begin() const { return list_ ? list_->data() : nullptr; }
-    const Attr *end() const { return list_ ? list_->data() + list_->size() : nullptr; }
-    bool empty() const { return !list_; }
-    void push_back(Attr a) {
-        if (!list_)
-            list_ = std::make_unique<std::vector<Attr>>();
-        list_->push_back(std::move(a));
-    }
-
-  private:
-    std::unique_ptr<std::vector<Attr>> list_;
-};
+using AttrList = SparseList<Attr>;
 
 // A text most elements leave empty: a pointer, with the text held apart only once one is set.
 class SparseText {
@@ -306,7 +360,7 @@ struct Paragraph : Object {
     bool dirty = true;
     SparseText autonumber;           // 719
     std::vector<Chunk *> chunks;
-    std::vector<Marker *> anchors; // markers and cross-references anchored at offsets
+    SparseList<Marker *> anchors;  // markers and cross-references anchored at offsets
     std::unique_ptr<StoredProps> stored; // made when a value is first stored
 };
 
@@ -414,6 +468,8 @@ struct Document : Object {
     Flow *mainFlow = nullptr;
     std::map<uint32_t, Catalog> catalogs; // by named kind
     std::vector<CharProps> propTable{CharProps{}}; // index 0: no properties
+    // what one change of an integer text property makes of a table entry (see emu_text.cpp)
+    std::unordered_map<uint64_t, uint32_t> propsAfterChange;
     FdkTextRange sel{};
     FdkElementRange esel{};
     FdkObjectId selTable = 0; // a selection of whole table cells (129), else 0
@@ -552,12 +608,27 @@ bool insertTextAtTextLoc(Document *doc, FdkTextLoc loc, const std::u32string &te
 void deleteTextRange(Document *doc, FdkTextRange r);
 // Calls fn for each chunk stretch [from, to) that the range covers, in document order.
 void forEachSpan(Document *doc, FdkTextRange r, const std::function<void(Paragraph *, Chunk *, int32_t, int32_t)> &fn);
-// The same over the paragraphs of the range, as pgfsOfRange gave them.
-void forEachSpan(FdkTextRange r, const std::vector<Paragraph *> &pgfs,
-                 const std::function<void(Paragraph *, Chunk *, int32_t, int32_t)> &fn);
 // Paragraphs the range touches, in document order.
 std::vector<Paragraph *> pgfsOfRange(Document *doc, FdkTextRange r);
 int32_t clampOffset(Paragraph *p, int32_t off);
+// forEachSpan over the paragraphs of the range, as pgfsOfRange gave them.
+template <class Fn> void forEachSpan(FdkTextRange r, const std::vector<Paragraph *> &pgfs, Fn &&fn) {
+    for (size_t i = 0; i < pgfs.size(); i++) {
+        Paragraph *p = pgfs[i];
+        refresh(p);
+        int32_t a = i == 0 ? clampOffset(p, r.beg.offset) : 0;
+        int32_t b = i + 1 == pgfs.size() ? (r.end.offset == FDK_OFFSET_END ? p->length : clampOffset(p, r.end.offset))
+                                         : p->length;
+        if (pgfs.size() == 1 && r.end.objId != r.beg.objId)
+            b = p->length;
+        for (Chunk *c : p->chunks) {
+            int32_t cb = c->beg(), ce = cb + c->size();
+            int32_t from = std::max(a, cb), to = std::min(b, ce);
+            if (from < to)
+                fn(p, c, from - cb, to - cb);
+        }
+    }
+}
 void markModified(Document *doc);
 
 // Selection: setting one sets the other.

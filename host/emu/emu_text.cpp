@@ -186,40 +186,51 @@ FdkPropVal propValue(Document *d, Paragraph *p, int32_t off, int prop) {
     }
 }
 
-// A change to a character's properties.
-using PropsChange = std::function<void(CharProps &)>;
+// The change a text property value makes to a character's properties.
+struct PropsChange {
+    int prop = 0;                  // FDK_TP_* or FDK_P_NAME (the character format's tag)
+    int32_t value = 0;             // the integer, flag or colour id
+    std::vector<FdkObjectId> ids;  // conditions
+    std::string tag;               // character format
+};
+
+void applyChange(const PropsChange &ch, CharProps &c) {
+    switch (ch.prop) {
+    case FDK_TP_RESET:
+        c.underline = c.strike = c.overline = c.changeBar = 0;
+        c.color = c.bkColor = 0;
+        break;
+    case FDK_TP_UNDERLINE: c.underline = ch.value; break;
+    case FDK_TP_STRIKE: c.strike = ch.value; break;
+    case FDK_TP_OVERLINE: c.overline = ch.value; break;
+    case FDK_TP_CHANGE_BAR: c.changeBar = ch.value; break;
+    case FDK_TP_COLOR: c.color = static_cast<FdkObjectId>(ch.value); break;
+    case FDK_TP_BACKGROUND: c.bkColor = static_cast<FdkObjectId>(ch.value); break;
+    case FDK_TP_CONDITIONS: c.conds = ch.ids; break;
+    case FDK_P_NAME: c.charFormat = ch.tag; break;
+    }
+}
 
 // Checks a property value and gives the change it makes to a character's properties.
 int applyValue(Document *d, const FdkPropVal &v, PropsChange &change) {
     int prop = v.propIdent;
     int32_t iv = v.propVal.u.ival;
     bool intType = v.propVal.valType == FDK_VAL_INT || v.propVal.valType == FDK_VAL_ID;
+    change.prop = prop;
     switch (prop) {
-    case FDK_TP_RESET:
-        change = [](CharProps &c) {
-            c.underline = c.strike = c.overline = c.changeBar = 0;
-            c.color = c.bkColor = 0;
-        };
-        return 0;
+    case FDK_TP_RESET: return 0;
     case FDK_TP_UNDERLINE:
         if (!intType || iv < 0 || iv > 3)
             return FDK_E_BAD_ARGUMENT;
-        change = [iv](CharProps &c) { c.underline = iv; };
+        change.value = iv;
         return 0;
     case FDK_TP_STRIKE:
     case FDK_TP_OVERLINE:
-    case FDK_TP_CHANGE_BAR: {
+    case FDK_TP_CHANGE_BAR:
         if (!intType)
             return FDK_E_BAD_ARGUMENT;
-        int32_t flag = iv ? 1 : 0;
-        if (prop == FDK_TP_STRIKE)
-            change = [flag](CharProps &c) { c.strike = flag; };
-        else if (prop == FDK_TP_OVERLINE)
-            change = [flag](CharProps &c) { c.overline = flag; };
-        else
-            change = [flag](CharProps &c) { c.changeBar = flag; };
+        change.value = iv ? 1 : 0;
         return 0;
-    }
     case FDK_TP_COLOR:
     case FDK_TP_BACKGROUND: {
         if (!intType)
@@ -228,40 +239,47 @@ int applyValue(Document *d, const FdkPropVal &v, PropsChange &change) {
         auto *n = id ? objAs<Named>(id) : nullptr;
         if (id && (!n || n->doc != d || n->kind != FDK_KIND_COLOR))
             return FDK_E_BAD_ARGUMENT;
-        if (prop == FDK_TP_COLOR)
-            change = [id](CharProps &c) { c.color = id; };
-        else
-            change = [id](CharProps &c) { c.bkColor = id; };
+        change.value = iv;
         return 0;
     }
     case FDK_TP_CONDITIONS: {
         if (v.propVal.valType != FDK_VAL_INTS)
             return FDK_E_BAD_ARGUMENT;
-        std::vector<FdkObjectId> ids;
         const FdkInts &list = v.propVal.u.isval;
         for (uint32_t i = 0; list.val && i < list.len; i++) {
             auto id = static_cast<FdkObjectId>(list.val[i]);
             auto *n = objAs<Named>(id);
             if (!n || n->doc != d || n->kind != FDK_KIND_COND_FORMAT)
                 return FDK_E_BAD_ARGUMENT;
-            if (std::find(ids.begin(), ids.end(), id) == ids.end())
-                ids.push_back(id);
+            if (std::find(change.ids.begin(), change.ids.end(), id) == change.ids.end())
+                change.ids.push_back(id);
         }
-        change = [ids](CharProps &c) { c.conds = ids; };
         return 0;
     }
     case FDK_P_NAME: {
         // A character format's tag (the first entry of its property list) names it on the text.
         if (v.propVal.valType != FDK_VAL_STRING)
             return FDK_E_BAD_ARGUMENT;
-        std::string tag = v.propVal.u.sval ? v.propVal.u.sval : "";
-        if (!tag.empty() && !findNamed(d, FDK_KIND_CHAR_FORMAT, tag))
+        change.tag = v.propVal.u.sval ? v.propVal.u.sval : "";
+        if (!change.tag.empty() && !findNamed(d, FDK_KIND_CHAR_FORMAT, change.tag))
             return FDK_E_BAD_ARGUMENT;
-        change = [tag](CharProps &c) { c.charFormat = tag; };
         return 0;
     }
     default: return FDK_E_BAD_PROPERTY;
     }
+}
+
+// Where one change of a single integer or id property takes a property-table entry, as the
+// document remembers it: (entry, property, value) in one word; 0 for a change it does not keep.
+uint64_t memoKey(uint32_t idx, const PropsChange &ch) {
+    static const int kept[] = {FDK_TP_RESET, FDK_TP_UNDERLINE, FDK_TP_STRIKE, FDK_TP_OVERLINE,
+                               FDK_TP_CHANGE_BAR, FDK_TP_COLOR, FDK_TP_BACKGROUND};
+    if (idx >= (1u << 24))
+        return 0;
+    for (uint64_t k = 0; k < std::size(kept); k++)
+        if (kept[k] == ch.prop)
+            return (uint64_t(idx) + 1) << 40 | k << 32 | static_cast<uint32_t>(ch.value);
+    return 0;
 }
 
 int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *changes, size_t count) {
@@ -271,8 +289,9 @@ int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *change
     for (Paragraph *p : pgfs)
         if (pgfLocked(p))
             return FDK_E_REFUSED;
-    // Property indexes and what the changes make of them: few in a range, the last one tried
-    // first (characters side by side mostly share their properties).
+    // Property-table entries and what the changes make of them: few in a range, the last one
+    // tried first (characters side by side mostly share their properties). Table entries stay,
+    // so the document keeps what one integer change makes of an entry for the next call.
     std::vector<std::pair<uint32_t, uint32_t>> mapped;
     size_t last = 0;
     auto map = [&](uint32_t idx) {
@@ -281,11 +300,21 @@ int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *change
         for (last = 0; last < mapped.size(); last++)
             if (mapped[last].first == idx)
                 return mapped[last].second;
-        CharProps p = d->propTable[idx];
-        for (size_t i = 0; i < count; i++)
-            changes[i](p);
-        mapped.emplace_back(idx, internProps(d, p));
-        return mapped[last].second;
+        uint64_t key = count == 1 ? memoKey(idx, changes[0]) : 0;
+        auto known = key ? d->propsAfterChange.find(key) : d->propsAfterChange.end();
+        uint32_t to;
+        if (known != d->propsAfterChange.end()) {
+            to = known->second;
+        } else {
+            CharProps p = d->propTable[idx];
+            for (size_t i = 0; i < count; i++)
+                applyChange(changes[i], p);
+            to = internProps(d, p);
+            if (key)
+                d->propsAfterChange.emplace(key, to);
+        }
+        mapped.emplace_back(idx, to);
+        return to;
     };
     forEachSpan(r, pgfs, [&](Paragraph *, Chunk *c, int32_t from, int32_t to) { c->mapProps(from, to, map); });
     markModified(d);
