@@ -137,8 +137,9 @@ bool insertRun(Document *doc, FdkTextLoc at, const std::u32string &text, const s
     size_t k = 0;
     const FdkTextRange inserted{{after.objId, after.offset - static_cast<int32_t>(text.size())}, after};
     forEachSpan(doc, inserted, [&](Paragraph *, Chunk *chunk, int32_t from, int32_t to) {
-        for (int32_t i = from; i < to && k < props.size(); i++)
-            chunk->props[static_cast<size_t>(i)] = internMapped(doc, props[k++]);
+        size_t n = std::min(static_cast<size_t>(to - from), props.size() - k);
+        setCharProps(doc, *chunk, from, props.data() + k, n);
+        k += n;
     });
     return true;
 }

@@ -131,16 +131,11 @@ struct Writer {
     }
 
     void writeRuns(pugi::xml_node node, const Chunk &c) {
-        size_t i = 0;
-        while (i < c.text.size()) {
-            size_t j = i;
-            while (j < c.text.size() && c.props[j] == c.props[i])
-                j++;
+        c.forEachRun(0, c.size(), [&](int32_t from, int32_t to, uint32_t props) {
             pugi::xml_node run = node.append_child("run");
-            run.append_attribute("t") = toU8(c.text.substr(i, j - i)).c_str();
-            writeProps(run, doc->propTable[c.props[i]]);
-            i = j;
-        }
+            run.append_attribute("t") = c.utf8(from, to).c_str();
+            writeProps(run, doc->propTable[props]);
+        });
     }
 
     template <class M> void writeStored(pugi::xml_node node, const M &unordered) {
@@ -169,7 +164,7 @@ struct Writer {
     }
 
     void writePgfAttrs(pugi::xml_node node, Paragraph *p, const std::string &defaultFormat) {
-        if (p->format != defaultFormat)
+        if (p->format.str() != defaultFormat)
             node.append_attribute("pgf-format") = p->format.c_str();
         node.append_attribute("pgf-unique-id") = p->uniqueId;
         if (!p->autonumber.empty())
@@ -182,7 +177,8 @@ struct Writer {
             node.append_attribute("line-ends") = p->lineEnds;
         if (auto *inset = p->inset ? objAs<TextInset>(p->inset) : nullptr)
             node.append_attribute("inset") = inset->name.c_str();
-        writeStored(node, p->stored.values);
+        if (p->stored)
+            writeStored(node, p->stored->values);
     }
 
     void writeElement(pugi::xml_node parent, Element *e) {
@@ -477,10 +473,7 @@ struct Reader {
             // Invalid sequences would read as other characters (an overlong form as U+0000).
             if (!FdkIsValidUtf8(run.attribute("t").value()))
                 return fail("text that is not valid UTF-8");
-            std::u32string t = toU32(run.attribute("t").value());
-            uint32_t idx = internProps(doc, p);
-            c.text += t;
-            c.props.insert(c.props.end(), t.size(), idx);
+            c.appendUtf8(run.attribute("t").value(), internProps(doc, p));
         }
         return true;
     }
@@ -566,7 +559,10 @@ struct Reader {
                 return fail(std::string("text inset \"") + i.value() + "\" is not defined");
             p->inset = it->second->id;
         }
-        readStored(node, p->stored.values);
+        if (node.child("prop")) {
+            p->stored = std::make_unique<StoredProps>();
+            readStored(node, p->stored->values);
+        }
         return readAnchors(node, p);
     }
 
@@ -887,7 +883,7 @@ struct Reader {
                     if (!g)
                         return false;
                     g->anchorPgf = p;
-                    g->anchorOffset = std::clamp(fr.attribute("offset").as_int(), 0, static_cast<int>(p->own->text.size()));
+                    g->anchorOffset = std::clamp(fr.attribute("offset").as_int(), 0, p->own->size());
                 }
                 last = p;
             }
@@ -959,7 +955,9 @@ struct Reader {
                     fail("text that is not valid UTF-8");
                     return nullptr;
                 }
-                rawLink(e, newTextNode(doc, toU32(t)));
+                Element *k = newTextNode(doc, U"");
+                k->text->appendUtf8(t, 0);
+                rawLink(e, k);
             }
         }
         return e;
@@ -1167,7 +1165,7 @@ bool xmlText(const std::string &text) {
 // carry, refuses the export with a reason: a file that pretends to be XML is never written.
 bool plainElement(pugi::xml_node parent, Element *e, std::string &reason) {
     if (e->text) {
-        std::string t = toU8(e->text->text);
+        std::string t = e->text->utf8();
         std::replace(t.begin(), t.end(), '\x08', '\t');
         if (!xmlText(t)) {
             reason = "text in element \"" + (e->parent ? e->parent->def->name : std::string()) +
@@ -1187,11 +1185,11 @@ bool plainElement(pugi::xml_node parent, Element *e, std::string &reason) {
         for (size_t i = 0; i < a.values.size(); i++)
             v += (i ? " " : "") + a.values[i];
         if (!xmlName(a.name) || n.attribute(a.name.c_str())) {
-            reason = "the attribute name \"" + a.name + "\" of element \"" + e->def->name + "\" is not an XML name";
+            reason = "the attribute name \"" + a.name.str() + "\" of element \"" + e->def->name + "\" is not an XML name";
             return false;
         }
         if (!xmlText(v)) {
-            reason = "attribute \"" + a.name + "\" of element \"" + e->def->name + "\" holds a character XML cannot carry";
+            reason = "attribute \"" + a.name.str() + "\" of element \"" + e->def->name + "\" holds a character XML cannot carry";
             return false;
         }
         n.append_attribute(a.name.c_str()) = v.c_str();
@@ -1251,17 +1249,16 @@ std::vector<std::string> textLines(Document *d, bool leaveOutHidden = false) {
             refresh(p);
             if (leaveOutHidden && inHiddenRow(p))
                 continue;
-            std::u32string t;
+            std::string s;
             bool anyText = false;
             for (Chunk *c : p->chunks)
-                for (size_t k = 0; k < c->text.size(); k++) {
+                c->forEachRun(0, c->size(), [&](int32_t from, int32_t to, uint32_t props) {
                     anyText = true;
-                    if (!leaveOutHidden || !hiddenByConditions(d, d->propTable[c->props[k]].conds))
-                        t += c->text[k];
-                }
-            if (anyText && t.empty())
+                    if (!leaveOutHidden || !hiddenByConditions(d, d->propTable[props].conds))
+                        s += c->utf8(from, to);
+                });
+            if (anyText && s.empty())
                 continue;
-            std::string s = toU8(t);
             std::replace(s.begin(), s.end(), '\x08', '\t');
             lines.push_back(s);
         }
@@ -1415,15 +1412,14 @@ std::string propsText(Document *d, const CharProps &p) {
 
 std::string runsText(Document *d, const Chunk &c) {
     std::string out;
-    size_t i = 0;
-    while (i < c.text.size()) {
-        size_t j = i;
-        while (j < c.text.size() && c.props[j] == c.props[i])
-            j++;
-        std::string props = propsText(d, d->propTable[c.props[i]]);
-        out += (out.empty() ? "" : " ") + qtext(toU8(c.text.substr(i, j - i))) + (props.empty() ? "" : "{" + props + "}");
-        i = j;
-    }
+    c.forEachRun(0, c.size(), [&](int32_t from, int32_t to, uint32_t index) {
+        std::string props = propsText(d, d->propTable[index]);
+        if (!out.empty())
+            out += ' ';
+        out += qtext(c.utf8(from, to));
+        if (!props.empty())
+            out += "{" + props + "}";
+    });
     return out.empty() ? "\"\"" : out;
 }
 
@@ -1437,13 +1433,13 @@ void dumpElement(std::ostringstream &o, Document *d, Element *e, int depth) {
     if (e->type() != 1)
         o << " type=" << e->type();
     for (const Attr &a : e->attrs) {
-        o << " @" << a.name << "=[";
+        o << " @" << a.name.str() << "=[";
         for (size_t i = 0; i < a.values.size(); i++)
             o << (i ? "|" : "") << a.values[i];
         o << "]";
     }
     if (e->ownPgf)
-        o << " pgf=" << e->ownPgf->format;
+        o << " pgf=" << e->ownPgf->format.str();
     Object *fmt = e->fmt ? objFind(e->fmt) : nullptr;
     if (auto *t = dynamic_cast<Table *>(fmt))
         o << " table-format=" << qtext(t->format);
@@ -1477,7 +1473,7 @@ std::string dumpDocument(FdkObjectId id) {
         if (f->root)
             dumpElement(o, d, f->root, 1);
         for (Paragraph *p = f->structured ? nullptr : f->ufirst; p; p = p->unext) {
-            o << "  pgf=" << p->format << " " << runsText(d, *p->own) << "\n";
+            o << "  pgf=" << p->format.str() << " " << runsText(d, *p->own) << "\n";
             for (Marker *m : p->anchors)
                 o << "    marker@" << m->offset << " " << qtext(m->text) << "\n";
         }

@@ -623,7 +623,7 @@ int FdkDeleteObject(FdkObjectId docId, FdkObjectId obj) {
         for (auto *list : {&d->markers, &d->xrefs})
             list->erase(std::remove(list->begin(), list->end(), m), list->end());
         if (m->pgf)
-            m->pgf->anchors.erase(std::remove(m->pgf->anchors.begin(), m->pgf->anchors.end(), m), m->pgf->anchors.end());
+            m->pgf->anchors.remove(m);
         objRemove(obj);
         markModified(d);
         return outcome(0);
@@ -692,8 +692,9 @@ FdkPropVals FdkGetProps(FdkObjectId docId, FdkObjectId obj) {
             addValue(kv.first, kv.second);
     } else if (auto *p = dynamic_cast<Paragraph *>(o)) {
         vals.push_back(makeStringVal(FDK_P_NAME, p->format));
-        for (auto &kv : p->stored.values)
-            addValue(kv.first, kv.second);
+        if (p->stored)
+            for (auto &kv : p->stored->values)
+                addValue(kv.first, kv.second);
     } else {
         outcome(FDK_E_BAD_PROPERTY);
         return out;
@@ -737,8 +738,11 @@ void FdkSetProps(FdkObjectId docId, FdkObjectId obj, const FdkPropVals *props) {
                 p->format = val.s;
             continue;
         }
-        if (p)
-            p->stored.values[v.propIdent] = val;
+        if (p) {
+            if (!p->stored)
+                p->stored = std::make_unique<StoredProps>();
+            p->stored->values[v.propIdent] = val;
+        }
         else
             n->props[v.propIdent] = val;
     }
@@ -951,11 +955,24 @@ EMU_REGISTER_PROPS(FDK_KIND_PGF) {
     auto P_ = [](Object *o) { return static_cast<Paragraph *>(o); };
     (void)P_;
     return {
-        rowString<P>(FDK_P_NAME, &P::format),
+        {FDK_P_NAME, PropType::String,
+         [](Object *o, Value &v) {
+             v.s = static_cast<P *>(o)->format;
+             return 0;
+         },
+         [](Object *o, const Value &v) {
+             static_cast<P *>(o)->format = v.s;
+             return 0;
+         }},
         rowInt<P>(FDK_P_UNIQUE_ID, &P::uniqueId, false),
         rowInt<P>(FDK_P_PGF_CHANGE_BAR, &P::changeBar),
         rowInt<P>(FDK_P_PGF_FLAG_722, &P::flag722),
-        rowString<P>(FDK_P_PGF_AUTONUMBER, &P::autonumber, false),
+        {FDK_P_PGF_AUTONUMBER, PropType::String,
+         [](Object *o, Value &v) {
+             v.s = static_cast<P *>(o)->autonumber;
+             return 0;
+         },
+         nullptr},
         rowIdOf(FDK_P_PGF_NEXT, [](Object *o) {
             Paragraph *n = nextPgf(static_cast<Paragraph *>(o));
             return n ? n->id : 0;

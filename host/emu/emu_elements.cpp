@@ -271,16 +271,12 @@ bool insertionPoint(Document *doc, const FdkElementLoc &loc, Element *&parent, E
         return false;
     Element *p = elementOf(doc, loc.parentId);
     Element *k = elementOf(doc, loc.childId);
-    if (k && k->text && loc.offset > 0 && loc.offset != FDK_OFFSET_END &&
-        loc.offset < static_cast<int32_t>(k->text->text.size())) {
-        size_t at = static_cast<size_t>(loc.offset);
-        Element *tail = newTextNode(doc, k->text->text.substr(at));
-        tail->text->props.assign(k->text->props.begin() + static_cast<long>(at), k->text->props.end());
-        k->text->text.erase(at);
-        k->text->props.resize(at);
+    if (k && k->text && loc.offset > 0 && loc.offset != FDK_OFFSET_END && loc.offset < k->text->size()) {
+        Element *tail = newTextNode(doc, U"");
+        k->text->splitInto(loc.offset, *tail->text);
         linkElement(p, tail, k->next);
         k = tail;
-    } else if (k && k->text && (loc.offset == FDK_OFFSET_END || loc.offset >= static_cast<int32_t>(k->text->text.size())) &&
+    } else if (k && k->text && (loc.offset == FDK_OFFSET_END || loc.offset >= k->text->size()) &&
                loc.offset > 0) {
         k = k->next;
     }

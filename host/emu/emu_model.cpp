@@ -461,9 +461,8 @@ void refresh(Paragraph *p) {
         while (x) {
             x->beg = off;
             if (x->text) {
-                x->text->beg = off;
                 p->chunks.push_back(x->text.get());
-                off += static_cast<int32_t>(x->text->text.size());
+                off += x->text->size();
             }
             if (x->first) {
                 x = x->first;
@@ -484,9 +483,8 @@ void refresh(Paragraph *p) {
             }
         }
     } else if (p->own) {
-        p->own->beg = 0;
         p->chunks.push_back(p->own.get());
-        off = static_cast<int32_t>(p->own->text.size());
+        off = p->own->size();
     }
     p->length = off;
     p->dirty = false;
@@ -507,8 +505,7 @@ int32_t clampOffset(Paragraph *p, int32_t off) {
 Paragraph *makeUnstructuredPgf(Flow *flow, Paragraph *after, const std::string &text) {
     Paragraph *p = newPgfObject(flow->doc, flow);
     p->own = std::make_unique<Chunk>();
-    p->own->text = toU32(text);
-    p->own->props.assign(p->own->text.size(), 0);
+    p->own->appendUtf8(text, 0);
     Paragraph *next = after ? after->unext : flow->ufirst;
     p->uprev = after;
     p->unext = next;
@@ -626,8 +623,7 @@ Element *newElement(Document *doc, ElementDef *def) {
 Element *newTextNode(Document *doc, const std::u32string &text, uint32_t props) {
     Element *t = newElement(doc, nullptr);
     t->text = std::make_unique<Chunk>();
-    t->text->text = text;
-    t->text->props.assign(text.size(), props);
+    t->text->assign(text, props);
     t->text->node = t;
     return t;
 }
@@ -693,7 +689,7 @@ void destroyFormatting(Element *x) {
         removeFrom(x->doc->markers, m);
         removeFrom(x->doc->xrefs, m);
         if (m->pgf)
-            removeFrom(m->pgf->anchors, m);
+            m->pgf->anchors.remove(m);
     }
     objRemove(x->fmt);
     x->fmt = 0;
@@ -886,9 +882,9 @@ FdkElementLoc textLocToElementLoc(Document *doc, const FdkTextLoc &loc, bool *ok
         return e->first ? FdkElementLoc{e->id, e->first->id, 0} : FdkElementLoc{e->id, 0, FDK_OFFSET_END};
     }
     auto it = std::upper_bound(p->chunks.begin(), p->chunks.end(), off,
-                               [](int32_t o, const Chunk *c) { return o < c->beg; });
+                               [](int32_t o, const Chunk *c) { return o < c->beg(); });
     Chunk *c = it == p->chunks.begin() ? p->chunks.front() : *(it - 1);
-    int32_t in = std::max<int32_t>(0, off - c->beg);
+    int32_t in = std::max<int32_t>(0, off - c->beg());
     return FdkElementLoc{c->node->parent->id, c->node->id, in};
 }
 
@@ -902,11 +898,7 @@ FdkTextRange elementTextRange(Element *e) {
 
 namespace {
 
-uint32_t propsAround(Chunk *c, size_t pos) {
-    if (pos > 0 && pos <= c->props.size())
-        return c->props[pos - 1];
-    return c->props.empty() ? 0 : c->props[0];
-}
+uint32_t propsAround(Chunk *c, int32_t pos) { return c->propsAt(pos > 0 && pos <= c->size() ? pos - 1 : 0); }
 
 void shiftAnchors(Paragraph *p, int32_t at, int32_t delta) {
     for (Marker *m : p->anchors)
@@ -924,17 +916,15 @@ bool insertTextAt(Document *doc, FdkElementLoc loc, const std::u32string &text, 
     if (!p)
         return false;
     Element *target = nullptr;
-    size_t pos = 0;
+    int32_t pos = 0;
     if (k && k->text) {
         target = k;
-        pos = loc.offset == FDK_OFFSET_END || loc.offset > static_cast<int32_t>(k->text->text.size())
-                  ? k->text->text.size()
-                  : static_cast<size_t>(std::max(0, loc.offset));
+        pos = loc.offset == FDK_OFFSET_END || loc.offset > k->text->size() ? k->text->size() : std::max(0, loc.offset);
     } else {
         Element *before = k ? k->prev : p->last;
         if (before && before->text) {
             target = before;
-            pos = before->text->text.size();
+            pos = before->text->size();
         }
     }
     Paragraph *pgf = target ? target->pgf : p->pgf;
@@ -950,16 +940,15 @@ bool insertTextAt(Document *doc, FdkElementLoc loc, const std::u32string &text, 
     if (!pgf)
         return false;
     refresh(pgf);
-    int32_t at = target->text->beg + static_cast<int32_t>(pos);
+    int32_t at = target->text->beg() + pos;
     uint32_t props = propsAround(target->text.get(), pos);
-    if (target->text->text.empty()) {
+    if (target->text->empty()) {
         // a fresh text node takes the properties of the text before it in the paragraph
         for (Chunk *c : pgf->chunks)
-            if (c != target->text.get() && c->beg + static_cast<int32_t>(c->text.size()) <= at && !c->props.empty())
-                props = c->props.back();
+            if (c != target->text.get() && c->beg() + c->size() <= at && !c->empty())
+                props = c->propsAt(c->size() - 1);
     }
-    target->text->text.insert(pos, text);
-    target->text->props.insert(target->text->props.begin() + static_cast<long>(pos), text.size(), props);
+    target->text->insert(pos, text, props);
     pgf->dirty = true;
     shiftAnchors(pgf, at, static_cast<int32_t>(text.size()));
     if (after)
@@ -975,9 +964,7 @@ bool insertTextAtTextLoc(Document *doc, FdkTextLoc loc, const std::u32string &te
     int32_t off = loc.offset == FDK_OFFSET_END ? pgfLength(p) : clampOffset(p, loc.offset);
     if (!p->elem) {
         Chunk *c = p->own.get();
-        uint32_t props = propsAround(c, static_cast<size_t>(off));
-        c->text.insert(static_cast<size_t>(off), text);
-        c->props.insert(c->props.begin() + off, text.size(), props);
+        c->insert(off, text, propsAround(c, off));
         p->dirty = true;
         shiftAnchors(p, off, static_cast<int32_t>(text.size()));
         if (after)
@@ -988,8 +975,8 @@ bool insertTextAtTextLoc(Document *doc, FdkTextLoc loc, const std::u32string &te
     refresh(p);
     // Typing at the end of a text goes on with that text.
     for (Chunk *c : p->chunks)
-        if (c->beg < off && c->beg + static_cast<int32_t>(c->text.size()) >= off)
-            return insertTextAt(doc, FdkElementLoc{c->node->parent->id, c->node->id, off - c->beg}, text, after);
+        if (c->beg() < off && c->beg() + c->size() >= off)
+            return insertTextAt(doc, FdkElementLoc{c->node->parent->id, c->node->id, off - c->beg()}, text, after);
     bool ok;
     FdkElementLoc el = textLocToElementLoc(doc, FdkTextLoc{p->id, off}, &ok);
     return ok && insertTextAt(doc, el, text, after);
@@ -1015,22 +1002,7 @@ std::vector<Paragraph *> pgfsOfRange(Document *doc, FdkTextRange r) {
 
 void forEachSpan(Document *doc, FdkTextRange r,
                  const std::function<void(Paragraph *, Chunk *, int32_t, int32_t)> &fn) {
-    std::vector<Paragraph *> pgfs = pgfsOfRange(doc, r);
-    for (size_t i = 0; i < pgfs.size(); i++) {
-        Paragraph *p = pgfs[i];
-        refresh(p);
-        int32_t a = i == 0 ? clampOffset(p, r.beg.offset) : 0;
-        int32_t b = i + 1 == pgfs.size() ? (r.end.offset == FDK_OFFSET_END ? p->length : clampOffset(p, r.end.offset))
-                                         : p->length;
-        if (pgfs.size() == 1 && r.end.objId != r.beg.objId)
-            b = p->length;
-        for (Chunk *c : p->chunks) {
-            int32_t cb = c->beg, ce = c->beg + static_cast<int32_t>(c->text.size());
-            int32_t from = std::max(a, cb), to = std::min(b, ce);
-            if (from < to)
-                fn(p, c, from - cb, to - cb);
-        }
-    }
+    forEachSpan(r, pgfsOfRange(doc, r), fn);
 }
 
 void deleteTextRange(Document *doc, FdkTextRange r) {
@@ -1040,7 +1012,7 @@ void deleteTextRange(Document *doc, FdkTextRange r) {
     // Collect first: the edits below change offsets and may replace paragraphs.
     struct Cut {
         Chunk *chunk;
-        size_t from, to;
+        int32_t from, to;
     };
     std::vector<Cut> cuts;
     std::vector<Element *> doomed;
@@ -1069,20 +1041,18 @@ void deleteTextRange(Document *doc, FdkTextRange r) {
             }
         }
         for (Chunk *c : p->chunks) {
-            int32_t cb = c->beg, ce = c->beg + static_cast<int32_t>(c->text.size());
+            int32_t cb = c->beg(), ce = c->beg() + c->size();
             int32_t from = std::max(a, cb), to = std::min(b, ce);
             if (from < to)
-                cuts.push_back(Cut{c, static_cast<size_t>(from - cb), static_cast<size_t>(to - cb)});
+                cuts.push_back(Cut{c, from - cb, to - cb});
         }
         if (b > a)
             shiftAnchors(p, a, a - b);
     }
     std::vector<Element *> emptied;
     for (const Cut &c : cuts) {
-        c.chunk->text.erase(c.from, c.to - c.from);
-        c.chunk->props.erase(c.chunk->props.begin() + static_cast<long>(c.from),
-                             c.chunk->props.begin() + static_cast<long>(c.to));
-        if (c.chunk->node && c.chunk->text.empty())
+        c.chunk->erase(c.from, c.to);
+        if (c.chunk->node && c.chunk->empty())
             emptied.push_back(c.chunk->node);
     }
     for (Paragraph *p : pgfs)
@@ -1131,7 +1101,7 @@ std::vector<Element *> selectedElements(Document *doc) {
             out.push_back(x);
     }
     // A selection from the start of a text node over exactly its text: that node.
-    if (out.empty() && p && b && b->parent == p && b->text && er.beg.offset == 0 && !b->text->text.empty()) {
+    if (out.empty() && p && b && b->parent == p && b->text && er.beg.offset == 0 && !b->text->empty()) {
         FdkTextRange t = elementTextRange(b);
         const FdkTextRange &s = doc->sel;
         if (t.beg.objId == s.beg.objId && t.beg.offset == s.beg.offset && t.end.objId == s.end.objId &&
@@ -1175,6 +1145,11 @@ namespace {
 
 CharProps propsByValue(Document *doc, uint32_t idx) { return idx < doc->propTable.size() ? doc->propTable[idx] : CharProps{}; }
 
+// The properties of the characters [from, to) of a chunk, by value, one per character.
+void appendCharProps(Document *doc, const Chunk &c, int32_t from, int32_t to, std::vector<CharProps> &out) {
+    c.forEachRun(from, to, [&](int32_t a, int32_t b, uint32_t idx) { out.insert(out.end(), static_cast<size_t>(b - a), propsByValue(doc, idx)); });
+}
+
 FdkObjectId mapNamed(Document *doc, FdkObjectId id) {
     auto *n = objAs<Named>(id);
     if (!n)
@@ -1187,8 +1162,7 @@ FdkObjectId mapNamed(Document *doc, FdkObjectId id) {
 Element *build(Document *doc, const FragmentNode &n) {
     if (n.tag.empty()) {
         Element *t = newTextNode(doc, n.text);
-        for (size_t i = 0; i < n.props.size() && i < t->text->props.size(); i++)
-            t->text->props[i] = internMapped(doc, n.props[i]);
+        setCharProps(doc, *t->text, 0, n.props.data(), n.props.size());
         return t;
     }
     Element *e = newElement(doc, makeDef(doc, n.tag));
@@ -1207,6 +1181,22 @@ void buildKids(Document *doc, Element *parent, const std::vector<FragmentNode> &
 
 } // namespace
 
+void setCharProps(Document *doc, Chunk &c, int32_t from, const CharProps *props, size_t count) {
+    int32_t end = static_cast<int32_t>(std::min<int64_t>(c.size(), from + static_cast<int64_t>(count)));
+    int32_t runFrom = from;
+    uint32_t runProps = 0;
+    for (int32_t i = from; i < end; i++) {
+        uint32_t idx = internMapped(doc, props[i - from]);
+        if (i > from && idx != runProps) {
+            c.setProps(runFrom, i, runProps);
+            runFrom = i;
+        }
+        runProps = idx;
+    }
+    if (runFrom < end)
+        c.setProps(runFrom, end, runProps);
+}
+
 uint32_t internMapped(Document *doc, CharProps p) {
     p.color = p.color ? mapNamed(doc, p.color) : 0;
     p.bkColor = p.bkColor ? mapNamed(doc, p.bkColor) : 0;
@@ -1218,13 +1208,12 @@ uint32_t internMapped(Document *doc, CharProps p) {
 FragmentNode copySubtree(Element *e) {
     FragmentNode n;
     if (e->text) {
-        n.text = e->text->text;
-        for (uint32_t idx : e->text->props)
-            n.props.push_back(propsByValue(e->doc, idx));
+        n.text = e->text->text();
+        appendCharProps(e->doc, *e->text, 0, e->text->size(), n.props);
         return n;
     }
     n.tag = e->def ? e->def->name : "";
-    n.attrs = e->attrs;
+    n.attrs = e->attrs.items();
     for (Element *c = e->first; c; c = c->next)
         n.kids.push_back(copySubtree(c));
     return n;
@@ -1243,9 +1232,8 @@ Fragment copyTextRange(Document *doc, const FdkTextRange &r) {
     };
     forEachSpan(doc, r, [&](Paragraph *p, Chunk *c, int32_t from, int32_t to) {
         endPgfsUpTo(static_cast<size_t>(std::find(pgfs.begin(), pgfs.end(), p) - pgfs.begin()));
-        f.text.append(c->text, static_cast<size_t>(from), static_cast<size_t>(to - from));
-        for (int32_t i = from; i < to; i++)
-            f.props.push_back(propsByValue(doc, c->props[static_cast<size_t>(i)]));
+        f.text += c->text(from, to);
+        appendCharProps(doc, *c, from, to, f.props);
     });
     if (!pgfs.empty())
         endPgfsUpTo(pgfs.size() - 1);
@@ -1300,10 +1288,9 @@ bool hiddenByConditions(Document *doc, const std::vector<FdkObjectId> &conds) {
 void clearOverrides(Document *doc, const FdkTextRange *range) {
     std::vector<uint32_t> mapped(doc->propTable.size(), UINT32_MAX);
     auto clearChunk = [&](Chunk *c, int32_t from, int32_t to) {
-        for (int32_t i = from; i < to; i++) {
-            uint32_t &idx = c->props[static_cast<size_t>(i)];
+        c->mapProps(from, to, [&](uint32_t idx) {
             if (idx >= mapped.size())
-                continue;
+                return idx;
             if (mapped[idx] == UINT32_MAX) {
                 CharProps p = doc->propTable[idx];
                 p.underline = p.strike = p.overline = p.changeBar = 0;
@@ -1311,8 +1298,8 @@ void clearOverrides(Document *doc, const FdkTextRange *range) {
                 mapped[idx] = internProps(doc, p);
                 mapped.resize(doc->propTable.size(), UINT32_MAX);
             }
-            idx = mapped[idx];
-        }
+            return mapped[idx];
+        });
     };
     if (range) {
         forEachSpan(doc, *range, [&](Paragraph *, Chunk *c, int32_t from, int32_t to) { clearChunk(c, from, to); });
@@ -1322,11 +1309,11 @@ void clearOverrides(Document *doc, const FdkTextRange *range) {
         if (FDK_KIND_OF(id) == FDK_KIND_ELEMENT) {
             auto *e = objAs<Element>(id);
             if (e && e->text)
-                clearChunk(e->text.get(), 0, static_cast<int32_t>(e->text->text.size()));
+                clearChunk(e->text.get(), 0, e->text->size());
         } else if (FDK_KIND_OF(id) == FDK_KIND_PGF) {
             auto *p = objAs<Paragraph>(id);
             if (p && p->own)
-                clearChunk(p->own.get(), 0, static_cast<int32_t>(p->own->text.size()));
+                clearChunk(p->own.get(), 0, p->own->size());
         }
     }
 }

@@ -5,8 +5,10 @@
 #ifndef EMU_MODEL_H
 #define EMU_MODEL_H
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -41,13 +43,90 @@ struct CharProps {
     bool operator!=(const CharProps &o) const { return !(*this == o); }
 };
 
-// A stretch of text: the text of one text node, or of an unstructured paragraph. Each character
-// carries the index of its properties in the document's property table.
-struct Chunk {
-    std::u32string text;
-    std::vector<uint32_t> props;
+// Where the characters of a chunk from `from` on (up to the next run) take their properties: an
+// index into the document's property table.
+struct PropRun {
+    int32_t from = 0;
+    uint32_t props = 0;
+};
+
+// A stretch of text: the text of one text node, or of an unstructured paragraph. The text is held
+// as UTF-8, the characters' properties as runs (neighbouring runs differ); offsets and lengths
+// count characters (code points).
+class Chunk {
+  public:
     Element *node = nullptr; // the text node that owns it (null in unstructured paragraphs)
-    int32_t beg = 0;         // offset of its first character in its paragraph (cached)
+
+    // The offset of its first character in its paragraph (its text node's, cached by refresh).
+    int32_t beg() const;
+
+    int32_t size() const { return length_; }
+    bool empty() const { return length_ == 0; }
+    const std::string &utf8() const { return bytes_; }
+    std::string utf8(int32_t from, int32_t to) const;
+    std::u32string text() const { return text(0, length_); }
+    std::u32string text(int32_t from, int32_t to) const;
+    // The property index of a character; 0 in an empty chunk.
+    uint32_t propsAt(int32_t i) const;
+    // The runs, clipped to [from, to): fn(runFrom, runTo, props) in order.
+    template <class Fn> void forEachRun(int32_t from, int32_t to, Fn fn) const {
+        int32_t count = runCount();
+        for (int32_t k = 0; k < count; k++) {
+            PropRun r = run(k);
+            int32_t end = k + 1 < count ? run(k + 1).from : length_;
+            int32_t a = std::max(from, r.from), b = std::min(to, end);
+            if (a < b)
+                fn(a, b, r.props);
+        }
+    }
+
+    // Replaces the text; every character takes the properties given.
+    void assign(const std::u32string &text, uint32_t props);
+    // Appends UTF-8 text (valid, as FdkIsValidUtf8 tells) whose characters take the properties.
+    void appendUtf8(const std::string &text, uint32_t props);
+    void insert(int32_t pos, const std::u32string &text, uint32_t props);
+    void erase(int32_t from, int32_t to);
+    // Moves the characters from `at` on, with their properties, into `tail` (whose text they
+    // replace).
+    void splitInto(int32_t at, Chunk &tail);
+    // Sets the properties of the characters in [from, to).
+    void setProps(int32_t from, int32_t to, uint32_t props);
+    // Replaces the property index of each character in [from, to) by fn(index).
+    template <class Fn> void mapProps(int32_t from, int32_t to, Fn fn) {
+        from = std::max(from, 0);
+        to = std::min(to, length_);
+        if (from >= to)
+            return;
+        if (!more_) { // one run
+            uint32_t mapped = fn(props0_);
+            if (from == 0 && to == length_)
+                props0_ = mapped;
+            else if (mapped != props0_)
+                setProps(from, to, mapped);
+            return;
+        }
+        std::vector<PropRun> runs = splitRuns(from, to);
+        for (PropRun &r : runs)
+            if (r.from >= from && r.from < to)
+                r.props = fn(r.props);
+        storeRuns(std::move(runs));
+    }
+
+  private:
+    int32_t runCount() const { return length_ == 0 ? 0 : more_ ? static_cast<int32_t>(more_->size()) + 1 : 1; }
+    PropRun run(int32_t k) const { return k == 0 ? PropRun{0, props0_} : (*more_)[static_cast<size_t>(k - 1)]; }
+    size_t byteAt(int32_t i) const; // the byte offset of character i (i <= size())
+    std::vector<PropRun> allRuns() const;
+    // All runs, with runs starting at `from` and at `to` (cut there).
+    std::vector<PropRun> splitRuns(int32_t from, int32_t to) const;
+    // Keeps runs given in order of their start (a later run of the same start wins), merging
+    // neighbours of the same properties and leaving out runs past the end.
+    void storeRuns(std::vector<PropRun> runs);
+
+    std::string bytes_;
+    int32_t length_ = 0;
+    uint32_t props0_ = 0;                       // the first run's properties
+    std::unique_ptr<std::vector<PropRun>> more_; // the runs after the first (null: one run)
 };
 
 // ---------------------------------------------------------------- named objects and definitions
@@ -94,10 +173,113 @@ struct Catalog {
 
 // ---------------------------------------------------------------- elements
 
+// A text of the few that many objects share (paragraph formats, attribute names): a pointer to
+// one copy kept for the session's life.
+class SharedText {
+  public:
+    SharedText() : text_(&intern(std::string())) {}
+    SharedText(const std::string &t) : text_(&intern(t)) {}
+    SharedText(const char *t) : text_(&intern(t ? t : "")) {}
+    const std::string &str() const { return *text_; }
+    operator const std::string &() const { return *text_; }
+    const char *c_str() const { return text_->c_str(); }
+    bool empty() const { return text_->empty(); }
+    bool operator==(const SharedText &o) const { return text_ == o.text_; }
+    bool operator==(const std::string &o) const { return *text_ == o; }
+    bool operator==(const char *o) const { return *text_ == o; }
+
+  private:
+    static const std::string &intern(const std::string &t);
+    const std::string *text_;
+};
+
+// A list most objects leave empty (attributes of an element, anchors of a paragraph): one
+// pointer, the items and their count in one block once there is one.
+template <class T> class SparseList {
+  public:
+    SparseList() = default;
+    SparseList(const SparseList &o) {
+        for (const T &x : o)
+            push_back(x);
+    }
+    SparseList &operator=(const SparseList &o) {
+        if (this != &o) {
+            clear();
+            for (const T &x : o)
+                push_back(x);
+        }
+        return *this;
+    }
+    SparseList &operator=(std::vector<T> v) {
+        clear();
+        for (T &x : v)
+            push_back(std::move(x));
+        return *this;
+    }
+    ~SparseList() { clear(); }
+    std::vector<T> items() const { return std::vector<T>(begin(), end()); }
+    T *begin() { return block_ ? block_->items() : nullptr; }
+    T *end() { return block_ ? block_->items() + block_->size : nullptr; }
+    const T *begin() const { return block_ ? block_->items() : nullptr; }
+    const T *end() const { return block_ ? block_->items() + block_->size : nullptr; }
+    size_t size() const { return block_ ? block_->size : 0; }
+    bool empty() const { return !block_; }
+    void push_back(T x) {
+        if (!block_ || block_->size == block_->capacity)
+            grow();
+        new (block_->items() + block_->size) T(std::move(x));
+        block_->size++;
+    }
+    // Removes every item equal to x; the others keep their order.
+    void remove(const T &x) {
+        T *out = begin();
+        for (T *in = begin(); in != end(); ++in)
+            if (!(*in == x)) {
+                if (out != in)
+                    *out = std::move(*in);
+                ++out;
+            }
+        size_t kept = static_cast<size_t>(out - begin());
+        for (T *p = out; p != end(); ++p)
+            p->~T();
+        if (block_)
+            block_->size = static_cast<uint32_t>(kept);
+        if (kept == 0)
+            clear();
+    }
+    void clear() {
+        if (!block_)
+            return;
+        for (T *p = begin(); p != end(); ++p)
+            p->~T();
+        ::operator delete(block_);
+        block_ = nullptr;
+    }
+
+  private:
+    struct Block {
+        uint32_t size, capacity;
+        T *items() { return reinterpret_cast<T *>(reinterpret_cast<char *>(this) + kItems); }
+    };
+    static constexpr size_t kItems = (sizeof(Block) + alignof(T) - 1) / alignof(T) * alignof(T);
+    void grow() {
+        uint32_t capacity = block_ ? block_->capacity * 2 : 1;
+        auto *b = static_cast<Block *>(::operator new(kItems + capacity * sizeof(T)));
+        b->size = 0;
+        b->capacity = capacity;
+        for (T *p = begin(); p != end(); ++p)
+            new (b->items() + b->size++) T(std::move(*p));
+        clear();
+        block_ = b;
+    }
+    Block *block_ = nullptr;
+};
+
 struct Attr {
-    std::string name;
+    SharedText name;
     std::vector<std::string> values;
 };
+using AttrList = SparseList<Attr>;
 
 // A text most elements leave empty: a pointer, with the text held apart only once one is set.
 class SparseText {
@@ -141,7 +323,7 @@ struct Element : Object {
     FdkObjectId component = 0;     // 1628, book elements
     int32_t beg = 0, end = 0;      // its text range in its paragraph (cached)
     std::unique_ptr<Chunk> text;   // text nodes only
-    std::vector<Attr> attrs;       // values set on the element
+    AttrList attrs;                // values set on the element
     SparseText contextLabel;       // 2157
     SparseText prefix;             // element prefix text (text items 0x8000000 / 0x10000000)
     Flow *flow = nullptr;          // highest-level elements only
@@ -155,6 +337,8 @@ struct Element : Object {
     int32_t type() const { return isText() ? 0 : def->elemType; }
 };
 
+inline int32_t Chunk::beg() const { return node ? node->beg : 0; }
+
 // ---------------------------------------------------------------- text containers
 
 struct Marker;
@@ -165,19 +349,19 @@ struct Paragraph : Object {
     Element *elem = nullptr;         // the element forming it (structured flows)
     std::unique_ptr<Chunk> own;      // its text (unstructured flows)
     Paragraph *uprev = nullptr, *unext = nullptr; // order in an unstructured flow
-    std::string format = "Body";     // 20
+    SharedText format = "Body";      // 20
     int32_t uniqueId = 0;
     int32_t changeBar = 0;           // 611
     int32_t flag722 = 0;
-    std::string autonumber;          // 719
     FdkObjectId inset = 0;           // the text inset it belongs to
     int32_t lineEnds = 0;            // forced line ends in the fixture (text items of kind 4)
     // cache of a structured paragraph: its text chunks in order and its length
-    bool dirty = true;
-    std::vector<Chunk *> chunks;
     int32_t length = 0;
-    std::vector<Marker *> anchors; // markers and cross-references anchored at offsets
-    StoredProps stored;
+    bool dirty = true;
+    SparseText autonumber;           // 719
+    std::vector<Chunk *> chunks;
+    SparseList<Marker *> anchors;  // markers and cross-references anchored at offsets
+    std::unique_ptr<StoredProps> stored; // made when a value is first stored
 };
 
 struct TextFrame : Object {
@@ -284,6 +468,8 @@ struct Document : Object {
     Flow *mainFlow = nullptr;
     std::map<uint32_t, Catalog> catalogs; // by named kind
     std::vector<CharProps> propTable{CharProps{}}; // index 0: no properties
+    // what one change of an integer text property makes of a table entry (see emu_text.cpp)
+    std::unordered_map<uint64_t, uint32_t> propsAfterChange;
     FdkTextRange sel{};
     FdkElementRange esel{};
     FdkObjectId selTable = 0; // a selection of whole table cells (129), else 0
@@ -425,6 +611,24 @@ void forEachSpan(Document *doc, FdkTextRange r, const std::function<void(Paragra
 // Paragraphs the range touches, in document order.
 std::vector<Paragraph *> pgfsOfRange(Document *doc, FdkTextRange r);
 int32_t clampOffset(Paragraph *p, int32_t off);
+// forEachSpan over the paragraphs of the range, as pgfsOfRange gave them.
+template <class Fn> void forEachSpan(FdkTextRange r, const std::vector<Paragraph *> &pgfs, Fn &&fn) {
+    for (size_t i = 0; i < pgfs.size(); i++) {
+        Paragraph *p = pgfs[i];
+        refresh(p);
+        int32_t a = i == 0 ? clampOffset(p, r.beg.offset) : 0;
+        int32_t b = i + 1 == pgfs.size() ? (r.end.offset == FDK_OFFSET_END ? p->length : clampOffset(p, r.end.offset))
+                                         : p->length;
+        if (pgfs.size() == 1 && r.end.objId != r.beg.objId)
+            b = p->length;
+        for (Chunk *c : p->chunks) {
+            int32_t cb = c->beg(), ce = cb + c->size();
+            int32_t from = std::max(a, cb), to = std::min(b, ce);
+            if (from < to)
+                fn(p, c, from - cb, to - cb);
+        }
+    }
+}
 void markModified(Document *doc);
 
 // Selection: setting one sets the other.
@@ -466,6 +670,9 @@ std::vector<Element *> insertFragment(Document *doc, Element *parent, Element *b
 // Interns character properties copied from another document (or this one): its colours and
 // conditions are taken by name, created when missing.
 uint32_t internMapped(Document *doc, CharProps p);
+// Gives the chunk's characters from `from` on (as far as the chunk reaches) copies of the
+// properties, one per character, interned by internMapped.
+void setCharProps(Document *doc, Chunk &c, int32_t from, const CharProps *props, size_t count);
 // Where an element goes at an element location: its parent and the child it goes before (null:
 // the end). A location inside a text node splits the node. False when the location is not valid.
 bool insertionPoint(Document *doc, const FdkElementLoc &loc, Element *&parent, Element *&before);

@@ -243,21 +243,20 @@ struct Collector {
     void chunk(Para &para, const Chunk &c) {
         std::string run;
         int64_t runStyle = -1; // the style entry of the run being gathered
-        for (size_t i = 0; i < c.text.size(); i++) {
-            uint32_t index = i < c.props.size() ? c.props[i] : 0;
+        c.forEachRun(0, c.size(), [&](int32_t from, int32_t to, uint32_t index) {
             if (resolve(index)) {
-                para.hiddenChars++;
-                continue;
+                para.hiddenChars += static_cast<size_t>(to - from);
+                return;
             }
-            para.shownChars++;
+            para.shownChars += static_cast<size_t>(to - from);
             if (runStyle >= 0 && !(styleOf[static_cast<size_t>(runStyle)] == styleOf[index])) {
                 addText(para, run, styleOf[static_cast<size_t>(runStyle)]);
                 run.clear();
             }
             runStyle = index;
-            char32_t ch = c.text[i];
-            appendUtf8(run, ch == 0x08 ? U'\t' : ch);
-        }
+            for (char32_t ch : c.text(from, to))
+                appendUtf8(run, ch == 0x08 ? U'\t' : ch);
+        });
         if (runStyle >= 0)
             addText(para, run, styleOf[static_cast<size_t>(runStyle)]);
     }
@@ -279,7 +278,7 @@ struct Collector {
         para.format = p->format;
         para.changeBar = p->changeBar != 0;
         if (!p->autonumber.empty())
-            addText(para, p->autonumber + " ", RunStyle{});
+            addText(para, p->autonumber.str() + " ", RunStyle{});
         addText(para, pendingOpen, boundaryStyle);
         if (e)
             inlineContent(para, e);

@@ -86,13 +86,13 @@ FdkTextItems itemsOf(Document *d, const FdkTextRange &r, int mask) {
             uint32_t prev = 0;
             bool havePrev = false;
             for (Chunk *c : p->chunks)
-                for (size_t k = 0; k < c->text.size(); k++) {
-                    int32_t at = c->beg + static_cast<int32_t>(k);
-                    if (havePrev && c->props[k] != prev && at > a && at < b)
+                c->forEachRun(0, c->size(), [&](int32_t from, int32_t, uint32_t props) {
+                    int32_t at = c->beg() + from;
+                    if (havePrev && props != prev && at > a && at < b)
                         changes.push_back(at);
-                    prev = c->props[k];
+                    prev = props;
                     havePrev = true;
-                }
+                });
         }
         size_t nextChange = 0;
         auto changesUpTo = [&](int32_t offset) {
@@ -101,12 +101,12 @@ FdkTextItems itemsOf(Document *d, const FdkTextRange &r, int mask) {
         };
         if (mask & FDK_TEXT_STRING) {
             for (Chunk *c : p->chunks) {
-                int32_t cb = c->beg, ce = c->beg + static_cast<int32_t>(c->text.size());
+                int32_t cb = c->beg(), ce = c->beg() + c->size();
                 int32_t from = std::max(a, cb), to = std::min(b, ce);
                 while (from < to) {
                     changesUpTo(from);
                     int32_t cut = nextChange < changes.size() ? std::min(to, changes[nextChange]) : to;
-                    list.addString(from, toU8(c->text.substr(static_cast<size_t>(from - cb), static_cast<size_t>(cut - from))));
+                    list.addString(from, c->utf8(from - cb, cut - cb));
                     from = cut;
                 }
             }
@@ -153,8 +153,8 @@ const CharProps &propsAt(Document *d, Paragraph *p, int32_t off) {
     if (p->length > 0) {
         int32_t at = std::min(off, p->length - 1);
         for (Chunk *c : p->chunks)
-            if (at >= c->beg && at < c->beg + static_cast<int32_t>(c->text.size()))
-                return d->propTable[c->props[static_cast<size_t>(at - c->beg)]];
+            if (at >= c->beg() && at < c->beg() + c->size())
+                return d->propTable[c->propsAt(at - c->beg())];
     }
     return d->propTable[0];
 }
@@ -186,37 +186,51 @@ FdkPropVal propValue(Document *d, Paragraph *p, int32_t off, int prop) {
     }
 }
 
+// The change a text property value makes to a character's properties.
+struct PropsChange {
+    int prop = 0;                  // FDK_TP_* or FDK_P_NAME (the character format's tag)
+    int32_t value = 0;             // the integer, flag or colour id
+    std::vector<FdkObjectId> ids;  // conditions
+    std::string tag;               // character format
+};
+
+void applyChange(const PropsChange &ch, CharProps &c) {
+    switch (ch.prop) {
+    case FDK_TP_RESET:
+        c.underline = c.strike = c.overline = c.changeBar = 0;
+        c.color = c.bkColor = 0;
+        break;
+    case FDK_TP_UNDERLINE: c.underline = ch.value; break;
+    case FDK_TP_STRIKE: c.strike = ch.value; break;
+    case FDK_TP_OVERLINE: c.overline = ch.value; break;
+    case FDK_TP_CHANGE_BAR: c.changeBar = ch.value; break;
+    case FDK_TP_COLOR: c.color = static_cast<FdkObjectId>(ch.value); break;
+    case FDK_TP_BACKGROUND: c.bkColor = static_cast<FdkObjectId>(ch.value); break;
+    case FDK_TP_CONDITIONS: c.conds = ch.ids; break;
+    case FDK_P_NAME: c.charFormat = ch.tag; break;
+    }
+}
+
 // Checks a property value and gives the change it makes to a character's properties.
-int applyValue(Document *d, const FdkPropVal &v, std::function<void(CharProps &)> &change) {
+int applyValue(Document *d, const FdkPropVal &v, PropsChange &change) {
     int prop = v.propIdent;
     int32_t iv = v.propVal.u.ival;
     bool intType = v.propVal.valType == FDK_VAL_INT || v.propVal.valType == FDK_VAL_ID;
+    change.prop = prop;
     switch (prop) {
-    case FDK_TP_RESET:
-        change = [](CharProps &c) {
-            c.underline = c.strike = c.overline = c.changeBar = 0;
-            c.color = c.bkColor = 0;
-        };
-        return 0;
+    case FDK_TP_RESET: return 0;
     case FDK_TP_UNDERLINE:
         if (!intType || iv < 0 || iv > 3)
             return FDK_E_BAD_ARGUMENT;
-        change = [iv](CharProps &c) { c.underline = iv; };
+        change.value = iv;
         return 0;
     case FDK_TP_STRIKE:
     case FDK_TP_OVERLINE:
-    case FDK_TP_CHANGE_BAR: {
+    case FDK_TP_CHANGE_BAR:
         if (!intType)
             return FDK_E_BAD_ARGUMENT;
-        int32_t flag = iv ? 1 : 0;
-        if (prop == FDK_TP_STRIKE)
-            change = [flag](CharProps &c) { c.strike = flag; };
-        else if (prop == FDK_TP_OVERLINE)
-            change = [flag](CharProps &c) { c.overline = flag; };
-        else
-            change = [flag](CharProps &c) { c.changeBar = flag; };
+        change.value = iv ? 1 : 0;
         return 0;
-    }
     case FDK_TP_COLOR:
     case FDK_TP_BACKGROUND: {
         if (!intType)
@@ -225,72 +239,84 @@ int applyValue(Document *d, const FdkPropVal &v, std::function<void(CharProps &)
         auto *n = id ? objAs<Named>(id) : nullptr;
         if (id && (!n || n->doc != d || n->kind != FDK_KIND_COLOR))
             return FDK_E_BAD_ARGUMENT;
-        if (prop == FDK_TP_COLOR)
-            change = [id](CharProps &c) { c.color = id; };
-        else
-            change = [id](CharProps &c) { c.bkColor = id; };
+        change.value = iv;
         return 0;
     }
     case FDK_TP_CONDITIONS: {
         if (v.propVal.valType != FDK_VAL_INTS)
             return FDK_E_BAD_ARGUMENT;
-        std::vector<FdkObjectId> ids;
         const FdkInts &list = v.propVal.u.isval;
         for (uint32_t i = 0; list.val && i < list.len; i++) {
             auto id = static_cast<FdkObjectId>(list.val[i]);
             auto *n = objAs<Named>(id);
             if (!n || n->doc != d || n->kind != FDK_KIND_COND_FORMAT)
                 return FDK_E_BAD_ARGUMENT;
-            if (std::find(ids.begin(), ids.end(), id) == ids.end())
-                ids.push_back(id);
+            if (std::find(change.ids.begin(), change.ids.end(), id) == change.ids.end())
+                change.ids.push_back(id);
         }
-        change = [ids](CharProps &c) { c.conds = ids; };
         return 0;
     }
     case FDK_P_NAME: {
         // A character format's tag (the first entry of its property list) names it on the text.
         if (v.propVal.valType != FDK_VAL_STRING)
             return FDK_E_BAD_ARGUMENT;
-        std::string tag = v.propVal.u.sval ? v.propVal.u.sval : "";
-        if (!tag.empty() && !findNamed(d, FDK_KIND_CHAR_FORMAT, tag))
+        change.tag = v.propVal.u.sval ? v.propVal.u.sval : "";
+        if (!change.tag.empty() && !findNamed(d, FDK_KIND_CHAR_FORMAT, change.tag))
             return FDK_E_BAD_ARGUMENT;
-        change = [tag](CharProps &c) { c.charFormat = tag; };
         return 0;
     }
     default: return FDK_E_BAD_PROPERTY;
     }
 }
 
-int applyOverRange(Document *d, const FdkTextRange &r, const std::vector<std::function<void(CharProps &)>> &changes) {
+// Where one change of a single integer or id property takes a property-table entry, as the
+// document remembers it: (entry, property, value) in one word; 0 for a change it does not keep.
+uint64_t memoKey(uint32_t idx, const PropsChange &ch) {
+    static const int kept[] = {FDK_TP_RESET, FDK_TP_UNDERLINE, FDK_TP_STRIKE, FDK_TP_OVERLINE,
+                               FDK_TP_CHANGE_BAR, FDK_TP_COLOR, FDK_TP_BACKGROUND};
+    if (idx >= (1u << 24))
+        return 0;
+    for (uint64_t k = 0; k < std::size(kept); k++)
+        if (kept[k] == ch.prop)
+            return (uint64_t(idx) + 1) << 40 | k << 32 | static_cast<uint32_t>(ch.value);
+    return 0;
+}
+
+int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *changes, size_t count) {
     std::vector<Paragraph *> pgfs = pgfsOfRange(d, r);
     if (pgfs.empty())
         return FDK_E_BAD_ARGUMENT;
     for (Paragraph *p : pgfs)
         if (pgfLocked(p))
             return FDK_E_REFUSED;
-    std::unordered_map<uint32_t, uint32_t> mapped;
-    // Characters side by side mostly share their properties: the last mapping is tried first.
-    uint32_t lastFrom = 0, lastTo = 0;
-    bool haveLast = false;
-    forEachSpan(d, r, [&](Paragraph *, Chunk *c, int32_t from, int32_t to) {
-        for (int32_t i = from; i < to; i++) {
-            uint32_t &idx = c->props[static_cast<size_t>(i)];
-            if (haveLast && idx == lastFrom) {
-                idx = lastTo;
-                continue;
-            }
-            lastFrom = idx;
-            haveLast = true;
-            auto it = mapped.find(idx);
-            if (it == mapped.end()) {
-                CharProps p = d->propTable[idx];
-                for (auto &ch : changes)
-                    ch(p);
-                it = mapped.emplace(idx, internProps(d, p)).first;
-            }
-            idx = lastTo = it->second;
+    // Property-table entries and what the changes make of them: few in a range, the last one
+    // tried first (characters side by side mostly share their properties). Table entries stay,
+    // so the document keeps what one integer change makes of an entry for the next call.
+    std::vector<std::pair<uint32_t, uint32_t>> mapped;
+    size_t last = 0;
+    auto map = [&](uint32_t idx) {
+        if (last < mapped.size() && mapped[last].first == idx)
+            return mapped[last].second;
+        for (last = 0; last < mapped.size(); last++)
+            if (mapped[last].first == idx)
+                return mapped[last].second;
+        uint64_t key = count == 1 ? memoKey(idx, changes[0]) : 0;
+        auto known = key ? d->propsAfterChange.find(key) : d->propsAfterChange.end();
+        uint32_t to;
+        if (known != d->propsAfterChange.end()) {
+            to = known->second;
+        } else {
+            CharProps p = d->propTable[idx];
+            for (size_t i = 0; i < count; i++)
+                applyChange(changes[i], p);
+            to = internProps(d, p);
+            if (key)
+                d->propsAfterChange.emplace(key, to);
         }
-    });
+        mapped.emplace_back(idx, to);
+        return to;
+    };
+    forEachSpan(r, pgfs, [&](Paragraph *, Chunk *c, int32_t from, int32_t to) { c->mapProps(from, to, map); });
     markModified(d);
     return 0;
 }
@@ -375,16 +401,13 @@ FdkTextLoc FdkAddText(FdkObjectId docId, const FdkTextLoc *loc, const char *text
 }
 
 FdkPropVal FdkGetTextPropVal(FdkObjectId docId, const FdkTextLoc *loc, int prop) {
-    FdkPropVal none = {prop, FdkStrCopy(""), {FDK_VAL_INT, {0}}};
     Document *d = docArg("FdkGetTextPropVal", docId, prop);
-    if (!d)
-        return none;
-    Paragraph *p = locPgf(d, loc);
+    Paragraph *p = d ? locPgf(d, loc) : nullptr;
     if (!p || (!isTextProp(prop) && prop != FDK_TP_FRAME)) {
-        outcome(p ? FDK_E_BAD_PROPERTY : FDK_E_BAD_ARGUMENT);
-        return none;
+        if (d)
+            outcome(p ? FDK_E_BAD_PROPERTY : FDK_E_BAD_ARGUMENT);
+        return FdkPropVal{prop, FdkStrCopy(""), {FDK_VAL_INT, {0}}}; // a failed read's value
     }
-    FdkFreePropVal(&none);
     outcome(0);
     return propValue(d, p, loc->offset == FDK_OFFSET_END ? pgfLength(p) : clampOffset(p, loc->offset), prop);
 }
@@ -397,12 +420,12 @@ void FdkSetTextPropVal(FdkObjectId docId, const FdkTextRange *range, const FdkPr
         outcome(FDK_E_BAD_ARGUMENT);
         return;
     }
-    std::function<void(CharProps &)> change;
+    PropsChange change;
     if (int code = applyValue(d, *val, change)) {
         outcome(code);
         return;
     }
-    outcome(applyOverRange(d, *range, {change}));
+    outcome(applyOverRange(d, *range, &change, 1));
 }
 
 FdkPropVals FdkGetTextProps(FdkObjectId docId, const FdkTextRange *range) {
@@ -431,18 +454,18 @@ void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkProp
         outcome(FDK_E_BAD_ARGUMENT);
         return;
     }
-    std::vector<std::function<void(CharProps &)>> changes;
+    std::vector<PropsChange> changes;
     for (uint32_t i = 0; props->val && i < props->len; i++) {
         if (props->val[i].propIdent == FDK_TP_FRAME)
             continue; // read only: ignored in a whole list read back
-        std::function<void(CharProps &)> change;
+        PropsChange change;
         if (int code = applyValue(d, props->val[i], change)) {
             outcome(code);
             return;
         }
-        changes.push_back(change);
+        changes.push_back(std::move(change));
     }
-    outcome(applyOverRange(d, *range, changes));
+    outcome(applyOverRange(d, *range, changes.data(), changes.size()));
 }
 
 FdkObjectId FdkNewSeriesObject(FdkObjectId docId, int kind, FdkObjectId previous) {
@@ -525,9 +548,7 @@ void FdkClearAllChangeBars(FdkObjectId docId) {
             c = p->own.get();
         }
         if (c)
-            for (uint32_t &idx : c->props)
-                if (idx < mapped.size())
-                    idx = mapped[idx];
+            c->mapProps(0, c->size(), [&](uint32_t idx) { return idx < mapped.size() ? mapped[idx] : idx; });
     }
     markModified(d);
     outcome(0);
@@ -543,9 +564,11 @@ std::u32string pgfText(Paragraph *p, std::vector<uint32_t> *props) {
     refresh(p);
     std::u32string t;
     for (Chunk *c : p->chunks) {
-        t += c->text;
+        t += c->text();
         if (props)
-            props->insert(props->end(), c->props.begin(), c->props.end());
+            c->forEachRun(0, c->size(), [&](int32_t from, int32_t to, uint32_t idx) {
+                props->insert(props->end(), static_cast<size_t>(to - from), idx);
+            });
     }
     return t;
 }

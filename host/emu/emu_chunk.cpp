@@ -1,0 +1,207 @@
+// How text is held: a chunk of text is UTF-8 bytes with the characters' properties as runs
+// (offsets count characters; a chunk of ASCII text, bytes and characters alike, is indexed
+// directly, any other is scanned); texts many objects share are kept once.
+#include <unordered_set>
+
+#include "emu_model.h"
+
+namespace emu {
+
+namespace {
+
+// Bytes of the UTF-8 sequence a lead byte starts (as toU8 writes them).
+inline size_t sequenceLength(unsigned char c) { return c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4; }
+
+bool allAscii(const std::string &s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+const std::string &SharedText::intern(const std::string &t) {
+    // Never destroyed: objects held by other statics may still read their texts at exit.
+    static auto *pool = new std::unordered_set<std::string>;
+    return *pool->insert(t).first;
+}
+
+size_t Chunk::byteAt(int32_t i) const {
+    if (static_cast<size_t>(length_) == bytes_.size())
+        return static_cast<size_t>(i);
+    size_t at = 0;
+    for (int32_t k = 0; k < i && at < bytes_.size(); k++)
+        at += sequenceLength(static_cast<unsigned char>(bytes_[at]));
+    return at;
+}
+
+std::string Chunk::utf8(int32_t from, int32_t to) const {
+    from = std::max(from, 0);
+    to = std::min(to, length_);
+    if (from >= to)
+        return std::string();
+    size_t a = byteAt(from), b = byteAt(to);
+    return bytes_.substr(a, b - a);
+}
+
+std::u32string Chunk::text(int32_t from, int32_t to) const { return toU32(utf8(from, to)); }
+
+uint32_t Chunk::propsAt(int32_t i) const {
+    if (!more_)
+        return length_ == 0 ? 0 : props0_;
+    auto it = std::upper_bound(more_->begin(), more_->end(), i, [](int32_t at, const PropRun &r) { return at < r.from; });
+    return it == more_->begin() ? props0_ : (it - 1)->props;
+}
+
+std::vector<PropRun> Chunk::allRuns() const {
+    std::vector<PropRun> runs;
+    int32_t count = runCount();
+    runs.reserve(static_cast<size_t>(count));
+    for (int32_t k = 0; k < count; k++)
+        runs.push_back(run(k));
+    return runs;
+}
+
+std::vector<PropRun> Chunk::splitRuns(int32_t from, int32_t to) const {
+    std::vector<PropRun> runs;
+    int32_t count = runCount();
+    runs.reserve(static_cast<size_t>(count) + 2);
+    for (int32_t k = 0; k < count; k++) {
+        PropRun r = run(k);
+        int32_t end = k + 1 < count ? run(k + 1).from : length_;
+        runs.push_back(r);
+        for (int32_t cut : {from, to})
+            if (cut > r.from && cut < end && cut > runs.back().from)
+                runs.push_back(PropRun{cut, r.props});
+    }
+    return runs;
+}
+
+void Chunk::storeRuns(std::vector<PropRun> runs) {
+    std::vector<PropRun> kept;
+    kept.reserve(runs.size());
+    for (const PropRun &r : runs) {
+        if (r.from >= length_)
+            break;
+        if (!kept.empty() && kept.back().from == r.from)
+            kept.pop_back();
+        if (kept.empty() || kept.back().props != r.props)
+            kept.push_back(r);
+    }
+    if (kept.empty()) {
+        props0_ = 0;
+        more_.reset();
+        return;
+    }
+    props0_ = kept.front().props;
+    if (kept.size() == 1) {
+        more_.reset();
+        return;
+    }
+    if (!more_)
+        more_ = std::make_unique<std::vector<PropRun>>();
+    more_->assign(kept.begin() + 1, kept.end());
+}
+
+void Chunk::assign(const std::u32string &text, uint32_t props) {
+    bytes_ = toU8(text);
+    length_ = static_cast<int32_t>(text.size());
+    props0_ = length_ ? props : 0;
+    more_.reset();
+}
+
+void Chunk::appendUtf8(const std::string &text, uint32_t props) {
+    if (text.empty())
+        return;
+    if (length_ == 0)
+        props0_ = props;
+    else if (props != run(runCount() - 1).props) {
+        if (!more_)
+            more_ = std::make_unique<std::vector<PropRun>>();
+        more_->push_back(PropRun{length_, props});
+    }
+    if (allAscii(text)) {
+        bytes_ += text;
+        length_ += static_cast<int32_t>(text.size());
+    } else {
+        // the characters as toU32 reads them, written back as toU8 writes them
+        std::u32string chars = toU32(text);
+        bytes_ += toU8(chars);
+        length_ += static_cast<int32_t>(chars.size());
+    }
+}
+
+void Chunk::insert(int32_t pos, const std::u32string &text, uint32_t props) {
+    pos = std::clamp(pos, 0, length_);
+    int32_t n = static_cast<int32_t>(text.size());
+    if (n == 0)
+        return;
+    bool sameProps = length_ > 0 && !more_ && props == props0_;
+    std::vector<PropRun> runs;
+    if (!sameProps) {
+        for (const PropRun &r : splitRuns(pos, pos)) {
+            if (r.from == pos)
+                runs.push_back(PropRun{pos, props});
+            runs.push_back(PropRun{r.from >= pos ? r.from + n : r.from, r.props});
+        }
+        if (length_ == 0 || pos == length_)
+            runs.push_back(PropRun{pos, props});
+    }
+    bytes_.insert(byteAt(pos), toU8(text));
+    length_ += n;
+    if (!sameProps)
+        storeRuns(std::move(runs));
+}
+
+void Chunk::erase(int32_t from, int32_t to) {
+    from = std::max(from, 0);
+    to = std::min(to, length_);
+    if (from >= to)
+        return;
+    std::vector<PropRun> runs;
+    if (more_) {
+        for (const PropRun &r : allRuns())
+            runs.push_back(PropRun{r.from < from ? r.from : r.from < to ? from : r.from - (to - from), r.props});
+    } else {
+        runs.push_back(PropRun{0, props0_});
+    }
+    size_t a = byteAt(from), b = byteAt(to);
+    bytes_.erase(a, b - a);
+    length_ -= to - from;
+    storeRuns(std::move(runs));
+}
+
+void Chunk::splitInto(int32_t at, Chunk &tail) {
+    at = std::clamp(at, 0, length_);
+    std::vector<PropRun> runs = splitRuns(at, at), head, rest;
+    for (const PropRun &r : runs)
+        (r.from < at ? head : rest).push_back(PropRun{r.from < at ? r.from : r.from - at, r.props});
+    size_t cut = byteAt(at);
+    tail.bytes_ = bytes_.substr(cut);
+    tail.length_ = length_ - at;
+    tail.more_.reset();
+    tail.storeRuns(std::move(rest));
+    bytes_.erase(cut);
+    length_ = at;
+    storeRuns(std::move(head));
+}
+
+void Chunk::setProps(int32_t from, int32_t to, uint32_t props) {
+    from = std::max(from, 0);
+    to = std::min(to, length_);
+    if (from >= to)
+        return;
+    if (from == 0 && to == length_) {
+        props0_ = props;
+        more_.reset();
+        return;
+    }
+    std::vector<PropRun> runs = splitRuns(from, to);
+    for (PropRun &r : runs)
+        if (r.from >= from && r.from < to)
+            r.props = props;
+    storeRuns(std::move(runs));
+}
+
+} // namespace emu
