@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include <vector>
+
 #include "../doclib/qf_attributes.h"
 #include "../doclib/qf_book_iter.h"
 #include "../doclib/qf_cancel.h"
@@ -78,14 +80,114 @@ int findAttr(const FdkAttributes *attrs, const char *name) {
 // The text of a message that the walks hand to the cancel question (the caller frees it).
 char *cancelQuestion(void) { return qf_StrCopy(vexa_GetMessageText("VEXA_MSG_GEN_14")); }
 
-// Sets one integer text property over the range: the value record read at the range's start
-// with its value replaced.
-void setTextProp(FdkObjectId doc, const FdkTextRange *range, int prop, int value) {
-    FdkPropVal v = FdkGetTextPropVal(doc, &range->beg, prop);
+const FdkStrings kNoValues{0, nullptr};
+
+// The text properties a rule sets.
+const int kFormatProps[] = {FDK_TP_COLOR, FDK_TP_BACKGROUND, FDK_TP_OVERLINE, FDK_TP_STRIKE, FDK_TP_UNDERLINE,
+                            FDK_TP_CHANGE_BAR};
+const int kFormatPropCount = static_cast<int>(sizeof kFormatProps / sizeof kFormatProps[0]);
+
+// What the rule test worked out about one attribute of a rule.
+struct RuleAttrFacts {
+    int slot;     // its name among the scheme's distinct attribute names
+    int noValue;  // "<no value>" is among the accepted values
+    int anyValue; // "<any value>" is among them
+};
+
+// The values of one attribute name that an element's rule tests judge, found at the first test
+// that asks and shared by the others.
+struct NameLookup {
+    int done;
+    int at;                   // the name's entry in the element's attributes, -1 none
+    const FdkStrings *values; // the element's values, an ancestor's (in holder) or none
+    FdkAttributes holder;
+};
+
+// What a run works out once instead of for every element: the rules' attribute facts, the
+// element-boundary display, the text property records it sets and the tags of the element
+// definitions its walk meets.
+struct RunPlan {
+    std::vector<RuleAttrFacts> facts; // every rule's attributes, rule after rule
+    std::vector<size_t> firstFact;    // where each rule's attributes start in facts
+    std::vector<const char *> names;  // the distinct attribute names, by slot
+    std::vector<NameLookup> lookups;  // the current element's values, by slot
+    int boundaries;                   // the document's element-boundary display, -1 unread
+    FdkPropVal records[kFormatPropCount];
+    int recordRead[kFormatPropCount]; // 1 when records[i] was read without failure
+    QfTaggedDefs tagged;
+};
+
+int sameName(const char *a, const char *b) { return qf_StrEqual(a ? a : "", b ? b : ""); }
+
+// A plan for the current rule table; free it with freePlan.
+void planRun(RunPlan *plan) {
+    plan->boundaries = -1;
+    for (int i = 0; i < kFormatPropCount; i++) {
+        plan->records[i] = FdkPropVal{0, nullptr, {0, {0}}};
+        plan->recordRead[i] = 0;
+    }
+    plan->tagged = QfTaggedDefs{{0, nullptr}, {0, nullptr}, 0};
+    for (int i = 0; i < vexa_colorRuleCount; i++) {
+        const VexaColorRule &r = vexa_colorRules[i];
+        plan->firstFact.push_back(plan->facts.size());
+        for (uint32_t a = 0; r.attrs.val && a < r.attrs.len; a++) {
+            const FdkAttribute &want = r.attrs.val[a];
+            size_t slot = 0;
+            while (slot < plan->names.size() && !sameName(plan->names[slot], want.name))
+                slot++;
+            if (slot == plan->names.size())
+                plan->names.push_back(want.name);
+            plan->facts.push_back(RuleAttrFacts{static_cast<int>(slot), listHas(&want.values, kNoValue, 1),
+                                                listHas(&want.values, kAnyValue, 1)});
+        }
+    }
+    plan->lookups.assign(plan->names.size(), NameLookup{0, -1, &kNoValues, {0, nullptr}});
+}
+
+// Forgets the current element's values.
+void forgetLookups(RunPlan *plan) {
+    for (NameLookup &l : plan->lookups)
+        if (l.done) {
+            FdkFreeAttributes(&l.holder);
+            l = NameLookup{0, -1, &kNoValues, {0, nullptr}};
+        }
+}
+
+void freePlan(RunPlan *plan) {
+    forgetLookups(plan);
+    for (FdkPropVal &v : plan->records)
+        FdkFreePropVal(&v);
+    qf_FreeTaggedDefs(&plan->tagged);
+}
+
+// The value record of a text property with its value replaced. The record is read at the start
+// of the first range the run sets the property over and kept: its shape is the property's.
+FdkPropVal propRecord(RunPlan *plan, FdkObjectId doc, const FdkTextLoc *at, int prop, int value) {
+    int i = 0;
+    while (kFormatProps[i] != prop)
+        i++;
+    if (!plan->recordRead[i]) {
+        FdkFreePropVal(&plan->records[i]);
+        plan->records[i] = FdkGetTextPropVal(doc, at, prop);
+        plan->recordRead[i] = FdkErrno == 0;
+    }
+    FdkPropVal v = plan->records[i];
     v.propIdent = prop;
     v.propVal.u.ival = value;
-    FdkSetTextPropVal(doc, range, &v);
-    FdkFreePropVal(&v);
+    return v;
+}
+
+// Sets the text properties over the range in one call; when the host refuses the list, one by
+// one, so that every value it takes is still set.
+void setTextProps(FdkObjectId doc, const FdkTextRange *range, FdkPropVal *vals, uint32_t n) {
+    if (n > 1) {
+        FdkPropVals list{n, vals};
+        FdkSetTextProps(doc, range, &list);
+        if (FdkErrno == 0)
+            return;
+    }
+    for (uint32_t i = 0; i < n; i++)
+        FdkSetTextPropVal(doc, range, &vals[i]);
 }
 
 // The paragraphs of an element's formatting object, from the first one's start to the last
@@ -100,10 +202,11 @@ int formattingRange(FdkObjectId doc, FdkObjectId element, FdkTextRange *out) {
     return 1;
 }
 
-// An element location range as text locations; 0 when it has none.
-int elementTextRange(FdkObjectId doc, FdkObjectId element, int locType, FdkTextRange *out) {
+// An element location range as text locations; 0 when it has none. textNode as
+// qf_GetElementRangeKnown has it.
+int elementTextRange(FdkObjectId doc, FdkObjectId element, int locType, int textNode, FdkTextRange *out) {
     FdkElementRange er;
-    if (!qf_GetElementRange(doc, element, locType, &er))
+    if (!qf_GetElementRangeKnown(doc, element, locType, textNode, &er))
         return 0;
     out->beg = FdkElementLocToTextLoc(doc, &er.beg);
     out->end = FdkElementLocToTextLoc(doc, &er.end);
@@ -111,7 +214,7 @@ int elementTextRange(FdkObjectId doc, FdkObjectId element, int locType, FdkTextR
 }
 
 // The range of one kind, moved past the element's boundary mark when boundaries are shown.
-int ruleRange(FdkObjectId doc, FdkObjectId element, int rangeKind, FdkTextRange *out) {
+int ruleRange(FdkObjectId doc, FdkObjectId element, int rangeKind, int textNode, RunPlan *plan, FdkTextRange *out) {
     int ok;
     if (rangeKind == VEXA_RANGE_FORMATTING)
         ok = formattingRange(doc, element, out);
@@ -119,8 +222,10 @@ int ruleRange(FdkObjectId doc, FdkObjectId element, int rangeKind, FdkTextRange 
         *out = FdkGetTextRange(doc, element, FDK_P_ELEM_TEXT_RANGE);
         ok = out->beg.objId != 0;
     } else
-        ok = elementTextRange(doc, element, QF_LOC_CONTENT, out);
-    if (ok && FdkGetInt(0, doc, FDK_P_ELEMENT_BOUNDARIES) == 1)
+        ok = elementTextRange(doc, element, QF_LOC_CONTENT, textNode, out);
+    if (ok && plan->boundaries < 0)
+        plan->boundaries = FdkGetInt(0, doc, FDK_P_ELEMENT_BOUNDARIES);
+    if (ok && plan->boundaries == 1)
         out->beg.offset++;
     return ok;
 }
@@ -139,6 +244,124 @@ const FdkStrings *ancestorValues(FdkObjectId doc, FdkObjectId element, const cha
         FdkFreeAttributes(&attrs);
     }
     return nullptr;
+}
+
+// The values of the attribute that the rule tests judge (the element's own, else with climb or
+// without values of its own the nearest ancestor's, else none), looked up once per element.
+const NameLookup &lookUp(FdkObjectId doc, FdkObjectId element, const char *name, const FdkAttributes *attrs, int climb,
+                         NameLookup *l) {
+    if (l->done)
+        return *l;
+    l->done = 1;
+    l->at = findAttr(attrs, name);
+    l->values = &kNoValues;
+    if ((l->at < 0 && climb) || (l->at >= 0 && attrs->val[l->at].values.len == 0)) {
+        const FdkStrings *up = ancestorValues(doc, element, name, &l->holder);
+        if (up)
+            l->values = up;
+    } else if (l->at >= 0) {
+        l->values = &attrs->val[l->at].values;
+    }
+    return *l;
+}
+
+// The classic test of one rule on an element with the attributes attrs: 1 or 0.
+int ruleTest(FdkObjectId doc, FdkObjectId element, int rule, const FdkAttributes *attrs, int climb, RunPlan *plan) {
+    const VexaColorRule &r = vexa_colorRules[rule];
+    const RuleAttrFacts *facts = plan->facts.data() + plan->firstFact[static_cast<size_t>(rule)];
+    int nothingFound = 1;
+    int result = 0;
+    for (uint32_t a = 0; r.attrs.val && a < r.attrs.len; a++) {
+        const FdkAttribute &want = r.attrs.val[a];
+        const RuleAttrFacts &f = facts[a];
+        const NameLookup &found =
+            lookUp(doc, element, want.name, attrs, climb, &plan->lookups[static_cast<size_t>(f.slot)]);
+        const FdkStrings *values = found.values;
+        if (found.at >= 0 || values->len > 0)
+            nothingFound = 0;
+        if (nothingFound) {
+            if (r.matchAll)
+                return 0;
+            continue;
+        }
+        int none = values->len == 0;
+        if (f.noValue && f.anyValue)
+            return r.matchAll ? 0 : 1;
+        if ((none && f.noValue) || (!none && f.anyValue)) {
+            result = 1;
+            if (!r.matchAll)
+                return 1;
+        } else if (none) {
+            result = 0;
+            if (r.matchAll)
+                return 0;
+        } else {
+            int anyPresent = 0, anyAbsent = 0;
+            for (uint32_t v = 0; want.values.val && v < want.values.len; v++) {
+                const char *accepted = want.values.val[v];
+                if (textIs(accepted, kNoValue, 1) || listHas(values, accepted, vexa_colorIgnoreCase))
+                    anyPresent = 1;
+                else
+                    anyAbsent = 1;
+            }
+            if (anyPresent)
+                result = 1;
+            if (r.matchAll && anyAbsent)
+                return 0;
+            if (!r.matchAll && anyPresent)
+                return 1;
+        }
+    }
+    return result;
+}
+
+// Whether the rule choice of a run code looks at ancestors.
+int climbs(int code) { return code >= VEXA_RUN_SELECTION && code <= VEXA_RUN_TABLE_TITLE; }
+
+// The first classic rule that applies to the element, -1 none.
+int classicRule(FdkObjectId doc, FdkObjectId element, int climb, RunPlan *plan) {
+    FdkAttributes attrs{0, nullptr};
+    qf_GetAttributes(doc, element, vexa_colorIncludeEddDefaults, vexa_colorSpaceDelimited, &attrs);
+    int found = -1;
+    for (int i = 0; i < vexa_colorRuleCount && found < 0; i++)
+        if (ruleTest(doc, element, i, &attrs, climb, plan) == 1)
+            found = i;
+    forgetLookups(plan);
+    FdkFreeAttributes(&attrs);
+    return found;
+}
+
+// vexa_ApplyRuleFormat within a run; textNode as qf_GetElementRangeKnown has it.
+void applyRule(FdkObjectId doc, FdkObjectId element, int rule, int rangeKind, int textNode, RunPlan *plan) {
+    if (rule < 0 || rule >= vexa_colorRuleCount)
+        return;
+    FdkTextRange range;
+    if (!ruleRange(doc, element, rangeKind, textNode, plan, &range))
+        return;
+    const VexaColorRule &r = vexa_colorRules[rule];
+    FdkPropVal vals[4];
+    uint32_t n = 0;
+    auto add = [&](int prop, int value) { vals[n++] = propRecord(plan, doc, &range.beg, prop, value); };
+    if (r.colorId == VEXA_COLOR_FROM_EDD)
+        FdkSetId(doc, element, FDK_P_ELEM_DEF, FdkGetId(doc, element, FDK_P_ELEM_DEF));
+    else if (r.colorId && r.colorId != VEXA_COLOR_LEAVE)
+        add(FDK_TP_COLOR, static_cast<int>(r.colorId));
+    if (r.bkgdColorId && r.bkgdColorId != VEXA_COLOR_LEAVE)
+        add(FDK_TP_BACKGROUND, static_cast<int>(r.bkgdColorId));
+    switch (r.style) {
+    case 1: add(FDK_TP_OVERLINE, 1); break;
+    case 2: add(FDK_TP_STRIKE, 1); break;
+    case 3: add(FDK_TP_UNDERLINE, 1); break;
+    case 4: add(FDK_TP_UNDERLINE, 2); break;
+    case 6: add(FDK_TP_UNDERLINE, 3); break;
+    case 5: add(FDK_TP_CHANGE_BAR, 1); break;
+    case 7:
+        add(FDK_TP_CHANGE_BAR, 1);
+        add(FDK_TP_UNDERLINE, 3);
+        break;
+    default: break;
+    }
+    setTextProps(doc, &range, vals, n);
 }
 
 // The question about colours the document lacks, cut so that it never exceeds
@@ -410,6 +633,8 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
     FdkObjectId end = walkEnd(doc, element);
     if (vexa_colorIsXPath)
         buildRuleMatchCache(doc, element);
+    RunPlan plan;
+    planRun(&plan);
     char *question = cancelQuestion();
     int result = VEXA_RESULT_DONE;
     for (FdkObjectId e = element; e && e != end;) {
@@ -420,13 +645,17 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
         }
         if (qf_walkLastMove != QF_MOVE_UP) {
             int type = FdkGetInt(doc, e, FDK_P_ELEM_TYPE);
-            int rule = vexa_FindMatchingRule(doc, e, choiceCode(type, code));
+            int choice = choiceCode(type, code);
+            int rule = vexa_colorIsXPath ? vexa_FindMatchingRule(doc, e, choice)
+                                         : classicRule(doc, e, climbs(choice), &plan);
             if (rule >= 0) {
                 debugRule(doc, e, rule);
-                vexa_ApplyRuleFormat(doc, e, rule, VEXA_RANGE_CONTENT);
+                // An element the tagged walk stepped to is no text node.
+                int textNode = plan.tagged.def ? 0 : -1;
+                applyRule(doc, e, rule, VEXA_RANGE_CONTENT, textNode, &plan);
                 if (type == FDK_ELEM_FOOTNOTE) {
-                    vexa_ApplyRuleFormat(doc, e, rule, VEXA_RANGE_OWN_TEXT);
-                    vexa_ApplyRuleFormat(doc, e, rule, VEXA_RANGE_FORMATTING);
+                    applyRule(doc, e, rule, VEXA_RANGE_OWN_TEXT, textNode, &plan);
+                    applyRule(doc, e, rule, VEXA_RANGE_FORMATTING, textNode, &plan);
                 }
                 if (vexa_colorRules[rule].override)
                     qf_walkLastMove = QF_MOVE_UP;
@@ -434,8 +663,9 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
         }
         if (!subtree)
             break;
-        e = vexa_colorIsXPath ? qf_GetNextElementInOrder(doc, e) : qf_GetNextTaggedElement(doc, e);
+        e = vexa_colorIsXPath ? qf_GetNextElementInOrder(doc, e) : qf_GetNextTaggedElementKnown(doc, e, &plan.tagged);
     }
+    freePlan(&plan);
     qf_StrFree(&question);
     if (vexa_colorIsXPath)
         vexa_FreeRuleMatchLists();
@@ -447,16 +677,13 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
 }
 
 int vexa_FindMatchingRule(FdkObjectId doc, FdkObjectId element, int code) {
-    int climb = code >= VEXA_RUN_SELECTION && code <= VEXA_RUN_TABLE_TITLE;
+    int climb = climbs(code);
     if (vexa_colorIsXPath)
         return vexa_ClosestXPathRule(doc, element, climb);
-    FdkAttributes attrs{0, nullptr};
-    qf_GetAttributes(doc, element, vexa_colorIncludeEddDefaults, vexa_colorSpaceDelimited, &attrs);
-    int found = -1;
-    for (int i = 0; i < vexa_colorRuleCount && found < 0; i++)
-        if (vexa_ClassicRuleMatches(doc, element, i, &attrs, climb) == 1)
-            found = i;
-    FdkFreeAttributes(&attrs);
+    RunPlan plan;
+    planRun(&plan);
+    int found = classicRule(doc, element, climb, &plan);
+    freePlan(&plan);
     return found;
 }
 
@@ -465,92 +692,18 @@ int vexa_ClassicRuleMatches(FdkObjectId doc, FdkObjectId element, int rule, cons
         return 0;
     if (vexa_colorIsXPath)
         return vexa_XPathRuleDistance(doc, element, rule, climb);
-    const VexaColorRule &r = vexa_colorRules[rule];
-    int nothingFound = 1;
-    int result = 0;
-    for (uint32_t a = 0; r.attrs.val && a < r.attrs.len; a++) {
-        const FdkAttribute &want = r.attrs.val[a];
-        int at = findAttr(attrs, want.name);
-        FdkAttributes holder{0, nullptr};
-        FdkStrings empty{0, nullptr};
-        const FdkStrings *values = &empty;
-        if ((at < 0 && climb) || (at >= 0 && attrs->val[at].values.len == 0)) {
-            const FdkStrings *up = ancestorValues(doc, element, want.name, &holder);
-            if (up)
-                values = up;
-        } else if (at >= 0) {
-            values = &attrs->val[at].values;
-        }
-        if (at >= 0 || values->len > 0)
-            nothingFound = 0;
-        int verdict = -1; // -1 go on with the next attribute, else the test's result
-        if (nothingFound) {
-            if (r.matchAll)
-                verdict = 0;
-        } else {
-            int nv = listHas(&want.values, kNoValue, 1);
-            int av = listHas(&want.values, kAnyValue, 1);
-            int none = values->len == 0;
-            if (nv && av) {
-                verdict = r.matchAll ? 0 : 1;
-            } else if ((none && nv) || (!none && av)) {
-                result = 1;
-                if (!r.matchAll)
-                    verdict = 1;
-            } else if (none) {
-                result = 0;
-                if (r.matchAll)
-                    verdict = 0;
-            } else {
-                int anyPresent = 0, anyAbsent = 0;
-                for (uint32_t v = 0; want.values.val && v < want.values.len; v++) {
-                    const char *accepted = want.values.val[v];
-                    if (textIs(accepted, kNoValue, 1) || listHas(values, accepted, vexa_colorIgnoreCase))
-                        anyPresent = 1;
-                    else
-                        anyAbsent = 1;
-                }
-                if (anyPresent)
-                    result = 1;
-                if (r.matchAll && anyAbsent)
-                    verdict = 0;
-                else if (!r.matchAll && anyPresent)
-                    verdict = 1;
-            }
-        }
-        FdkFreeAttributes(&holder);
-        if (verdict >= 0)
-            return verdict;
-    }
-    return result;
+    RunPlan plan;
+    planRun(&plan);
+    int matches = ruleTest(doc, element, rule, attrs, climb, &plan);
+    freePlan(&plan);
+    return matches;
 }
 
 void vexa_ApplyRuleFormat(FdkObjectId doc, FdkObjectId element, int rule, int rangeKind) {
-    if (rule < 0 || rule >= vexa_colorRuleCount)
-        return;
-    FdkTextRange range;
-    if (!ruleRange(doc, element, rangeKind, &range))
-        return;
-    const VexaColorRule &r = vexa_colorRules[rule];
-    if (r.colorId == VEXA_COLOR_FROM_EDD)
-        FdkSetId(doc, element, FDK_P_ELEM_DEF, FdkGetId(doc, element, FDK_P_ELEM_DEF));
-    else if (r.colorId && r.colorId != VEXA_COLOR_LEAVE)
-        setTextProp(doc, &range, FDK_TP_COLOR, static_cast<int>(r.colorId));
-    if (r.bkgdColorId && r.bkgdColorId != VEXA_COLOR_LEAVE)
-        setTextProp(doc, &range, FDK_TP_BACKGROUND, static_cast<int>(r.bkgdColorId));
-    switch (r.style) {
-    case 1: setTextProp(doc, &range, FDK_TP_OVERLINE, 1); break;
-    case 2: setTextProp(doc, &range, FDK_TP_STRIKE, 1); break;
-    case 3: setTextProp(doc, &range, FDK_TP_UNDERLINE, 1); break;
-    case 4: setTextProp(doc, &range, FDK_TP_UNDERLINE, 2); break;
-    case 6: setTextProp(doc, &range, FDK_TP_UNDERLINE, 3); break;
-    case 5: setTextProp(doc, &range, FDK_TP_CHANGE_BAR, 1); break;
-    case 7:
-        setTextProp(doc, &range, FDK_TP_CHANGE_BAR, 1);
-        setTextProp(doc, &range, FDK_TP_UNDERLINE, 3);
-        break;
-    default: break;
-    }
+    RunPlan plan;
+    planRun(&plan);
+    applyRule(doc, element, rule, rangeKind, -1, &plan);
+    freePlan(&plan);
 }
 
 void vexa_UncolorDocument(FdkObjectId doc, int manual) {
@@ -594,7 +747,7 @@ int vexa_UncolorDocumentText(FdkObjectId doc, int applyBlack, int removeUnderlin
             if (!textNode && !emptyCell && type != FDK_ELEM_CONTAINER && type != FDK_ELEM_FOOTNOTE)
                 continue;
             FdkTextRange range;
-            if (emptyCell ? formattingRange(doc, e, &range) : elementTextRange(doc, e, QF_LOC_WHOLE, &range))
+            if (emptyCell ? formattingRange(doc, e, &range) : elementTextRange(doc, e, QF_LOC_WHOLE, -1, &range))
                 uncolorRange(doc, &range, vals, use);
             if (type == FDK_ELEM_FOOTNOTE && formattingRange(doc, e, &range))
                 uncolorRange(doc, &range, vals, use);

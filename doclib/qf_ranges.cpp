@@ -63,14 +63,20 @@ void addPage(FdkInts *pages, std::unordered_set<int32_t> &seen, FdkObjectId page
 } // namespace
 
 int qf_GetElementRange(FdkObjectId docId, FdkObjectId elemId, int locType, FdkElementRange *out) {
+    return qf_GetElementRangeKnown(docId, elemId, locType, -1, out);
+}
+
+int qf_GetElementRangeKnown(FdkObjectId docId, FdkObjectId elemId, int locType, int textNode, FdkElementRange *out) {
     if (!docId || !elemId || !out)
         return 0;
-    bool text = isTextNode(docId, elemId);
+    bool text = textNode < 0 ? isTextNode(docId, elemId) : textNode != 0;
     if (text && locType == QF_LOC_FIRST_CHILD)
         locType = QF_LOC_BEFORE;
     if (text && locType == QF_LOC_END_OF_CONTENT)
         locType = QF_LOC_AFTER;
-    FdkObjectId p = parentOf(docId, elemId);
+    // Only the locations beside the element need its parent.
+    bool beside = locType == QF_LOC_BEFORE || locType == QF_LOC_AFTER || (locType == QF_LOC_WHOLE && !text);
+    FdkObjectId p = beside ? parentOf(docId, elemId) : 0;
     FdkElementRange r{};
     switch (locType) {
     case QF_LOC_BEFORE:

@@ -37,6 +37,9 @@ enum {
 FDK_BEGIN_DECLS
 
 int qf_GetElementRange(FdkObjectId docId, FdkObjectId elemId, int locType, FdkElementRange *out);
+/* The same for a caller that knows whether the element is a text node (textNode 1 or 0; -1 has it
+ * read). */
+int qf_GetElementRangeKnown(FdkObjectId docId, FdkObjectId elemId, int locType, int textNode, FdkElementRange *out);
 int qf_SelectElementRange(FdkObjectId docId, FdkObjectId elemId, int locType);
 void qf_SelectElement(FdkObjectId docId, FdkObjectId elemId);
 int qf_CopyElement(FdkObjectId docId, FdkObjectId elemId);

@@ -30,14 +30,43 @@ void logDeleteEventInWriteMode(FdkObjectId docId, FdkObjectId elemId, const char
         logDeleteEvent(docId, elemId, text);
 }
 
-// 1 when the element has an element definition with a non-empty tag.
-int isTagged(FdkObjectId docId, FdkObjectId elemId) {
-    FdkObjectId def = FdkGetId(docId, elemId, FDK_P_ELEM_DEF);
+// 1 when the element definition has a non-empty tag.
+int isTaggedDef(FdkObjectId docId, FdkObjectId def) {
     if (!def)
         return 0;
     char *tag = FdkGetString(docId, def, FDK_P_NAME);
     int tagged = tag && tag[0] ? 1 : 0;
     FdkFreeString(tag);
+    return tagged;
+}
+
+// 1 when the element has an element definition with a non-empty tag.
+int isTagged(FdkObjectId docId, FdkObjectId elemId) { return isTaggedDef(docId, FdkGetId(docId, elemId, FDK_P_ELEM_DEF)); }
+
+// isTaggedDef, remembered in known: the first position in its ascending list not below def.
+int isTaggedDefKnown(FdkObjectId docId, FdkObjectId def, QfTaggedDefs *known) {
+    if (!def)
+        return 0;
+    const int32_t key = static_cast<int32_t>(def);
+    uint32_t lo = 0, hi = known->defs.len;
+    while (lo < hi) {
+        uint32_t mid = lo + (hi - lo) / 2;
+        if (known->defs.val[mid] < key)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo < known->defs.len && known->defs.val[lo] == key)
+        return known->tagged.val[lo];
+    int tagged = isTaggedDef(docId, def);
+    qf_IntListPush(&known->defs, key);
+    qf_IntListPush(&known->tagged, tagged);
+    for (uint32_t i = known->defs.len - 1; i > lo; i--) {
+        known->defs.val[i] = known->defs.val[i - 1];
+        known->tagged.val[i] = known->tagged.val[i - 1];
+    }
+    known->defs.val[lo] = key;
+    known->tagged.val[lo] = tagged;
     return tagged;
 }
 
@@ -129,6 +158,35 @@ FdkObjectId qf_GetNextTaggedElement(FdkObjectId docId, FdkObjectId elemId) {
         e = qf_GetNextElementInOrder(docId, e);
     } while (e && !isTagged(docId, e));
     return e;
+}
+
+FdkObjectId qf_GetNextTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {
+    if (!known)
+        return qf_GetNextTaggedElement(docId, elemId);
+    known->def = 0;
+    if (!docId || !elemId)
+        return 0;
+    if (!qf_walkEnabled)
+        return elemId;
+    FdkObjectId e = elemId;
+    for (;;) {
+        e = qf_GetNextElementInOrder(docId, e);
+        if (!e)
+            return 0;
+        FdkObjectId def = FdkGetId(docId, e, FDK_P_ELEM_DEF);
+        if (isTaggedDefKnown(docId, def, known)) {
+            known->def = def;
+            return e;
+        }
+    }
+}
+
+void qf_FreeTaggedDefs(QfTaggedDefs *known) {
+    if (!known)
+        return;
+    qf_IntListFree(&known->defs);
+    qf_IntListFree(&known->tagged);
+    known->def = 0;
 }
 
 int qf_PushWalkState(void) { return qf_IntListPush(&qf_walkStateStack, qf_walkLastMove); }

@@ -49,6 +49,18 @@ FdkObjectId qf_GetNextElementInOrder(FdkObjectId docId, FdkObjectId elemId);
 typedef FdkObjectId (*qf_LinkReader)(FdkObjectId docId, FdkObjectId elemId, int prop);
 FdkObjectId qf_GetNextElementInOrderVia(FdkObjectId docId, FdkObjectId elemId, qf_LinkReader link);
 FdkObjectId qf_GetNextTaggedElement(FdkObjectId docId, FdkObjectId elemId);
+/* The element definitions a walk has met and whether each carries a tag, so that a walk over many
+ * elements reads each definition's tag once (a definition keeps its tag while it exists). Start
+ * from a zeroed record, free it with qf_FreeTaggedDefs when the walk ends; it belongs to one
+ * document. def is the definition of the element the last step gave (0 when it read none). */
+typedef struct QfTaggedDefs {
+    FdkInts defs;   /* ascending */
+    FdkInts tagged; /* 1 or 0 for each of defs */
+    FdkObjectId def;
+} QfTaggedDefs;
+/* qf_GetNextTaggedElement, with the definitions' tags kept in known. */
+FdkObjectId qf_GetNextTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known);
+void qf_FreeTaggedDefs(QfTaggedDefs *known);
 int qf_PushWalkState(void);
 void qf_PopWalkState(void);
 /* flowId 0: the main flow; startId 0: the flow's highest-level element. */

@@ -429,6 +429,50 @@ TEST_F(ColoringRuns, ASavedDocumentShowsTheColorsInRunsSplitAtTheElements) {
         EXPECT_NE(saved.find(run), std::string::npos) << run << "\n" << saved;
 }
 
+TEST_F(ColoringRuns, ShownElementBoundariesLeaveEachElementsFirstCharacter) {
+    struct Case {
+        int boundaries;
+        std::vector<std::string> runs;
+    } cases[] = {
+        {0, {"<run t=\"one\" underline=\"1\" color=\"Red\" />", "<run t=\"two\" strike=\"1\" color=\"Blue\" background=\"Yellow\" />"}},
+        {2, {"<run t=\"one\" underline=\"1\" color=\"Red\" />", "<run t=\"two\" strike=\"1\" color=\"Blue\" background=\"Yellow\" />"}},
+        // Shown as marks: every element's range begins one character later, the inline one's too.
+        {1,
+         {"<run t=\"o\" />", "<run t=\"ne\" underline=\"1\" color=\"Red\" />", "<run t=\"i\" underline=\"1\" color=\"Red\" />",
+          "<run t=\"nline\" underline=\"1\" strike=\"1\" color=\"Blue\" background=\"Yellow\" />", "<run t=\"t\" />",
+          "<run t=\"wo\" strike=\"1\" color=\"Blue\" background=\"Yellow\" />"}},
+    };
+    std::string dir = docs::tempFolder();
+    for (const Case &c : cases) {
+        FdkObjectId doc = docs::fromText(kTwoFlows);
+        FdkSetInt(0, doc, FDK_P_ELEMENT_BOUNDARIES, c.boundaries);
+        setRules(audienceRules());
+        ASSERT_EQ(vexa_ColorDocument(doc, 14, 0), 1);
+        std::string path = dir + "\\boundaries" + std::to_string(c.boundaries) + ".fm";
+        ASSERT_NE(docs::save(doc, path), 0u);
+        std::string saved = docs::readFile(path);
+        for (const std::string &run : c.runs)
+            EXPECT_NE(saved.find(run), std::string::npos) << c.boundaries << ": " << run << "\n" << saved;
+        FdkClose(doc, 1);
+    }
+}
+
+TEST_F(ColoringRuns, ARuleWhoseColourTheHostRefusesStillSetsItsOtherFormats) {
+    FdkObjectId doc = docs::fromText(kTwoFlows);
+    FdkObjectId other = docs::fromText(kTwoFlows);
+    setRules({audienceRules()[1]});
+    char *missing = nullptr;
+    ASSERT_EQ(vexa_ResolveRuleColors(doc, &missing), 1);
+    qf_StrFree(&missing);
+    // A colour of another document: the host refuses it over this document's text.
+    vexa_colorRules[0].colorId = FdkGetNamedObject(other, FDK_KIND_COLOR, "Blue");
+    FdkObjectId two = docs::element(doc, "Para", 1);
+    vexa_ApplyRuleFormat(doc, two, 0, VEXA_RANGE_CONTENT);
+    EXPECT_EQ(colorOf(doc, two), "Black");
+    EXPECT_EQ(propOf(doc, two, FDK_TP_STRIKE), 1);
+    EXPECT_EQ(propOf(doc, two, FDK_TP_BACKGROUND), static_cast<int>(FdkGetNamedObject(doc, FDK_KIND_COLOR, "Yellow")));
+}
+
 TEST_F(ColoringRuns, TheClientCallsEntryPoints) {
     // ColorElement: one element tree in selection mode, with the ancestors' values.
     FdkObjectId doc = docs::fromText(kTwoFlows);

@@ -1,4 +1,5 @@
 // The element walk: order, moves, skips, nested walks, list filters, deletion by type, counts.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "foundation/qf_lists.h"
 #include "doclib/qf_walk.h"
 #include "doclib_test.h"
+#include "host/emu/emu_control.h"
 
 using doclib_test::root;
 using doclib_test::tag;
@@ -67,6 +69,35 @@ TEST_F(WalkTest, StepRulesDisabledZeroIdsAndSkippedSubtrees) {
     EXPECT_EQ(qf_GetNextTaggedElement(doc, emphasis), docs::element(doc, "Index"));
     qf_walkLastMove = QF_MOVE_UP;
     EXPECT_EQ(qf_GetNextTaggedElement(doc, root(doc)), 0u);
+}
+
+TEST_F(WalkTest, TaggedWalkWithKnownDefinitionsStepsAlikeAndReadsEachTagOnce) {
+    // The plain tagged walk, then the one that keeps the definitions' tags: the same elements.
+    std::vector<FdkObjectId> plain, kept;
+    qf_walkEnabled = 1;
+    qf_walkLastMove = QF_MOVE_DOWN;
+    for (FdkObjectId e = root(doc); e; e = qf_GetNextTaggedElement(doc, e))
+        plain.push_back(e);
+    QfTaggedDefs known{};
+    std::vector<FdkObjectId> defs;
+    qf_walkLastMove = QF_MOVE_DOWN;
+    emu::countersReset();
+    for (FdkObjectId e = root(doc); e; e = qf_GetNextTaggedElementKnown(doc, e, &known)) {
+        kept.push_back(e);
+        if (kept.size() == 1)
+            continue; // where the walk starts: no step gave it
+        FdkObjectId def = FdkGetId(doc, e, FDK_P_ELEM_DEF);
+        EXPECT_EQ(known.def, def) << tag(doc, e);
+        if (std::find(defs.begin(), defs.end(), def) == defs.end())
+            defs.push_back(def);
+    }
+    EXPECT_EQ(known.def, 0u);
+    EXPECT_EQ(kept, plain);
+    EXPECT_GT(defs.size(), 8u) << "enough definitions to be kept in order";
+    EXPECT_EQ(emu::counter("FdkGetString"), defs.size()) << "each definition's tag read once";
+    EXPECT_EQ(known.defs.len, defs.size());
+    qf_FreeTaggedDefs(&known);
+    EXPECT_EQ(known.defs.len, 0u);
 }
 
 TEST_F(WalkTest, ChildlessRootWalksAlone) {
