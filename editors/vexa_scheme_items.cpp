@@ -162,7 +162,7 @@ void vexa_AddSchemeCategory(int mode, int tree) {
         made = appendTree(doc, root, "SchemeCategory", "CategorySettings", {{"Name", nullptr}},
                           {VEXA_FILTER_SCHEMES, VEXA_COLORING_SCHEMES, VEXA_VALIDATION_SCHEMES});
     if (go && !copy && !made)
-        vexa_ShowMessage("VEXA_MSG_STGS_EDIT_42");
+        vexa_ShowMessage("VEXA_MSG_STGS_EDIT_46");
     FdkObjectId nameElement = vexa_GetItemNameElement(doc, made, VEXA_ITEM_CATEGORY);
     if (nameElement) {
         qf_SetElementText(doc, nameElement, answer, QF_LOC_CONTENT);
@@ -254,7 +254,7 @@ void vexa_AddClassicSchemeItem(int type, const char *promptLabel, int mode) {
         }
         // The host refused the new elements (a copy says so itself).
         if (!made)
-            vexa_ShowMessage("VEXA_MSG_STGS_EDIT_42");
+            vexa_ShowMessage("VEXA_MSG_STGS_EDIT_46");
     }
     FdkObjectId nameElement = vexa_GetItemNameElement(doc, made, type);
     if (nameElement) {

@@ -442,7 +442,7 @@ int vexa_SetMainSettingsFileLocation(const char *path, int rewriteLocalSettings,
             if (showMessages && kept)
                 vexa_ShowMessage(formatted("VEXA_MSG_STGS_EDIT_19", newPath));
             else if (showMessages)
-                vexa_ShowMessage(formatted("VEXA_MSG_STGS_EDIT_41", path_or_empty(vexa_localSettingsPath)));
+                vexa_ShowMessage(formatted("VEXA_MSG_STGS_EDIT_45", path_or_empty(vexa_localSettingsPath)));
             result = 1;
         } else if (showMessages) {
             vexa_ShowMessage("VEXA_MSG_STGS_EDIT_20");

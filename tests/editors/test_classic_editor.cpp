@@ -254,7 +254,7 @@ TEST_F(ClassicEditor, ANewItemTheHostRefusesIsReportedAndChangesNothing) {
              click(c.button), capture(c.query, after), click(57)},
             {std::string(c.answer)});
         EXPECT_EQ(after, c.expected);
-        EXPECT_TRUE(shown("VEXA_MSG_STGS_EDIT_42")) << "the user is told nothing was made";
+        EXPECT_TRUE(shown("VEXA_MSG_STGS_EDIT_46")) << "the user is told nothing was made";
     }
 }
 

@@ -129,7 +129,7 @@ TEST_F(XPathEditor, ANewItemTheHostRefusesIsReportedAndChangesNothing) {
         actions.push_back(click(51));
         run(actions, {c.answer});
         EXPECT_EQ(after, c.expected);
-        EXPECT_TRUE(shown("VEXA_MSG_STGS_EDIT_42")) << "the user is told nothing was made";
+        EXPECT_TRUE(shown("VEXA_MSG_STGS_EDIT_46")) << "the user is told nothing was made";
     }
 }
 
