@@ -161,6 +161,8 @@ void vexa_AddSchemeCategory(int mode, int tree) {
     else if (go)
         made = appendTree(doc, root, "SchemeCategory", "CategorySettings", {{"Name", nullptr}},
                           {VEXA_FILTER_SCHEMES, VEXA_COLORING_SCHEMES, VEXA_VALIDATION_SCHEMES});
+    if (go && !copy && !made)
+        vexa_ShowMessage("VEXA_MSG_STGS_EDIT_46");
     FdkObjectId nameElement = vexa_GetItemNameElement(doc, made, VEXA_ITEM_CATEGORY);
     if (nameElement) {
         qf_SetElementText(doc, nameElement, answer, QF_LOC_CONTENT);
@@ -250,6 +252,9 @@ void vexa_AddClassicSchemeItem(int type, const char *promptLabel, int mode) {
         case VEXA_ITEM_ATTRIBUTE: made = appendTree(doc, parent, "Attribute", nullptr, {{"Name", nullptr}}, {}); break;
         default: made = appendTree(doc, parent, "Value", nullptr, {}, {}); break;
         }
+        // The host refused the new elements (a copy says so itself).
+        if (!made)
+            vexa_ShowMessage("VEXA_MSG_STGS_EDIT_46");
     }
     FdkObjectId nameElement = vexa_GetItemNameElement(doc, made, type);
     if (nameElement) {

@@ -427,6 +427,9 @@ void vexa_AddXPathSchemeItem(int type, const char *promptLabel, int mode) {
         qf_SetElementText(doc, nameElement, answer, QF_LOC_CONTENT);
     qf_StrFree(&answer);
     FdkErrno = 0;
+    // The host refused the new elements (a copy says so itself).
+    if (!made && !copy)
+        vexa_ShowMessage("VEXA_MSG_STGS_EDIT_46");
     if (!made)
         return;
     int index[3] = {VEXA_KEEP_SELECTION, VEXA_KEEP_SELECTION, VEXA_KEEP_SELECTION};

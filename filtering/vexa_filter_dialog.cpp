@@ -201,20 +201,13 @@ void setBrowsePathFromSource(void) {
     FdkFreeString(path);
 }
 
-// Saves the held settings document to the master path and then over the local copy.
+// Saves the held settings document to the master path and refreshes the local copy: 1 when the
+// master was written (a local copy that could not be written is reported), 0 when nothing was.
 int saveSettings(void) {
-    FdkObjectId doc = vexa_mainSettingsDoc;
-    FdkErrno = 0;
-    FdkObjectId saved = doc ? qf_SaveDoc(doc, vexa_mainSettingsPath ? vexa_mainSettingsPath : "") : 0;
-    if (saved)
-        vexa_mainSettingsDoc = saved;
-    FdkObjectId local = saved ? qf_SaveDocAs(saved, vexa_localCopyPath ? vexa_localCopyPath : "",
-                                             QF_FILE_TYPE_BY_EXTENSION, 1, 0, 0)
-                              : 0;
-    if (local)
-        vexa_mainSettingsDoc = local;
-    FdkErrno = 0;
-    return saved && local;
+    int saved = vexa_SaveMainSettingsAndLocalCopy(vexa_mainSettingsDoc);
+    if (saved == VEXA_SAVED_MASTER)
+        vexa_ShowMessageWith("VEXA_MSG_STGS_EDIT_39", vexa_localCopyPath);
+    return saved != VEXA_SAVED_NOTHING;
 }
 
 // An empty classic scheme as the active filter scheme's rows.
@@ -478,6 +471,10 @@ void vexa_EditCustomFilterScheme(int isNew) {
                 vexa_FillFilterSchemePopup();
         } else if (stored) {
             vexa_ShowMessage("VEXA_MSG_STGS_EDIT_30");
+            // Not written: a new scheme stays the dialog's unsaved custom scheme, so the user can
+            // still filter with what was built.
+            if (isNew)
+                showUnsaved();
         }
     }
     qf_StrFree(&category);

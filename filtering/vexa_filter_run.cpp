@@ -6,6 +6,7 @@
 
 #include "../coloring/vexa_coloring_engine.h"
 #include "../doclib/qf_book_iter.h"
+#include "../doclib/qf_commands.h"
 #include "../doclib/qf_cancel.h"
 #include "../doclib/qf_host_utils.h"
 #include "../doclib/qf_open_save.h"
@@ -20,6 +21,7 @@
 #include "../foundation/qf_strings.h"
 #include "../foundation/qf_system.h"
 #include "../host/fdk.h"
+#include "../host/platform.h"
 #include "../plugin/vexa_install.h"
 #include "../plugin/vexa_local_settings.h"
 #include "../plugin/vexa_messages.h"
@@ -192,8 +194,30 @@ void dropDotSegments(char **path) {
     qf_StrAssign(path, out.c_str());
 }
 
-// 1 when the book lies in the folder (both normalised with a trailing separator and without dot
-// segments, ignoring case).
+// 1 when the two folders, normalised as dropDotSegments leaves them, are one folder under two
+// names (a link to it, or a share and a drive letter leading there): a file made in the second
+// shows in the first. The check file is taken away again.
+bool oneFolder(const std::string &first, const std::string &second) {
+    if (!qf_FolderExists(first.c_str()) || !qf_FolderExists(second.c_str()))
+        return false;
+    std::string name;
+    for (int64_t n = plat_Now();; n++) {
+        name = "VEXA_folder_check_" + std::to_string(n) + ".tmp";
+        if (!qf_FileExists((first + name).c_str()) && !qf_FileExists((second + name).c_str()))
+            break;
+    }
+    std::string probe = second + name;
+    FdkStrings none{0, nullptr};
+    if (!qf_WriteTextFileLines(probe.c_str(), &none))
+        return false; // nothing can be written there: neither can a copy
+    bool same = qf_FileExists((first + name).c_str()) != 0;
+    qf_CloseAndDeleteFile(0, probe.c_str());
+    FdkErrno = 0;
+    return same;
+}
+
+// 1 when the book lies in the folder: both normalised with a trailing separator and without dot
+// segments, equal ignoring case, or the same folder under another name.
 int bookInFolder(FdkObjectId book, const char *folder) {
     char *path = FdkGetString(0, book, FDK_P_DOC_PATH);
     char *x = qf_GetFolder(0, path, 0);
@@ -203,7 +227,7 @@ int bookInFolder(FdkObjectId book, const char *folder) {
     char *y = qf_StrCopy(folder ? folder : "");
     dropDotSegments(&x);
     dropDotSegments(&y);
-    int same = qf_StrIEqual(x, y);
+    int same = qf_StrIEqual(x, y) || oneFolder(x, y);
     qf_StrFree(&x);
     qf_StrFree(&y);
     return same;

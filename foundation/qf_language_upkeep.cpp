@@ -54,10 +54,17 @@ FdkObjectId firstCellPgf(FdkObjectId docId, FdkObjectId table, FdkObjectId row) 
 
 } // namespace
 
-FdkObjectId qf_CheckTranslationTemplate(void) {
+char *qf_TranslationTemplatePath(void) {
     char *folder = FdkGetClientDir();
     std::string path = std::string(folder ? folder : "") + "\\" + QF_TRANSLATION_TEMPLATE;
     FdkFreeString(folder);
+    return qf_StrCopy(path.c_str());
+}
+
+FdkObjectId qf_CheckTranslationTemplate(void) {
+    char *own = qf_TranslationTemplatePath();
+    std::string path = own;
+    qf_StrFree(&own);
     FdkObjectId doc = qf_OpenDoc(path.c_str(), 0, 0, 1, 1, 0, 1);
     FdkErrno = 0;
     if (!doc) {

@@ -15,6 +15,8 @@
 
 FDK_BEGIN_DECLS
 
+/* The path of the template "QF_TranslationFileTemplate.fm" in the client folder (a new string). */
+char *qf_TranslationTemplatePath(void);
 /* Opens the template "QF_TranslationFileTemplate.fm" of the client folder (shown, without alerts)
  * and checks its template table; the document, or 0 after a translation alert. */
 FdkObjectId qf_CheckTranslationTemplate(void);

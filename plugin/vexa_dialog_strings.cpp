@@ -170,6 +170,9 @@ std::string newFilePath() {
 FdkObjectId vexa_CreateDialogStringsFile(void) {
     if (!vexa_ConfirmMessage("VEXA_MSG_GEN_27"))
         return 0;
+    char *templatePath = qf_TranslationTemplatePath();
+    int openBefore = qf_GetDocByPath(templatePath) != 0;
+    qf_StrFree(&templatePath);
     FdkObjectId doc = qf_CheckTranslationTemplate();
     if (!doc)
         return 0;
@@ -178,6 +181,10 @@ FdkObjectId vexa_CreateDialogStringsFile(void) {
     // next file made would start from that one.
     std::string path = newFilePath();
     if (path.empty() || !qf_SaveDocAs(doc, path.c_str(), -1, 1, 0, 0)) {
+        // The template opened for the new file is closed again: left open under its own name, a
+        // translation typed into it would be saved over the template.
+        if (!openBefore)
+            qf_CloseDoc(doc, 0);
         FdkErrno = 0;
         char *text = withValue(kNotMade, path.empty() ? orEmpty(vexa_settingsFolder) : path.c_str());
         vexa_ShowMessage(text);

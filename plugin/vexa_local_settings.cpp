@@ -336,7 +336,9 @@ int vexa_ReadLocalSettings(int showErrors) {
 
 int vexa_RewriteMainSettingsPathLine(const char *newPath) {
     FdkStrings lines{0, nullptr};
-    qf_ReadFileAsLines(vexa_localSettingsPath, &lines);
+    // A file that is there but cannot be read is not rewritten: its other settings would be lost.
+    if (!qf_ReadFileAsLines(vexa_localSettingsPath, &lines) && qf_FileExists(vexa_localSettingsPath))
+        return 0;
     std::string keyLine = std::string(kMainSettingsKey) + "=" + path(newPath);
     std::string oldLine = std::string(";") + kMainSettingsKey + "=" + path(vexa_mainSettingsPath);
     std::string staleLine = std::string(";") + kMainSettingsKey + "=" + path(newPath);

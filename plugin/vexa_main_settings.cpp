@@ -437,12 +437,12 @@ int vexa_SetMainSettingsFileLocation(const char *path, int rewriteLocalSettings,
         if (saved) {
             if (!adopted)
                 doc = saved;
-            if (rewriteLocalSettings)
-                vexa_RewriteMainSettingsPathLine(newPath);
+            int kept = !rewriteLocalSettings || vexa_RewriteMainSettingsPathLine(newPath);
             qf_StrAssign(&vexa_mainSettingsPath, newPath);
-            if (showMessages) {
+            if (showMessages && kept)
                 vexa_ShowMessage(formatted("VEXA_MSG_STGS_EDIT_19", newPath));
-            }
+            else if (showMessages)
+                vexa_ShowMessage(formatted("VEXA_MSG_STGS_EDIT_45", path_or_empty(vexa_localSettingsPath)));
             result = 1;
         } else if (showMessages) {
             vexa_ShowMessage("VEXA_MSG_STGS_EDIT_20");

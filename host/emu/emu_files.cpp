@@ -93,9 +93,11 @@ char *FdkReadDir(FdkDirHandle *dir) {
 }
 
 int FdkCloseDir(FdkDirHandle *dir) {
-    if (int injected = start("FdkCloseDir"))
-        return emu::outcome(injected);
+    // A close that fails still releases the handle: the caller cannot close it again.
+    int injected = start("FdkCloseDir");
     delete dir;
+    if (injected)
+        return emu::outcome(injected);
     return emu::outcome(dir ? 0 : FDK_E_BAD_ARGUMENT);
 }
 
@@ -207,8 +209,14 @@ int FdkIsChannelAtEnd(FdkChannel *channel) {
 }
 
 int FdkCloseChannel(FdkChannel *channel) {
-    if (int injected = start("FdkCloseChannel"))
+    // As fclose, a close that fails still releases the channel: the caller cannot close it again.
+    if (int injected = start("FdkCloseChannel")) {
+        if (channel) {
+            std::fclose(channel->file);
+            delete channel;
+        }
         return emu::outcome(injected);
+    }
     if (!channel)
         return emu::outcome(FDK_E_BAD_ARGUMENT);
     int rc = std::fclose(channel->file);

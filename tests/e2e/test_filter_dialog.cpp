@@ -102,6 +102,44 @@ TEST_F(FilterDialog, ANewCustomSchemeIsNamedStoredAndFiltersTheDocument) {
     EXPECT_TRUE(has(again.out, "A scheme of that name already exists")) << again.out;
 }
 
+TEST_F(FilterDialog, ANewCustomSchemeWhoseSaveFailsStillFiltersAndTheMessageSaysWhatWasWritten) {
+    // A master of its own, so that master and local copy are two files. The first file write
+    // after the step is the master's save, the second the local copy's.
+    fs::create_directories(base / "shared");
+    fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_MainSettings_LocalCopy.fm", master());
+    writeLocalSettings({{"MAIN_SETTINGS_PATH=DEFAULT", "MAIN_SETTINGS_PATH=" + hostPath(master())}});
+    const std::string before = readNativeFile(master());
+    struct Case {
+        const char *fail;
+        const char *message;
+        bool inMaster;
+    } cases[] = {
+        // first, as the master is left as it was
+        {"fail FileWrite 1\n", "could not be saved, so the scheme was not stored", false},
+        {"fail FileWrite 2\n", "but its local copy could not be written", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fail);
+        fs::remove(base / "out" / "Install.txt");
+        HostRun r = run("open " + doc("Install.fm") + "\ndialog 5\n  click 10\n  click 21\n  click 25\nend\n"
+                        "dialog 10\n  double-click 2 1\n  pick 2 3\n  click 3\n  click 15\nend\n"
+                        "alert yes\ndialog 1222\n  set 3 \"Product A only\"\n  click 4\nend\n" +
+                        c.fail + "command VEXA_Cmd_FilterDoc\nsave Install.fm " + out("Install.txt") + "\n");
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(has(r.out, c.message)) << r.out;
+        EXPECT_FALSE(has(r.out, "No scheme is chosen")) << "the scheme built is not lost" << r.out;
+        std::string text = readNativeFile(base / "out" / "Install.txt");
+        EXPECT_TRUE(has(text, "Download the installer")) << text;
+        EXPECT_FALSE(has(text, "Product B asks")) << "filtered with the scheme built" << text;
+        std::string saved = readNativeFile(master());
+        if (c.inMaster)
+            EXPECT_TRUE(has(saved, "<run t=\"Product A only\" />")) << saved;
+        else
+            EXPECT_EQ(saved, before) << "a failed save leaves the master as it was";
+        EXPECT_FALSE(has(readNativeFile(localCopy()), "Product A only")) << "the local copy was not written";
+    }
+}
+
 TEST_F(FilterDialog, TheCustomEditorAddsAndRemovesByTheSelectedRow) {
     // After expanding product the library rows are 0 "+ audience", 1 "- product",
     // 2 "     <no value>", 3 "     A", 4 "     B", 5 the separator "     ", 6 "+ status"; the

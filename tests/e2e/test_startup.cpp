@@ -237,6 +237,24 @@ TEST_F(Startup, AnUnreadableLocalCopyIsKeptAsideAndTheShippedOneTakesItsPlace) {
     EXPECT_EQ(readNativeFile(local), "broken again");
 }
 
+TEST_F(Startup, ANewMainSettingsLocationThatCannotBeKeptInTheLocalSettingsSaysSoAndLosesNoSetting) {
+    ASSERT_EQ(run("").status, 0);
+    const fs::path master = base / "Master.fm";
+    fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_MainSettings_LocalCopy.fm", master);
+    const fs::path settings = userFolder() / "VEXA_Local_Settings.txt";
+    const std::string before = readNativeFile(settings);
+    // Command 27 asks whether to choose another file than the one in use, then for the file; the
+    // local settings file cannot be read back for its rewrite.
+    HostRun r = run("alert yes\nfile " + hostPath(master.string()) +
+                    "\nfail FdkReadChannel\ncommand VEXA_Cmd_SetMainSettingsFileLoc\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("your local settings file could not be written at:\n\n" + hostPath(settings.string())),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("The main settings file is now:\n\n" + hostPath(master.string())), std::string::npos) << r.out;
+    EXPECT_EQ(readNativeFile(settings), before) << "no setting of the file is lost";
+}
+
 TEST_F(Startup, ASchemeIsActiveOnlyWithItsCategory) {
     struct Case {
         const char *categoryLine;

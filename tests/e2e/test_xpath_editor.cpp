@@ -129,6 +129,20 @@ TEST_F(XPathEditing, SavingANewLanguageFileLeavesTheTemplateForTheNextOne) {
     EXPECT_NE(r.out.find("\nTotal unmatched existing strings: 0", first + 1), std::string::npos) << r.out;
 }
 
+TEST_F(XPathEditing, ANewLanguageFileThatCannotBeSavedLeavesNoTemplateOpenToSaveOver) {
+    // The save under the new name fails: the template opened for it is closed again, so a plain
+    // Save of what the user then types cannot land in the template.
+    HostRun r = run("alert yes\nfail FdkSave\ncommand 29\nsave QF_TranslationFileTemplate.fm\n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("The new language file could not be saved as:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("save: no open document or book QF_TranslationFileTemplate.fm"), std::string::npos) << r.out;
+    // The next try makes the file from the template as shipped.
+    std::string templ = readNativeFile(kResources / "QF_TranslationFileTemplate.fm");
+    r = run("alert yes\nfail FdkSave\ncommand 29\nalert yes\ncommand 29\nsave VEXA_New_Dialog_Strings.fm\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(readNativeFile(base / "client" / "QF_TranslationFileTemplate.fm"), templ);
+}
+
 TEST_F(XPathEditing, InGermanTheEditorIsTranslatedAndNoLanguageFileIsMade) {
     settings("German");
     HostRun r = run("dialog 8\n  click 51\nend\ncommand 22\nalert yes\ncommand 29\n");

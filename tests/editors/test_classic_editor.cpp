@@ -239,6 +239,26 @@ TEST_F(ClassicEditor, AFailedPasteChangesNothingAndKeepsTheUsersClipboard) {
     EXPECT_EQ(emu::counter("FdkPopClipboard"), 2u) << "the user's clipboard is put back after each attempt";
 }
 
+TEST_F(ClassicEditor, ANewItemTheHostRefusesIsReportedAndChangesNothing) {
+    // New category (5) and new scheme (13): the host refuses the first element of the new item.
+    struct Case {
+        int button;
+        const char *answer;
+        const char *query;
+        Values expected;
+    } cases[] = {{5, "Manuals", kCategories, {"Sample book"}}, {13, "Guide", kColoring, {"By audience", "Drafts"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        emu::clearAlerts();
+        Values after;
+        run({pick(11, "Coloring"), inspect([](FdkObjectId) { emu::injectFailure("FdkNewElement", 1, FDK_E_BAD_ARGUMENT); }),
+             click(c.button), capture(c.query, after), click(57)},
+            {std::string(c.answer)});
+        EXPECT_EQ(after, c.expected);
+        EXPECT_TRUE(shown("VEXA_MSG_STGS_EDIT_46")) << "the user is told nothing was made";
+    }
+}
+
 TEST_F(ClassicEditor, TheLastCategoryIsNotDeletedAndANewOneIsChecked) {
     Values before, after;
     run({capture(kCategories, before), click(8), click(5), click(5), click(5), capture(kCategories, after), click(57)},

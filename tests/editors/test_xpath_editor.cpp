@@ -108,6 +108,31 @@ TEST_F(XPathEditor, ThePromptOffersTheListThenBothHistoryBlocks) {
                                " vvv   UNPARSABLE HISTORY   vvv", "//bad["}));
 }
 
+TEST_F(XPathEditor, ANewItemTheHostRefusesIsReportedAndChangesNothing) {
+    // New rule (25) and new expression (44): the host refuses the first element of the new item.
+    struct Case {
+        std::vector<emu::DialogAction> before;
+        int button;
+        const char *answer;
+        const char *query;
+        Values expected;
+    } cases[] = {{{pick(11, "Coloring")}, 25, "Green", kReviewRules, {"Red", "Blue"}},
+                 {{}, 44, "//Item", kBeginnerExpressions, {"//*[@audience='beginner']"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        emu::clearAlerts();
+        Values after;
+        std::vector<emu::DialogAction> actions = c.before;
+        actions.push_back(inspect([](FdkObjectId) { emu::injectFailure("FdkNewElement", 1, FDK_E_BAD_ARGUMENT); }));
+        actions.push_back(click(c.button));
+        actions.push_back(capture(c.query, after));
+        actions.push_back(click(51));
+        run(actions, {c.answer});
+        EXPECT_EQ(after, c.expected);
+        EXPECT_TRUE(shown("VEXA_MSG_STGS_EDIT_46")) << "the user is told nothing was made";
+    }
+}
+
 TEST_F(XPathEditor, RulesKeepTheirColourStyleAndBackground) {
     Values settings, entries, names, afterDelete;
     emu::answerAlerts({true});

@@ -4,11 +4,14 @@
 // and books, and the messages to a registered client.
 #include "filter_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "doclib/qf_session_docs.h"
 #include "host/emu/emu_control.h"
 #include "host/emu/emu_internal.h"
+#include "host/emu/emu_user.h"
+#include "host/platform.h"
 
 namespace fs = std::filesystem;
 
@@ -195,11 +198,28 @@ TEST_F(FilterRun, ABookCopyIntoItsOwnFolderIsRefusedAndChangesNothing) {
     vexa_filterOptions.filterType = VEXA_FILTER_DUPLICATE;
     vexa_filterOptions.fileKind = VEXA_FILTER_FILE_BOOK;
     vexa_filterSource = book;
-    qf_StrAssign(&vexa_filterTargetFolder, (folder + "\\").c_str());
-    EXPECT_EQ(vexa_RunFilter(1, 1), static_cast<FdkObjectId>(VEXA_FILTER_OWN_FOLDER));
-    EXPECT_TRUE(shownContains("is the book's own folder"));
-    EXPECT_EQ(emu::dumpBook(book), before);
-    EXPECT_EQ(FdkGetInt(0, 0, FDK_P_SESS_DISPLAYING), 1);
+    // The folder by its own name, and through a symbolic link that leads to it.
+    std::string elsewhere = docs::tempFolder();
+    char *from = plat_NativePath((elsewhere + "\\link").c_str()), *to = plat_NativePath(folder.c_str());
+    std::error_code ec;
+    fs::create_directory_symlink(to, from, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    FdkFree(from);
+    for (const std::string &target : {folder + "\\", elsewhere + "\\link"}) {
+        SCOPED_TRACE(target);
+        emu::clearAlerts();
+        qf_StrAssign(&vexa_filterTargetFolder, target.c_str());
+        EXPECT_EQ(vexa_RunFilter(1, 1), static_cast<FdkObjectId>(VEXA_FILTER_OWN_FOLDER));
+        EXPECT_TRUE(shownContains("is the book's own folder"));
+        EXPECT_EQ(emu::dumpBook(book), before);
+        EXPECT_EQ(FdkGetInt(0, 0, FDK_P_SESS_DISPLAYING), 1);
+    }
+    std::vector<std::string> left;
+    for (const auto &e : fs::directory_iterator(to))
+        left.push_back(e.path().filename().string());
+    FdkFree(to);
+    EXPECT_EQ(std::count_if(left.begin(), left.end(), [](const std::string &n) { return n.find("check") != std::string::npos; }), 0)
+        << "the folder holds no file of the check";
 }
 
 TEST_F(FilterRun, EscWhileTheBookIsPreparedCopiesNothing) {

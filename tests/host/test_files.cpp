@@ -1,4 +1,5 @@
 // Files, folders and channels through the kit.
+#include "host/emu/emu_control.h"
 #include "host/emu/emu_internal.h"
 #include "support/doc_builder.h"
 #include "support/emu_test.h"
@@ -57,6 +58,26 @@ TEST_F(Files, ChannelsFoldersAndStatus) {
     FdkFreeFilePath(sub);
     FdkFreeFilePath(file);
     FdkFreeFilePath(upper);
+}
+
+TEST_F(Files, ACloseThatFailsStillReleasesTheChannelOrListing) {
+    // Run under LeakSanitizer: a handle kept after a failed close is a leak at exit.
+    std::string dir = docs::tempFolder();
+    FdkFilePath *folder = FdkPathToFilePath(dir.c_str());
+    FdkFilePath *file = FdkPathToFilePath((dir + "\\a.txt").c_str());
+    emu::injectFailure("FdkCloseChannel", 1, FDK_E_FILE_IO);
+    FdkChannel *ch = FdkOpenChannel(file, "w");
+    ASSERT_NE(ch, nullptr);
+    EXPECT_EQ(FdkWriteChannel("ab", 1, 2, ch), 2u);
+    EXPECT_EQ(FdkCloseChannel(ch), FDK_E_FILE_IO);
+    EXPECT_EQ(FdkErrno, FDK_E_FILE_IO);
+    emu::injectFailure("FdkCloseDir", 1, FDK_E_FILE_IO);
+    FdkDirHandle *d = FdkOpenDir(folder);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(FdkCloseDir(d), FDK_E_FILE_IO);
+    FdkDeleteFile(file);
+    FdkFreeFilePath(file);
+    FdkFreeFilePath(folder);
 }
 
 } // namespace

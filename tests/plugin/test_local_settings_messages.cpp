@@ -1,6 +1,7 @@
 // The local settings file and the plug-in's messages.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "doclib/qf_open_save.h"
@@ -12,6 +13,7 @@
 #include "host/emu/emu_control.h"
 #include "host/emu/emu_user.h"
 #include "host/fdk_client.h"
+#include "host/platform.h"
 #include "editors/vexa_editors.h"
 #include "plugin/vexa_active_schemes.h"
 #include "plugin/vexa_local_settings.h"
@@ -227,6 +229,25 @@ TEST_F(Settings, RewritingTheMainSettingsPathKeepsEveryOtherLine) {
     emu::injectFailure("FdkWriteChannel", 1, FDK_E_FILE_IO);
     EXPECT_EQ(vexa_RewriteMainSettingsPathLine("C:\\c.fm"), 0);
     EXPECT_EQ(docs::readFile(vexa_localSettingsPath), before) << "a failed write leaves the file as it was";
+}
+
+TEST_F(Settings, AFileThatCannotBeReadIsNotRewrittenWithTheMainSettingsPathAlone) {
+    write("MAIN_SETTINGS_PATH=C:\\old.fm\r\nXPATH_MAX_MATCHES=500\r\n");
+    qf_StrAssign(&vexa_mainSettingsPath, "C:\\old.fm");
+    const std::string before = docs::readFile(vexa_localSettingsPath);
+    for (const char *op : {"FdkOpenChannel", "FdkReadChannel"}) {
+        SCOPED_TRACE(op);
+        emu::injectFailure(op, 1, FDK_E_FILE_IO);
+        EXPECT_EQ(vexa_RewriteMainSettingsPathLine("C:\\new.fm"), 0);
+        emu::clearFailures();
+        EXPECT_EQ(docs::readFile(vexa_localSettingsPath), before) << "every other setting is kept";
+    }
+    // No file at all: the new one holds the location.
+    char *native = plat_NativePath(vexa_localSettingsPath);
+    std::remove(native);
+    FdkFree(native);
+    EXPECT_EQ(vexa_RewriteMainSettingsPathLine("C:\\new.fm"), 1);
+    EXPECT_EQ(docs::readFile(vexa_localSettingsPath), ";MAIN_SETTINGS_PATH=C:\\old.fm\r\nMAIN_SETTINGS_PATH=C:\\new.fm\r\n");
 }
 
 TEST_F(Settings, DebugModeOffEndsTheLog) {
