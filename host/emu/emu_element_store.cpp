@@ -26,13 +26,19 @@ namespace emu {
 namespace {
 
 constexpr size_t kCellsPerSlab = 4096;
+// Slabs start on a cache line, and cells are a multiple of 32 bytes long, so that the first 32
+// bytes of every element lie in one line.
+constexpr size_t kSlabAlign = 64;
 
 struct ElementSlabs {
-    union Cell {
+    union alignas(32) Cell {
         Cell *nextFree;
         alignas(Element) unsigned char bytes[sizeof(Element)];
     };
-    std::vector<std::unique_ptr<Cell[]>> slabs;
+    struct FreeSlab {
+        void operator()(Cell *cells) const { ::operator delete[](cells, std::align_val_t(kSlabAlign)); }
+    };
+    std::vector<std::unique_ptr<Cell[], FreeSlab>> slabs;
     Cell *freeList = nullptr;
     size_t usedInLast = kCellsPerSlab;
     size_t live = 0;
@@ -45,7 +51,7 @@ struct ElementSlabs {
             return c;
         }
         if (usedInLast == kCellsPerSlab) {
-            slabs.emplace_back(new Cell[kCellsPerSlab]);
+            slabs.emplace_back(static_cast<Cell *>(::operator new[](kCellsPerSlab * sizeof(Cell), std::align_val_t(kSlabAlign))));
             usedInLast = 0;
         }
         return &slabs.back()[usedInLast++];

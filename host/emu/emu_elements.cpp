@@ -28,7 +28,7 @@ PropRow elemWord(int number, PropType type, int32_t (*word)(Object *)) {
     return r;
 }
 
-int32_t linkId(const Element *e) { return static_cast<int32_t>(e ? e->id : 0); }
+int32_t linkId(const ElementLink &link) { return static_cast<int32_t>(link.id()); }
 
 // The element and document of an element operation, checked; null with FdkErrno set.
 Element *elementArg(const char *op, FdkObjectId docId, FdkObjectId elemId, int prop = -1) {

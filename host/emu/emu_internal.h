@@ -46,8 +46,23 @@ struct Object {
 
 // Registers an object under a fresh id of the kind; the registry owns it.
 FdkObjectId objAdd(uint32_t kind, std::unique_ptr<Object> obj, FdkObjectId owner);
+// Objects by kind and serial: objects[kind][serial - 1], null once deleted (ids are never reused).
+namespace objectSlots {
+using Slots = std::vector<std::unique_ptr<Object>>;
+// FDK_KIND_MAX tables, made on first use (null before).
+extern Slots *objects;
+Object *findSlow(FdkObjectId id);
+} // namespace objectSlots
+
 // The live object of an id (0 gives the session), or null.
-Object *objFind(FdkObjectId id);
+inline Object *objFind(FdkObjectId id) {
+    uint32_t kind = FDK_KIND_OF(id);
+    uint32_t serial = id & 0xFFFFFFu;
+    if (!objectSlots::objects || serial == 0 || kind >= FDK_KIND_MAX)
+        return objectSlots::findSlow(id);
+    const objectSlots::Slots &slots = objectSlots::objects[kind];
+    return serial <= slots.size() ? slots[serial - 1].get() : nullptr;
+}
 // Deletes the object; its id is stale from then on.
 void objRemove(FdkObjectId id);
 // Live objects of a kind, in creation order.
@@ -94,7 +109,21 @@ struct PropRow {
 
 // Adds rows to the table of an object kind (a later row of the same number replaces the earlier).
 void propRegister(uint32_t kind, std::vector<PropRow> rows);
-const PropRow *propFind(uint32_t kind, int number);
+
+// The rows of each kind by number, for the numbers below kDenseRows (kept by propRegister).
+namespace props {
+constexpr int kDenseRows = 4096;
+using Dense = std::vector<const PropRow *>;
+extern Dense *dense; // FDK_KIND_MAX tables, null before the first registration
+const PropRow *findSlow(uint32_t kind, int number);
+} // namespace props
+
+inline const PropRow *propFind(uint32_t kind, int number) {
+    if (!props::dense || kind >= FDK_KIND_MAX || number < 0 || number >= props::kDenseRows)
+        return props::findSlow(kind, number);
+    const props::Dense &rows = props::dense[kind];
+    return static_cast<size_t>(number) < rows.size() ? rows[static_cast<size_t>(number)] : nullptr;
+}
 
 // Runs at library load: EMU_REGISTER_PROPS(kind) { return { rows... }; }
 struct PropRegistrar {

@@ -310,13 +310,39 @@ class SparseText {
     std::unique_ptr<std::string> text_;
 };
 
-// The fields a walk reads (definition, links) come first, next to the id.
+// A link from one element to another: the serial of the other's id (0: none), read and written
+// as an Element pointer. Four bytes instead of eight, and a getter of a link answers the linked
+// element's id without reading the linked element.
+class ElementLink {
+  public:
+    ElementLink() = default;
+    ElementLink(std::nullptr_t) {}
+    explicit ElementLink(const Element *e);
+    ElementLink &operator=(const Element *e) { return *this = ElementLink(e); }
+    ElementLink &operator=(std::nullptr_t) {
+        serial_ = 0;
+        return *this;
+    }
+    operator Element *() const { return get(); }
+    Element *operator->() const { return get(); }
+    Element *get() const;
+    FdkObjectId id() const { return serial_ ? (static_cast<FdkObjectId>(FDK_KIND_ELEMENT) << 24) | serial_ : 0; }
+    explicit operator bool() const { return serial_ != 0; }
+
+  private:
+    uint32_t serial_ = 0;
+};
+
+// The fields a walk reads come first, next to the id and owner: the links it follows lie in the
+// element's first 32 bytes (its cell in the element store never lets them cross a cache line),
+// its definition right after them.
 struct Element : Object {
+    ElementLink parent, first, next, prev;
     ElementDef *def = nullptr; // null for a text node
-    Element *parent = nullptr, *first = nullptr, *last = nullptr, *prev = nullptr, *next = nullptr;
+    ElementLink last;
+    int32_t textKids = 0;          // children that are text nodes
     Document *doc = nullptr; // the document, or null for an element of a book
     Book *book = nullptr;
-    int32_t textKids = 0;          // children that are text nodes
     int32_t uniqueId = 0;          // 21, persistent
     int32_t boundary = 0;          // 1484 read on an element (fixture value)
     FdkObjectId fmt = 0;           // 1630 formatting object
@@ -338,6 +364,17 @@ struct Element : Object {
 };
 
 inline int32_t Chunk::beg() const { return node ? node->beg : 0; }
+
+// A link's element lives in the object table under its serial: null once it was deleted.
+inline Element *ElementLink::get() const {
+    if (!serial_)
+        return nullptr;
+    const objectSlots::Slots &slots = objectSlots::objects[FDK_KIND_ELEMENT];
+    return static_cast<Element *>(slots[serial_ - 1].get());
+}
+
+// Elements are in the object table before anything links to them.
+inline ElementLink::ElementLink(const Element *e) : serial_(e ? e->id & 0xFFFFFFu : 0) {}
 
 // ---------------------------------------------------------------- text containers
 

@@ -13,21 +13,24 @@ namespace {
 
 struct Registry {
     // objects[kind][serial - 1]; a deleted object leaves a null slot, so ids are never reused.
-    std::vector<std::unique_ptr<Object>> objects[FDK_KIND_MAX];
+    objectSlots::Slots objects[FDK_KIND_MAX];
     Session session;
 };
 
-// Made on first use; the pointer (constant-initialised) spares each call the guard of a local
+// Made on first use; the pointers (constant-initialised) spare each call the guard of a local
 // static.
 Registry *made = nullptr;
 Registry &makeRegistry() {
     static Registry r;
     made = &r;
+    objectSlots::objects = r.objects;
     return r;
 }
 inline Registry &registry() { return made ? *made : makeRegistry(); }
 
 } // namespace
+
+objectSlots::Slots *objectSlots::objects = nullptr;
 
 Session &session() { return registry().session; }
 
@@ -48,14 +51,15 @@ FdkObjectId objAdd(uint32_t kind, std::unique_ptr<Object> obj, FdkObjectId owner
     return id;
 }
 
-Object *objFind(FdkObjectId id) {
+Object *objectSlots::findSlow(FdkObjectId id) {
+    Registry &r = registry();
     if (id == 0)
-        return &registry().session;
+        return &r.session;
     uint32_t kind = FDK_KIND_OF(id);
     uint32_t serial = id & 0xFFFFFFu;
     if (kind >= FDK_KIND_MAX || serial == 0)
         return nullptr;
-    auto &slots = registry().objects[kind];
+    auto &slots = r.objects[kind];
     if (serial > slots.size())
         return nullptr;
     return slots[serial - 1].get();

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "emu_counting.h"
 #include "emu_internal.h"
 
 namespace emu {
@@ -22,20 +23,31 @@ std::vector<Table> &makeTables() {
 // The pointer (constant-initialised) spares each call the guard of a local static.
 inline std::vector<Table> &tables() { return madeTables ? *madeTables : makeTables(); }
 
-// The rows of each kind by number, for the numbers below kDenseRows: built on the first look-up
-// after a registration, so that a property call finds its row by an index.
-constexpr int kDenseRows = 4096;
-struct DenseRows {
-    bool built = false;
-    std::vector<const PropRow *> rows;
-};
-std::vector<DenseRows> *madeDense = nullptr;
-std::vector<DenseRows> &makeDenseRows() {
-    static std::vector<DenseRows> d(FDK_KIND_MAX);
-    madeDense = &d;
-    return d;
+} // namespace
+
+props::Dense *props::dense = nullptr;
+
+namespace {
+
+props::Dense *makeDense() {
+    static std::vector<props::Dense> d(FDK_KIND_MAX);
+    props::dense = d.data();
+    return props::dense;
 }
-inline std::vector<DenseRows> &denseRows() { return madeDense ? *madeDense : makeDenseRows(); }
+
+// The kind's rows by number again, after a registration (rows of an unordered map stay where
+// they are when it grows).
+void rebuildDense(uint32_t kind) {
+    props::Dense &rows = (props::dense ? props::dense : makeDense())[kind];
+    rows.clear();
+    for (const auto &entry : tables()[kind]) {
+        if (entry.first < 0 || entry.first >= props::kDenseRows)
+            continue;
+        if (static_cast<size_t>(entry.first) >= rows.size())
+            rows.resize(static_cast<size_t>(entry.first) + 1, nullptr);
+        rows[static_cast<size_t>(entry.first)] = &entry.second;
+    }
+}
 
 bool compatible(PropType row, PropType asked) {
     if (row == asked)
@@ -66,25 +78,15 @@ void propRegister(uint32_t kind, std::vector<PropRow> rows) {
     Table &t = tables().at(kind);
     for (PropRow &r : rows)
         t[r.number] = std::move(r);
-    denseRows()[kind] = DenseRows{};
+    rebuildDense(kind);
 }
 
-const PropRow *propFind(uint32_t kind, int number) {
+const PropRow *props::findSlow(uint32_t kind, int number) {
     if (kind >= FDK_KIND_MAX)
         return nullptr;
     if (number >= 0 && number < kDenseRows) {
-        DenseRows &d = denseRows()[kind];
-        if (d.built)
-            return static_cast<size_t>(number) < d.rows.size() ? d.rows[static_cast<size_t>(number)] : nullptr;
-        for (const auto &entry : tables()[kind]) {
-            if (entry.first < 0 || entry.first >= kDenseRows)
-                continue;
-            if (static_cast<size_t>(entry.first) >= d.rows.size())
-                d.rows.resize(static_cast<size_t>(entry.first) + 1, nullptr);
-            d.rows[static_cast<size_t>(entry.first)] = &entry.second;
-        }
-        d.built = true;
-        return static_cast<size_t>(number) < d.rows.size() ? d.rows[static_cast<size_t>(number)] : nullptr;
+        const Dense &rows = (dense ? dense : makeDense())[kind];
+        return static_cast<size_t>(number) < rows.size() ? rows[static_cast<size_t>(number)] : nullptr;
     }
     const Table &t = tables()[kind];
     auto it = t.find(number);
@@ -107,10 +109,13 @@ PropRow rowStored(int number, PropType type, StoredProps *(*of)(Object *), Value
     return r;
 }
 
-const PropRow *propEnter(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type,
-                         Object **obj) {
+namespace {
+
+// propEnter, inline in the property operations here.
+inline const PropRow *enterProp(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type,
+                                Object **obj) {
     *obj = nullptr;
-    int injected = enter(op, prop);
+    int injected = counting::enter(op, prop);
     if (injected) {
         outcome(injected);
         return nullptr;
@@ -133,12 +138,19 @@ const PropRow *propEnter(const char *op, FdkObjectId docId, FdkObjectId objId, i
     return row;
 }
 
+} // namespace
+
+const PropRow *propEnter(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type,
+                         Object **obj) {
+    return enterProp(op, docId, objId, prop, type, obj);
+}
+
 namespace {
 
 // Reads a property into v; 0 or the FdkErrno code (already set).
 int getValue(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type, Value &v) {
     Object *o;
-    const PropRow *row = propEnter(op, docId, objId, prop, type, &o);
+    const PropRow *row = enterProp(op, docId, objId, prop, type, &o);
     if (!row)
         return FdkErrno;
     if (!row->get)
@@ -151,7 +163,7 @@ int getValue(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, Pro
 // one, without a Value; 0 on failure, with FdkErrno set.
 int32_t getWord(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type) {
     Object *o;
-    const PropRow *row = propEnter(op, docId, objId, prop, type, &o);
+    const PropRow *row = enterProp(op, docId, objId, prop, type, &o);
     if (!row)
         return 0;
     if (row->word) {
@@ -169,7 +181,7 @@ int32_t getWord(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, 
 
 void setValue(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type, const Value &v) {
     Object *o;
-    const PropRow *row = propEnter(op, docId, objId, prop, type, &o);
+    const PropRow *row = enterProp(op, docId, objId, prop, type, &o);
     if (!row)
         return;
     if (!row->set) {

@@ -197,6 +197,63 @@ TEST_F(DocModel, DeletionsOfElementsTextAndTableParts) {
     EXPECT_EQ(text(el("Chapter")), "Getting started\nInstall the se\nSee .");
 }
 
+TEST_F(DocModel, LinksAroundDeletedAndInsertedElementsAndIdsOfOtherKinds) {
+    FdkObjectId chapter = el("Chapter");
+    FdkObjectId first = FdkGetId(doc, chapter, FDK_P_ELEM_FIRST_CHILD);
+    FdkObjectId second = FdkGetId(doc, first, FDK_P_ELEM_NEXT_SIBLING);
+    FdkObjectId third = FdkGetId(doc, second, FDK_P_ELEM_NEXT_SIBLING);
+    ASSERT_NE(third, 0u);
+    EXPECT_EQ(FdkDeleteObject(doc, second), 0);
+    EXPECT_EQ(FdkGetId(doc, first, FDK_P_ELEM_NEXT_SIBLING), third);
+    EXPECT_EQ(FdkGetId(doc, third, FDK_P_ELEM_PREV_SIBLING), first);
+    EXPECT_EQ(FdkGetId(doc, third, FDK_P_ELEM_PARENT), chapter);
+
+    // a new element between them: every link of the three reads it
+    FdkElementLoc at{chapter, third, 0};
+    FdkObjectId made = FdkNewElement(doc, def("Para"), &at);
+    ASSERT_NE(made, 0u) << FdkErrno;
+    EXPECT_EQ(FdkGetId(doc, first, FDK_P_ELEM_NEXT_SIBLING), made);
+    EXPECT_EQ(FdkGetId(doc, made, FDK_P_ELEM_PREV_SIBLING), first);
+    EXPECT_EQ(FdkGetId(doc, made, FDK_P_ELEM_NEXT_SIBLING), third);
+    EXPECT_EQ(FdkGetId(doc, third, FDK_P_ELEM_PREV_SIBLING), made);
+    EXPECT_EQ(FdkGetId(doc, made, FDK_P_ELEM_PARENT), chapter);
+
+    // the first and last child of a parent follow deletions at either end
+    FdkObjectId last = FdkGetId(doc, chapter, FDK_P_ELEM_LAST_CHILD);
+    FdkObjectId beforeLast = FdkGetId(doc, last, FDK_P_ELEM_PREV_SIBLING);
+    EXPECT_EQ(FdkDeleteObject(doc, last), 0);
+    EXPECT_EQ(FdkGetId(doc, chapter, FDK_P_ELEM_LAST_CHILD), beforeLast);
+    EXPECT_EQ(FdkGetId(doc, beforeLast, FDK_P_ELEM_NEXT_SIBLING), 0u);
+    EXPECT_EQ(FdkDeleteObject(doc, first), 0);
+    EXPECT_EQ(FdkGetId(doc, chapter, FDK_P_ELEM_FIRST_CHILD), made);
+    EXPECT_EQ(FdkGetId(doc, made, FDK_P_ELEM_PREV_SIBLING), 0u);
+
+    // ids that are not of a live element of the document answer an error and 0
+    FdkObjectId pgf = FdkGetId(0, doc, FDK_P_DOC_FIRST_PGF);
+    ASSERT_NE(pgf, 0u);
+    struct Case {
+        const char *what;
+        FdkObjectId docId, id;
+        int err;
+    } cases[] = {
+        {"deleted element", doc, second, FDK_E_BAD_OBJECT},
+        {"deleted first child", doc, first, FDK_E_BAD_OBJECT},
+        {"element serial never given", doc, (static_cast<FdkObjectId>(FDK_KIND_ELEMENT) << 24) | 0xFFFFFFu, FDK_E_BAD_OBJECT},
+        {"element serial 0", doc, static_cast<FdkObjectId>(FDK_KIND_ELEMENT) << 24, FDK_E_BAD_OBJECT},
+        {"a paragraph", doc, pgf, FDK_E_BAD_PROPERTY},
+        {"the document", 0, doc, FDK_E_BAD_PROPERTY},
+        {"an element with another document", 0x04FFFFFFu, made, FDK_E_BAD_DOCID},
+    };
+    const int links[] = {FDK_P_ELEM_PARENT, FDK_P_ELEM_FIRST_CHILD, FDK_P_ELEM_LAST_CHILD, FDK_P_ELEM_PREV_SIBLING,
+                         FDK_P_ELEM_NEXT_SIBLING, FDK_P_ELEM_DEF};
+    for (const Case &c : cases)
+        for (int link : links) {
+            FdkErrno = 0;
+            EXPECT_EQ(FdkGetId(c.docId, c.id, link), 0u) << c.what << " " << link;
+            EXPECT_EQ(FdkErrno, c.err) << c.what << " " << link;
+        }
+}
+
 TEST_F(DocModel, TextPropertiesOverRangesThatSplitRuns) {
     FdkObjectId para = el("Para");
     FdkTextRange r = FdkGetTextRange(doc, para, FDK_P_ELEM_TEXT_RANGE);
