@@ -115,7 +115,9 @@ int xpath_MatchAll(FdkObjectId doc, FdkObjectId context, int initialAttr, int se
                 FdkObjectId node = qf_FindNextNodeWithXpath(doc, sequence, context, flow, &matchDoc, &matchAttr);
                 if (!node)
                     break;
-                if (!xpath_MatchSetAdd(seen, XPathMatchKey{node, matchAttr, matchDoc}))
+                // Within a flow the walk returns each match once; across flows a match may come
+                // again.
+                if (flows.len > 1 && !xpath_MatchSetAdd(seen, XPathMatchKey{node, matchAttr, matchDoc}))
                     continue;
                 found.push_back(Found{static_cast<int32_t>(node), matchAttr, static_cast<int32_t>(matchDoc)});
                 // The caller's limit caps the whole list, over every flow.

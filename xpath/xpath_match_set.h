@@ -25,8 +25,11 @@ struct XPathMatchSet {
     uint32_t generation = 1;
 };
 
+// Ids that lie close together (a walk's matches, in document order) keep to one stretch of the
+// array: the key's id without its low 6 bits is hashed to a place, the low bits go on from there.
+// A query with many matches then reads the array almost in order, not at random.
 inline size_t xpath_MatchSlot(const XPathMatchSet &set, const XPathMatchKey &k) {
-    uint64_t h = (static_cast<uint64_t>(k.node) << 32 | static_cast<uint32_t>(k.attr)) ^
+    uint64_t h = (static_cast<uint64_t>(k.node >> 6) << 32 | static_cast<uint32_t>(k.attr)) ^
                  static_cast<uint64_t>(k.doc) * 0x9E3779B97F4A7C15ull;
     h ^= h >> 30;
     h *= 0xBF58476D1CE4E5B9ull;
@@ -34,7 +37,7 @@ inline size_t xpath_MatchSlot(const XPathMatchSet &set, const XPathMatchKey &k) 
     h *= 0x94D049BB133111EBull;
     h ^= h >> 31;
     size_t mask = set.slots.size() - 1;
-    size_t i = static_cast<size_t>(h) & mask;
+    size_t i = static_cast<size_t>(h << 6 | (k.node & 63u)) & mask;
     for (;; i = (i + 1) & mask) {
         const XPathMatchSet::Slot &s = set.slots[i];
         if (s.used != set.generation || (s.key.node == k.node && s.key.attr == k.attr && s.key.doc == k.doc))
