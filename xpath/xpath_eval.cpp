@@ -533,6 +533,16 @@ Descent &descentAt(FdkObjectId doc, FdkObjectId start, FdkObjectId at) {
     return *oldest;
 }
 
+// The parent of an element, from a descendant walk that stands on it when there is one (position()
+// and last() ask for the parent of the node their step stands on).
+FdkObjectId parentInWalk(FdkObjectId doc, FdkObjectId e) {
+    if (tagCache.holds)
+        for (const Descent &d : descents)
+            if (d.at == e && d.doc == doc && !d.chain.empty())
+                return d.chain.back();
+    return parentOf(doc, e);
+}
+
 void forgetDescents() {
     for (Descent &d : descents) {
         d.doc = d.start = d.at = 0;
@@ -798,7 +808,7 @@ int xpath_GetNodePosition(FdkObjectId doc, FdkObjectId node, FdkObjectId context
         return countAlong(doc, prevOf(doc, context), node, test, axis, context, true);
     if (axis == XPATH_AXIS_FOLLOWING_SIBLING && hasContext)
         return countAlong(doc, nextOf(doc, context), node, test, axis, context, false);
-    FdkObjectId parent = parentOf(doc, node);
+    FdkObjectId parent = parentInWalk(doc, node);
     if (!parent)
         return 1;
     return countAlong(doc, firstChildOf(doc, parent), node, test, XPATH_AXIS_CHILD, parent, false);
@@ -807,7 +817,7 @@ int xpath_GetNodePosition(FdkObjectId doc, FdkObjectId node, FdkObjectId context
 int xpath_GetLastPosition(FdkObjectId doc, FdkObjectId node, const char *test) {
     if (!doc || !isObject(node))
         return 1;
-    FdkObjectId parent = parentOf(doc, node);
+    FdkObjectId parent = parentInWalk(doc, node);
     if (!parent)
         return 1;
     LastCount &c = lastCounts[CountKey{doc, parent, XPATH_AXIS_CHILD}];
