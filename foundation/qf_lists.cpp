@@ -30,13 +30,28 @@ template <typename T> T *allocArray(int n) {
     return array;
 }
 
+// The entries an array is given room for when it must hold n: n itself for short lists, from 8
+// on the next power of two, so that appending n entries one by one resizes the array about
+// log n times. The records keep no capacity: every append asks the kit for the rounded size,
+// and a realloc to the size a block already has leaves it where it is.
+size_t roomFor(size_t n) {
+    if (n <= 8)
+        return n;
+    size_t room = 16;
+    while (room < n)
+        room *= 2;
+    return room;
+}
+
 // Room for one more entry: a count of 0 starts a new array (whatever array is left is freed).
+// Room past the count is never read, copied or cleared: the kit's copy and free operations see
+// only the count's entries.
 template <typename List, typename T> void growByOne(List *list) {
     if (list->len == 0) {
         FdkFree(list->val);
         list->val = allocArray<T>(1);
     } else {
-        list->val = static_cast<T *>(FdkRealloc(list->val, (list->len + 1) * sizeof(T)));
+        list->val = static_cast<T *>(FdkRealloc(list->val, roomFor(list->len + size_t{1}) * sizeof(T)));
     }
 }
 

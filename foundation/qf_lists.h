@@ -3,9 +3,11 @@
  * 4-byte metric and unsigned lists and text-item lists that only unused operations touch.
  *
  * A list owns its entries and its array. Lists to be changed are passed by pointer; lists that
- * an operation builds are returned by value and owned by the receiver. Appending grows the array
- * by exactly one entry; appending to a list whose count is 0 starts a new array, so a freed list
- * can be appended to again. Removal and insertion rebuild the array: pointers into the old
+ * an operation builds are returned by value and owned by the receiver. Appending makes room for
+ * the new entry (the array may keep unused room past the count, so that a long run of appends
+ * costs time in proportion to its length; the kit's copy and free operations never see that
+ * room); appending to a list whose count is 0 starts a new array, so a freed list can be
+ * appended to again. Removal and insertion rebuild the array: pointers into the old
  * entries are invalid afterwards. An "out" list argument is overwritten without being freed:
  * pass an empty (initialised or freed) list. Initialisation with n > 0 clears the n slots. */
 #ifndef QF_LISTS_H

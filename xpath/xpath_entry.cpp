@@ -1,6 +1,7 @@
 // One-shot queries, the match run and the resumable walk.
 #include "xpath_entry.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,13 @@ int xpath_MatchAll(FdkObjectId doc, FdkObjectId context, int initialAttr, int se
                 qf_IntListPush(&flows, static_cast<int>(f));
         else
             qf_IntListPush(&flows, static_cast<int>(flowMode ? flowMode : FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW)));
-        XPathMatchSet seen;
+        // A set for each run in progress (a run may start inside another), kept for the next runs.
+        static std::vector<std::unique_ptr<XPathMatchSet>> seenSets;
+        static size_t runsInProgress = 0;
+        if (seenSets.size() <= runsInProgress)
+            seenSets.push_back(std::make_unique<XPathMatchSet>());
+        XPathMatchSet &seen = *seenSets[runsInProgress++];
+        xpath_MatchSetClear(seen);
         std::vector<Found> found;
         bool done = false;
         for (uint32_t i = 0; i < flows.len && !done; i++) {
@@ -108,7 +115,9 @@ int xpath_MatchAll(FdkObjectId doc, FdkObjectId context, int initialAttr, int se
                 FdkObjectId node = qf_FindNextNodeWithXpath(doc, sequence, context, flow, &matchDoc, &matchAttr);
                 if (!node)
                     break;
-                if (!xpath_MatchSetAdd(seen, XPathMatchKey{node, matchAttr, matchDoc}))
+                // Within a flow the walk returns each match once; across flows a match may come
+                // again.
+                if (flows.len > 1 && !xpath_MatchSetAdd(seen, XPathMatchKey{node, matchAttr, matchDoc}))
                     continue;
                 found.push_back(Found{static_cast<int32_t>(node), matchAttr, static_cast<int32_t>(matchDoc)});
                 // The caller's limit caps the whole list, over every flow.
@@ -123,6 +132,7 @@ int xpath_MatchAll(FdkObjectId doc, FdkObjectId context, int initialAttr, int se
                 }
             }
         }
+        runsInProgress--;
         qf_IntListFree(&flows);
         xpath_RestoreWalk(saved);
         foundNodes = intList(found, &Found::node);

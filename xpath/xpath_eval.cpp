@@ -143,6 +143,17 @@ bool noDoc(FdkObjectId doc) {
     return true;
 }
 
+// A node test read once for a walk: its kind and, for a name, the name's number among the tags
+// the query has met. While the tag cache holds, each definition's tag has its number too, so a
+// node's test compares two numbers (and reads no string).
+struct NodeTest {
+    enum Kind { kAnyNode, kText, kWild, kName, kNever } kind;
+    const char *text; // the test as written
+    int number;       // kName while the tag cache holds: the name's number
+};
+NodeTest compileTest(const char *test);
+bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t);
+
 // Counts kept so that position() and last() asked node after node cost one host call per
 // sibling in all, not one per sibling per node. Each counting start (a parent, or the context of
 // a sibling axis) keeps its own count, so a walk that goes down and up again through the tree
@@ -186,12 +197,13 @@ int countAlong(FdkObjectId doc, FdkObjectId from, FdkObjectId node, const char *
         c.test = test;
         c.node = 0;
     }
+    if (isObject(c.node) && c.node == node)
+        return c.count;
+    NodeTest t = compileTest(test);
     if (isObject(c.node)) {
-        if (c.node == node)
-            return c.count;
         int count = c.count;
         for (FdkObjectId e = step(c.node); isObject(e); e = step(e)) {
-            if (xpath_TestNode(doc, e, test))
+            if (passes(doc, e, t))
                 count++;
             if (e == node)
                 return remember(count);
@@ -199,7 +211,7 @@ int countAlong(FdkObjectId doc, FdkObjectId from, FdkObjectId node, const char *
     }
     int count = 0;
     for (FdkObjectId e = from; isObject(e); e = step(e)) {
-        if (xpath_TestNode(doc, e, test))
+        if (passes(doc, e, t))
             count++;
         if (e == node)
             return remember(count);
@@ -212,21 +224,31 @@ int countAlong(FdkObjectId doc, FdkObjectId from, FdkObjectId node, const char *
 // per query, instead of reading and freeing the tag of every node.
 struct TagCache {
     int holds = 0;
-    std::unordered_map<uint64_t, std::string> names; // (doc << 32 | definition) -> tag
+    std::unordered_map<std::string, int> numbers; // tag -> its number; "" is 0
+    std::unordered_map<uint64_t, int> names;      // (doc << 32 | definition) -> its tag's number
     // The last definitions looked up, by their id's low bits (a document has few definitions).
     struct Recent {
         uint64_t key = 0;
-        const char *tag = nullptr;
+        int number = -1;
     };
     Recent recent[64];
+    // The test compiled last (a walk asks for the same one call after call).
+    std::string lastTest;
+    int lastNumber = -1;
     // The attributes of the element read last (an attribute step, then its predicate's value).
     FdkObjectId attrsDoc = 0, attrsElement = 0;
     FdkAttributes attrs{0, nullptr};
 };
 TagCache tagCache;
 
+void forgetDescents();
+
 void forgetTags() {
     tagCache.names.clear();
+    tagCache.numbers.clear();
+    tagCache.lastTest.clear();
+    tagCache.lastNumber = -1;
+    forgetDescents();
     for (TagCache::Recent &r : tagCache.recent)
         r = TagCache::Recent{};
     FdkFreeAttributes(&tagCache.attrs);
@@ -255,28 +277,83 @@ const FdkAttributes *heldAttributes(FdkObjectId doc, FdkObjectId element) {
     return &tagCache.attrs;
 }
 
-// The tag of a definition of the document, from the cache; null when the host gave none (the
-// caller reads it the usual way then).
-const char *definitionTag(FdkObjectId doc, FdkObjectId def) {
+// The number of a tag (numbers are given as tags are met; the empty tag is 0).
+int tagNumber(const char *tag) {
+    if (tagCache.numbers.empty())
+        tagCache.numbers.emplace("", 0);
+    return tagCache.numbers.emplace(tag, static_cast<int>(tagCache.numbers.size())).first->second;
+}
+
+// The number of the tag of a definition of the document, from the cache; -1 when the host gave
+// no tag (the caller reads it the usual way then).
+int definitionNumber(FdkObjectId doc, FdkObjectId def) {
     uint64_t key = static_cast<uint64_t>(doc) << 32 | def;
     TagCache::Recent &recent = tagCache.recent[def % 64];
-    if (recent.tag && recent.key == key)
-        return recent.tag;
+    if (recent.number >= 0 && recent.key == key)
+        return recent.number;
     auto it = tagCache.names.find(key);
     if (it != tagCache.names.end()) {
-        recent = TagCache::Recent{key, it->second.c_str()};
-        return it->second.c_str();
+        recent = TagCache::Recent{key, it->second};
+        return it->second;
     }
     FdkErrno = 0;
     char *name = FdkGetString(doc, def, FDK_P_NAME);
     if (!name || FdkErrno != 0) {
         FdkFreeString(name);
-        return nullptr;
+        return -1;
     }
-    const char *tag = tagCache.names.emplace(key, name).first->second.c_str();
+    int number = tagNumber(name);
     FdkFreeString(name);
-    recent = TagCache::Recent{key, tag};
-    return tag;
+    tagCache.names.emplace(key, number);
+    recent = TagCache::Recent{key, number};
+    return number;
+}
+
+NodeTest compileTest(const char *test) {
+    if (!test)
+        test = "";
+    if (std::strcmp(test, "node()") == 0)
+        return NodeTest{NodeTest::kAnyNode, test, -1};
+    if (std::strcmp(test, "text()") == 0)
+        return NodeTest{NodeTest::kText, test, -1};
+    if (test[0] == '*' && test[1] == 0)
+        return NodeTest{NodeTest::kWild, test, -1};
+    if (!test[0]) // no tag is empty and passes
+        return NodeTest{NodeTest::kNever, test, -1};
+    int number = -1;
+    if (tagCache.holds) {
+        if (tagCache.lastNumber < 0 || tagCache.lastTest != test) {
+            tagCache.lastTest = test;
+            tagCache.lastNumber = tagNumber(test);
+        }
+        number = tagCache.lastNumber;
+    }
+    return NodeTest{NodeTest::kName, test, number};
+}
+
+bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t) {
+    if (t.kind == NodeTest::kAnyNode)
+        return true;
+    if (!isObject(node) || t.kind == NodeTest::kNever)
+        return false;
+    if (tagCache.holds && doc) {
+        // A text node has no definition (and so no tag).
+        FdkObjectId def = linkOf(doc, node, kLinkDef);
+        int number = def ? definitionNumber(doc, def) : 0;
+        if (number >= 0) {
+            if (t.kind == NodeTest::kText)
+                return number == 0;
+            return number != 0 && (t.kind == NodeTest::kWild || number == t.number);
+        }
+    }
+    char *tag = qf_GetElementTag(doc, node, 0);
+    bool pass;
+    if (t.kind == NodeTest::kText)
+        pass = tag[0] == 0;
+    else
+        pass = tag[0] != 0 && (t.kind == NodeTest::kWild || FdkStrCmp(tag, t.text) == 0);
+    qf_StrFree(&tag);
+    return pass;
 }
 
 // The text location where an element's text begins: a table cell's from the first paragraph of
@@ -411,31 +488,7 @@ bool pairHolds(const char *a, const char *b, int op, int integersAllowed, int ca
 // ---- node test
 
 int xpath_TestNode(FdkObjectId doc, FdkObjectId node, const char *test) {
-    if (!test)
-        test = "";
-    if (test[0] == 'n' && std::strcmp(test, "node()") == 0)
-        return 1;
-    if (!isObject(node))
-        return 0;
-    bool textTest = test[0] == 't' && std::strcmp(test, "text()") == 0;
-    if (tagCache.holds && doc) {
-        // A text node has no definition (and so no tag).
-        FdkObjectId def = linkOf(doc, node, kLinkDef);
-        const char *tag = def ? definitionTag(doc, def) : "";
-        if (tag) {
-            if (textTest)
-                return tag[0] == 0;
-            return tag[0] != 0 && ((test[0] == '*' && test[1] == 0) || std::strcmp(tag, test) == 0);
-        }
-    }
-    char *tag = qf_GetElementTag(doc, node, 0);
-    int pass;
-    if (textTest)
-        pass = tag[0] == 0;
-    else
-        pass = tag[0] != 0 && (isWild(test) || FdkStrCmp(tag, test) == 0);
-    qf_StrFree(&tag);
-    return pass;
+    return passes(doc, node, compileTest(test)) ? 1 : 0;
 }
 
 void xpath_HoldTagCache(int hold) {
@@ -460,6 +513,60 @@ void xpath_HoldLinkCache(int hold) {
 
 // ---- axes
 
+namespace {
+
+// The elements a descendant walk went down from, from the element it started at to the parent
+// of the node it stands on, kept between the calls of a walk while the tag cache holds (nothing
+// changes the tree meanwhile): climbing back reads the parent from here, and climbing back to
+// the context element ends the walk, without asking the host.
+struct Descent {
+    FdkObjectId doc = 0, start = 0, at = 0; // at 0: a free slot
+    std::vector<FdkObjectId> chain;
+    uint64_t used = 0;
+};
+constexpr int kDescents = 8;
+Descent descents[kDescents];
+uint64_t descentClock = 0;
+
+// The descent of a walk that stands on `at`; a fresh one (empty chain) when none is kept.
+Descent &descentAt(FdkObjectId doc, FdkObjectId start, FdkObjectId at) {
+    Descent *oldest = &descents[0];
+    for (Descent &d : descents) {
+        if (d.at == at && d.doc == doc && d.start == start) {
+            d.used = ++descentClock;
+            return d;
+        }
+        if (d.used < oldest->used)
+            oldest = &d;
+    }
+    oldest->doc = doc;
+    oldest->start = start;
+    oldest->at = at;
+    oldest->chain.clear();
+    oldest->used = ++descentClock;
+    return *oldest;
+}
+
+// The parent of an element, from a descendant walk that stands on it when there is one (position()
+// and last() ask for the parent of the node their step stands on).
+FdkObjectId parentInWalk(FdkObjectId doc, FdkObjectId e) {
+    if (tagCache.holds)
+        for (const Descent &d : descents)
+            if (d.at == e && d.doc == doc && !d.chain.empty())
+                return d.chain.back();
+    return parentOf(doc, e);
+}
+
+void forgetDescents() {
+    for (Descent &d : descents) {
+        d.doc = d.start = d.at = 0;
+        d.chain.clear();
+        d.used = 0;
+    }
+}
+
+} // namespace
+
 FdkObjectId xpath_StepSelf(FdkObjectId doc, FdkObjectId context, const char *test, int record) {
     if (XPathRecord *r = xpath_Rec(record))
         r->firstStep = 0;
@@ -482,8 +589,9 @@ FdkObjectId xpath_StepChild(FdkObjectId doc, FdkObjectId context, FdkObjectId cu
         e = firstChildOf(doc, context);
     else
         e = nextOf(doc, current);
+    NodeTest t = compileTest(test);
     for (; isObject(e); e = nextOf(doc, e))
-        if (xpath_TestNode(doc, e, test))
+        if (passes(doc, e, t))
             return e;
     return kNoNode;
 }
@@ -502,21 +610,74 @@ FdkObjectId xpath_StepDescendant(FdkObjectId doc, FdkObjectId context, FdkObject
     }
     if (!isObject(e))
         return kNoNode;
-    // The walk has left the context's subtree when it reaches either of these.
-    FdkObjectId stopParent = parentOf(doc, context);
-    FdkObjectId stopNext = nextOf(doc, context);
-    if (!(orSelf && firstStep)) {
-        e = nextInOrder(doc, e);
-    } else if (xpath_TestNode(doc, e, test)) {
-        return e;
-    } else {
-        e = nextInOrder(doc, e);
-    }
-    while (isObject(e) && e != stopParent && e != stopNext) {
-        if (qf_walkLastMove != QF_MOVE_UP && xpath_TestNode(doc, e, test))
+    NodeTest t = compileTest(test);
+    // The walk starts at the context element (below the root without one); it stands inside the
+    // start's subtree all along.
+    FdkObjectId start = isObject(context) ? context : root;
+    if (!tagCache.holds || !qf_walkEnabled || !isObject(start)) {
+        // The walk has left the context's subtree when it reaches either of these.
+        FdkObjectId stopParent = parentOf(doc, context);
+        FdkObjectId stopNext = nextOf(doc, context);
+        if (!(orSelf && firstStep)) {
+            e = nextInOrder(doc, e);
+        } else if (passes(doc, e, t)) {
             return e;
-        e = nextInOrder(doc, e);
+        } else {
+            e = nextInOrder(doc, e);
+        }
+        while (isObject(e) && e != stopParent && e != stopNext) {
+            if (qf_walkLastMove != QF_MOVE_UP && passes(doc, e, t))
+                return e;
+            e = nextInOrder(doc, e);
+        }
+        return kNoNode;
     }
+    // The same walk in document order, climbing back through the elements it went down from.
+    // Below a context element, any move from the context but down leaves its subtree (to its
+    // next sibling or its parent): the walk ends there.
+    bool anchored = isObject(context);
+    Descent &d = descentAt(doc, start, e);
+    std::vector<FdkObjectId> &chain = d.chain;
+    auto move = [&]() {
+        if (qf_walkLastMove != QF_MOVE_UP) {
+            FdkObjectId child = firstChildOf(doc, e);
+            if (child) {
+                chain.push_back(e);
+                qf_walkLastMove = QF_MOVE_DOWN;
+                e = child;
+                return true;
+            }
+        }
+        if (anchored && e == context)
+            return false;
+        FdkObjectId next = nextOf(doc, e);
+        if (next) {
+            qf_walkLastMove = QF_MOVE_NEXT;
+            e = next;
+            return true;
+        }
+        qf_walkLastMove = QF_MOVE_UP;
+        if (chain.empty()) {
+            e = parentOf(doc, e);
+        } else {
+            e = chain.back();
+            chain.pop_back();
+        }
+        return true;
+    };
+    auto found = [&]() {
+        d.at = e;
+        return e;
+    };
+    if (orSelf && firstStep && passes(doc, e, t))
+        return found();
+    while (move() && isObject(e)) {
+        if (qf_walkLastMove != QF_MOVE_UP && passes(doc, e, t))
+            return found();
+    }
+    d.at = 0;
+    d.used = 0;
+    chain.clear();
     return kNoNode;
 }
 
@@ -526,8 +687,9 @@ FdkObjectId xpath_StepAncestor(FdkObjectId doc, FdkObjectId current, const char 
     if (noDoc(doc))
         return 0;
     FdkObjectId e = (orSelf && firstStep) ? current : parentOf(doc, current);
+    NodeTest t = compileTest(test);
     for (; isObject(e); e = parentOf(doc, e)) {
-        if (xpath_TestNode(doc, e, test))
+        if (passes(doc, e, t))
             return e;
         if (parentOnly)
             break;
@@ -539,8 +701,9 @@ FdkObjectId xpath_StepPrecedingSibling(FdkObjectId doc, FdkObjectId current, con
     qf_lastError = 0;
     if (noDoc(doc))
         return 0;
+    NodeTest t = compileTest(test);
     for (FdkObjectId e = prevOf(doc, current); isObject(e); e = prevOf(doc, e))
-        if (xpath_TestNode(doc, e, test))
+        if (passes(doc, e, t))
             return e;
     return kNoNode;
 }
@@ -567,8 +730,9 @@ FdkObjectId xpath_StepDocumentOrder(FdkObjectId doc, FdkObjectId context, FdkObj
         qf_walkLastMove = siblingsOnly ? QF_MOVE_UP : QF_MOVE_DOWN;
         e = nextInOrder(doc, current);
     }
+    NodeTest t = compileTest(test);
     while (isObject(e) && e != context && e != parent) {
-        if (qf_walkLastMove != QF_MOVE_UP && xpath_TestNode(doc, e, test))
+        if (qf_walkLastMove != QF_MOVE_UP && passes(doc, e, t))
             return e;
         if (siblingsOnly)
             qf_walkLastMove = QF_MOVE_UP;
@@ -645,8 +809,9 @@ int xpath_GetNodePosition(FdkObjectId doc, FdkObjectId node, FdkObjectId context
     bool hasContext = context != 666 && isObject(context);
     if ((axis == XPATH_AXIS_ANCESTOR || axis == XPATH_AXIS_ANCESTOR_OR_SELF) && hasContext) {
         int count = 0;
+        NodeTest t = compileTest(test);
         for (FdkObjectId e = parentOf(doc, context); isObject(e); e = parentOf(doc, e)) {
-            if (xpath_TestNode(doc, e, test))
+            if (passes(doc, e, t))
                 count++;
             if (e == node)
                 return count;
@@ -657,7 +822,7 @@ int xpath_GetNodePosition(FdkObjectId doc, FdkObjectId node, FdkObjectId context
         return countAlong(doc, prevOf(doc, context), node, test, axis, context, true);
     if (axis == XPATH_AXIS_FOLLOWING_SIBLING && hasContext)
         return countAlong(doc, nextOf(doc, context), node, test, axis, context, false);
-    FdkObjectId parent = parentOf(doc, node);
+    FdkObjectId parent = parentInWalk(doc, node);
     if (!parent)
         return 1;
     return countAlong(doc, firstChildOf(doc, parent), node, test, XPATH_AXIS_CHILD, parent, false);
@@ -666,15 +831,16 @@ int xpath_GetNodePosition(FdkObjectId doc, FdkObjectId node, FdkObjectId context
 int xpath_GetLastPosition(FdkObjectId doc, FdkObjectId node, const char *test) {
     if (!doc || !isObject(node))
         return 1;
-    FdkObjectId parent = parentOf(doc, node);
+    FdkObjectId parent = parentInWalk(doc, node);
     if (!parent)
         return 1;
     LastCount &c = lastCounts[CountKey{doc, parent, XPATH_AXIS_CHILD}];
     if (c.count >= 0 && c.test == test)
         return c.count;
     int count = 0;
+    NodeTest t = compileTest(test);
     for (FdkObjectId e = firstChildOf(doc, parent); isObject(e); e = nextOf(doc, e))
-        if (xpath_TestNode(doc, e, test))
+        if (passes(doc, e, t))
             count++;
     c.test = test;
     c.count = count;

@@ -56,8 +56,10 @@ void xpath_SetTextReadLimit(int n);
 /* ---- node test and axes */
 int xpath_TestNode(FdkObjectId doc, FdkObjectId node, const char *test);
 /* While held (calls nest: 1 holds, 0 lets go), node tests keep the tags of element definitions
- * they have read, so each definition's tag is read once. Hold it only over work that renames no
- * definition and closes no document; the last let-go forgets the tags. */
+ * they have read, so each definition's tag is read once, and descendant steps keep the elements
+ * their walk went down from, so climbing back asks the host nothing. Hold it only over work that
+ * changes no document's structure, renames no definition and closes no document; the last
+ * let-go forgets what was kept. */
 void xpath_HoldTagCache(int hold);
 /* Holds the tag cache and also keeps the links (parent, siblings, first child) and definition of
  * every element read, until the last let-go: for a caller that runs several queries over a

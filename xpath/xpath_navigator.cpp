@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "../doclib/qf_elements.h"
@@ -32,7 +31,8 @@ struct HistoryIndex {
     XPathMatchSet seen;
     uint32_t covered = 0; // history entries mirrored in seen
 };
-std::unordered_map<int, HistoryIndex> historyIndexes;
+// By sequence number (a few hundred at most are in use; the numbers are small).
+std::vector<HistoryIndex> historyIndexes;
 
 // Sequences with a navigator call in progress (a query nested inside it must not disturb it).
 // By sequence index: how many calls are in progress.
@@ -43,7 +43,9 @@ bool walkActive(int sequence) {
 
 // The index of a sequence's histories, brought up to date with them first.
 HistoryIndex &historyOf(int sequence) {
-    HistoryIndex &h = historyIndexes[sequence];
+    if (static_cast<size_t>(sequence) >= historyIndexes.size())
+        historyIndexes.resize(static_cast<size_t>(sequence) + 1);
+    HistoryIndex &h = historyIndexes[static_cast<size_t>(sequence)];
     XPathRecord *s = xpath_Rec(sequence);
     uint32_t len = s ? s->matchNodes.len : 0;
     if (h.covered > len) {
@@ -107,7 +109,8 @@ FdkObjectId stepAxis(int step, Walk &w, int *attr, bool skipBelow) {
     XPathRecord &s = R(step);
     uint32_t axis = s.axis;
     int first = s.firstStep;
-    std::string test = s.nodeTest;
+    // The record's own text: nothing a step does changes it.
+    const char *test = s.nodeTest;
     FdkObjectId context = s.contextNode, current = s.currentNode;
     *attr = -1;
     switch (axis) {
@@ -117,29 +120,29 @@ FdkObjectId stepAxis(int step, Walk &w, int *attr, bool skipBelow) {
         if (!first)
             return kNoNode;
         *attr = s.attrIndex;
-        return xpath_StepSelf(w.doc, context, test.c_str(), step);
+        return xpath_StepSelf(w.doc, context, test, step);
     case XPATH_AXIS_CHILD:
-        return xpath_StepChild(w.doc, context, current, w.root, test.c_str());
+        return xpath_StepChild(w.doc, context, current, w.root, test);
     case XPATH_AXIS_DESCENDANT:
     case XPATH_AXIS_DESCENDANT_OR_SELF:
-        return xpath_StepDescendant(w.doc, context, current, w.root, test.c_str(),
+        return xpath_StepDescendant(w.doc, context, current, w.root, test,
                                     axis == XPATH_AXIS_DESCENDANT_OR_SELF, first, skipBelow);
     case XPATH_AXIS_PARENT:
-        return first ? xpath_StepAncestor(w.doc, current, test.c_str(), 0, first, 1) : kNoNode;
+        return first ? xpath_StepAncestor(w.doc, current, test, 0, first, 1) : kNoNode;
     case XPATH_AXIS_ANCESTOR:
     case XPATH_AXIS_ANCESTOR_OR_SELF:
-        return xpath_StepAncestor(w.doc, current, test.c_str(), axis == XPATH_AXIS_ANCESTOR_OR_SELF, first, 0);
+        return xpath_StepAncestor(w.doc, current, test, axis == XPATH_AXIS_ANCESTOR_OR_SELF, first, 0);
     case XPATH_AXIS_PRECEDING:
-        return xpath_StepDocumentOrder(w.doc, context, current, test.c_str(), first, XPATH_ORDER_PRECEDING, 0);
+        return xpath_StepDocumentOrder(w.doc, context, current, test, first, XPATH_ORDER_PRECEDING, 0);
     case XPATH_AXIS_FOLLOWING:
-        return xpath_StepDocumentOrder(w.doc, context, current, test.c_str(), first, XPATH_ORDER_FOLLOWING, 0);
+        return xpath_StepDocumentOrder(w.doc, context, current, test, first, XPATH_ORDER_FOLLOWING, 0);
     case XPATH_AXIS_FOLLOWING_SIBLING:
-        return xpath_StepDocumentOrder(w.doc, context, current, test.c_str(), first, XPATH_ORDER_FOLLOWING, 1);
+        return xpath_StepDocumentOrder(w.doc, context, current, test, first, XPATH_ORDER_FOLLOWING, 1);
     case XPATH_AXIS_PRECEDING_SIBLING:
-        return xpath_StepPrecedingSibling(w.doc, current, test.c_str());
+        return xpath_StepPrecedingSibling(w.doc, current, test);
     case XPATH_AXIS_ATTRIBUTE: {
         int index = first ? -1 : s.attrIndex;
-        FdkObjectId node = xpath_StepAttribute(w.doc, current, test.c_str(), &index);
+        FdkObjectId node = xpath_StepAttribute(w.doc, current, test, &index);
         *attr = index;
         return node;
     }
@@ -147,7 +150,7 @@ FdkObjectId stepAxis(int step, Walk &w, int *attr, bool skipBelow) {
         if (!first)
             return kNoNode;
         *attr = s.attrIndex;
-        return xpath_StepFmProp(w.doc, context, test.c_str(), step);
+        return xpath_StepFmProp(w.doc, context, test, step);
     case XPATH_AXIS_FMBOOK:
         return first ? xpath_StepFmBook(&w.doc, &w.root) : kNoNode;
     case XPATH_AXIS_FMCOMP:
@@ -155,13 +158,13 @@ FdkObjectId stepAxis(int step, Walk &w, int *attr, bool skipBelow) {
     case XPATH_AXIS_FMCHAP:
         return first ? xpath_StepFmChap(&w.doc, current, &w.root) : kNoNode;
     case XPATH_AXIS_FMFILE:
-        return first ? xpath_StepFmFile(&w.doc, test.c_str(), &w.root) : kNoNode;
+        return first ? xpath_StepFmFile(&w.doc, test, &w.root) : kNoNode;
     case XPATH_AXIS_FLOW_ANY:
     case XPATH_AXIS_FLOW_BODY:
     case XPATH_AXIS_FLOW_MASTER:
     case XPATH_AXIS_FLOW_REF: {
         static const int kPageKinds[] = {-1, FDK_KIND_BODY_PAGE, FDK_KIND_MASTER_PAGE, FDK_KIND_REF_PAGE};
-        FdkObjectId flow = xpath_StepFlow(w.doc, current, test.c_str(), kPageKinds[axis - XPATH_AXIS_FLOW_ANY]);
+        FdkObjectId flow = xpath_StepFlow(w.doc, current, test, kPageKinds[axis - XPATH_AXIS_FLOW_ANY]);
         if (flow != kNoNode && flow) {
             FdkObjectId top = FdkGetId(w.doc, flow, FDK_P_HIGHEST_ELEMENT);
             w.root = top ? top : kNoRoot;
@@ -585,7 +588,7 @@ void xpath_RestoreWalk(XPathSavedWalk *saved) {
         freeRecordCopy(r);
         r = entry.second;
     }
-    historyIndexes[saved->sequence] = std::move(saved->history);
+    historyOf(saved->sequence) = std::move(saved->history);
     delete saved;
 }
 
@@ -593,7 +596,11 @@ int xpath_ResetSequence(int sequence, int restoreParameters) {
     if (!xpath_IsSequence(sequence))
         return 0;
     xpath_ResetSubtree(sequence, 1, restoreParameters);
-    historyIndexes.erase(sequence);
+    if (static_cast<size_t>(sequence) < historyIndexes.size()) {
+        HistoryIndex &h = historyIndexes[static_cast<size_t>(sequence)];
+        xpath_MatchSetClear(h.seen);
+        h.covered = 0;
+    }
     xpath_ForgetPositions();
     return 1;
 }
@@ -622,28 +629,31 @@ FdkObjectId qf_FindNextNodeWithXpath(FdkObjectId doc, int sequence, FdkObjectId 
         qf_lastError = QF_ERR_NO_DOC;
         return 0;
     }
-    FdkObjectId root = 0;
-    if (context)
-        root = qf_GetTopElement(doc, context);
-    else if (doc && qf_IsBook(doc))
-        root = FdkGetId(0, doc, FDK_P_HIGHEST_ELEMENT);
-    else if (doc) {
-        FdkObjectId f = flow ? flow : FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW);
-        root = f ? FdkGetId(doc, f, FDK_P_HIGHEST_ELEMENT) : 0;
-    }
-    if (!root)
-        root = kNoRoot;
     if (R(sequence).contextNode != context) {
         int initialAttr = R(sequence).attrIndex;
         xpath_ResetSequence(sequence, 0);
         R(sequence).contextNode = context;
         R(sequence).attrIndex = initialAttr;
     }
-    if (firstAxis != XPATH_AXIS_ROOT && !context)
-        root = kNoRoot;
     int paths = R(sequence).firstChild;
     if (R(paths).resultNode == kNoNode)
         return 0;
+
+    // The root the walk starts below; a walk that resumes has it in its records.
+    FdkObjectId root = kNoRoot;
+    if (R(paths).resultNode == XPATH_NOT_STARTED && (firstAxis == XPATH_AXIS_ROOT || context)) {
+        root = 0;
+        if (context)
+            root = qf_GetTopElement(doc, context);
+        else if (doc && qf_IsBook(doc))
+            root = FdkGetId(0, doc, FDK_P_HIGHEST_ELEMENT);
+        else if (doc) {
+            FdkObjectId f = flow ? flow : FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW);
+            root = f ? FdkGetId(doc, f, FDK_P_HIGHEST_ELEMENT) : 0;
+        }
+        if (!root)
+            root = kNoRoot;
+    }
 
     Walk w{doc, root, context, context, R(sequence).attrIndex};
     int start = paths;

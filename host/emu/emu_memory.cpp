@@ -55,6 +55,10 @@ void *FdkRealloc(void *ptr, size_t size) {
     if (!ptr)
         return FdkAlloc(size);
     Header *h = checked(ptr, "Realloc");
+    // The size the block has already: it stays where it is (the lists ask for their rounded
+    // room at every append).
+    if (h->size == size)
+        return ptr;
     Header *n = static_cast<Header *>(std::realloc(h, kHeader + (size ? size : 1)));
     if (!n)
         return nullptr;

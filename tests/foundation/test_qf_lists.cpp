@@ -311,6 +311,62 @@ TEST_F(Lists, IntegerLists) {
     EXPECT_EQ(Ints::adopt(qf_IntListIntersect(a.ptr(), &noArray)).items(), std::vector<int>{});
 }
 
+// Appending one entry at a time keeps spare room past the count: a long run of appends moves
+// the array only a few times (an array grown by exactly one entry per append moves at every
+// append under the sanitizers, which made long match lists quadratic). The room is not known
+// from the count alone: arrays made elsewhere at their exact size (the kit's copies) and lists
+// whose count was lowered in place still take appends safely.
+TEST_F(Lists, AppendRunsMoveTheArrayRarelyAndAnyArrayTakesAnAppend) {
+    constexpr int kRun = 100000;
+    FdkInts ints{0, nullptr};
+    FdkStrings strings{0, nullptr};
+    int intMoves = 0, stringMoves = 0;
+    for (int i = 0; i < kRun; i++) {
+        const int32_t *before = ints.val;
+        qf_IntListPush(&ints, i);
+        intMoves += ints.val != before;
+        char **was = strings.val;
+        qf_StrListAppend(&strings, i % 1000 == 0 ? "mark" : "");
+        stringMoves += strings.val != was;
+    }
+    EXPECT_LT(intMoves, 40);
+    EXPECT_LT(stringMoves, 40);
+    ASSERT_EQ(ints.len, static_cast<uint32_t>(kRun));
+    bool inOrder = true;
+    for (int i = 0; i < kRun; i++)
+        inOrder = inOrder && ints.val[i] == i;
+    EXPECT_TRUE(inOrder);
+    EXPECT_STREQ(strings.val[kRun - 1000], "mark");
+
+    for (uint32_t len : {1u, 5u, 8u, 9u, 16u, 17u, 100u}) {
+        FdkInts part{len, ints.val};
+        FdkInts copy = FdkCopyInts(&part); // exactly len entries
+        for (int k = 0; k < 3; k++)
+            qf_IntListPush(&copy, -k);
+        ASSERT_EQ(copy.len, len + 3) << len;
+        EXPECT_EQ(copy.val[len - 1], static_cast<int32_t>(len - 1)) << len;
+        EXPECT_EQ(copy.val[len + 2], -2) << len;
+        FdkFreeInts(&copy);
+
+        FdkStrings names{0, nullptr};
+        for (uint32_t k = 0; k < len; k++)
+            qf_StrListAppend(&names, "n");
+        FdkStrings exact = FdkCopyStrings(&names);
+        EXPECT_STREQ(qf_StrListAppend(&exact, "last"), "last") << len;
+        EXPECT_EQ(exact.len, len + 1) << len;
+        FdkFreeStrings(&exact);
+        FdkFreeStrings(&names);
+    }
+
+    // A count lowered in place (a stack popped) leaves the array as it was; appends go on.
+    ints.len = 3;
+    qf_IntListPush(&ints, 77);
+    EXPECT_EQ(ints.len, 4u);
+    EXPECT_EQ(ints.val[3], 77);
+    FdkFreeInts(&ints);
+    FdkFreeStrings(&strings);
+}
+
 TEST_F(Lists, AttributeLists) {
     FdkAttributes attrs{0, nullptr};
     qf_AttrListInit(&attrs, 0, 0);

@@ -295,6 +295,12 @@ const char *kGeneric[] = {
     "//*/*[2]",
     "//*[*[2]]",
     "/*//*[last()]/..",
+    // descendant walks below descendant walks, and a predicate's descendant walk from the same
+    // element as the step after it
+    "//*/descendant::*/descendant::*",
+    "/*/descendant::*/descendant::*/..",
+    "/*/descendant::*[descendant::*]/descendant::*",
+    "//*[descendant::*[not(*)]]/descendant-or-self::*[*]",
 };
 
 struct Specific {
