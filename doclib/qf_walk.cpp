@@ -149,21 +149,12 @@ FdkObjectId qf_GetNextElementInOrderVia(FdkObjectId docId, FdkObjectId elemId, q
 }
 
 FdkObjectId qf_GetNextTaggedElement(FdkObjectId docId, FdkObjectId elemId) {
-    if (!docId || !elemId)
-        return 0;
-    if (!qf_walkEnabled)
-        return elemId;
-    FdkObjectId e = elemId;
-    do {
-        e = qf_GetNextElementInOrder(docId, e);
-    } while (e && !isTagged(docId, e));
-    return e;
+    return qf_GetNextTaggedElementKnown(docId, elemId, nullptr);
 }
 
 FdkObjectId qf_GetNextTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {
-    if (!known)
-        return qf_GetNextTaggedElement(docId, elemId);
-    known->def = 0;
+    if (known)
+        known->def = 0;
     if (!docId || !elemId)
         return 0;
     if (!qf_walkEnabled)
@@ -173,6 +164,11 @@ FdkObjectId qf_GetNextTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, 
         e = qf_GetNextElementInOrder(docId, e);
         if (!e)
             return 0;
+        if (!known) {
+            if (isTagged(docId, e))
+                return e;
+            continue;
+        }
         FdkObjectId def = FdkGetId(docId, e, FDK_P_ELEM_DEF);
         if (isTaggedDefKnown(docId, def, known)) {
             known->def = def;

@@ -58,7 +58,7 @@ typedef struct QfTaggedDefs {
     FdkInts tagged; /* 1 or 0 for each of defs */
     FdkObjectId def;
 } QfTaggedDefs;
-/* qf_GetNextTaggedElement, with the definitions' tags kept in known. */
+/* qf_GetNextTaggedElement, with the definitions' tags kept in known (null: read for every element). */
 FdkObjectId qf_GetNextTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known);
 void qf_FreeTaggedDefs(QfTaggedDefs *known);
 int qf_PushWalkState(void);
