@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include "../doclib/qf_attributes.h"
@@ -103,9 +104,20 @@ struct NameLookup {
     FdkAttributes holder;
 };
 
+// A rule choice kept by a run: the rule (-1 none) chosen for an element whose own attributes
+// gave the key (see choiceKey).
+struct KeptChoice {
+    int used;
+    int rule;
+    uint64_t hash;
+    std::string key;
+};
+
+const size_t kKeptChoices = 16;
+
 // What a run works out once instead of for every element: the rules' attribute facts, the
-// element-boundary display, the text property records it sets and the tags of the element
-// definitions its walk meets.
+// element-boundary display, the text property records it sets, the tags of the element
+// definitions its walk meets and the rules chosen for the attribute values met so far.
 struct RunPlan {
     std::vector<RuleAttrFacts> facts; // every rule's attributes, rule after rule
     std::vector<size_t> firstFact;    // where each rule's attributes start in facts
@@ -115,6 +127,8 @@ struct RunPlan {
     FdkPropVal records[kFormatPropCount];
     int recordRead[kFormatPropCount]; // 1 when records[i] was read without failure
     QfTaggedDefs tagged;
+    std::vector<KeptChoice> kept; // by hash; empty when the plan keeps no choices
+    std::string key;              // the current element's key
 };
 
 int sameName(const char *a, const char *b) { return qf_StrEqual(a ? a : "", b ? b : ""); }
@@ -318,16 +332,61 @@ int ruleTest(FdkObjectId doc, FdkObjectId element, int rule, const FdkAttributes
 // Whether the rule choice of a run code looks at ancestors.
 int climbs(int code) { return code >= VEXA_RUN_SELECTION && code <= VEXA_RUN_TABLE_TITLE; }
 
+// The key of an element's rule choice: for each of the scheme's attribute names, the number of
+// values the element has for it (0: it has no such attribute) and the values, each ended by a
+// zero byte. 0 when the rule tests would read an ancestor's values (the element has the name
+// without values, or lacks it in a run that climbs): the choice then depends on more than the
+// element's attributes. Elements with the same key get the same rule.
+int choiceKey(const RunPlan *plan, const FdkAttributes *attrs, int climb, std::string *key) {
+    key->clear();
+    for (const char *name : plan->names) {
+        int at = findAttr(attrs, name);
+        uint32_t n = at < 0 ? 0 : attrs->val[at].values.len;
+        if ((at < 0 && climb) || (at >= 0 && n == 0))
+            return 0;
+        key->append(reinterpret_cast<const char *>(&n), sizeof n);
+        for (uint32_t v = 0; v < n; v++) {
+            const char *value = attrs->val[at].values.val[v];
+            key->append(value ? value : "");
+            key->push_back('\0');
+        }
+    }
+    return 1;
+}
+
+uint64_t keyHash(const std::string &key) {
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : key)
+        h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
 // The first classic rule that applies to the element, -1 none.
 int classicRule(FdkObjectId doc, FdkObjectId element, int climb, RunPlan *plan) {
     FdkAttributes attrs{0, nullptr};
     qf_GetAttributes(doc, element, vexa_colorIncludeEddDefaults, vexa_colorSpaceDelimited, &attrs);
+    KeptChoice *kept = nullptr;
+    uint64_t hash = 0;
+    if (!plan->kept.empty() && choiceKey(plan, &attrs, climb, &plan->key)) {
+        hash = keyHash(plan->key);
+        kept = &plan->kept[hash % plan->kept.size()];
+        if (kept->used && kept->hash == hash && kept->key == plan->key) {
+            FdkFreeAttributes(&attrs);
+            return kept->rule;
+        }
+    }
     int found = -1;
     for (int i = 0; i < vexa_colorRuleCount && found < 0; i++)
         if (ruleTest(doc, element, i, &attrs, climb, plan) == 1)
             found = i;
     forgetLookups(plan);
     FdkFreeAttributes(&attrs);
+    if (kept) {
+        kept->used = 1;
+        kept->rule = found;
+        kept->hash = hash;
+        kept->key = plan->key;
+    }
     return found;
 }
 
@@ -635,6 +694,7 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
         buildRuleMatchCache(doc, element);
     RunPlan plan;
     planRun(&plan);
+    plan.kept.assign(kKeptChoices, KeptChoice{0, -1, 0, std::string()});
     char *question = cancelQuestion();
     int result = VEXA_RESULT_DONE;
     for (FdkObjectId e = element; e && e != end;) {

@@ -1,6 +1,7 @@
 // Elements, attributes and element definitions: their properties and operations, and the edits
 // a scripted user makes.
 #include <algorithm>
+#include <cstring>
 
 #include "../fdk_doc.h"
 #include "../fdk_props.h"
@@ -48,7 +49,11 @@ Element *elementArg(const char *op, FdkObjectId docId, FdkObjectId elemId, int p
     return e;
 }
 
-char *dupe(const std::string &s) { return FdkStrCopy(s.c_str()); }
+char *dupe(const std::string &s) {
+    char *copy = static_cast<char *>(FdkAlloc(s.size() + 1));
+    std::memcpy(copy, s.c_str(), s.size() + 1);
+    return copy;
+}
 
 FdkStrings toStrings(const std::vector<std::string> &v) {
     FdkStrings out{0, static_cast<char **>(FdkAlloc(v.size() * sizeof(char *)))};
@@ -169,26 +174,33 @@ FdkAttributes FdkGetAttributes(FdkObjectId docId, FdkObjectId elemId) {
     Element *e = elementArg("FdkGetAttributes", docId, elemId, FDK_P_ELEM_ATTRIBUTES);
     if (!e)
         return out;
-    size_t declared = e->def ? e->def->attrs.size() : 0;
-    std::vector<const Attr *> extra;
+    // The definition's attributes in its order, then those the element has beyond them.
+    const ElementDef *def = e->def;
+    size_t declared = def ? def->attrs.size() : 0;
+    size_t extra = 0;
     for (const Attr &a : e->attrs)
-        if (attrIndex(e->def, a.name) < 0)
-            extra.push_back(&a);
-    out.val = static_cast<FdkAttribute *>(FdkAlloc((declared + extra.size()) * sizeof(FdkAttribute)));
+        if (!def || attrIndex(def, a.name) < 0)
+            extra++;
+    out.val = static_cast<FdkAttribute *>(FdkAlloc((declared + extra) * sizeof(FdkAttribute)));
     auto put = [&](const std::string &name, const std::vector<std::string> *values) {
         FdkAttribute &a = out.val[out.len++];
         a.name = dupe(name);
-        a.values = toStrings(values ? *values : std::vector<std::string>{});
+        size_t n = values ? values->size() : 0;
+        a.values = FdkStrings{0, static_cast<char **>(FdkAlloc(n * sizeof(char *)))};
+        for (size_t i = 0; i < n; i++)
+            a.values.val[a.values.len++] = dupe((*values)[i]);
         a.valflags = 0;
         a.allow = 0;
     };
     for (size_t i = 0; i < declared; i++) {
-        const std::string &name = e->def->attrs[i].name;
+        const std::string &name = def->attrs[i].name;
         Attr *set = findAttr(e, name);
         put(name, set ? &set->values : nullptr);
     }
-    for (const Attr *a : extra)
-        put(a->name, &a->values);
+    if (extra)
+        for (const Attr &a : e->attrs)
+            if (!def || attrIndex(def, a.name) < 0)
+                put(a.name, &a.values);
     outcome(0);
     return out;
 }

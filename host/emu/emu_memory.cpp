@@ -1,6 +1,8 @@
 // The kit's heap: every block that crosses the kit, with a live count and a guard word so that a
-// double free or a free of a foreign pointer fails loudly.
-#include <atomic>
+// double free or a free of a foreign pointer fails loudly. Small blocks (most are short strings
+// and lists that a getter hands out and the caller frees at once) are kept by size class when
+// freed and handed out again; a kept block is marked dead like a freed one (and poisoned under
+// the address sanitizer), so the checks see it as freed.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,18 +10,47 @@
 #include "emu_control.h"
 #include "emu_internal.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define EMU_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define EMU_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define EMU_POISON(p, n) ((void)(p), (void)(n))
+#define EMU_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
 
 constexpr uint64_t kLive = 0x5645584148454150ull; // "VEXAHEAP"
 constexpr uint64_t kDead = 0x4445414442454546ull;
 constexpr size_t kHeader = 16; // guard word and size; keeps the block 16-byte aligned
 
-std::atomic<long> liveCount{0};
+// Size classes of kept blocks: room for 16, 32, ... 256 bytes. A block of a class always has its
+// class's room, whatever size it was asked for.
+constexpr size_t kClassStep = 16;
+constexpr size_t kClasses = 16;
+constexpr size_t kKeptPerClass = 512;
+
+long liveCount = 0; // the kit is called from one thread, as the host's is
 
 struct Header {
     uint64_t guard;
-    uint64_t size;
+    uint64_t size; // while kept: the next kept block of the class
 };
+
+struct Kept {
+    Header *first = nullptr;
+    size_t count = 0;
+};
+
+Kept kept[kClasses];
+
+// The class of a block of the size, kClasses for one that is not kept.
+inline size_t classOf(size_t size) { return size > kClasses * kClassStep ? kClasses : (size ? size - 1 : 0) / kClassStep; }
+
+inline size_t roomOf(size_t cls) { return (cls + 1) * kClassStep; }
+
+inline void *payload(Header *h) { return reinterpret_cast<char *>(h) + kHeader; }
 
 Header *headerOf(void *ptr) { return reinterpret_cast<Header *>(static_cast<char *>(ptr) - kHeader); }
 
@@ -37,45 +68,86 @@ Header *checked(void *ptr, const char *op) {
     return h;
 }
 
+// A block with room for size bytes, not yet counted live.
+Header *takeBlock(size_t size) {
+    size_t cls = classOf(size);
+    Header *h;
+    if (cls < kClasses && kept[cls].first) {
+        h = kept[cls].first;
+        kept[cls].first = reinterpret_cast<Header *>(h->size);
+        kept[cls].count--;
+        EMU_UNPOISON(payload(h), roomOf(cls));
+    } else {
+        // A block of size 0 still gets room, so the pointer handed out lies inside the block and
+        // a leak checker sees a block that is held as referenced.
+        h = static_cast<Header *>(std::malloc(kHeader + (cls < kClasses ? roomOf(cls) : size)));
+        if (!h)
+            return nullptr;
+    }
+    h->guard = kLive;
+    h->size = size;
+    return h;
+}
+
+// Gives a block back: kept for its class while there is room, else to the C library.
+void dropBlock(Header *h) {
+    size_t cls = classOf(h->size);
+    h->guard = kDead;
+    if (cls < kClasses && kept[cls].count < kKeptPerClass) {
+        EMU_POISON(payload(h), roomOf(cls));
+        h->size = reinterpret_cast<uint64_t>(kept[cls].first);
+        kept[cls].first = h;
+        kept[cls].count++;
+        return;
+    }
+    std::free(h);
+}
+
 } // namespace
 
 void *FdkAlloc(size_t size) {
-    // A block of size 0 still gets one byte, so the pointer handed out lies inside the block and
-    // a leak checker sees a block that is held as referenced.
-    Header *h = static_cast<Header *>(std::malloc(kHeader + (size ? size : 1)));
+    Header *h = takeBlock(size);
     if (!h)
         return nullptr;
-    h->guard = kLive;
-    h->size = size;
     liveCount++;
-    return reinterpret_cast<char *>(h) + kHeader;
+    return payload(h);
 }
 
 void *FdkRealloc(void *ptr, size_t size) {
     if (!ptr)
         return FdkAlloc(size);
     Header *h = checked(ptr, "Realloc");
-    // The size the block has already: it stays where it is (the lists ask for their rounded
-    // room at every append).
-    if (h->size == size)
+    // A size of the same class (the lists ask for their rounded room at every append) stays in
+    // the block.
+    size_t cls = classOf(h->size);
+    if (h->size == size || (cls < kClasses && cls == classOf(size))) {
+        h->size = size;
         return ptr;
-    Header *n = static_cast<Header *>(std::realloc(h, kHeader + (size ? size : 1)));
+    }
+    if (cls == kClasses && classOf(size) == kClasses) {
+        Header *n = static_cast<Header *>(std::realloc(h, kHeader + size));
+        if (!n)
+            return nullptr;
+        n->size = size;
+        return payload(n);
+    }
+    Header *n = takeBlock(size);
     if (!n)
         return nullptr;
-    n->size = size;
-    return reinterpret_cast<char *>(n) + kHeader;
+    std::memcpy(payload(n), ptr, h->size < size ? h->size : size);
+    dropBlock(h);
+    return payload(n);
 }
 
 void FdkFree(void *ptr) {
     if (!ptr)
         return;
     Header *h = checked(ptr, "Free");
-    h->guard = kDead;
     liveCount--;
-    std::free(h);
+    dropBlock(h);
 }
 
-long emu::liveBlocks() { return liveCount.load(); }
+long emu::liveBlocks() { return liveCount; }
 
 char *FdkStrCopy(const char *text) {
     if (!text)

@@ -838,23 +838,30 @@ Element *elementIn(Document *doc, FdkObjectId id) {
 
 } // namespace
 
-bool validElementLoc(Document *doc, const FdkElementLoc &loc) {
-    Element *p = elementIn(doc, loc.parentId);
+namespace {
+
+// The parent and child of a valid element location (the child null at the end of the parent),
+// each looked up once; false when the location is not valid.
+bool locElements(Document *doc, const FdkElementLoc &loc, Element *&p, Element *&k) {
+    p = elementIn(doc, loc.parentId);
+    k = loc.childId ? elementIn(doc, loc.childId) : nullptr;
     if (!p)
-        return loc.parentId == 0 && elementIn(doc, loc.childId) && !elementIn(doc, loc.childId)->parent;
-    if (loc.childId == 0)
-        return true;
-    Element *k = elementIn(doc, loc.childId);
-    return k && k->parent == p;
+        return loc.parentId == 0 && k && !k->parent;
+    return loc.childId == 0 || (k && k->parent == p);
+}
+
+} // namespace
+
+bool validElementLoc(Document *doc, const FdkElementLoc &loc) {
+    Element *p, *k;
+    return locElements(doc, loc, p, k);
 }
 
 FdkTextLoc elementLocToTextLoc(Document *doc, const FdkElementLoc &loc, bool *ok) {
-    *ok = false;
-    if (!validElementLoc(doc, loc))
+    Element *p, *k;
+    *ok = locElements(doc, loc, p, k);
+    if (!*ok)
         return FdkTextLoc{0, 0};
-    *ok = true;
-    Element *p = elementIn(doc, loc.parentId);
-    Element *k = elementIn(doc, loc.childId);
     if (cellsWithoutText && p && p->type() == 14)
         return FdkTextLoc{0, 0};
     if (k) {
@@ -984,20 +991,25 @@ bool insertTextAtTextLoc(Document *doc, FdkTextLoc loc, const std::u32string &te
 
 std::vector<Paragraph *> pgfsOfRange(Document *doc, FdkTextRange r) {
     std::vector<Paragraph *> out;
+    pgfsOfRange(doc, r, out);
+    return out;
+}
+
+void pgfsOfRange(Document *doc, FdkTextRange r, std::vector<Paragraph *> &out) {
+    out.clear();
     auto *a = FDK_KIND_OF(r.beg.objId) == FDK_KIND_PGF ? objAs<Paragraph>(r.beg.objId) : nullptr;
     auto *b = FDK_KIND_OF(r.end.objId) == FDK_KIND_PGF ? objAs<Paragraph>(r.end.objId) : nullptr;
     if (!a || a->doc != doc)
-        return out;
+        return;
     out.push_back(a);
     if (!b || b == a || b->doc != doc)
-        return out;
+        return;
     for (Paragraph *p = nextPgfInOrder(a); p; p = nextPgfInOrder(p)) {
         out.push_back(p);
         if (p == b)
-            return out;
+            return;
     }
     out.resize(1); // the end lies in another flow: only the first paragraph
-    return out;
 }
 
 void forEachSpan(Document *doc, FdkTextRange r,
@@ -1286,20 +1298,26 @@ bool hiddenByConditions(Document *doc, const std::vector<FdkObjectId> &conds) {
 }
 
 void clearOverrides(Document *doc, const FdkTextRange *range) {
-    std::vector<uint32_t> mapped(doc->propTable.size(), UINT32_MAX);
+    // What each entry of the table becomes without its overrides, worked out once; the entries
+    // that adds have none. Without any entry that has some, no text changes.
+    size_t n = doc->propTable.size();
+    std::vector<uint32_t> mapped(n);
+    bool any = false;
+    for (size_t i = 0; i < n; i++) {
+        const CharProps &c = doc->propTable[i];
+        mapped[i] = static_cast<uint32_t>(i);
+        if (c.underline || c.strike || c.overline || c.changeBar || c.color || c.bkColor) {
+            CharProps p = c;
+            p.underline = p.strike = p.overline = p.changeBar = 0;
+            p.color = p.bkColor = 0;
+            mapped[i] = internProps(doc, p);
+            any = true;
+        }
+    }
+    if (!any)
+        return;
     auto clearChunk = [&](Chunk *c, int32_t from, int32_t to) {
-        c->mapProps(from, to, [&](uint32_t idx) {
-            if (idx >= mapped.size())
-                return idx;
-            if (mapped[idx] == UINT32_MAX) {
-                CharProps p = doc->propTable[idx];
-                p.underline = p.strike = p.overline = p.changeBar = 0;
-                p.color = p.bkColor = 0;
-                mapped[idx] = internProps(doc, p);
-                mapped.resize(doc->propTable.size(), UINT32_MAX);
-            }
-            return mapped[idx];
-        });
+        c->mapProps(from, to, [&](uint32_t idx) { return idx < n ? mapped[idx] : idx; });
     };
     if (range) {
         forEachSpan(doc, *range, [&](Paragraph *, Chunk *c, int32_t from, int32_t to) { clearChunk(c, from, to); });

@@ -647,6 +647,7 @@ void deleteTextRange(Document *doc, FdkTextRange r);
 void forEachSpan(Document *doc, FdkTextRange r, const std::function<void(Paragraph *, Chunk *, int32_t, int32_t)> &fn);
 // Paragraphs the range touches, in document order.
 std::vector<Paragraph *> pgfsOfRange(Document *doc, FdkTextRange r);
+void pgfsOfRange(Document *doc, FdkTextRange r, std::vector<Paragraph *> &out); // into out, reusing its room
 int32_t clampOffset(Paragraph *p, int32_t off);
 // forEachSpan over the paragraphs of the range, as pgfsOfRange gave them.
 template <class Fn> void forEachSpan(FdkTextRange r, const std::vector<Paragraph *> &pgfs, Fn &&fn) {

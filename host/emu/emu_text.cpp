@@ -282,38 +282,77 @@ uint64_t memoKey(uint32_t idx, const PropsChange &ch) {
     return 0;
 }
 
+// The last remembered changes looked up, in front of the documents' maps: within a session a
+// document's id is never given again and its table entries never change, so an answer kept here
+// stays right until the session is reset.
+struct Recent {
+    FdkObjectId doc;
+    uint64_t key;
+    uint32_t to;
+};
+Recent recent[256];
+
+[[maybe_unused]] const bool recentForgotten = (onReset([] { std::fill(std::begin(recent), std::end(recent), Recent{0, 0, 0}); }), true);
+
+// What a property-table entry becomes under the changes: through what the document remembers of
+// each change in turn when every change is one it keeps (the entries met on the way are the ones
+// applying the changes one after the other interns), else by applying them all and interning.
+uint32_t changedEntry(Document *d, uint32_t idx, const PropsChange *changes, size_t count) {
+    uint32_t at = idx;
+    size_t done = 0;
+    for (; done < count; done++) {
+        uint64_t key = memoKey(at, changes[done]);
+        if (!key)
+            break;
+        Recent &r = recent[(key * 0x9E3779B97F4A7C15ull) >> 56];
+        if (r.key == key && r.doc == d->id) {
+            at = r.to;
+            continue;
+        }
+        auto known = d->propsAfterChange.find(key);
+        uint32_t to;
+        if (known != d->propsAfterChange.end()) {
+            to = known->second;
+        } else {
+            CharProps p = d->propTable[at];
+            applyChange(changes[done], p);
+            to = internProps(d, p);
+            d->propsAfterChange.emplace(key, to);
+        }
+        r = Recent{d->id, key, to};
+        at = to;
+    }
+    if (done == count)
+        return at;
+    CharProps p = d->propTable[at];
+    for (size_t i = done; i < count; i++)
+        applyChange(changes[i], p);
+    return internProps(d, p);
+}
+
 int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *changes, size_t count) {
-    std::vector<Paragraph *> pgfs = pgfsOfRange(d, r);
+    // The paragraphs of the range, kept for the next call (a range mostly lies in one).
+    static std::vector<Paragraph *> pgfs;
+    pgfsOfRange(d, r, pgfs);
     if (pgfs.empty())
         return FDK_E_BAD_ARGUMENT;
     for (Paragraph *p : pgfs)
         if (pgfLocked(p))
             return FDK_E_REFUSED;
     // Property-table entries and what the changes make of them: few in a range, the last one
-    // tried first (characters side by side mostly share their properties). Table entries stay,
-    // so the document keeps what one integer change makes of an entry for the next call.
-    std::vector<std::pair<uint32_t, uint32_t>> mapped;
-    size_t last = 0;
+    // tried first (characters side by side mostly share their properties).
+    constexpr size_t kMapped = 8;
+    std::pair<uint32_t, uint32_t> mapped[kMapped];
+    size_t used = 0, last = 0;
     auto map = [&](uint32_t idx) {
-        if (last < mapped.size() && mapped[last].first == idx)
+        if (last < used && mapped[last].first == idx)
             return mapped[last].second;
-        for (last = 0; last < mapped.size(); last++)
+        for (last = 0; last < used; last++)
             if (mapped[last].first == idx)
                 return mapped[last].second;
-        uint64_t key = count == 1 ? memoKey(idx, changes[0]) : 0;
-        auto known = key ? d->propsAfterChange.find(key) : d->propsAfterChange.end();
-        uint32_t to;
-        if (known != d->propsAfterChange.end()) {
-            to = known->second;
-        } else {
-            CharProps p = d->propTable[idx];
-            for (size_t i = 0; i < count; i++)
-                applyChange(changes[i], p);
-            to = internProps(d, p);
-            if (key)
-                d->propsAfterChange.emplace(key, to);
-        }
-        mapped.emplace_back(idx, to);
+        uint32_t to = changedEntry(d, idx, changes, count);
+        last = used < kMapped ? used++ : kMapped - 1;
+        mapped[last] = std::make_pair(idx, to);
         return to;
     };
     forEachSpan(r, pgfs, [&](Paragraph *, Chunk *c, int32_t from, int32_t to) { c->mapProps(from, to, map); });
@@ -454,18 +493,22 @@ void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkProp
         outcome(FDK_E_BAD_ARGUMENT);
         return;
     }
-    std::vector<PropsChange> changes;
+    // The changes: in place for a short list (a rule's formats), else in a vector.
+    constexpr uint32_t kShort = 8;
+    PropsChange shortList[kShort];
+    std::vector<PropsChange> longList(props->val && props->len > kShort ? props->len : 0);
+    PropsChange *changes = longList.empty() ? shortList : longList.data();
+    size_t count = 0;
     for (uint32_t i = 0; props->val && i < props->len; i++) {
         if (props->val[i].propIdent == FDK_TP_FRAME)
             continue; // read only: ignored in a whole list read back
-        PropsChange change;
-        if (int code = applyValue(d, props->val[i], change)) {
+        if (int code = applyValue(d, props->val[i], changes[count])) {
             outcome(code);
             return;
         }
-        changes.push_back(std::move(change));
+        count++;
     }
-    outcome(applyOverRange(d, *range, changes.data(), changes.size()));
+    outcome(applyOverRange(d, *range, changes, count));
 }
 
 FdkObjectId FdkNewSeriesObject(FdkObjectId docId, int kind, FdkObjectId previous) {
