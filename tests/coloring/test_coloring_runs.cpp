@@ -429,6 +429,69 @@ TEST_F(ColoringRuns, ASavedDocumentShowsTheColorsInRunsSplitAtTheElements) {
         EXPECT_NE(saved.find(run), std::string::npos) << run << "\n" << saved;
 }
 
+// A run keeps the rule it chose for an element's attribute values for the next element with the
+// same values; each element must still get the rule its own choice gives. The items repeat values
+// in other orders and numbers, lack the attribute (a run that climbs reads the chapter's) or, in
+// Para, have it declared without values.
+TEST_F(ColoringRuns, EveryElementOfARunTakesTheRuleItsOwnChoiceGives) {
+    auto item = [](const std::string &tag, const std::vector<std::string> &values) {
+        std::string attr;
+        for (const std::string &v : values)
+            attr += "<value v=\"" + v + "\"/>";
+        if (!attr.empty())
+            attr = "<attr name=\"audience\">" + attr + "</attr>";
+        return "<element tag=\"" + tag + "\">" + attr + "<text><run t=\"x\"/></text></element>\n";
+    };
+    std::string body = item("Item", {"novice"}) + item("Item", {"novice", "admin"}) + item("Item", {}) +
+                       item("Para", {}) + item("Item", {"novice"}) + item("Item", {"admin", "novice"}) +
+                       item("Item", {}) + item("Para", {"admin"}) + item("Item", {"novice", "admin"}) +
+                       item("Para", {}) + item("Item", {"admin"}) + item("Item", {"novice", "novice"});
+    const std::string text = R"(<?xml version="1.0"?>
+<vexa-document version="1" next-unique-id="100000">
+  <element-definitions>
+    <definition tag="Chapter" type="1"><attribute name="audience" type="0"/></definition>
+    <definition tag="Item" type="1" paragraph-format="Body"/>
+    <definition tag="Para" type="1" paragraph-format="Body"><attribute name="audience" type="0"/></definition>
+  </element-definitions>
+<flow name="A" main="1" structured="1"><element tag="Chapter"><attr name="audience"><value v="admin"/></attr>)" +
+                             body + "</element></flow>\n</vexa-document>\n";
+    auto colored = [](const char *color, const std::vector<std::string> &values, int matchAll = 0) {
+        RuleSpec r;
+        r.color = color;
+        r.attrs = {{"audience", values}};
+        r.matchAll = matchAll;
+        return r;
+    };
+    const std::vector<std::vector<RuleSpec>> schemes = {
+        {colored("Red", {"novice"}), colored("Blue", {"admin"})},
+        {colored("Green", {"novice", "admin"}, 1), colored("Blue", {"<no value>"}), colored("Red", {"<any value>"})},
+        {colored("Red", {"<no value>"}), colored("Green", {"admin"})},
+    };
+    for (size_t s = 0; s < schemes.size(); s++)
+        for (int code : {VEXA_RUN_DOCUMENT, VEXA_RUN_SELECTION}) {
+            SCOPED_TRACE("scheme " + std::to_string(s) + ", run code " + std::to_string(code));
+            FdkObjectId doc = docs::fromText(text);
+            setRules(schemes[s]);
+            char *missing = nullptr;
+            ASSERT_EQ(vexa_ResolveRuleColors(doc, &missing), 1);
+            qf_StrFree(&missing);
+            FdkObjectId chapter = docs::element(doc, "Chapter", 0);
+            // Without a rule of its own an element shows the chapter's.
+            int chapterRule = vexa_FindMatchingRule(doc, chapter, code);
+            std::vector<std::pair<FdkObjectId, std::string>> expected;
+            for (FdkObjectId e = FdkGetId(doc, chapter, FDK_P_ELEM_FIRST_CHILD); e;
+                 e = FdkGetId(doc, e, FDK_P_ELEM_NEXT_SIBLING)) {
+                int rule = vexa_FindMatchingRule(doc, e, code);
+                rule = rule >= 0 ? rule : chapterRule;
+                expected.emplace_back(e, rule >= 0 ? schemes[s][static_cast<size_t>(rule)].color : "Black");
+            }
+            ASSERT_EQ(vexa_ColorElementTree(doc, chapter, code, 1, 0), 1);
+            for (size_t i = 0; i < expected.size(); i++)
+                EXPECT_EQ(colorOf(doc, expected[i].first), expected[i].second) << "element " << i;
+            FdkClose(doc, 1);
+        }
+}
+
 TEST_F(ColoringRuns, ShownElementBoundariesLeaveEachElementsFirstCharacter) {
     struct Case {
         int boundaries;
