@@ -432,7 +432,7 @@ TEST_F(ColoringRuns, ASavedDocumentShowsTheColorsInRunsSplitAtTheElements) {
 // A run keeps the rule it chose for an element's attribute values for the next element with the
 // same values; each element must still get the rule its own choice gives. The items repeat values
 // in other orders and numbers, lack the attribute (a run that climbs reads the chapter's) or, in
-// Para, have it declared without values.
+// Para, have it declared without values (the chapter's values count then, in every run).
 TEST_F(ColoringRuns, EveryElementOfARunTakesTheRuleItsOwnChoiceGives) {
     auto item = [](const std::string &tag, const std::vector<std::string> &values) {
         std::string attr;
@@ -449,16 +449,17 @@ TEST_F(ColoringRuns, EveryElementOfARunTakesTheRuleItsOwnChoiceGives) {
     const std::string text = R"(<?xml version="1.0"?>
 <vexa-document version="1" next-unique-id="100000">
   <element-definitions>
-    <definition tag="Chapter" type="1"><attribute name="audience" type="0"/></definition>
+    <definition tag="Chapter" type="1"><attribute name="audience" type="0"/><attribute name="status" type="0"/></definition>
     <definition tag="Item" type="1" paragraph-format="Body"/>
     <definition tag="Para" type="1" paragraph-format="Body"><attribute name="audience" type="0"/></definition>
   </element-definitions>
-<flow name="A" main="1" structured="1"><element tag="Chapter"><attr name="audience"><value v="admin"/></attr>)" +
+<flow name="A" main="1" structured="1"><element tag="Chapter"><attr name="audience"><value v="admin"/></attr><attr name="status"><value v="final"/></attr>)" +
                              body + "</element></flow>\n</vexa-document>\n";
-    auto colored = [](const char *color, const std::vector<std::string> &values, int matchAll = 0) {
+    auto colored = [](const char *color, const std::vector<std::string> &values, int matchAll = 0,
+                      const char *name = "audience") {
         RuleSpec r;
         r.color = color;
-        r.attrs = {{"audience", values}};
+        r.attrs = {{name, values}};
         r.matchAll = matchAll;
         return r;
     };
@@ -466,6 +467,7 @@ TEST_F(ColoringRuns, EveryElementOfARunTakesTheRuleItsOwnChoiceGives) {
         {colored("Red", {"novice"}), colored("Blue", {"admin"})},
         {colored("Green", {"novice", "admin"}, 1), colored("Blue", {"<no value>"}), colored("Red", {"<any value>"})},
         {colored("Red", {"<no value>"}), colored("Green", {"admin"})},
+        {colored("Green", {"final"}, 0, "status"), colored("Red", {"novice"}), colored("Blue", {"admin"})},
     };
     for (size_t s = 0; s < schemes.size(); s++)
         for (int code : {VEXA_RUN_DOCUMENT, VEXA_RUN_SELECTION}) {
