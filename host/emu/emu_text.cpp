@@ -493,22 +493,18 @@ void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkProp
         outcome(FDK_E_BAD_ARGUMENT);
         return;
     }
-    // The changes: in place for a short list (a rule's formats), else in a vector.
-    constexpr uint32_t kShort = 8;
-    PropsChange shortList[kShort];
-    std::vector<PropsChange> longList(props->val && props->len > kShort ? props->len : 0);
-    PropsChange *changes = longList.empty() ? shortList : longList.data();
-    size_t count = 0;
+    // The changes, in a list kept for the next call (its room stays).
+    static std::vector<PropsChange> changes;
+    changes.clear();
     for (uint32_t i = 0; props->val && i < props->len; i++) {
         if (props->val[i].propIdent == FDK_TP_FRAME)
             continue; // read only: ignored in a whole list read back
-        if (int code = applyValue(d, props->val[i], changes[count])) {
+        if (int code = applyValue(d, props->val[i], changes.emplace_back())) {
             outcome(code);
             return;
         }
-        count++;
     }
-    outcome(applyOverRange(d, *range, changes, count));
+    outcome(applyOverRange(d, *range, changes.data(), changes.size()));
 }
 
 FdkObjectId FdkNewSeriesObject(FdkObjectId docId, int kind, FdkObjectId previous) {
