@@ -3,6 +3,7 @@
 #include "xpath_flow_scan.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -218,7 +219,61 @@ struct TestGroup {
     std::string test;
     std::vector<size_t> plans;
     bool atRoot = false;
+    std::vector<size_t> names; // the attribute tests its plans make, each once
+    // The plans that hold for an element, by what decides them (see verdictKey).
+    std::map<std::vector<const Outcomes *>, std::vector<size_t>> verdicts;
 };
+
+// Stand in a verdict key between the attribute tests, and for an attribute found by a test that
+// makes no comparison (only whether it finds one counts).
+const Outcomes kNextName, kFound;
+
+// What decides the predicates of a group's plans on the element: for each attribute test they
+// make, in turn, the outcomes kept for the value of each attribute it finds. An element with the
+// same key has the same plans holding. False when some value's outcomes are not kept (each
+// comparison is made then).
+bool verdictKey(FdkObjectId doc, ElementState &state, std::vector<NameTests> &names, const TestGroup &g,
+                std::vector<const Outcomes *> *key) {
+    key->clear();
+    for (size_t n : g.names) {
+        findAttributes(doc, state, n, names[n]);
+        bool presenceOnly = names[n].comparisons.empty();
+        for (const Outcomes *kept : state.outcomes[n]) {
+            if (presenceOnly)
+                kept = &kFound;
+            if (!kept)
+                return false;
+            key->push_back(kept);
+        }
+        key->push_back(&kNextName);
+    }
+    return true;
+}
+
+// What the groups' node tests give for the elements of each definition met. A node test asks
+// the element for its definition's tag and nothing else (a text node has no definition), so it
+// is made on the first element of a definition and its answer serves the others.
+struct DefinitionTests {
+    std::unordered_map<FdkObjectId, std::vector<char>> passes; // definition -> by group
+    FdkObjectId lastDef = 0;
+    const std::vector<char> *last = nullptr;
+};
+
+const std::vector<char> &testsOf(FdkObjectId doc, FdkObjectId e, FdkObjectId def, const std::vector<TestGroup> &groups,
+                                 DefinitionTests &d) {
+    if (d.last && d.lastDef == def)
+        return *d.last;
+    auto known = d.passes.find(def);
+    if (known == d.passes.end()) {
+        std::vector<char> passes;
+        for (const TestGroup &g : groups)
+            passes.push_back(static_cast<char>(xpath_TestNode(doc, e, g.test.c_str())));
+        known = d.passes.emplace(def, std::move(passes)).first;
+    }
+    d.lastDef = def;
+    d.last = &known->second;
+    return *d.last;
+}
 
 } // namespace
 
@@ -256,9 +311,12 @@ int xpath_ScanFlow(FdkObjectId doc, FdkObjectId flow, const std::vector<int> &se
         auto same = [&](const TestGroup &g) { return g.test == plan.test; };
         auto group = std::find_if(groups.begin(), groups.end(), same);
         if (group == groups.end())
-            group = groups.insert(groups.end(), TestGroup{plan.test, {}, false});
+            group = groups.insert(groups.end(), TestGroup{plan.test, {}, false, {}, {}});
         group->plans.push_back(i);
         group->atRoot = group->atRoot || plan.axis == XPATH_AXIS_DESCENDANT_OR_SELF;
+        for (const AttributeTest &t : plan.tests)
+            if (std::find(group->names.begin(), group->names.end(), t.nameIndex) == group->names.end())
+                group->names.push_back(t.nameIndex);
     }
     ElementState state;
     state.found.resize(names.size());
@@ -287,13 +345,32 @@ int xpath_ScanFlow(FdkObjectId doc, FdkObjectId flow, const std::vector<int> &se
         int32_t savedMove = qf_walkLastMove, savedEnabled = qf_walkEnabled;
         qf_walkEnabled = 1;
         qf_walkLastMove = QF_MOVE_DOWN;
+        DefinitionTests definitions;
+        std::vector<const Outcomes *> key;
         for (FdkObjectId e = root; isElement(e); e = qf_GetNextElementInOrder(doc, e)) {
             if (qf_walkLastMove == QF_MOVE_UP)
                 continue;
+            const std::vector<char> &passes = testsOf(doc, e, FdkGetId(doc, e, FDK_P_ELEM_DEF), groups, definitions);
             standOn(state, e);
-            for (const TestGroup &g : groups) {
-                if ((e == root && !g.atRoot) || !xpath_TestNode(doc, e, g.test.c_str()))
+            for (size_t gi = 0; gi < groups.size(); gi++) {
+                TestGroup &g = groups[gi];
+                if (!passes[gi] || (e == root && !g.atRoot))
                     continue;
+                if (e != root && verdictKey(doc, state, names, g, &key)) {
+                    auto kept = g.verdicts.find(key);
+                    if (kept == g.verdicts.end() && g.verdicts.size() < kOutcomesKept) {
+                        std::vector<size_t> holding;
+                        for (size_t i : g.plans)
+                            if (predicatesHold(doc, state, names, plans[i]))
+                                holding.push_back(i);
+                        kept = g.verdicts.emplace(key, std::move(holding)).first;
+                    }
+                    if (kept != g.verdicts.end()) {
+                        for (size_t i : kept->second)
+                            found[i].push_back(static_cast<int32_t>(e));
+                        continue;
+                    }
+                }
                 for (size_t i : g.plans) {
                     if (e == root && plans[i].axis == XPATH_AXIS_DESCENDANT)
                         continue;
