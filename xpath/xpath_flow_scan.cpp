@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -127,12 +128,18 @@ bool readPlan(int sequence, Plan *plan) {
 constexpr size_t kOutcomesKept = 4096;
 using Outcomes = std::vector<char>;
 
+// Values looked up as they are, without a copy.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 // One distinct attribute test of the expressions: the comparisons made with the attributes it
 // finds, and their outcomes by value.
 struct NameTests {
     std::string name;
     std::vector<const AttributeTest *> comparisons;
-    std::unordered_map<std::string, Outcomes> outcomes;
+    std::unordered_map<std::string, Outcomes, TextHash, std::equal_to<>> outcomes;
 };
 
 // What the walk knows of the element it stands on: for each distinct attribute test, the
@@ -151,7 +158,7 @@ const Outcomes *outcomesOf(FdkObjectId doc, FdkObjectId element, int index, Name
     const FdkStrings *values = xpath_HeldAttributeValues(doc, element, index);
     if (!values || values->len != 1 || !values->val[0])
         return nullptr;
-    std::string value = values->val[0];
+    std::string_view value = values->val[0];
     auto kept = tests.outcomes.find(value);
     if (kept != tests.outcomes.end())
         return &kept->second;
@@ -162,7 +169,7 @@ const Outcomes *outcomesOf(FdkObjectId doc, FdkObjectId element, int index, Name
         int holds = xpath_CompareAttributeWithText(doc, element, index, t->text.c_str(), t->op, t->attributeFirst);
         outcomes.push_back(static_cast<char>(holds));
     }
-    return &tests.outcomes.emplace(std::move(value), std::move(outcomes)).first->second;
+    return &tests.outcomes.emplace(std::string(value), std::move(outcomes)).first->second;
 }
 
 // The attributes of the element that the attribute test finds (asked once per element).
@@ -255,14 +262,19 @@ bool verdictKey(FdkObjectId doc, ElementState &state, std::vector<NameTests> &na
 // is made on the first element of a definition and its answer serves the others.
 struct DefinitionTests {
     std::unordered_map<FdkObjectId, std::vector<char>> passes; // definition -> by group
-    FdkObjectId lastDef = 0;
-    const std::vector<char> *last = nullptr;
+    // The definitions met last, by their id's low bits (a walk goes from one to another and back).
+    struct Recent {
+        FdkObjectId def = 0;
+        const std::vector<char> *passes = nullptr;
+    };
+    Recent recent[16];
 };
 
 const std::vector<char> &testsOf(FdkObjectId doc, FdkObjectId e, FdkObjectId def, const std::vector<TestGroup> &groups,
                                  DefinitionTests &d) {
-    if (d.last && d.lastDef == def)
-        return *d.last;
+    DefinitionTests::Recent &recent = d.recent[def % 16];
+    if (recent.passes && recent.def == def)
+        return *recent.passes;
     auto known = d.passes.find(def);
     if (known == d.passes.end()) {
         std::vector<char> passes;
@@ -270,9 +282,8 @@ const std::vector<char> &testsOf(FdkObjectId doc, FdkObjectId e, FdkObjectId def
             passes.push_back(static_cast<char>(xpath_TestNode(doc, e, g.test.c_str())));
         known = d.passes.emplace(def, std::move(passes)).first;
     }
-    d.lastDef = def;
-    d.last = &known->second;
-    return *d.last;
+    recent = DefinitionTests::Recent{def, &known->second};
+    return known->second;
 }
 
 } // namespace
