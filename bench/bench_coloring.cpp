@@ -92,6 +92,36 @@ void bareWalk(benchmark::State &state) {
     emu::resetSession();
 }
 
+// What the rule-match lists of the XPath scheme cannot do without: the bare walk, the definition of
+// every element and the attributes of every paragraph (the elements its expressions test).
+void walkDefinitionsAttributes(benchmark::State &state) {
+    long elements = 0;
+    FdkObjectId doc = openDoc(state, &elements);
+    FdkObjectId root = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT);
+    FdkObjectId para = FdkGetNamedObject(doc, FDK_KIND_ELEMENT_DEF, "P");
+    uint64_t calls = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        emu::countersReset();
+        auto start = std::chrono::steady_clock::now();
+        long values = 0;
+        qf_walkEnabled = 1;
+        qf_walkLastMove = QF_MOVE_DOWN;
+        for (FdkObjectId e = root; e; e = qf_GetNextElementInOrder(doc, e)) {
+            if (qf_walkLastMove == QF_MOVE_UP || FdkGetId(doc, e, FDK_P_ELEM_DEF) != para)
+                continue;
+            FdkAttributes attrs = FdkGetAttributes(doc, e);
+            values += attrs.len;
+            FdkFreeAttributes(&attrs);
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        calls = emu::countersTotal();
+        benchmark::DoNotOptimize(values);
+    }
+    report(state, seconds, calls, elements);
+    emu::resetSession();
+}
+
 void colorDocument(benchmark::State &state) {
     long elements = 0;
     FdkObjectId doc = openDoc(state, &elements);
@@ -162,6 +192,7 @@ void buildXPathRuleMatchLists(benchmark::State &state) {
 }
 
 BENCHMARK(bareWalk)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(walkDefinitionsAttributes)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(colorDocument)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(buildXPathRuleMatchLists)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(colorDocumentXPath)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -172,5 +203,6 @@ int main(int argc, char **argv) {
     return bench::runWithRatios(argc, argv,
                                 {{"colorDocument", "bareWalk"},
                                  {"colorDocumentXPath", "bareWalk"},
-                                 {"buildXPathRuleMatchLists", "bareWalk"}});
+                                 {"buildXPathRuleMatchLists", "bareWalk"},
+                                 {"buildXPathRuleMatchLists", "walkDefinitionsAttributes"}});
 }

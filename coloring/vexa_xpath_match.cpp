@@ -142,80 +142,93 @@ Ids selectedByEach(const Ids *matches, size_t count) {
 
 bool sortedHas(const int32_t *begin, const int32_t *end, int32_t id) { return std::binary_search(begin, end, id); }
 
-// The lowest rule whose list holds an element, for every element of the cache's lists: a table
-// with open addressing, at most half full, that vexa_ClosestXPathRule reads once per element and
-// level instead of searching every rule's list. Made from the lists when first asked, forgotten
-// with them.
+// The lowest rule whose list holds an element, for every element of the cache's lists, that
+// vexa_ClosestXPathRule reads once per element and level instead of searching every rule's list.
+// Made from the lists when first asked, forgotten with them. The rules are kept by id in pages of
+// consecutive ids, a page only where some list has an id: the host numbers the objects of a kind
+// in the order it makes them, so a walk in document order mostly reads the pages in order, and
+// the table stays about as large as the stretch of ids the lists span.
+constexpr int kPageBits = 10;
+constexpr uint32_t kPageSize = 1u << kPageBits;
+
 struct ClosestRules {
-    struct Slot {
-        int32_t id; // 0: free
-        int32_t rule;
-    };
-    std::vector<Slot> slots;
+    uint32_t firstPage = 0;       // the page of the lowest id
+    std::vector<uint32_t> pageOf; // by page - firstPage: 0 none, else 1 + the page's place in ruleOf
+    std::vector<int32_t> ruleOf;  // kPageSize per page: the rule of each id, -1 none
     bool made = false;
-    int rules = 0; // the rules it was made for
+    int madeFor = 0; // the rules it was made for
 };
 ClosestRules closestRules;
-
-size_t slotOf(const std::vector<ClosestRules::Slot> &slots, int32_t id) {
-    size_t mask = slots.size() - 1;
-    size_t i = static_cast<size_t>((static_cast<uint32_t>(id) * 0x9E3779B97F4A7C15ull) >> 20) & mask;
-    while (slots[i].id != 0 && slots[i].id != id)
-        i = (i + 1) & mask;
-    return i;
-}
 
 // The rules a coloring run weighs: those of the active scheme that have a list.
 int rulesWeighed() {
     return vexa_ruleMatchesBuilt && vexa_ruleMatches ? std::min(vexa_colorRuleCount, vexa_ruleMatchCount) : 0;
 }
 
+// The place of the id's rule in the table, when its page is there.
+int32_t *ruleSlot(uint32_t id) {
+    uint32_t page = (id >> kPageBits) - closestRules.firstPage;
+    if (page >= closestRules.pageOf.size() || closestRules.pageOf[page] == 0)
+        return nullptr;
+    return &closestRules.ruleOf[static_cast<size_t>(closestRules.pageOf[page] - 1) * kPageSize + (id & (kPageSize - 1))];
+}
+
 void makeClosestRules() {
-    closestRules.slots.clear();
-    closestRules.rules = rulesWeighed();
-    closestRules.made = true;
-    size_t entries = 0;
-    for (int r = 0; r < closestRules.rules; r++)
-        entries += vexa_ruleMatches[r].val ? vexa_ruleMatches[r].len : 0;
-    size_t size = 16;
-    while (size < entries * 2)
-        size *= 2;
-    closestRules.slots.assign(size, ClosestRules::Slot{0, 0});
-    // Rule by rule from the lowest, so that an element keeps the lowest rule that selects it.
-    for (int r = 0; r < closestRules.rules; r++) {
+    ClosestRules &c = closestRules;
+    c.pageOf.clear();
+    c.ruleOf.clear();
+    c.madeFor = rulesWeighed();
+    c.made = true;
+    uint32_t low = UINT32_MAX, high = 0;
+    for (int r = 0; r < c.madeFor; r++) {
         const FdkInts &list = vexa_ruleMatches[r];
         for (uint32_t i = 0; list.val && i < list.len; i++) {
-            if (list.val[i] == 0)
+            uint32_t id = static_cast<uint32_t>(list.val[i]);
+            if (id != 0) {
+                low = std::min(low, id);
+                high = std::max(high, id);
+            }
+        }
+    }
+    if (low > high)
+        return;
+    c.firstPage = low >> kPageBits;
+    c.pageOf.assign((high >> kPageBits) - c.firstPage + 1, 0);
+    // Rule by rule from the lowest, so that an element keeps the lowest rule that selects it.
+    for (int r = 0; r < c.madeFor; r++) {
+        const FdkInts &list = vexa_ruleMatches[r];
+        for (uint32_t i = 0; list.val && i < list.len; i++) {
+            uint32_t id = static_cast<uint32_t>(list.val[i]);
+            if (id == 0)
                 continue;
-            ClosestRules::Slot &slot = closestRules.slots[slotOf(closestRules.slots, list.val[i])];
-            if (slot.id == 0)
-                slot = ClosestRules::Slot{list.val[i], r};
+            uint32_t &page = c.pageOf[(id >> kPageBits) - c.firstPage];
+            if (page == 0) {
+                c.ruleOf.resize(c.ruleOf.size() + kPageSize, -1);
+                page = static_cast<uint32_t>(c.ruleOf.size() / kPageSize);
+            }
+            int32_t *slot = ruleSlot(id);
+            if (*slot < 0)
+                *slot = r;
         }
     }
 }
 
 // The lowest rule that selects the element, or -1.
 int lowestRuleOf(FdkObjectId element) {
-    int32_t id = static_cast<int32_t>(element);
-    if (id == 0)
-        return -1;
-    const ClosestRules::Slot &slot = closestRules.slots[slotOf(closestRules.slots, id)];
-    return slot.id == id ? slot.rule : -1;
+    const int32_t *slot = element ? ruleSlot(static_cast<uint32_t>(element)) : nullptr;
+    return slot ? *slot : -1;
 }
 
 } // namespace
 
 void vexa_ForgetClosestXPathRules(void) {
-    closestRules.slots.clear();
-    closestRules.slots.shrink_to_fit();
-    closestRules.made = false;
-    closestRules.rules = 0;
+    closestRules = ClosestRules{};
 }
 
 int vexa_ClosestXPathRule(FdkObjectId doc, FdkObjectId element, int climb) {
     if (rulesWeighed() <= 0)
         return -1;
-    if (!closestRules.made || closestRules.rules != rulesWeighed())
+    if (!closestRules.made || closestRules.madeFor != rulesWeighed())
         makeClosestRules();
     for (FdkObjectId e = element; e; e = FdkGetId(doc, e, FDK_P_ELEM_PARENT)) {
         int rule = lowestRuleOf(e);

@@ -3,7 +3,9 @@
 #include "xpath_flow_scan.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -126,12 +128,18 @@ bool readPlan(int sequence, Plan *plan) {
 constexpr size_t kOutcomesKept = 4096;
 using Outcomes = std::vector<char>;
 
+// Values looked up as they are, without a copy.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 // One distinct attribute test of the expressions: the comparisons made with the attributes it
 // finds, and their outcomes by value.
 struct NameTests {
     std::string name;
     std::vector<const AttributeTest *> comparisons;
-    std::unordered_map<std::string, Outcomes> outcomes;
+    std::unordered_map<std::string, Outcomes, TextHash, std::equal_to<>> outcomes;
 };
 
 // What the walk knows of the element it stands on: for each distinct attribute test, the
@@ -150,7 +158,7 @@ const Outcomes *outcomesOf(FdkObjectId doc, FdkObjectId element, int index, Name
     const FdkStrings *values = xpath_HeldAttributeValues(doc, element, index);
     if (!values || values->len != 1 || !values->val[0])
         return nullptr;
-    std::string value = values->val[0];
+    std::string_view value = values->val[0];
     auto kept = tests.outcomes.find(value);
     if (kept != tests.outcomes.end())
         return &kept->second;
@@ -161,7 +169,7 @@ const Outcomes *outcomesOf(FdkObjectId doc, FdkObjectId element, int index, Name
         int holds = xpath_CompareAttributeWithText(doc, element, index, t->text.c_str(), t->op, t->attributeFirst);
         outcomes.push_back(static_cast<char>(holds));
     }
-    return &tests.outcomes.emplace(std::move(value), std::move(outcomes)).first->second;
+    return &tests.outcomes.emplace(std::string(value), std::move(outcomes)).first->second;
 }
 
 // The attributes of the element that the attribute test finds (asked once per element).
@@ -218,7 +226,65 @@ struct TestGroup {
     std::string test;
     std::vector<size_t> plans;
     bool atRoot = false;
+    std::vector<size_t> names; // the attribute tests its plans make, each once
+    // The plans that hold for an element, by what decides them (see verdictKey).
+    std::map<std::vector<const Outcomes *>, std::vector<size_t>> verdicts;
 };
+
+// Stand in a verdict key between the attribute tests, and for an attribute found by a test that
+// makes no comparison (only whether it finds one counts).
+const Outcomes kNextName, kFound;
+
+// What decides the predicates of a group's plans on the element: for each attribute test they
+// make, in turn, the outcomes kept for the value of each attribute it finds. An element with the
+// same key has the same plans holding. False when some value's outcomes are not kept (each
+// comparison is made then).
+bool verdictKey(FdkObjectId doc, ElementState &state, std::vector<NameTests> &names, const TestGroup &g,
+                std::vector<const Outcomes *> *key) {
+    key->clear();
+    for (size_t n : g.names) {
+        findAttributes(doc, state, n, names[n]);
+        bool presenceOnly = names[n].comparisons.empty();
+        for (const Outcomes *kept : state.outcomes[n]) {
+            if (presenceOnly)
+                kept = &kFound;
+            if (!kept)
+                return false;
+            key->push_back(kept);
+        }
+        key->push_back(&kNextName);
+    }
+    return true;
+}
+
+// What the groups' node tests give for the elements of each definition met. A node test asks
+// the element for its definition's tag and nothing else (a text node has no definition), so it
+// is made on the first element of a definition and its answer serves the others.
+struct DefinitionTests {
+    std::unordered_map<FdkObjectId, std::vector<char>> passes; // definition -> by group
+    // The definitions met last, by their id's low bits (a walk goes from one to another and back).
+    struct Recent {
+        FdkObjectId def = 0;
+        const std::vector<char> *passes = nullptr;
+    };
+    Recent recent[16];
+};
+
+const std::vector<char> &testsOf(FdkObjectId doc, FdkObjectId e, FdkObjectId def, const std::vector<TestGroup> &groups,
+                                 DefinitionTests &d) {
+    DefinitionTests::Recent &recent = d.recent[def % 16];
+    if (recent.passes && recent.def == def)
+        return *recent.passes;
+    auto known = d.passes.find(def);
+    if (known == d.passes.end()) {
+        std::vector<char> passes;
+        for (const TestGroup &g : groups)
+            passes.push_back(static_cast<char>(xpath_TestNode(doc, e, g.test.c_str())));
+        known = d.passes.emplace(def, std::move(passes)).first;
+    }
+    recent = DefinitionTests::Recent{def, &known->second};
+    return known->second;
+}
 
 } // namespace
 
@@ -256,9 +322,12 @@ int xpath_ScanFlow(FdkObjectId doc, FdkObjectId flow, const std::vector<int> &se
         auto same = [&](const TestGroup &g) { return g.test == plan.test; };
         auto group = std::find_if(groups.begin(), groups.end(), same);
         if (group == groups.end())
-            group = groups.insert(groups.end(), TestGroup{plan.test, {}, false});
+            group = groups.insert(groups.end(), TestGroup{plan.test, {}, false, {}, {}});
         group->plans.push_back(i);
         group->atRoot = group->atRoot || plan.axis == XPATH_AXIS_DESCENDANT_OR_SELF;
+        for (const AttributeTest &t : plan.tests)
+            if (std::find(group->names.begin(), group->names.end(), t.nameIndex) == group->names.end())
+                group->names.push_back(t.nameIndex);
     }
     ElementState state;
     state.found.resize(names.size());
@@ -287,13 +356,32 @@ int xpath_ScanFlow(FdkObjectId doc, FdkObjectId flow, const std::vector<int> &se
         int32_t savedMove = qf_walkLastMove, savedEnabled = qf_walkEnabled;
         qf_walkEnabled = 1;
         qf_walkLastMove = QF_MOVE_DOWN;
+        DefinitionTests definitions;
+        std::vector<const Outcomes *> key;
         for (FdkObjectId e = root; isElement(e); e = qf_GetNextElementInOrder(doc, e)) {
             if (qf_walkLastMove == QF_MOVE_UP)
                 continue;
+            const std::vector<char> &passes = testsOf(doc, e, FdkGetId(doc, e, FDK_P_ELEM_DEF), groups, definitions);
             standOn(state, e);
-            for (const TestGroup &g : groups) {
-                if ((e == root && !g.atRoot) || !xpath_TestNode(doc, e, g.test.c_str()))
+            for (size_t gi = 0; gi < groups.size(); gi++) {
+                TestGroup &g = groups[gi];
+                if (!passes[gi] || (e == root && !g.atRoot))
                     continue;
+                if (e != root && verdictKey(doc, state, names, g, &key)) {
+                    auto kept = g.verdicts.find(key);
+                    if (kept == g.verdicts.end() && g.verdicts.size() < kOutcomesKept) {
+                        std::vector<size_t> holding;
+                        for (size_t i : g.plans)
+                            if (predicatesHold(doc, state, names, plans[i]))
+                                holding.push_back(i);
+                        kept = g.verdicts.emplace(key, std::move(holding)).first;
+                    }
+                    if (kept != g.verdicts.end()) {
+                        for (size_t i : kept->second)
+                            found[i].push_back(static_cast<int32_t>(e));
+                        continue;
+                    }
+                }
                 for (size_t i : g.plans) {
                     if (e == root && plans[i].axis == XPATH_AXIS_DESCENDANT)
                         continue;

@@ -3,10 +3,12 @@
  * descendant-or-self axis, whose predicates (joined by and, or or) each ask for an attribute or
  * compare an attribute's values with a literal, for example //Para[@audience='expert'].
  *
- * The walk visits each element of the flow once for all the expressions and calls on it the node
- * test, the attribute step and the comparison that the navigator calls, so an expression's
- * matches are the navigator's, in its order; the document is read once instead of once per
- * expression. */
+ * The walk visits each element of the flow once for all the expressions and asks the navigator's
+ * own node test, attribute step and comparison, so an expression's matches are the navigator's,
+ * in its order; the document is read once instead of once per expression. Per element it reads
+ * the walk's links and the definition (the node test, which depends on the definition alone, is
+ * made once per definition met), and the attributes of each element that passes a node test
+ * whose expressions ask for them. */
 #ifndef XPATH_FLOW_SCAN_H
 #define XPATH_FLOW_SCAN_H
 

@@ -8,6 +8,7 @@
 #include "coloring_fixture.h"
 #include "doclib/qf_ranges.h"
 #include "doclib/qf_session_docs.h"
+#include "doclib/qf_walk.h"
 #include "plugin/vexa_main_settings.h"
 #include "plugin/vexa_settings_paths.h"
 #include "plugin/vexa_startup.h"
@@ -183,6 +184,48 @@ TEST_F(XPathSchemes, TheClosestRuleWinsAndTheLowerOfEqualOnes) {
         useRules(doc, rules);
         EXPECT_EQ(vexa_FindMatchingRule(doc, at(doc, c.tag, c.nth), c.code), c.expected);
     }
+}
+
+// A document of some thousand elements, opened after another one so that its ids start well
+// above the first, with elements added after it was read: the closest rule of every element is
+// what weighing every rule's distance gives.
+TEST_F(XPathSchemes, TheClosestRuleOfEveryElementIsTheWeighingOfEveryRule) {
+    std::string xml = "<Chapter>";
+    for (int s = 0; s < 300; s++) {
+        xml += s % 3 ? "<Section>" : "<Section status=\"draft\">";
+        for (int p = 0; p < 2; p++)
+            xml += std::string("<Para audience=\"") + ((s + p) % 4 ? "novice" : "expert") +
+                   "\">Text <Emphasis>more</Emphasis></Para>";
+        xml += "</Section>";
+    }
+    xml += "</Chapter>";
+    FdkClose(docs::fromXml(xml), 1);
+    FdkObjectId doc = docs::fromXml(xml);
+    for (int s : {5, 150, 299})
+        ASSERT_NE(qf_InsertElement(doc, docs::element(doc, "Section", s), "Para", QF_LOC_FIRST_CHILD), 0u);
+    useRules(doc, {xrule({"//Missing"}), xrule({"//Para[@audience='expert']"}), xrule({"//Section[@status='draft']"}),
+                   xrule({"//Emphasis"}), xrule({"//Section/Para"})});
+    FdkObjectId root = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT);
+    qf_walkEnabled = 1;
+    qf_walkLastMove = QF_MOVE_DOWN;
+    int elements = 0;
+    for (FdkObjectId e = root; e; e = qf_GetNextElementInOrder(doc, e)) {
+        if (qf_walkLastMove == QF_MOVE_UP)
+            continue;
+        elements++;
+        for (int climb : {0, 1}) {
+            int weighed = -1, closest = 0;
+            for (int rule = 0; rule < vexa_colorRuleCount; rule++) {
+                int d = vexa_XPathRuleDistance(doc, e, rule, climb);
+                if (d > 0 && (closest == 0 || d < closest)) {
+                    closest = d;
+                    weighed = rule;
+                }
+            }
+            ASSERT_EQ(vexa_ClosestXPathRule(doc, e, climb), weighed) << docs::tagOf(doc, e) << ", climb " << climb;
+        }
+    }
+    EXPECT_GT(elements, 2500);
 }
 
 // The rules' expressions are evaluated together: each rule keeps what its own select.

@@ -32,7 +32,7 @@ const char *kDoc = R"(<?xml version="1.0"?>
           <attr name="n"><value v="010"/></attr>
           <text unique-id="4"><run t="One"/></text>
         </element>
-        <element tag="P" unique-id="5"><attr name="n"><value v="9"/></attr><text unique-id="6"><run t="Two"/></text></element>
+        <element tag="P" unique-id="5"><attr name="n"><value v="9"/></attr><attr name="note"><value v="y"/></attr><text unique-id="6"><run t="Two"/></text></element>
         <element tag="Sec" unique-id="7">
           <element tag="P" unique-id="8"><attr name="audience"><value v="Expert"/></attr><attr name="n"><value v="-3"/></attr></element>
           <element tag="P" unique-id="9"><attr name="audience"><value v=""/></attr><attr name="extra"><value v="x"/></attr></element>
@@ -161,6 +161,8 @@ TEST_F(XPathTest, FlowScanFindsWhatTheNavigatorFinds) {
         std::string where = defaults ? "with defaults" : "without defaults";
         expectSameAsNavigator(doc, 0, answeredShapes(), where);
         expectSameAsNavigator(doc, second, answeredShapes(), where + ", second flow");
+        // Attributes asked only for being there, each on another element.
+        expectSameAsNavigator(doc, 0, {"//P[@extra]", "//P[@note]", "//P[@extra or @note]"}, where + ", presence");
     }
     xpath_SetUseAttrDefaults(1);
     // Spot checks that the comparison is the navigator's: integers as numbers, bytes otherwise,
