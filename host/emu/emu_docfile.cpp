@@ -191,12 +191,12 @@ struct Writer {
         pugi::xml_node n = parent.append_child("element");
         n.append_attribute("tag") = e->def->name.c_str();
         n.append_attribute("unique-id") = e->uniqueId;
-        if (!e->contextLabel.empty())
-            n.append_attribute("context-label") = e->contextLabel.c_str();
-        if (!e->prefix.empty())
-            n.append_attribute("prefix") = e->prefix.c_str();
-        if (e->boundary)
-            n.append_attribute("boundary") = e->boundary;
+        if (!e->contextLabel().empty())
+            n.append_attribute("context-label") = e->contextLabel().c_str();
+        if (!e->prefix().empty())
+            n.append_attribute("prefix") = e->prefix().c_str();
+        if (e->boundary())
+            n.append_attribute("boundary") = e->boundary();
         if (e->ownPgf)
             writePgfAttrs(n, e->ownPgf, e->def->pgfFormat.empty() ? "Body" : e->def->pgfFormat);
         Object *fmt = e->fmt ? objFind(e->fmt) : nullptr;
@@ -590,9 +590,14 @@ struct Reader {
         if (pugi::xml_attribute u = n.attribute("unique-id"))
             if (!readUnique(u, e->uniqueId))
                 return nullptr;
-        e->contextLabel = n.attribute("context-label").value();
-        e->prefix = n.attribute("prefix").value();
-        e->boundary = n.attribute("boundary").as_int();
+        const char *label = n.attribute("context-label").value();
+        const char *prefix = n.attribute("prefix").value();
+        int boundary = n.attribute("boundary").as_int();
+        if (*label || *prefix || boundary) {
+            e->extra().contextLabel = label;
+            e->extra().prefix = prefix;
+            e->extra().boundary = boundary;
+        }
         makeFormattingObject(e);
         Object *fmt = e->fmt ? objFind(e->fmt) : nullptr;
         if (auto *t = dynamic_cast<Table *>(fmt)) {

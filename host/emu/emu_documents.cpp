@@ -608,7 +608,7 @@ int FdkDeleteObject(FdkObjectId docId, FdkObjectId obj) {
     if (strictDocIds && o->owner != docId)
         return outcome(FDK_E_BAD_DOCID);
     if (auto *e = dynamic_cast<Element *>(o)) {
-        if (e->book)
+        if (e->book())
             return outcome(FDK_E_REFUSED);
         return outcome(deleteElementByType(e));
     }

@@ -591,7 +591,7 @@ FdkTextLoc tableAnchor(Element *table) {
     return elementTextRange(table).beg;
 }
 
-Flow *flowOfElement(Element *e) { return e ? rootOf(e)->flow : nullptr; }
+Flow *flowOfElement(Element *e) { return e ? rootOf(e)->flow() : nullptr; }
 Flow *flowOfPgf(Paragraph *p) { return p->elem ? flowOfElement(p->elem) : p->flow; }
 
 FdkObjectId holderOf(Paragraph *p) {
@@ -670,7 +670,7 @@ void rawLink(Element *parent, Element *e) {
 
 void setRoot(Flow *f, Element *root) {
     f->root = root;
-    root->flow = f;
+    root->extra().flow = f;
     reparagraph(root);
 }
 
@@ -700,8 +700,8 @@ void destroyFormatting(Element *x) {
 void deleteElement(Element *e) {
     if (e->parent)
         unlink(e);
-    else if (e->flow)
-        e->flow->root = nullptr;
+    else if (e->flow())
+        e->flow()->root = nullptr;
     Element *x = e;
     std::vector<Element *> all;
     while (x) {

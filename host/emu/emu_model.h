@@ -301,12 +301,13 @@ class SparseText {
     operator const std::string &() const { return str(); }
     bool empty() const { return !text_; }
     const char *c_str() const { return str().c_str(); }
-
-  private:
-    static const std::string &empty_() {
+    static const std::string &none() {
         static const std::string e;
         return e;
     }
+
+  private:
+    static const std::string &empty_() { return none(); }
     std::unique_ptr<std::string> text_;
 };
 
@@ -333,6 +334,16 @@ class ElementLink {
     uint32_t serial_ = 0;
 };
 
+// Fields few elements set: elements of a book, highest-level elements, fixture values.
+struct ElementExtra {
+    Book *book = nullptr;          // an element of a book (its document is null)
+    Flow *flow = nullptr;          // highest-level elements only
+    FdkObjectId component = 0;     // 1628, book elements
+    int32_t boundary = 0;          // 1484 read on an element (fixture value)
+    SparseText contextLabel;       // 2157
+    SparseText prefix;             // element prefix text (text items 0x8000000 / 0x10000000)
+};
+
 // The fields a walk reads come first, next to the id and owner: the links it follows lie in the
 // element's first 32 bytes (its cell in the element store never lets them cross a cache line),
 // its definition right after them.
@@ -342,17 +353,12 @@ struct Element : Object {
     ElementLink last;
     int32_t textKids = 0;          // children that are text nodes
     Document *doc = nullptr; // the document, or null for an element of a book
-    Book *book = nullptr;
     int32_t uniqueId = 0;          // 21, persistent
-    int32_t boundary = 0;          // 1484 read on an element (fixture value)
     FdkObjectId fmt = 0;           // 1630 formatting object
-    FdkObjectId component = 0;     // 1628, book elements
     int32_t beg = 0, end = 0;      // its text range in its paragraph (cached)
     std::unique_ptr<Chunk> text;   // text nodes only
     AttrList attrs;                // values set on the element
-    SparseText contextLabel;       // 2157
-    SparseText prefix;             // element prefix text (text items 0x8000000 / 0x10000000)
-    Flow *flow = nullptr;          // highest-level elements only
+    std::unique_ptr<ElementExtra> rare; // what few elements have (see extra())
     Paragraph *pgf = nullptr;      // the paragraph it lies in (its own when it forms one)
     Paragraph *ownPgf = nullptr;   // set when the element forms a paragraph
     // Elements come from slabs of their own (emu_element_store.cpp), so that elements made one
@@ -361,6 +367,18 @@ struct Element : Object {
     static void operator delete(void *ptr, size_t size) noexcept;
     bool isText() const { return def == nullptr || def->name.empty(); }
     int32_t type() const { return isText() ? 0 : def->elemType; }
+    // The rare fields, made on first use: write through extra(), read through the getters.
+    ElementExtra &extra() {
+        if (!rare)
+            rare.reset(new ElementExtra);
+        return *rare;
+    }
+    Book *book() const { return rare ? rare->book : nullptr; }
+    Flow *flow() const { return rare ? rare->flow : nullptr; }
+    FdkObjectId component() const { return rare ? rare->component : 0; }
+    int32_t boundary() const { return rare ? rare->boundary : 0; }
+    const std::string &contextLabel() const { return rare ? rare->contextLabel.str() : SparseText::none(); }
+    const std::string &prefix() const { return rare ? rare->prefix.str() : SparseText::none(); }
 };
 
 inline int32_t Chunk::beg() const { return node ? node->beg : 0; }

@@ -267,7 +267,7 @@ struct Collector {
             return;
         }
         addText(para, openMark(e), boundaryStyle);
-        addText(para, e->prefix, RunStyle{});
+        addText(para, e->prefix(), RunStyle{});
         for (Element *c = e->first; c; c = c->next)
             inlineContent(para, c);
         addText(para, closeMark(e), boundaryStyle);
