@@ -25,7 +25,9 @@ namespace emu {
 
 namespace {
 
-constexpr size_t kCellsPerSlab = 4096;
+// Small slabs (48 KiB with 96-byte elements), so that a small document does not hold much more
+// than its elements.
+constexpr size_t kCellsPerSlab = 512;
 // Slabs start on a cache line, and cells are a multiple of 32 bytes long, so that the first 32
 // bytes of every element lie in one line.
 constexpr size_t kSlabAlign = 64;

@@ -94,7 +94,7 @@ EMU_REGISTER_PROPS(FDK_KIND_ELEMENT) {
              return 0;
          },
          nullptr},
-        rowId<Element>(FDK_P_ELEM_FORMATTING, &Element::fmt),
+        elemWord(FDK_P_ELEM_FORMATTING, PropType::Id, [](Object *o) { return static_cast<int32_t>(E(o)->fmt()); }),
         elemWord(FDK_P_ELEM_BOOK_COMPONENT, PropType::Id, [](Object *o) { return static_cast<int32_t>(E(o)->component()); }),
         {FDK_P_ELEM_TEXT_RANGE, PropType::TextRange,
          [](Object *o, Value &v) {

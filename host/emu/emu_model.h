@@ -342,6 +342,27 @@ struct ElementExtra {
     int32_t boundary = 0;          // 1484 read on an element (fixture value)
     SparseText contextLabel;       // 2157
     SparseText prefix;             // element prefix text (text items 0x8000000 / 0x10000000)
+    FdkObjectId fmt = 0;           // 1630 formatting object (tables and their parts, markers, cross-references)
+};
+
+// A link from an element to its document: the serial of the document's id (0: none), read and
+// written as a Document pointer; four bytes instead of eight.
+class DocLink {
+  public:
+    DocLink() = default;
+    DocLink(std::nullptr_t) {}
+    DocLink(const Document *d);
+    DocLink &operator=(const Document *d) { return *this = DocLink(d); }
+    DocLink &operator=(std::nullptr_t) {
+        serial_ = 0;
+        return *this;
+    }
+    operator Document *() const { return get(); }
+    Document *operator->() const { return get(); }
+    Document *get() const;
+
+  private:
+    uint32_t serial_ = 0;
 };
 
 // The fields a walk reads come first, next to the id and owner: the links it follows lie in the
@@ -351,16 +372,15 @@ struct Element : Object {
     ElementLink parent, first, next, prev;
     ElementDef *def = nullptr; // null for a text node
     ElementLink last;
-    int32_t textKids = 0;          // children that are text nodes
-    Document *doc = nullptr; // the document, or null for an element of a book
+    uint32_t textKids : 31 = 0;    // children that are text nodes
+    uint32_t formsPgf : 1 = 0;     // pgf is its own paragraph (see ownPgf())
+    DocLink doc;                   // the document, or null for an element of a book
     int32_t uniqueId = 0;          // 21, persistent
-    FdkObjectId fmt = 0;           // 1630 formatting object
     int32_t beg = 0, end = 0;      // its text range in its paragraph (cached)
+    Paragraph *pgf = nullptr;      // the paragraph it lies in (its own when it forms one)
     std::unique_ptr<Chunk> text;   // text nodes only
     AttrList attrs;                // values set on the element
     std::unique_ptr<ElementExtra> rare; // what few elements have (see extra())
-    Paragraph *pgf = nullptr;      // the paragraph it lies in (its own when it forms one)
-    Paragraph *ownPgf = nullptr;   // set when the element forms a paragraph
     // Elements come from slabs of their own (emu_element_store.cpp), so that elements made one
     // after another lie side by side and a walk through them reads memory in order.
     static void *operator new(size_t size);
@@ -379,6 +399,14 @@ struct Element : Object {
     int32_t boundary() const { return rare ? rare->boundary : 0; }
     const std::string &contextLabel() const { return rare ? rare->contextLabel.str() : SparseText::none(); }
     const std::string &prefix() const { return rare ? rare->prefix.str() : SparseText::none(); }
+    FdkObjectId fmt() const { return rare ? rare->fmt : 0; }
+    // The paragraph the element forms, or null; it is always the one it lies in.
+    Paragraph *ownPgf() const { return formsPgf ? pgf : nullptr; }
+    void setOwnPgf(Paragraph *p) {
+        formsPgf = p != nullptr;
+        if (p)
+            pgf = p;
+    }
 };
 
 inline int32_t Chunk::beg() const { return node ? node->beg : 0; }
@@ -541,6 +569,15 @@ struct Document : Object {
     std::vector<FdkObjectId> owned; // every object inside, for closing
     StoredProps stored;
 };
+
+// Documents are in the object table from their making (newDocument); a link to a closed one reads
+// as null.
+inline DocLink::DocLink(const Document *d) : serial_(d ? d->id & 0xFFFFFFu : 0) {}
+inline Document *DocLink::get() const {
+    if (!serial_)
+        return nullptr;
+    return static_cast<Document *>(objectSlots::objects[FDK_KIND_DOC][serial_ - 1].get());
+}
 
 // ---------------------------------------------------------------- books
 
