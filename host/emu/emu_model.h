@@ -56,6 +56,9 @@ struct PropRun {
 class Chunk {
   public:
     Element *node = nullptr; // the text node that owns it (null in unstructured paragraphs)
+    // Chunks come from slabs of their own (emu_element_store.cpp), like elements.
+    static void *operator new(size_t size);
+    static void operator delete(void *ptr, size_t size) noexcept;
 
     // The offset of its first character in its paragraph (its text node's, cached by refresh).
     int32_t beg() const;
@@ -445,6 +448,9 @@ struct Paragraph : Object {
     std::vector<Chunk *> chunks;
     SparseList<Marker *> anchors;  // markers and cross-references anchored at offsets
     std::unique_ptr<StoredProps> stored; // made when a value is first stored
+    // Paragraphs come from slabs of their own (emu_element_store.cpp), like elements.
+    static void *operator new(size_t size);
+    static void operator delete(void *ptr, size_t size) noexcept;
 };
 
 struct TextFrame : Object {
