@@ -93,6 +93,8 @@ template <class T, size_t CellAlign> struct Slabs {
 };
 
 using ElementSlabs = Slabs<Element, 32>;
+// 96 bytes on a 64-bit build: one field more makes every cell 32 bytes longer.
+static_assert(sizeof(void *) != 8 || sizeof(ElementSlabs::Cell) == 96);
 using ChunkSlabs = Slabs<Chunk, alignof(Chunk)>;
 using ParagraphSlabs = Slabs<Paragraph, alignof(Paragraph)>;
 

@@ -337,7 +337,8 @@ class ElementLink {
     uint32_t serial_ = 0;
 };
 
-// Fields few elements set: elements of a book, highest-level elements, fixture values.
+// Fields few elements set: elements of a book, highest-level elements, elements with a formatting
+// object, fixture values.
 struct ElementExtra {
     Book *book = nullptr;          // an element of a book (its document is null)
     Flow *flow = nullptr;          // highest-level elements only
@@ -376,7 +377,7 @@ struct Element : Object {
     ElementDef *def = nullptr; // null for a text node
     ElementLink last;
     uint32_t textKids : 31 = 0;    // children that are text nodes
-    uint32_t formsPgf : 1 = 0;     // pgf is its own paragraph (see ownPgf())
+    uint32_t ownsPgf : 1 = 0;      // pgf is its own paragraph (see ownPgf())
     DocLink doc;                   // the document, or null for an element of a book
     int32_t uniqueId = 0;          // 21, persistent
     int32_t beg = 0, end = 0;      // its text range in its paragraph (cached)
@@ -404,9 +405,9 @@ struct Element : Object {
     const std::string &prefix() const { return rare ? rare->prefix.str() : SparseText::none(); }
     FdkObjectId fmt() const { return rare ? rare->fmt : 0; }
     // The paragraph the element forms, or null; it is always the one it lies in.
-    Paragraph *ownPgf() const { return formsPgf ? pgf : nullptr; }
+    Paragraph *ownPgf() const { return ownsPgf ? pgf : nullptr; }
     void setOwnPgf(Paragraph *p) {
-        formsPgf = p != nullptr;
+        ownsPgf = p != nullptr;
         if (p)
             pgf = p;
     }
@@ -582,7 +583,8 @@ inline DocLink::DocLink(const Document *d) : serial_(d ? d->id & 0xFFFFFFu : 0) 
 inline Document *DocLink::get() const {
     if (!serial_)
         return nullptr;
-    return static_cast<Document *>(objectSlots::objects[FDK_KIND_DOC][serial_ - 1].get());
+    const objectSlots::Slots &slots = objectSlots::objects[FDK_KIND_DOC];
+    return serial_ <= slots.size() ? static_cast<Document *>(slots[serial_ - 1].get()) : nullptr;
 }
 
 // ---------------------------------------------------------------- books
