@@ -314,28 +314,36 @@ class SparseText {
     std::unique_ptr<std::string> text_;
 };
 
-// A link from one element to another: the serial of the other's id (0: none), read and written
-// as an Element pointer. Four bytes instead of eight, and a getter of a link answers the linked
-// element's id without reading the linked element.
-class ElementLink {
+// A link from an element to another object of a kind (another element, its document): the serial
+// of the other's id (0: none), read and written as a pointer to it. Four bytes instead of eight, and
+// a getter of a link answers the linked object's id without reading the linked object. The object
+// lives in the object table under its serial: a link to a deleted one reads as null.
+template <class T, uint32_t Kind> class SerialLink {
   public:
-    ElementLink() = default;
-    ElementLink(std::nullptr_t) {}
-    explicit ElementLink(const Element *e);
-    ElementLink &operator=(const Element *e) { return *this = ElementLink(e); }
-    ElementLink &operator=(std::nullptr_t) {
+    SerialLink() = default;
+    SerialLink(std::nullptr_t) {}
+    // Objects are in the object table before anything links to them.
+    explicit SerialLink(const T *o) : serial_(o ? o->id & 0xFFFFFFu : 0) {}
+    SerialLink &operator=(const T *o) { return *this = SerialLink(o); }
+    SerialLink &operator=(std::nullptr_t) {
         serial_ = 0;
         return *this;
     }
-    operator Element *() const { return get(); }
-    Element *operator->() const { return get(); }
-    Element *get() const;
-    FdkObjectId id() const { return serial_ ? (static_cast<FdkObjectId>(FDK_KIND_ELEMENT) << 24) | serial_ : 0; }
+    operator T *() const { return get(); }
+    T *operator->() const { return get(); }
+    T *get() const {
+        if (!serial_)
+            return nullptr;
+        return static_cast<T *>(objectSlots::objects[Kind][serial_ - 1].get());
+    }
+    FdkObjectId id() const { return serial_ ? (static_cast<FdkObjectId>(Kind) << 24) | serial_ : 0; }
     explicit operator bool() const { return serial_ != 0; }
 
   private:
     uint32_t serial_ = 0;
 };
+using ElementLink = SerialLink<Element, FDK_KIND_ELEMENT>;
+using DocLink = SerialLink<Document, FDK_KIND_DOC>;
 
 // Fields few elements set: elements of a book, highest-level elements, elements with a formatting
 // object, fixture values.
@@ -347,26 +355,6 @@ struct ElementExtra {
     SparseText contextLabel;       // 2157
     SparseText prefix;             // element prefix text (text items 0x8000000 / 0x10000000)
     FdkObjectId fmt = 0;           // 1630 formatting object (tables and their parts, markers, cross-references)
-};
-
-// A link from an element to its document: the serial of the document's id (0: none), read and
-// written as a Document pointer; four bytes instead of eight.
-class DocLink {
-  public:
-    DocLink() = default;
-    DocLink(std::nullptr_t) {}
-    DocLink(const Document *d);
-    DocLink &operator=(const Document *d) { return *this = DocLink(d); }
-    DocLink &operator=(std::nullptr_t) {
-        serial_ = 0;
-        return *this;
-    }
-    operator Document *() const { return get(); }
-    Document *operator->() const { return get(); }
-    Document *get() const;
-
-  private:
-    uint32_t serial_ = 0;
 };
 
 // The fields a walk reads come first, next to the id and owner: the links it follows lie in the
@@ -414,17 +402,6 @@ struct Element : Object {
 };
 
 inline int32_t Chunk::beg() const { return node ? node->beg : 0; }
-
-// A link's element lives in the object table under its serial: null once it was deleted.
-inline Element *ElementLink::get() const {
-    if (!serial_)
-        return nullptr;
-    const objectSlots::Slots &slots = objectSlots::objects[FDK_KIND_ELEMENT];
-    return static_cast<Element *>(slots[serial_ - 1].get());
-}
-
-// Elements are in the object table before anything links to them.
-inline ElementLink::ElementLink(const Element *e) : serial_(e ? e->id & 0xFFFFFFu : 0) {}
 
 // ---------------------------------------------------------------- text containers
 
@@ -576,16 +553,6 @@ struct Document : Object {
     std::vector<FdkObjectId> owned; // every object inside, for closing
     StoredProps stored;
 };
-
-// Documents are in the object table from their making (newDocument); a link to a closed one reads
-// as null.
-inline DocLink::DocLink(const Document *d) : serial_(d ? d->id & 0xFFFFFFu : 0) {}
-inline Document *DocLink::get() const {
-    if (!serial_)
-        return nullptr;
-    const objectSlots::Slots &slots = objectSlots::objects[FDK_KIND_DOC];
-    return serial_ <= slots.size() ? static_cast<Document *>(slots[serial_ - 1].get()) : nullptr;
-}
 
 // ---------------------------------------------------------------- books
 
