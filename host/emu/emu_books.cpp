@@ -54,7 +54,7 @@ ElementDef *bookDef(Book *b, const std::string &tag) {
 Element *bookElement(Book *b, const std::string &tag) {
     auto e = std::make_unique<Element>();
     Element *el = e.get();
-    el->book = b;
+    el->extra().book = b;
     el->def = bookDef(b, tag);
     addTo(b, FDK_KIND_ELEMENT, std::move(e));
     return el;
@@ -66,7 +66,7 @@ void buildUnder(Book *b, Element *parent, Component *first) {
                                                    : c->type == FDK_COMP_GROUP  ? "Group"
                                                                                 : "Chapter";
         Element *e = bookElement(b, tag);
-        e->component = c->id;
+        e->extra().component = c->id;
         c->elem = e;
         rawLink(parent, e);
         buildUnder(b, e, c->first);

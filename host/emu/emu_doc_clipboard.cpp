@@ -98,7 +98,7 @@ int take(FdkObjectId docId, int, bool cut, std::unique_ptr<ClipContent> &out) {
             // The tables that follow the paragraph's element are anchored at its end.
             for (Element *t = p->elem->next; t && t->type() == 8; t = t->next) {
                 FdkTextLoc at = tableAnchor(t);
-                auto *table = objAs<Table>(t->fmt);
+                auto *table = objAs<Table>(t->fmt());
                 if (at.objId != p->id || !table)
                     break;
                 content->tables.push_back({i, copySubtree(t), table->format});
@@ -153,7 +153,7 @@ Paragraph *newPgfAfter(Document *doc, Paragraph *p, const std::string &format) {
         Element *e = newElement(doc, p->elem->def);
         makeFormattingObject(e);
         linkElement(p->elem->parent, e, p->elem->next);
-        made = e->ownPgf;
+        made = e->ownPgf();
     }
     if (made)
         made->format = format;
@@ -219,7 +219,7 @@ int pasteText(Document *doc, const DocContent &c) {
         Fragment one;
         one.nodes.push_back(t.node);
         for (Element *e : insertFragment(doc, anchor->elem->parent, anchor->elem->next, one))
-            if (auto *table = objAs<Table>(e->fmt))
+            if (auto *table = objAs<Table>(e->fmt()))
                 table->format = t.format;
     }
     setTextSelection(doc, FdkTextRange{end, end});

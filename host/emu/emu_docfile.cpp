@@ -191,15 +191,15 @@ struct Writer {
         pugi::xml_node n = parent.append_child("element");
         n.append_attribute("tag") = e->def->name.c_str();
         n.append_attribute("unique-id") = e->uniqueId;
-        if (!e->contextLabel.empty())
-            n.append_attribute("context-label") = e->contextLabel.c_str();
-        if (!e->prefix.empty())
-            n.append_attribute("prefix") = e->prefix.c_str();
-        if (e->boundary)
-            n.append_attribute("boundary") = e->boundary;
-        if (e->ownPgf)
-            writePgfAttrs(n, e->ownPgf, e->def->pgfFormat.empty() ? "Body" : e->def->pgfFormat);
-        Object *fmt = e->fmt ? objFind(e->fmt) : nullptr;
+        if (!e->contextLabel().empty())
+            n.append_attribute("context-label") = e->contextLabel().c_str();
+        if (!e->prefix().empty())
+            n.append_attribute("prefix") = e->prefix().c_str();
+        if (e->boundary())
+            n.append_attribute("boundary") = e->boundary();
+        if (e->ownPgf())
+            writePgfAttrs(n, e->ownPgf(), e->def->pgfFormat.empty() ? "Body" : e->def->pgfFormat);
+        Object *fmt = e->fmt() ? objFind(e->fmt()) : nullptr;
         if (auto *t = dynamic_cast<Table *>(fmt)) {
             if (!t->format.empty())
                 n.append_attribute("table-format") = t->format.c_str();
@@ -228,8 +228,8 @@ struct Writer {
         }
         for (Element *c = e->first; c; c = c->next)
             writeElement(n, c);
-        if (e->ownPgf)
-            writeAnchors(n, e->ownPgf);
+        if (e->ownPgf())
+            writeAnchors(n, e->ownPgf());
         if (auto *g = dynamic_cast<Graphic *>(fmt))
             writeGraphic(n.append_child("frame"), g);
     }
@@ -590,11 +590,16 @@ struct Reader {
         if (pugi::xml_attribute u = n.attribute("unique-id"))
             if (!readUnique(u, e->uniqueId))
                 return nullptr;
-        e->contextLabel = n.attribute("context-label").value();
-        e->prefix = n.attribute("prefix").value();
-        e->boundary = n.attribute("boundary").as_int();
+        const char *label = n.attribute("context-label").value();
+        const char *prefix = n.attribute("prefix").value();
+        int boundary = n.attribute("boundary").as_int();
+        if (*label || *prefix || boundary) {
+            e->extra().contextLabel = label;
+            e->extra().prefix = prefix;
+            e->extra().boundary = boundary;
+        }
         makeFormattingObject(e);
-        Object *fmt = e->fmt ? objFind(e->fmt) : nullptr;
+        Object *fmt = e->fmt() ? objFind(e->fmt()) : nullptr;
         if (auto *t = dynamic_cast<Table *>(fmt)) {
             t->format = n.attribute("table-format").value();
             if (!readNumbers(n.attribute("column-widths").value(), t->widths)) {
@@ -638,7 +643,7 @@ struct Reader {
             rawLink(e, k);
         }
         if (pugi::xml_node fr = n.child("frame")) {
-            if (e->type() != FDK_ELEM_GRAPHIC || e->fmt) {
+            if (e->type() != FDK_ELEM_GRAPHIC || e->fmt()) {
                 fail("an anchored frame in an element that is not a graphic");
                 return nullptr;
             }
@@ -861,14 +866,14 @@ struct Reader {
                         return false;
                     setRoot(f, root);
                     for (auto &pn : pgfNodes)
-                        if (pn.first->ownPgf && !applyPgf(pn.second, pn.first->ownPgf))
+                        if (pn.first->ownPgf() && !applyPgf(pn.second, pn.first->ownPgf()))
                             return false;
                     for (auto &fn2 : frameNodes) {
                         Graphic *g = readGraphic(fn2.second, FDK_KIND_ANCHORED_FRAME, flowPageFrame(f), 0);
                         if (!g)
                             return false;
                         g->elem = fn2.first;
-                        fn2.first->fmt = g->id;
+                        fn2.first->extra().fmt = g->id;
                     }
                 }
                 continue;
@@ -1228,7 +1233,7 @@ bool plainXml(Document *d, const std::string &structApp, std::string &out, std::
 bool inHiddenRow(Paragraph *p) {
     for (Element *e = p->elem; e; e = e->parent)
         if (e->type() == 13)
-            if (auto *row = objAs<Row>(e->fmt))
+            if (auto *row = objAs<Row>(e->fmt()))
                 if (hiddenByConditions(p->doc, row->conds))
                     return true;
     return false;
@@ -1438,9 +1443,9 @@ void dumpElement(std::ostringstream &o, Document *d, Element *e, int depth) {
             o << (i ? "|" : "") << a.values[i];
         o << "]";
     }
-    if (e->ownPgf)
-        o << " pgf=" << e->ownPgf->format.str();
-    Object *fmt = e->fmt ? objFind(e->fmt) : nullptr;
+    if (e->ownPgf())
+        o << " pgf=" << e->ownPgf()->format.str();
+    Object *fmt = e->fmt() ? objFind(e->fmt()) : nullptr;
     if (auto *t = dynamic_cast<Table *>(fmt))
         o << " table-format=" << qtext(t->format);
     if (auto *r = dynamic_cast<Row *>(fmt))
@@ -1451,8 +1456,8 @@ void dumpElement(std::ostringstream &o, Document *d, Element *e, int depth) {
     o << "\n";
     for (Element *c = e->first; c; c = c->next)
         dumpElement(o, d, c, depth + 1);
-    if (e->ownPgf)
-        for (Marker *m : e->ownPgf->anchors)
+    if (e->ownPgf())
+        for (Marker *m : e->ownPgf()->anchors)
             o << pad << "  marker@" << m->offset << " " << qtext(m->text) << "\n";
 }
 

@@ -608,7 +608,7 @@ int FdkDeleteObject(FdkObjectId docId, FdkObjectId obj) {
     if (strictDocIds && o->owner != docId)
         return outcome(FDK_E_BAD_DOCID);
     if (auto *e = dynamic_cast<Element *>(o)) {
-        if (e->book)
+        if (e->book())
             return outcome(FDK_E_REFUSED);
         return outcome(deleteElementByType(e));
     }
@@ -647,7 +647,7 @@ int FdkDeleteObject(FdkObjectId docId, FdkObjectId obj) {
         if (p->elem) {
             // An empty paragraph of a structured flow goes with the element that forms it.
             Element *e = p->elem;
-            if (e->ownPgf != p || !e->parent || e->first || !p->anchors.empty() || pgfLocked(p))
+            if (e->ownPgf() != p || !e->parent || e->first || !p->anchors.empty() || pgfLocked(p))
                 return outcome(FDK_E_REFUSED);
             Document *d = p->doc;
             deleteElement(e);
@@ -799,7 +799,7 @@ FdkObjectId selectedTable(Document *d) {
     auto *p = FDK_KIND_OF(d->sel.beg.objId) == FDK_KIND_PGF ? objAs<Paragraph>(d->sel.beg.objId) : nullptr;
     for (Element *x = p ? p->elem : nullptr; x; x = x->parent)
         if (x->type() == 8)
-            return x->fmt;
+            return x->fmt();
     return 0;
 }
 

@@ -92,15 +92,15 @@ void changeDefinition(Element *e, ElementDef *def) {
 EMU_REGISTER_PROPS(FDK_KIND_ELEMENT) {
     std::vector<PropRow> rows = {
         rowInt<Element>(FDK_P_UNIQUE_ID, &Element::uniqueId, false),
-        rowInt<Element>(FDK_P_ELEMENT_BOUNDARIES, &Element::boundary, false),
+        elemWord(FDK_P_ELEMENT_BOUNDARIES, PropType::Int, [](Object *o) { return E(o)->boundary(); }),
         {FDK_P_ELEM_CONTEXT_LABEL, PropType::String,
          [](Object *o, Value &v) {
-             v.s = E(o)->contextLabel.str();
+             v.s = E(o)->contextLabel();
              return 0;
          },
          nullptr},
-        rowId<Element>(FDK_P_ELEM_FORMATTING, &Element::fmt),
-        rowId<Element>(FDK_P_ELEM_BOOK_COMPONENT, &Element::component),
+        elemWord(FDK_P_ELEM_FORMATTING, PropType::Id, [](Object *o) { return static_cast<int32_t>(E(o)->fmt()); }),
+        elemWord(FDK_P_ELEM_BOOK_COMPONENT, PropType::Id, [](Object *o) { return static_cast<int32_t>(E(o)->component()); }),
         {FDK_P_ELEM_TEXT_RANGE, PropType::TextRange,
          [](Object *o, Value &v) {
              v.tr = elementTextRange(E(o));
@@ -116,7 +116,7 @@ EMU_REGISTER_PROPS(FDK_KIND_ELEMENT) {
          [](Object *o, const Value &v) {
              Element *e = E(o);
              auto *def = objAs<ElementDef>(static_cast<FdkObjectId>(v.i));
-             if (!def || e->isText() || def->doc != e->doc || (e->book && def->doc))
+             if (!def || e->isText() || def->doc != e->doc || (e->book() && def->doc))
                  return static_cast<int>(FDK_E_BAD_ARGUMENT);
              changeDefinition(e, def);
              return 0;

@@ -349,8 +349,8 @@ Paragraph *searchPgf(Element *e, bool forward, bool enterTables) {
         return e->pgf;
     Element *x = e;
     while (x) {
-        if (x->ownPgf)
-            return x->ownPgf;
+        if (x->ownPgf())
+            return x->ownPgf();
         bool descend = (enterTables || x->type() != 8 || x == e);
         Element *child = descend ? (forward ? x->first : x->last) : nullptr;
         if (child) {
@@ -380,9 +380,9 @@ bool formsPgf(const Element *e) {
 void setPgfSubtree(Element *e, Paragraph *p) {
     Element *x = e;
     while (x) {
-        if (x->ownPgf && x->ownPgf != p) {
-            removePgfObject(x->ownPgf);
-            x->ownPgf = nullptr;
+        if (x->ownPgf() && x->ownPgf() != p) {
+            removePgfObject(x->ownPgf());
+            x->setOwnPgf(nullptr);
         }
         x->pgf = p;
         if (x->first) {
@@ -399,19 +399,19 @@ void reparagraph(Element *e) {
     if (!e->doc)
         return;
     if (formsPgf(e)) {
-        if (!e->ownPgf) {
+        if (!e->ownPgf()) {
             Paragraph *p = newPgfObject(e->doc, nullptr);
             p->elem = e;
             if (!e->def->pgfFormat.empty())
                 p->format = e->def->pgfFormat;
-            e->ownPgf = p;
+            e->setOwnPgf(p);
         }
-        setPgfSubtree(e, e->ownPgf);
+        setPgfSubtree(e, e->ownPgf());
         return;
     }
-    if (e->ownPgf) {
-        removePgfObject(e->ownPgf);
-        e->ownPgf = nullptr;
+    if (e->ownPgf()) {
+        removePgfObject(e->ownPgf());
+        e->setOwnPgf(nullptr);
     }
     e->pgf = nullptr;
     for (Element *c = e->first; c; c = c->next)
@@ -422,14 +422,14 @@ void reparagraph(Element *e) {
 void recheck(Element *p) {
     if (!p || !p->doc)
         return;
-    if (p->pgf && p->pgf != p->ownPgf) {
+    if (p->pgf && p->pgf != p->ownPgf()) {
         p->pgf->dirty = true;
         return;
     }
-    if (formsPgf(p) != (p->ownPgf != nullptr))
+    if (formsPgf(p) != (p->ownPgf() != nullptr))
         reparagraph(p);
-    else if (p->ownPgf)
-        p->ownPgf->dirty = true;
+    else if (p->ownPgf())
+        p->ownPgf()->dirty = true;
 }
 
 void unlink(Element *e) {
@@ -527,8 +527,8 @@ Paragraph *nextPgf(Paragraph *p) {
     if (bound == p->elem)
         return nullptr;
     for (Element *x = nextSkip(p->elem, bound); x;) {
-        if (x->ownPgf)
-            return x->ownPgf;
+        if (x->ownPgf())
+            return x->ownPgf();
         if (x->first && x->type() != 8) {
             x = x->first;
             continue;
@@ -545,8 +545,8 @@ Paragraph *prevPgf(Paragraph *p) {
     if (bound == p->elem)
         return nullptr;
     for (Element *x = prevSkip(p->elem, bound); x;) {
-        if (x->ownPgf)
-            return x->ownPgf;
+        if (x->ownPgf())
+            return x->ownPgf();
         if (x->last && x->type() != 8) {
             x = x->last;
             continue;
@@ -561,8 +561,8 @@ Paragraph *nextPgfInOrder(Paragraph *p) {
         return p->unext;
     Element *root = rootOf(p->elem);
     for (Element *x = nextSkip(p->elem, root); x;) {
-        if (x->ownPgf)
-            return x->ownPgf;
+        if (x->ownPgf())
+            return x->ownPgf();
         if (x->first) {
             x = x->first;
             continue;
@@ -580,25 +580,25 @@ Paragraph *lastPgfOf(Flow *f) { return f->structured ? searchPgf(f->root, false,
 
 FdkTextLoc tableAnchor(Element *table) {
     // The end of the flow paragraph before the table, else the start of the one after it.
-    for (Element *x = table; x && !x->ownPgf; x = x->parent)
+    for (Element *x = table; x && !x->ownPgf(); x = x->parent)
         for (Element *s = x->prev; s; s = s->prev)
             if (Paragraph *p = s->type() == 8 ? nullptr : searchPgf(s, false, false))
                 return FdkTextLoc{p->id, pgfLength(p)};
-    for (Element *x = table; x && !x->ownPgf; x = x->parent)
+    for (Element *x = table; x && !x->ownPgf(); x = x->parent)
         for (Element *s = x->next; s; s = s->next)
             if (Paragraph *p = s->type() == 8 ? nullptr : searchPgf(s, true, false))
                 return FdkTextLoc{p->id, 0};
     return elementTextRange(table).beg;
 }
 
-Flow *flowOfElement(Element *e) { return e ? rootOf(e)->flow : nullptr; }
+Flow *flowOfElement(Element *e) { return e ? rootOf(e)->flow() : nullptr; }
 Flow *flowOfPgf(Paragraph *p) { return p->elem ? flowOfElement(p->elem) : p->flow; }
 
 FdkObjectId holderOf(Paragraph *p) {
     if (p->elem)
         for (Element *x = p->elem; x; x = x->parent)
             if (x->type() == 14)
-                return x->fmt;
+                return x->fmt();
     Flow *f = flowOfPgf(p);
     return f ? f->frame : 0;
 }
@@ -645,7 +645,7 @@ void linkElement(Element *parent, Element *e, Element *before) {
     if (!parent->doc)
         return;
     if (parent->pgf) {
-        if (parent->ownPgf == parent->pgf && !formsPgf(parent))
+        if (parent->ownPgf() == parent->pgf && !formsPgf(parent))
             reparagraph(parent);
         else
             setPgfSubtree(e, parent->pgf);
@@ -670,7 +670,7 @@ void rawLink(Element *parent, Element *e) {
 
 void setRoot(Flow *f, Element *root) {
     f->root = root;
-    root->flow = f;
+    root->extra().flow = f;
     reparagraph(root);
 }
 
@@ -679,9 +679,9 @@ namespace {
 void removeFrom(std::vector<Marker *> &list, Marker *m) { list.erase(std::remove(list.begin(), list.end(), m), list.end()); }
 
 void destroyFormatting(Element *x) {
-    if (!x->fmt)
+    if (!x->fmt())
         return;
-    Object *o = objFind(x->fmt);
+    Object *o = objFind(x->fmt());
     if (auto *t = dynamic_cast<Table *>(o)) {
         auto &v = x->doc->tables;
         v.erase(std::remove(v.begin(), v.end(), t), v.end());
@@ -691,8 +691,8 @@ void destroyFormatting(Element *x) {
         if (m->pgf)
             m->pgf->anchors.remove(m);
     }
-    objRemove(x->fmt);
-    x->fmt = 0;
+    objRemove(x->fmt());
+    x->rare->fmt = 0;
 }
 
 } // namespace
@@ -700,8 +700,8 @@ void destroyFormatting(Element *x) {
 void deleteElement(Element *e) {
     if (e->parent)
         unlink(e);
-    else if (e->flow)
-        e->flow->root = nullptr;
+    else if (e->flow())
+        e->flow()->root = nullptr;
     Element *x = e;
     std::vector<Element *> all;
     while (x) {
@@ -713,8 +713,8 @@ void deleteElement(Element *e) {
         x = nextSkip(x, e);
     }
     for (Element *d : all) {
-        if (d->ownPgf)
-            removePgfObject(d->ownPgf);
+        if (d->ownPgf())
+            removePgfObject(d->ownPgf());
         if (d->doc)
             destroyFormatting(d);
     }
@@ -747,7 +747,7 @@ void setAttr(Element *e, const std::string &name, const std::vector<std::string>
 }
 
 void makeFormattingObject(Element *e) {
-    if (e->fmt || !e->doc || e->isText())
+    if (e->fmt() || !e->doc || e->isText())
         return;
     Document *doc = e->doc;
     switch (e->type()) {
@@ -756,7 +756,7 @@ void makeFormattingObject(Element *e) {
         t->doc = doc;
         t->elem = e;
         Table *raw = t.get();
-        e->fmt = addTo(doc, FDK_KIND_TABLE, std::move(t));
+        e->extra().fmt = addTo(doc, FDK_KIND_TABLE, std::move(t));
         doc->tables.push_back(raw);
         break;
     }
@@ -764,14 +764,14 @@ void makeFormattingObject(Element *e) {
         auto r = std::make_unique<Row>();
         r->doc = doc;
         r->elem = e;
-        e->fmt = addTo(doc, FDK_KIND_ROW, std::move(r));
+        e->extra().fmt = addTo(doc, FDK_KIND_ROW, std::move(r));
         break;
     }
     case 14: {
         auto c = std::make_unique<Cell>();
         c->doc = doc;
         c->elem = e;
-        e->fmt = addTo(doc, FDK_KIND_CELL, std::move(c));
+        e->extra().fmt = addTo(doc, FDK_KIND_CELL, std::move(c));
         break;
     }
     case 3:
@@ -780,7 +780,7 @@ void makeFormattingObject(Element *e) {
         m->doc = doc;
         m->elem = e;
         Marker *raw = m.get();
-        e->fmt = addTo(doc, e->type() == 4 ? FDK_KIND_MARKER : FDK_KIND_XREF, std::move(m));
+        e->extra().fmt = addTo(doc, e->type() == 4 ? FDK_KIND_MARKER : FDK_KIND_XREF, std::move(m));
         (e->type() == 4 ? doc->markers : doc->xrefs).push_back(raw);
         break;
     }
@@ -814,7 +814,7 @@ FdkTextLoc standsAt(Element *e) {
 FdkTextLoc beginOf(Element *e) {
     if (e->pgf) {
         refresh(e->pgf);
-        return FdkTextLoc{e->pgf->id, e->ownPgf ? 0 : e->beg};
+        return FdkTextLoc{e->pgf->id, e->ownPgf() ? 0 : e->beg};
     }
     if (Paragraph *p = firstPgfIn(e))
         return FdkTextLoc{p->id, 0};
@@ -1283,8 +1283,8 @@ void definitionChanged(Element *e) {
         return;
     }
     reparagraph(e);
-    if (e->ownPgf && e->def && !e->def->pgfFormat.empty())
-        e->ownPgf->format = e->def->pgfFormat;
+    if (e->ownPgf() && e->def && !e->def->pgfFormat.empty())
+        e->ownPgf()->format = e->def->pgfFormat;
 }
 
 bool hiddenByConditions(Document *doc, const std::vector<FdkObjectId> &conds) {

@@ -56,6 +56,9 @@ struct PropRun {
 class Chunk {
   public:
     Element *node = nullptr; // the text node that owns it (null in unstructured paragraphs)
+    // Chunks come from slabs of their own (emu_element_store.cpp), like elements.
+    static void *operator new(size_t size);
+    static void operator delete(void *ptr, size_t size) noexcept;
 
     // The offset of its first character in its paragraph (its text node's, cached by refresh).
     int32_t beg() const;
@@ -301,36 +304,57 @@ class SparseText {
     operator const std::string &() const { return str(); }
     bool empty() const { return !text_; }
     const char *c_str() const { return str().c_str(); }
-
-  private:
-    static const std::string &empty_() {
+    static const std::string &none() {
         static const std::string e;
         return e;
     }
+
+  private:
+    static const std::string &empty_() { return none(); }
     std::unique_ptr<std::string> text_;
 };
 
-// A link from one element to another: the serial of the other's id (0: none), read and written
-// as an Element pointer. Four bytes instead of eight, and a getter of a link answers the linked
-// element's id without reading the linked element.
-class ElementLink {
+// A link from an element to another object of a kind (another element, its document): the serial
+// of the other's id (0: none), read and written as a pointer to it. Four bytes instead of eight, and
+// a getter of a link answers the linked object's id without reading the linked object. The object
+// lives in the object table under its serial: a link to a deleted one reads as null.
+template <class T, uint32_t Kind> class SerialLink {
   public:
-    ElementLink() = default;
-    ElementLink(std::nullptr_t) {}
-    explicit ElementLink(const Element *e);
-    ElementLink &operator=(const Element *e) { return *this = ElementLink(e); }
-    ElementLink &operator=(std::nullptr_t) {
+    SerialLink() = default;
+    SerialLink(std::nullptr_t) {}
+    // Objects are in the object table before anything links to them.
+    explicit SerialLink(const T *o) : serial_(o ? o->id & 0xFFFFFFu : 0) {}
+    SerialLink &operator=(const T *o) { return *this = SerialLink(o); }
+    SerialLink &operator=(std::nullptr_t) {
         serial_ = 0;
         return *this;
     }
-    operator Element *() const { return get(); }
-    Element *operator->() const { return get(); }
-    Element *get() const;
-    FdkObjectId id() const { return serial_ ? (static_cast<FdkObjectId>(FDK_KIND_ELEMENT) << 24) | serial_ : 0; }
+    operator T *() const { return get(); }
+    T *operator->() const { return get(); }
+    T *get() const {
+        if (!serial_)
+            return nullptr;
+        return static_cast<T *>(objectSlots::objects[Kind][serial_ - 1].get());
+    }
+    FdkObjectId id() const { return serial_ ? (static_cast<FdkObjectId>(Kind) << 24) | serial_ : 0; }
     explicit operator bool() const { return serial_ != 0; }
 
   private:
     uint32_t serial_ = 0;
+};
+using ElementLink = SerialLink<Element, FDK_KIND_ELEMENT>;
+using DocLink = SerialLink<Document, FDK_KIND_DOC>;
+
+// Fields few elements set: elements of a book, highest-level elements, elements with a formatting
+// object, fixture values.
+struct ElementExtra {
+    Book *book = nullptr;          // an element of a book (its document is null)
+    Flow *flow = nullptr;          // highest-level elements only
+    FdkObjectId component = 0;     // 1628, book elements
+    int32_t boundary = 0;          // 1484 read on an element (fixture value)
+    SparseText contextLabel;       // 2157
+    SparseText prefix;             // element prefix text (text items 0x8000000 / 0x10000000)
+    FdkObjectId fmt = 0;           // 1630 formatting object (tables and their parts, markers, cross-references)
 };
 
 // The fields a walk reads come first, next to the id and owner: the links it follows lie in the
@@ -340,41 +364,44 @@ struct Element : Object {
     ElementLink parent, first, next, prev;
     ElementDef *def = nullptr; // null for a text node
     ElementLink last;
-    int32_t textKids = 0;          // children that are text nodes
-    Document *doc = nullptr; // the document, or null for an element of a book
-    Book *book = nullptr;
+    uint32_t textKids : 31 = 0;    // children that are text nodes
+    uint32_t ownsPgf : 1 = 0;      // pgf is its own paragraph (see ownPgf())
+    DocLink doc;                   // the document, or null for an element of a book
     int32_t uniqueId = 0;          // 21, persistent
-    int32_t boundary = 0;          // 1484 read on an element (fixture value)
-    FdkObjectId fmt = 0;           // 1630 formatting object
-    FdkObjectId component = 0;     // 1628, book elements
     int32_t beg = 0, end = 0;      // its text range in its paragraph (cached)
+    Paragraph *pgf = nullptr;      // the paragraph it lies in (its own when it forms one)
     std::unique_ptr<Chunk> text;   // text nodes only
     AttrList attrs;                // values set on the element
-    SparseText contextLabel;       // 2157
-    SparseText prefix;             // element prefix text (text items 0x8000000 / 0x10000000)
-    Flow *flow = nullptr;          // highest-level elements only
-    Paragraph *pgf = nullptr;      // the paragraph it lies in (its own when it forms one)
-    Paragraph *ownPgf = nullptr;   // set when the element forms a paragraph
+    std::unique_ptr<ElementExtra> rare; // what few elements have (see extra())
     // Elements come from slabs of their own (emu_element_store.cpp), so that elements made one
     // after another lie side by side and a walk through them reads memory in order.
     static void *operator new(size_t size);
     static void operator delete(void *ptr, size_t size) noexcept;
     bool isText() const { return def == nullptr || def->name.empty(); }
     int32_t type() const { return isText() ? 0 : def->elemType; }
+    // The rare fields, made on first use: write through extra(), read through the getters.
+    ElementExtra &extra() {
+        if (!rare)
+            rare.reset(new ElementExtra);
+        return *rare;
+    }
+    Book *book() const { return rare ? rare->book : nullptr; }
+    Flow *flow() const { return rare ? rare->flow : nullptr; }
+    FdkObjectId component() const { return rare ? rare->component : 0; }
+    int32_t boundary() const { return rare ? rare->boundary : 0; }
+    const std::string &contextLabel() const { return rare ? rare->contextLabel.str() : SparseText::none(); }
+    const std::string &prefix() const { return rare ? rare->prefix.str() : SparseText::none(); }
+    FdkObjectId fmt() const { return rare ? rare->fmt : 0; }
+    // The paragraph the element forms, or null; it is always the one it lies in.
+    Paragraph *ownPgf() const { return ownsPgf ? pgf : nullptr; }
+    void setOwnPgf(Paragraph *p) {
+        ownsPgf = p != nullptr;
+        if (p)
+            pgf = p;
+    }
 };
 
 inline int32_t Chunk::beg() const { return node ? node->beg : 0; }
-
-// A link's element lives in the object table under its serial: null once it was deleted.
-inline Element *ElementLink::get() const {
-    if (!serial_)
-        return nullptr;
-    const objectSlots::Slots &slots = objectSlots::objects[FDK_KIND_ELEMENT];
-    return static_cast<Element *>(slots[serial_ - 1].get());
-}
-
-// Elements are in the object table before anything links to them.
-inline ElementLink::ElementLink(const Element *e) : serial_(e ? e->id & 0xFFFFFFu : 0) {}
 
 // ---------------------------------------------------------------- text containers
 
@@ -399,6 +426,9 @@ struct Paragraph : Object {
     std::vector<Chunk *> chunks;
     SparseList<Marker *> anchors;  // markers and cross-references anchored at offsets
     std::unique_ptr<StoredProps> stored; // made when a value is first stored
+    // Paragraphs come from slabs of their own (emu_element_store.cpp), like elements.
+    static void *operator new(size_t size);
+    static void operator delete(void *ptr, size_t size) noexcept;
 };
 
 struct TextFrame : Object {

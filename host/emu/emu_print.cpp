@@ -267,7 +267,7 @@ struct Collector {
             return;
         }
         addText(para, openMark(e), boundaryStyle);
-        addText(para, e->prefix, RunStyle{});
+        addText(para, e->prefix(), RunStyle{});
         for (Element *c = e->first; c; c = c->next)
             inlineContent(para, c);
         addText(para, closeMark(e), boundaryStyle);
@@ -308,7 +308,7 @@ struct Collector {
     std::deque<TRow> *rowsTarget = nullptr; // the rows of the table being collected
 
     void row(Element *r) {
-        auto *rowObj = objAs<Row>(r->fmt);
+        auto *rowObj = objAs<Row>(r->fmt());
         if (rowObj && hiddenByConditions(doc, rowObj->conds))
             return;
         TRow tr;
@@ -346,7 +346,7 @@ struct Collector {
         rowsTarget = &b.rows;
         tableRows(e);
         rowsTarget = outer;
-        if (auto *t = objAs<Table>(e->fmt)) {
+        if (auto *t = objAs<Table>(e->fmt())) {
             bool usable = !t->widths.empty();
             for (int32_t w : t->widths)
                 usable = usable && w > 0;
@@ -359,8 +359,8 @@ struct Collector {
     }
 
     void structural(Element *e) {
-        if (e->ownPgf) {
-            paragraph(e->ownPgf, e);
+        if (e->ownPgf()) {
+            paragraph(e->ownPgf(), e);
             return;
         }
         if (e->type() == 8) {

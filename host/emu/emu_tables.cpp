@@ -64,7 +64,7 @@ Element *tableOf(Element *e) {
     return nullptr;
 }
 
-FdkObjectId fmtOf(const Element *e) { return e ? e->fmt : 0; }
+FdkObjectId fmtOf(const Element *e) { return e ? e->fmt() : 0; }
 
 int countRows(Element *section) {
     int n = 0;
@@ -233,7 +233,7 @@ int FdkAddRows(FdkObjectId docId, FdkObjectId refRow, int position, int count) {
             makeFormattingObject(cell);
             linkElement(row, cell, nullptr);
             // A cell whose paragraphs are elements gets one empty paragraph element.
-            if (Element *p = c->first; p && !p->isText() && p->ownPgf)
+            if (Element *p = c->first; p && !p->isText() && p->ownPgf())
                 linkElement(cell, newElement(d, p->def), nullptr);
         }
     }
@@ -396,7 +396,7 @@ EMU_REGISTER_PROPS(FDK_KIND_CELL) {
         rowIdOf(FDK_P_CELL_NEXT, [](Object *o) {
             for (Element *c = C(o)->elem->next; c; c = c->next)
                 if (c->type() == 14)
-                    return c->fmt;
+                    return c->fmt();
             return FdkObjectId(0);
         }),
         {FDK_P_CELL_COLUMN, PropType::Int,
@@ -562,11 +562,11 @@ bool cellSelection(Document *d, CellSelection &out) {
     default: return false;
     }
     Element *table = r0 ? tableOf(r0) : nullptr;
-    if (!table || !r1 || !table->fmt)
+    if (!table || !r1 || !table->fmt())
         return false;
     int c0 = type == 14 ? columnOf(first) : 0;
     int c1 = type == 14 ? columnOf(last) : cellCount(r0) - 1;
-    out = CellSelection{table->fmt, r0->fmt, r1->fmt, c0, c1};
+    out = CellSelection{table->fmt(), r0->fmt(), r1->fmt(), c0, c1};
     return c1 >= c0;
 }
 
@@ -653,7 +653,7 @@ FdkObjectId FdkNewTable(FdkObjectId docId, const char *format, int columns, int 
     // Tables belong to table elements: a paragraph of a structured flow, outside tables, takes
     // one; the cells' paragraphs are elements of the paragraph's definition.
     Element *ref = p->elem;
-    if (!ref || ref->ownPgf != p || !ref->parent || pgfLocked(p) ||
+    if (!ref || ref->ownPgf() != p || !ref->parent || pgfLocked(p) ||
         FDK_KIND_OF(holderOf(p)) == FDK_KIND_CELL) {
         outcome(FDK_E_REFUSED);
         return 0;
@@ -666,7 +666,7 @@ FdkObjectId FdkNewTable(FdkObjectId docId, const char *format, int columns, int 
     addRows(d, table, FDK_ELEM_TABLE_HEADING, "TableHeading", headingRows, columns, ref->def);
     addRows(d, table, FDK_ELEM_TABLE_BODY, "TableBody", bodyRows, columns, ref->def);
     addRows(d, table, FDK_ELEM_TABLE_FOOTING, "TableFooting", footingRows, columns, ref->def);
-    auto *t = objAs<Table>(table->fmt);
+    auto *t = objAs<Table>(table->fmt());
     t->format = format ? format : "";
     markModified(d);
     outcome(0);

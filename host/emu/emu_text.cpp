@@ -126,8 +126,8 @@ FdkTextItems itemsOf(Document *d, const FdkTextRange &r, int mask) {
             // marker elements inline in the paragraph
             std::function<void(Element *)> visit = [&](Element *e) {
                 for (Element *c = e->first; c; c = c->next) {
-                    if (c->type() == FDK_ELEM_MARKER && c->fmt && c->pgf == p)
-                        marks.emplace_back(c->beg, c->fmt);
+                    if (c->type() == FDK_ELEM_MARKER && c->fmt() && c->pgf == p)
+                        marks.emplace_back(c->beg, c->fmt());
                     visit(c);
                 }
             };
@@ -553,7 +553,7 @@ FdkObjectId FdkNewSeriesObject(FdkObjectId docId, int kind, FdkObjectId previous
         }
         Element *e = newElement(d, ref->def);
         linkElement(ref->parent, e, before);
-        made = e->ownPgf;
+        made = e->ownPgf();
     }
     markModified(d);
     outcome(made ? 0 : FDK_E_REFUSED);

@@ -18,7 +18,7 @@ std::vector<ReportRow> reportRows(FdkObjectId report) {
         // The row's paragraph holds its marker, if any.
         auto *elem = emu::objAs<emu::Element>(e);
         for (emu::Marker *m : emu::docOf(report)->markers)
-            if (elem && m->pgf && m->pgf == elem->ownPgf) {
+            if (elem && m->pgf && m->pgf == elem->ownPgf()) {
                 auto *type = emu::objAs<emu::Named>(m->type);
                 row.link = (type ? type->name : std::string("?")) + ": " + m->text;
             }
