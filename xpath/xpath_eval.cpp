@@ -152,7 +152,7 @@ struct NodeTest {
     int number;       // kName while the tag cache holds: the name's number
 };
 NodeTest compileTest(const char *test);
-bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t);
+bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t, bool *textNode = nullptr);
 
 // Counts kept so that position() and last() asked node after node cost one host call per
 // sibling in all, not one per sibling per node. Each counting start (a parent, or the context of
@@ -180,6 +180,13 @@ struct LastCount {
 };
 std::unordered_map<CountKey, SiblingCount, CountKeyHash> positionCounts;
 std::unordered_map<CountKey, LastCount, CountKeyHash> lastCounts;
+// The count of lastCounts read last, with its parent (start).
+struct LastAsked {
+    FdkObjectId doc = 0, start = 0;
+    std::string test;
+    int count = -1;
+};
+LastAsked lastAsked;
 
 // Position of node among the siblings that pass the test, counted from `from` onwards (or
 // backwards); 0 when the count never arrives at node. The count carries on from the node counted
@@ -331,7 +338,11 @@ NodeTest compileTest(const char *test) {
     return NodeTest{NodeTest::kName, test, number};
 }
 
-bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t) {
+// With textNode: set to true when the test found the node to be a text node (an element without
+// definition, which has no children), false when it did not look or found an element.
+bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t, bool *textNode) {
+    if (textNode)
+        *textNode = false;
     if (t.kind == NodeTest::kAnyNode)
         return true;
     if (!isObject(node) || t.kind == NodeTest::kNever)
@@ -339,6 +350,8 @@ bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t) {
     if (tagCache.holds && doc) {
         // A text node has no definition (and so no tag).
         FdkObjectId def = linkOf(doc, node, kLinkDef);
+        if (textNode)
+            *textNode = def == 0 && FdkErrno == 0;
         int number = def ? definitionNumber(doc, def) : 0;
         if (number >= 0) {
             if (t.kind == NodeTest::kText)
@@ -519,20 +532,28 @@ namespace {
 // of the node it stands on, kept between the calls of a walk while the tag cache holds (nothing
 // changes the tree meanwhile): climbing back reads the parent from here, and climbing back to
 // the context element ends the walk, without asking the host.
+// A walk that began at its start also counts, on each level it stands on, the nodes that passed
+// its test so far: the position of the node it stands on among its parent's children that pass
+// the test (what position() asks of a descendant step) is counts.back(), read without the host.
 struct Descent {
     FdkObjectId doc = 0, start = 0, at = 0; // at 0: a free slot
     std::vector<FdkObjectId> chain;
     uint64_t used = 0;
+    bool counted = false;     // counts hold: the walk went from its start all along
+    NodeTest::Kind kind = NodeTest::kNever;
+    int number = -1;          // the walk's test
+    std::vector<int> counts;  // one per level, chain.size() + 1 while counted
 };
 constexpr int kDescents = 8;
 Descent descents[kDescents];
 uint64_t descentClock = 0;
 
-// The descent of a walk that stands on `at`; a fresh one (empty chain) when none is kept.
-Descent &descentAt(FdkObjectId doc, FdkObjectId start, FdkObjectId at) {
+// The descent of a walk with test t that stands on `at`; a fresh one (empty chain) when none is
+// kept, counting when it starts at its start.
+Descent &descentAt(FdkObjectId doc, FdkObjectId start, FdkObjectId at, const NodeTest &t) {
     Descent *oldest = &descents[0];
     for (Descent &d : descents) {
-        if (d.at == at && d.doc == doc && d.start == start) {
+        if (d.at == at && d.doc == doc && d.start == start && d.kind == t.kind && d.number == t.number) {
             d.used = ++descentClock;
             return d;
         }
@@ -544,7 +565,21 @@ Descent &descentAt(FdkObjectId doc, FdkObjectId start, FdkObjectId at) {
     oldest->at = at;
     oldest->chain.clear();
     oldest->used = ++descentClock;
+    oldest->kind = t.kind;
+    oldest->number = t.number;
+    oldest->counted = at == start;
+    oldest->counts.assign(1, 0);
     return *oldest;
+}
+
+// The position a counting descendant walk with test t that stands on e gives e among its
+// parent's children that pass t; 0 without one.
+int positionInWalk(FdkObjectId doc, FdkObjectId e, const NodeTest &t) {
+    if (tagCache.holds)
+        for (const Descent &d : descents)
+            if (d.at == e && d.doc == doc && d.counted && !d.chain.empty() && d.kind == t.kind && d.number == t.number)
+                return d.counts.back();
+    return 0;
 }
 
 // The parent of an element, from a descendant walk that stands on it when there is one (position()
@@ -562,6 +597,8 @@ void forgetDescents() {
         d.doc = d.start = d.at = 0;
         d.chain.clear();
         d.used = 0;
+        d.counted = false;
+        d.counts.clear();
     }
 }
 
@@ -635,14 +672,19 @@ FdkObjectId xpath_StepDescendant(FdkObjectId doc, FdkObjectId context, FdkObject
     // The same walk in document order, climbing back through the elements it went down from.
     // Below a context element, any move from the context but down leaves its subtree (to its
     // next sibling or its parent): the walk ends there.
+    // A text node the test saw has no children: the walk does not ask for them.
     bool anchored = isObject(context);
-    Descent &d = descentAt(doc, start, e);
+    Descent &d = descentAt(doc, start, e, t);
     std::vector<FdkObjectId> &chain = d.chain;
+    std::vector<int> &counts = d.counts;
+    bool textNode = false;
     auto move = [&]() {
-        if (qf_walkLastMove != QF_MOVE_UP) {
+        if (qf_walkLastMove != QF_MOVE_UP && !textNode) {
             FdkObjectId child = firstChildOf(doc, e);
             if (child) {
                 chain.push_back(e);
+                if (d.counted)
+                    counts.push_back(0);
                 qf_walkLastMove = QF_MOVE_DOWN;
                 e = child;
                 return true;
@@ -659,9 +701,12 @@ FdkObjectId xpath_StepDescendant(FdkObjectId doc, FdkObjectId context, FdkObject
         qf_walkLastMove = QF_MOVE_UP;
         if (chain.empty()) {
             e = parentOf(doc, e);
+            d.counted = false;
         } else {
             e = chain.back();
             chain.pop_back();
+            if (d.counted)
+                counts.pop_back();
         }
         return true;
     };
@@ -672,8 +717,12 @@ FdkObjectId xpath_StepDescendant(FdkObjectId doc, FdkObjectId context, FdkObject
     if (orSelf && firstStep && passes(doc, e, t))
         return found();
     while (move() && isObject(e)) {
-        if (qf_walkLastMove != QF_MOVE_UP && passes(doc, e, t))
+        textNode = false;
+        if (qf_walkLastMove != QF_MOVE_UP && passes(doc, e, t, &textNode)) {
+            if (d.counted)
+                counts.back()++;
             return found();
+        }
     }
     d.at = 0;
     d.used = 0;
@@ -822,6 +871,8 @@ int xpath_GetNodePosition(FdkObjectId doc, FdkObjectId node, FdkObjectId context
         return countAlong(doc, prevOf(doc, context), node, test, axis, context, true);
     if (axis == XPATH_AXIS_FOLLOWING_SIBLING && hasContext)
         return countAlong(doc, nextOf(doc, context), node, test, axis, context, false);
+    if (int inWalk = positionInWalk(doc, node, compileTest(test)))
+        return inWalk;
     FdkObjectId parent = parentInWalk(doc, node);
     if (!parent)
         return 1;
@@ -834,22 +885,31 @@ int xpath_GetLastPosition(FdkObjectId doc, FdkObjectId node, const char *test) {
     FdkObjectId parent = parentInWalk(doc, node);
     if (!parent)
         return 1;
+    // The children of one parent are asked about one after another: the count found last is
+    // looked at first.
+    if (lastAsked.count >= 0 && lastAsked.doc == doc && lastAsked.start == parent && lastAsked.test == test)
+        return lastAsked.count;
     LastCount &c = lastCounts[CountKey{doc, parent, XPATH_AXIS_CHILD}];
-    if (c.count >= 0 && c.test == test)
-        return c.count;
-    int count = 0;
-    NodeTest t = compileTest(test);
-    for (FdkObjectId e = firstChildOf(doc, parent); isObject(e); e = nextOf(doc, e))
-        if (passes(doc, e, t))
-            count++;
-    c.test = test;
-    c.count = count;
-    return count;
+    if (c.count < 0 || c.test != test) {
+        int count = 0;
+        NodeTest t = compileTest(test);
+        for (FdkObjectId e = firstChildOf(doc, parent); isObject(e); e = nextOf(doc, e))
+            if (passes(doc, e, t))
+                count++;
+        c.test = test;
+        c.count = count;
+    }
+    lastAsked.doc = doc;
+    lastAsked.start = parent;
+    lastAsked.test = c.test;
+    lastAsked.count = c.count;
+    return c.count;
 }
 
 void xpath_ForgetPositions(void) {
     positionCounts.clear();
     lastCounts.clear();
+    lastAsked.count = -1;
 }
 
 // ---- values

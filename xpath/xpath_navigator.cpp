@@ -176,6 +176,18 @@ FdkObjectId stepAxis(int step, Walk &w, int *attr, bool skipBelow) {
     }
 }
 
+// The position of a step's current node among the nodes of its axis that pass its test. The
+// child and sibling axes give their nodes in the order positions count them, so there it is the
+// number of nodes the axis has given since the step left its context.
+int currentPosition(const XPathRecord &s) {
+    bool counted = s.axis == XPATH_AXIS_CHILD || s.axis == XPATH_AXIS_FOLLOWING_SIBLING ||
+                   s.axis == XPATH_AXIS_PRECEDING_SIBLING;
+    if (counted && s.ordinal > 0 && s.ordinalNode == s.currentNode && s.docId && s.currentNode > 499 &&
+        s.contextNode > 499 && s.contextNode != 666)
+        return s.ordinal;
+    return xpath_GetNodePosition(s.docId, s.currentNode, s.contextNode, static_cast<int>(s.axis), s.nodeTest);
+}
+
 // The number position() or last() stands for in the enclosing step, or -1 without one.
 int stepNumber(int record, bool last) {
     int step = xpath_GetStepRecord(record, 4);
@@ -197,7 +209,7 @@ int stepNumber(int record, bool last) {
         return s.attrIndex + 1;
     if (last)
         return xpath_GetLastPosition(s.docId, s.currentNode, s.nodeTest);
-    return xpath_GetNodePosition(s.docId, s.currentNode, s.contextNode, static_cast<int>(s.axis), s.nodeTest);
+    return currentPosition(s);
 }
 
 // The number stays an integer: its text is written only when a comparison reads it.
@@ -254,8 +266,7 @@ bool pastPositionBound(const XPathRecord &s) {
     int bound = positionBound(s);
     if (bound == INT_MAX)
         return false;
-    int position = xpath_GetNodePosition(s.docId, s.currentNode, s.contextNode, static_cast<int>(s.axis), s.nodeTest);
-    return position >= bound;
+    return currentPosition(s) >= bound;
 }
 
 void setNumber(int record, int n) { R(record).number = n; }
@@ -278,9 +289,54 @@ uint64_t walkState(int paths) {
     return h;
 }
 
+// Whether the path of a sequence may arrive at one node twice. It cannot when each step gives
+// every node once for each node of the step before, and different nodes for different nodes of
+// the step before: a first step from the one context (or one node so far) on any axis that walks
+// in one direction; after that the child axis, self, or attributes at the end (different elements
+// have different children and attributes). Parent and self keep one node one.
+int pathMayRepeat(int sequence) {
+    int paths = R(sequence).firstChild;
+    if (!paths || R(paths).type != XPATH_NODE_HANDLERS || R(paths).nextSibling)
+        return 1;
+    bool one = true; // the steps so far give one node at most
+    for (int step = R(paths).firstChild; step; step = R(step).nextSibling) {
+        const XPathRecord &s = R(step);
+        if (s.type != XPATH_NODE_HANDLER)
+            return 1;
+        switch (s.axis) {
+        case XPATH_AXIS_ROOT:
+        case XPATH_AXIS_SELF:
+            break;
+        case XPATH_AXIS_PARENT:
+            if (!one)
+                return 1;
+            break;
+        case XPATH_AXIS_CHILD:
+            one = false;
+            break;
+        case XPATH_AXIS_DESCENDANT:
+        case XPATH_AXIS_DESCENDANT_OR_SELF:
+            if (!one)
+                return 1;
+            one = false;
+            break;
+        case XPATH_AXIS_ATTRIBUTE:
+            if (s.nextSibling)
+                return 1;
+            one = false;
+            break;
+        default:
+            return 1;
+        }
+    }
+    return 0;
+}
+
 // The walk over the records; returns 1 when it arrived back at the SEQUENCE, 0 after a critical
 // message.
 int walkRecords(int sequence, Walk w, int rec, Arrival how) {
+    // A path that cannot arrive at a node twice needs no test against the matches returned.
+    bool mayRepeat = R(sequence).mayRepeat != 0;
     int from = 0;
     int duplicates = 0;
     uint64_t lastDuplicateState = 0;
@@ -324,7 +380,7 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how) {
                     r.resultDoc = l.docId;
                     if (r.parent == sequence) {
                         XPathMatchKey key{r.resultNode, r.resultAttr, r.resultDoc};
-                        if (r.resultNode <= 499 || xpath_MatchSetHas(historyOf(sequence).seen, key)) {
+                        if (r.resultNode <= 499 || (mayRepeat && xpath_MatchSetHas(historyOf(sequence).seen, key))) {
                             // Returned before (or no element): look on for the next node.
                             uint64_t state = walkState(rec);
                             duplicates = state == lastDuplicateState ? duplicates + 1 : 0;
@@ -374,6 +430,7 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how) {
             if (findNext) {
                 int attr = -1;
                 qf_lastError = 0;
+                bool wasFirst = R(step).firstStep != 0;
                 // Back from the next step spent: when both are descendant steps, the next step
                 // has walked the whole subtree of this step's node, so whatever a node below it
                 // leads to was found already; this step goes on after the subtree.
@@ -405,6 +462,8 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how) {
                 s.currentNode = node;
                 s.attrIndex = attr;
                 s.docId = w.doc;
+                s.ordinal = wasFirst ? 1 : s.ordinal + 1;
+                s.ordinalNode = node;
                 rootOf(step) = w.root;
                 w.current = node;
                 w.attr = attr;
@@ -638,6 +697,8 @@ FdkObjectId qf_FindNextNodeWithXpath(FdkObjectId doc, int sequence, FdkObjectId 
     int paths = R(sequence).firstChild;
     if (R(paths).resultNode == kNoNode)
         return 0;
+    if (R(sequence).mayRepeat < 0)
+        R(sequence).mayRepeat = pathMayRepeat(sequence);
 
     // The root the walk starts below; a walk that resumes has it in its records.
     FdkObjectId root = kNoRoot;
@@ -689,13 +750,14 @@ FdkObjectId qf_FindNextNodeWithXpath(FdkObjectId doc, int sequence, FdkObjectId 
     FdkObjectId node = p.resultNode, matchDoc = p.resultDoc;
     int attr = p.resultAttr;
     XPathRecord &s = R(sequence);
-    qf_IntListPush(&s.matchNodes, static_cast<int>(node));
-    qf_IntListPush(&s.matchAttrs, attr);
-    qf_IntListPush(&s.matchDocs, static_cast<int>(matchDoc));
+    if (s.mayRepeat) {
+        qf_IntListPush(&s.matchNodes, static_cast<int>(node));
+        qf_IntListPush(&s.matchAttrs, attr);
+        qf_IntListPush(&s.matchDocs, static_cast<int>(matchDoc));
+    }
     s.resultNode = node;
     s.resultAttr = attr;
     s.resultDoc = matchDoc;
-    historyOf(sequence);
     if (docOut)
         *docOut = matchDoc;
     if (attrOut)
