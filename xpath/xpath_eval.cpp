@@ -93,8 +93,17 @@ void forgetLinks() {
     linkCache.attributes.clear();
 }
 
-FdkObjectId linkOf(FdkObjectId doc, FdkObjectId e, LinkSlot slot) {
-    LinkEntry *entry = linkCacheHolds && doc ? linkEntry(doc, e) : nullptr;
+FdkObjectId heldLinkOf(FdkObjectId doc, FdkObjectId e, LinkSlot slot);
+
+// Without a hold a link is one host call, made here.
+inline FdkObjectId linkOf(FdkObjectId doc, FdkObjectId e, LinkSlot slot) {
+    if (!linkCacheHolds || !doc)
+        return FdkGetId(doc, e, kLinkProps[slot]);
+    return heldLinkOf(doc, e, slot);
+}
+
+FdkObjectId heldLinkOf(FdkObjectId doc, FdkObjectId e, LinkSlot slot) {
+    LinkEntry *entry = linkEntry(doc, e);
     if (!entry)
         return FdkGetId(doc, e, kLinkProps[slot]);
     if (entry->known & (1u << slot))
@@ -152,7 +161,7 @@ struct NodeTest {
     int number;       // kName while the tag cache holds: the name's number
 };
 NodeTest compileTest(const char *test);
-bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t, bool *textNode = nullptr);
+inline bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t, bool *textNode = nullptr);
 
 // Counts kept so that position() and last() asked node after node cost one host call per
 // sibling in all, not one per sibling per node. Each counting start (a parent, or the context of
@@ -293,11 +302,19 @@ int tagNumber(const char *tag) {
 
 // The number of the tag of a definition of the document, from the cache; -1 when the host gave
 // no tag (the caller reads it the usual way then).
-int definitionNumber(FdkObjectId doc, FdkObjectId def) {
+int definitionNumberRead(FdkObjectId doc, FdkObjectId def);
+
+inline int definitionNumber(FdkObjectId doc, FdkObjectId def) {
     uint64_t key = static_cast<uint64_t>(doc) << 32 | def;
-    TagCache::Recent &recent = tagCache.recent[def % 64];
+    const TagCache::Recent &recent = tagCache.recent[def % 64];
     if (recent.number >= 0 && recent.key == key)
         return recent.number;
+    return definitionNumberRead(doc, def);
+}
+
+int definitionNumberRead(FdkObjectId doc, FdkObjectId def) {
+    uint64_t key = static_cast<uint64_t>(doc) << 32 | def;
+    TagCache::Recent &recent = tagCache.recent[def % 64];
     auto it = tagCache.names.find(key);
     if (it != tagCache.names.end()) {
         recent = TagCache::Recent{key, it->second};
@@ -340,7 +357,9 @@ NodeTest compileTest(const char *test) {
 
 // With textNode: set to true when the test found the node to be a text node (an element without
 // definition, which has no children), false when it did not look or found an element.
-bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t, bool *textNode) {
+bool passesByTag(FdkObjectId doc, FdkObjectId node, const NodeTest &t);
+
+inline bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t, bool *textNode) {
     if (textNode)
         *textNode = false;
     if (t.kind == NodeTest::kAnyNode)
@@ -359,6 +378,11 @@ bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t, bool *textNode
             return number != 0 && (t.kind == NodeTest::kWild || number == t.number);
         }
     }
+    return passesByTag(doc, node, t);
+}
+
+// The test on the node's tag as the host gives it.
+bool passesByTag(FdkObjectId doc, FdkObjectId node, const NodeTest &t) {
     char *tag = qf_GetElementTag(doc, node, 0);
     bool pass;
     if (t.kind == NodeTest::kText)

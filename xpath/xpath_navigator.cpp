@@ -672,13 +672,9 @@ void xpath_ShowEngineMessage(const char *text) {
     FdkAlert(qf_formatBuffer, 3);
 }
 
-FdkObjectId qf_FindNextNodeWithXpath(FdkObjectId doc, int sequence, FdkObjectId context, FdkObjectId flow,
-                                     FdkObjectId *docOut, int *attrOut) {
+int xpath_FindNodes(FdkObjectId doc, int sequence, FdkObjectId context, FdkObjectId flow, XPathVisitMatch visit,
+                    void *data) {
     qf_lastError = 0;
-    if (docOut)
-        *docOut = 0;
-    if (attrOut)
-        *attrOut = -1;
     if (!xpath_IsSequence(sequence) || !R(sequence).firstChild) {
         xpath_ShowEngineMessage(XPATH_MSG_NO_SEQUENCE);
         return 0;
@@ -716,51 +712,86 @@ FdkObjectId qf_FindNextNodeWithXpath(FdkObjectId doc, int sequence, FdkObjectId 
             root = kNoRoot;
     }
 
-    Walk w{doc, root, context, context, R(sequence).attrIndex};
-    int start = paths;
-    Arrival how = kEnter;
-    if (R(paths).resultNode != XPATH_NOT_STARTED) {
-        start = R(paths).lastChild;
-        if (!start || R(start).currentNode == 0) {
-            qf_lastError = QF_ERR_NO_SAVED_POSITION;
-            return 0;
-        }
-        w = loadWalk(start, rootOf(start));
-        how = kResume;
-    }
-
     int32_t savedMove = qf_walkLastMove, savedEnabled = qf_walkEnabled;
-    qf_walkLastMove = QF_MOVE_DOWN;
-    qf_walkEnabled = 1;
     if (static_cast<size_t>(sequence) >= activeWalks.size())
         activeWalks.resize(static_cast<size_t>(sequence) + 1, 0);
     activeWalks[static_cast<size_t>(sequence)]++;
     xpath_HoldTagCache(1);
-    int arrived = walkRecords(sequence, w, start, how);
+    int found = 0;
+    for (bool first = true;; first = false) {
+        // Each match after the first is looked for as a call of its own would.
+        if (!first) {
+            qf_lastError = 0;
+            if (R(paths).resultNode == kNoNode)
+                break;
+        }
+        Walk w{doc, root, context, context, R(sequence).attrIndex};
+        int start = paths;
+        Arrival how = kEnter;
+        if (R(paths).resultNode != XPATH_NOT_STARTED) {
+            start = R(paths).lastChild;
+            if (!start || R(start).currentNode == 0) {
+                qf_lastError = QF_ERR_NO_SAVED_POSITION;
+                break;
+            }
+            w = loadWalk(start, rootOf(start));
+            how = kResume;
+        }
+        qf_walkLastMove = QF_MOVE_DOWN;
+        qf_walkEnabled = 1;
+        if (!walkRecords(sequence, w, start, how))
+            break;
+        XPathRecord &p = R(paths);
+        if (p.resultNode <= 499)
+            break;
+        FdkObjectId node = p.resultNode, matchDoc = p.resultDoc;
+        int attr = p.resultAttr;
+        XPathRecord &s = R(sequence);
+        if (s.mayRepeat) {
+            qf_IntListPush(&s.matchNodes, static_cast<int>(node));
+            qf_IntListPush(&s.matchAttrs, attr);
+            qf_IntListPush(&s.matchDocs, static_cast<int>(matchDoc));
+        }
+        s.resultNode = node;
+        s.resultAttr = attr;
+        s.resultDoc = matchDoc;
+        found++;
+        if (!visit(data, node, matchDoc, attr))
+            break;
+    }
     xpath_HoldTagCache(0);
     activeWalks[static_cast<size_t>(sequence)]--;
     qf_walkLastMove = savedMove;
     qf_walkEnabled = savedEnabled;
-    if (!arrived)
-        return 0;
+    return found;
+}
 
-    XPathRecord &p = R(paths);
-    if (p.resultNode <= 499)
-        return 0;
-    FdkObjectId node = p.resultNode, matchDoc = p.resultDoc;
-    int attr = p.resultAttr;
-    XPathRecord &s = R(sequence);
-    if (s.mayRepeat) {
-        qf_IntListPush(&s.matchNodes, static_cast<int>(node));
-        qf_IntListPush(&s.matchAttrs, attr);
-        qf_IntListPush(&s.matchDocs, static_cast<int>(matchDoc));
-    }
-    s.resultNode = node;
-    s.resultAttr = attr;
-    s.resultDoc = matchDoc;
+namespace {
+
+struct OneMatch {
+    FdkObjectId node, doc;
+    int attr;
+};
+
+int takeOne(void *data, FdkObjectId node, FdkObjectId doc, int attr) {
+    *static_cast<OneMatch *>(data) = OneMatch{node, doc, attr};
+    return 0;
+}
+
+} // namespace
+
+FdkObjectId qf_FindNextNodeWithXpath(FdkObjectId doc, int sequence, FdkObjectId context, FdkObjectId flow,
+                                     FdkObjectId *docOut, int *attrOut) {
     if (docOut)
-        *docOut = matchDoc;
+        *docOut = 0;
     if (attrOut)
-        *attrOut = attr;
-    return node;
+        *attrOut = -1;
+    OneMatch match{0, 0, -1};
+    if (!xpath_FindNodes(doc, sequence, context, flow, takeOne, &match))
+        return 0;
+    if (docOut)
+        *docOut = match.doc;
+    if (attrOut)
+        *attrOut = match.attr;
+    return match.node;
 }
