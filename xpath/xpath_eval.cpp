@@ -336,9 +336,9 @@ int definitionNumberRead(FdkObjectId doc, FdkObjectId def) {
 NodeTest compileTest(const char *test) {
     if (!test)
         test = "";
-    if (std::strcmp(test, "node()") == 0)
+    if (test[0] == 'n' && std::strcmp(test, "node()") == 0)
         return NodeTest{NodeTest::kAnyNode, test, -1};
-    if (std::strcmp(test, "text()") == 0)
+    if (test[0] == 't' && std::strcmp(test, "text()") == 0)
         return NodeTest{NodeTest::kText, test, -1};
     if (test[0] == '*' && test[1] == 0)
         return NodeTest{NodeTest::kWild, test, -1};

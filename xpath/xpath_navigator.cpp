@@ -257,13 +257,14 @@ int positionBound(const XPathRecord &s) {
     return bound;
 }
 
-// Whether the step's current node stands at or past its position bound: every later node of
-// the axis has a higher position and fails, so the axis is spent.
+// Whether the step's current node stands at or past its position bound (positionLimit, found
+// when the step was entered): every later node of the axis has a higher position and fails, so
+// the axis is spent.
 bool pastPositionBound(const XPathRecord &s) {
     // Without a context element (the virtual top) positions are not counted along siblings.
     if (s.currentNode <= 499 || s.contextNode <= 499 || !s.firstChild)
         return false;
-    int bound = positionBound(s);
+    int bound = s.positionLimit;
     if (bound == INT_MAX)
         return false;
     return currentPosition(s) >= bound;
@@ -272,9 +273,14 @@ bool pastPositionBound(const XPathRecord &s) {
 void setNumber(int record, int n) { R(record).number = n; }
 
 // A predicate's outcome as its value: "true" or "false", written only when it changes.
+// A text that fits where the old one stands is written over it.
 void setTruth(XPathRecord &r, bool holds) {
     const char *text = holds ? "true" : "false";
-    if (!r.value || std::strcmp(r.value, text) != 0)
+    if (r.value && std::strcmp(r.value, text) == 0)
+        return;
+    if (r.value && std::strlen(r.value) >= std::strlen(text))
+        std::strcpy(r.value, text);
+    else
         qf_StrAssign(&r.value, text);
 }
 
@@ -407,6 +413,7 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how) {
             bool findNext = true;
             if (how == kEnter) {
                 r.firstStep = 1;
+                r.positionLimit = r.firstChild ? positionBound(r) : INT_MAX;
                 w.current = w.context;
                 storeWalk(step, w);
                 r.currentNode = w.context;

@@ -49,6 +49,7 @@ void initRecord(XPathRecord *r) {
     r->number = r->leftNumber = r->rightNumber = -1;
     r->firstStep = 1;
     r->mayRepeat = -1;
+    r->positionLimit = INT32_MAX;
 }
 
 void clearRecord(XPathRecord *r) {
@@ -379,6 +380,7 @@ void xpath_ResetRecord(int record, int restoreParameters) {
         r->firstStep = 1;
         r->ordinal = 0;
         r->ordinalNode = 0;
+        r->positionLimit = INT32_MAX;
         if (restoreParameters && *r->paramName)
             qf_StrAssign(&r->nodeTest, r->paramName);
         break;

@@ -107,6 +107,8 @@ typedef struct XPathRecord {
     int32_t ordinal;      /* NODE HANDLER: how many nodes its axis has given since it left its
                              context, ordinalNode the one given last (0 none) */
     uint32_t ordinalNode;
+    int32_t positionLimit; /* NODE HANDLER: the highest position a node may have and pass the
+                              predicates, found when the step was entered (INT32_MAX none) */
     int32_t mayRepeat;    /* SEQUENCE: 1 when its path may arrive at one node twice (the walk then
                              keeps the histories and tests each match against them), 0 when it
                              cannot, -1 not known yet */
