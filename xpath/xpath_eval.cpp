@@ -575,10 +575,19 @@ uint64_t descentClock = 0;
 // The descent of a walk with test t that stands on `at`; a fresh one (empty chain) when none is
 // kept, counting when it starts at its start.
 Descent &descentAt(FdkObjectId doc, FdkObjectId start, FdkObjectId at, const NodeTest &t) {
+    // A walk asks call after call for the descent it used last.
+    static int lastUsed = 0;
+    Descent &last = descents[lastUsed];
+    if (last.at == at && at && last.doc == doc && last.start == start && last.kind == t.kind &&
+        last.number == t.number) {
+        last.used = ++descentClock;
+        return last;
+    }
     Descent *oldest = &descents[0];
     for (Descent &d : descents) {
         if (d.at == at && d.doc == doc && d.start == start && d.kind == t.kind && d.number == t.number) {
             d.used = ++descentClock;
+            lastUsed = static_cast<int>(&d - descents);
             return d;
         }
         if (d.used < oldest->used)
@@ -593,6 +602,7 @@ Descent &descentAt(FdkObjectId doc, FdkObjectId start, FdkObjectId at, const Nod
     oldest->number = t.number;
     oldest->counted = at == start;
     oldest->counts.assign(1, 0);
+    lastUsed = static_cast<int>(oldest - descents);
     return *oldest;
 }
 

@@ -65,7 +65,13 @@ HistoryIndex &historyOf(int sequence) {
     return h;
 }
 
-XPathRecord &R(int index) { return *xpath_Rec(index); }
+// A record the walk links to (always one in use), without xpath_Rec's range checks: the walk
+// reaches a record at every move. The arrays are read each time, since a query run meanwhile may
+// have grown the pool.
+XPathRecord &R(int index) {
+    return index >= XPATH_FIRST_NODE_RECORD ? xpath_nodeRecords[index - XPATH_FIRST_NODE_RECORD]
+                                            : xpath_sequenceRecords[index];
+}
 
 // A NODE HANDLER keeps the root its step searched below in resultNode (a field only NODE
 // HANDLERS use for their result); operand records keep the root they were entered with there.
