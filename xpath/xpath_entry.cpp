@@ -47,6 +47,31 @@ struct Found {
     int32_t node, attr, doc;
 };
 
+// The matches of a run, taken as the walk finds them.
+struct Run {
+    std::vector<Found> *found;
+    XPathMatchSet *seen;
+    bool severalFlows;
+    int maxCount;
+    bool done, tooBroad;
+};
+
+int takeMatch(void *data, FdkObjectId node, FdkObjectId doc, int attr) {
+    Run &run = *static_cast<Run *>(data);
+    // Within a flow the walk returns each match once; across flows a match may come again.
+    if (run.severalFlows && !xpath_MatchSetAdd(*run.seen, XPathMatchKey{node, attr, doc}))
+        return 1;
+    run.found->push_back(Found{static_cast<int32_t>(node), attr, static_cast<int32_t>(doc)});
+    int count = static_cast<int>(run.found->size());
+    // The caller's limit caps the whole list, over every flow.
+    if ((run.maxCount > 0 && count >= run.maxCount) || count == xpath_maxMatches) {
+        run.tooBroad = !(run.maxCount > 0 && count >= run.maxCount);
+        run.done = true;
+        return 0;
+    }
+    return 1;
+}
+
 // One field of the matches as a list of the kit.
 FdkInts intList(const std::vector<Found> &found, int32_t Found::*field) {
     FdkInts list{0, nullptr};
@@ -109,28 +134,11 @@ int xpath_MatchAll(FdkObjectId doc, FdkObjectId context, int initialAttr, int se
             xpath_ResetSequence(sequence, 0);
             xpath_Rec(sequence)->attrIndex = initialAttr;
             xpath_Rec(sequence)->contextNode = context;
-            for (;;) {
-                FdkObjectId matchDoc = 0;
-                int matchAttr = -1;
-                FdkObjectId node = qf_FindNextNodeWithXpath(doc, sequence, context, flow, &matchDoc, &matchAttr);
-                if (!node)
-                    break;
-                // Within a flow the walk returns each match once; across flows a match may come
-                // again.
-                if (flows.len > 1 && !xpath_MatchSetAdd(seen, XPathMatchKey{node, matchAttr, matchDoc}))
-                    continue;
-                found.push_back(Found{static_cast<int32_t>(node), matchAttr, static_cast<int32_t>(matchDoc)});
-                // The caller's limit caps the whole list, over every flow.
-                if (maxCount > 0 && static_cast<int>(found.size()) >= maxCount) {
-                    done = true;
-                    break;
-                }
-                if (static_cast<int>(found.size()) == xpath_maxMatches) {
-                    showTooBroad(sequence);
-                    done = true;
-                    break;
-                }
-            }
+            Run run{&found, &seen, flows.len > 1, maxCount, false, false};
+            xpath_FindNodes(doc, sequence, context, flow, takeMatch, &run);
+            if (run.tooBroad)
+                showTooBroad(sequence);
+            done = run.done;
         }
         runsInProgress--;
         qf_IntListFree(&flows);

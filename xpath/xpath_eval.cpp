@@ -93,8 +93,17 @@ void forgetLinks() {
     linkCache.attributes.clear();
 }
 
-FdkObjectId linkOf(FdkObjectId doc, FdkObjectId e, LinkSlot slot) {
-    LinkEntry *entry = linkCacheHolds && doc ? linkEntry(doc, e) : nullptr;
+FdkObjectId heldLinkOf(FdkObjectId doc, FdkObjectId e, LinkSlot slot);
+
+// Without a hold a link is one host call, made here.
+inline FdkObjectId linkOf(FdkObjectId doc, FdkObjectId e, LinkSlot slot) {
+    if (!linkCacheHolds || !doc)
+        return FdkGetId(doc, e, kLinkProps[slot]);
+    return heldLinkOf(doc, e, slot);
+}
+
+FdkObjectId heldLinkOf(FdkObjectId doc, FdkObjectId e, LinkSlot slot) {
+    LinkEntry *entry = linkEntry(doc, e);
     if (!entry)
         return FdkGetId(doc, e, kLinkProps[slot]);
     if (entry->known & (1u << slot))
@@ -152,7 +161,7 @@ struct NodeTest {
     int number;       // kName while the tag cache holds: the name's number
 };
 NodeTest compileTest(const char *test);
-bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t);
+inline bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t, bool *textNode = nullptr);
 
 // Counts kept so that position() and last() asked node after node cost one host call per
 // sibling in all, not one per sibling per node. Each counting start (a parent, or the context of
@@ -180,6 +189,13 @@ struct LastCount {
 };
 std::unordered_map<CountKey, SiblingCount, CountKeyHash> positionCounts;
 std::unordered_map<CountKey, LastCount, CountKeyHash> lastCounts;
+// The count of lastCounts read last, with its parent (start).
+struct LastAsked {
+    FdkObjectId doc = 0, start = 0;
+    std::string test;
+    int count = -1;
+};
+LastAsked lastAsked;
 
 // Position of node among the siblings that pass the test, counted from `from` onwards (or
 // backwards); 0 when the count never arrives at node. The count carries on from the node counted
@@ -286,11 +302,19 @@ int tagNumber(const char *tag) {
 
 // The number of the tag of a definition of the document, from the cache; -1 when the host gave
 // no tag (the caller reads it the usual way then).
-int definitionNumber(FdkObjectId doc, FdkObjectId def) {
+int definitionNumberRead(FdkObjectId doc, FdkObjectId def);
+
+inline int definitionNumber(FdkObjectId doc, FdkObjectId def) {
     uint64_t key = static_cast<uint64_t>(doc) << 32 | def;
-    TagCache::Recent &recent = tagCache.recent[def % 64];
+    const TagCache::Recent &recent = tagCache.recent[def % 64];
     if (recent.number >= 0 && recent.key == key)
         return recent.number;
+    return definitionNumberRead(doc, def);
+}
+
+int definitionNumberRead(FdkObjectId doc, FdkObjectId def) {
+    uint64_t key = static_cast<uint64_t>(doc) << 32 | def;
+    TagCache::Recent &recent = tagCache.recent[def % 64];
     auto it = tagCache.names.find(key);
     if (it != tagCache.names.end()) {
         recent = TagCache::Recent{key, it->second};
@@ -312,9 +336,9 @@ int definitionNumber(FdkObjectId doc, FdkObjectId def) {
 NodeTest compileTest(const char *test) {
     if (!test)
         test = "";
-    if (std::strcmp(test, "node()") == 0)
+    if (test[0] == 'n' && std::strcmp(test, "node()") == 0)
         return NodeTest{NodeTest::kAnyNode, test, -1};
-    if (std::strcmp(test, "text()") == 0)
+    if (test[0] == 't' && std::strcmp(test, "text()") == 0)
         return NodeTest{NodeTest::kText, test, -1};
     if (test[0] == '*' && test[1] == 0)
         return NodeTest{NodeTest::kWild, test, -1};
@@ -331,7 +355,13 @@ NodeTest compileTest(const char *test) {
     return NodeTest{NodeTest::kName, test, number};
 }
 
-bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t) {
+// With textNode: set to true when the test found the node to be a text node (an element without
+// definition, which has no children), false when it did not look or found an element.
+bool passesByTag(FdkObjectId doc, FdkObjectId node, const NodeTest &t);
+
+inline bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t, bool *textNode) {
+    if (textNode)
+        *textNode = false;
     if (t.kind == NodeTest::kAnyNode)
         return true;
     if (!isObject(node) || t.kind == NodeTest::kNever)
@@ -339,6 +369,8 @@ bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t) {
     if (tagCache.holds && doc) {
         // A text node has no definition (and so no tag).
         FdkObjectId def = linkOf(doc, node, kLinkDef);
+        if (textNode)
+            *textNode = def == 0 && FdkErrno == 0;
         int number = def ? definitionNumber(doc, def) : 0;
         if (number >= 0) {
             if (t.kind == NodeTest::kText)
@@ -346,6 +378,11 @@ bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t) {
             return number != 0 && (t.kind == NodeTest::kWild || number == t.number);
         }
     }
+    return passesByTag(doc, node, t);
+}
+
+// The test on the node's tag as the host gives it.
+bool passesByTag(FdkObjectId doc, FdkObjectId node, const NodeTest &t) {
     char *tag = qf_GetElementTag(doc, node, 0);
     bool pass;
     if (t.kind == NodeTest::kText)
@@ -519,21 +556,38 @@ namespace {
 // of the node it stands on, kept between the calls of a walk while the tag cache holds (nothing
 // changes the tree meanwhile): climbing back reads the parent from here, and climbing back to
 // the context element ends the walk, without asking the host.
+// A walk that began at its start also counts, on each level it stands on, the nodes that passed
+// its test so far: the position of the node it stands on among its parent's children that pass
+// the test (what position() asks of a descendant step) is counts.back(), read without the host.
 struct Descent {
     FdkObjectId doc = 0, start = 0, at = 0; // at 0: a free slot
     std::vector<FdkObjectId> chain;
     uint64_t used = 0;
+    bool counted = false;     // counts hold: the walk went from its start all along
+    NodeTest::Kind kind = NodeTest::kNever;
+    int number = -1;          // the walk's test
+    std::vector<int> counts;  // one per level, chain.size() + 1 while counted
 };
 constexpr int kDescents = 8;
 Descent descents[kDescents];
 uint64_t descentClock = 0;
 
-// The descent of a walk that stands on `at`; a fresh one (empty chain) when none is kept.
-Descent &descentAt(FdkObjectId doc, FdkObjectId start, FdkObjectId at) {
+// The descent of a walk with test t that stands on `at`; a fresh one (empty chain) when none is
+// kept, counting when it starts at its start.
+Descent &descentAt(FdkObjectId doc, FdkObjectId start, FdkObjectId at, const NodeTest &t) {
+    // A walk asks call after call for the descent it used last.
+    static int lastUsed = 0;
+    Descent &last = descents[lastUsed];
+    if (last.at == at && at && last.doc == doc && last.start == start && last.kind == t.kind &&
+        last.number == t.number) {
+        last.used = ++descentClock;
+        return last;
+    }
     Descent *oldest = &descents[0];
     for (Descent &d : descents) {
-        if (d.at == at && d.doc == doc && d.start == start) {
+        if (d.at == at && d.doc == doc && d.start == start && d.kind == t.kind && d.number == t.number) {
             d.used = ++descentClock;
+            lastUsed = static_cast<int>(&d - descents);
             return d;
         }
         if (d.used < oldest->used)
@@ -544,7 +598,22 @@ Descent &descentAt(FdkObjectId doc, FdkObjectId start, FdkObjectId at) {
     oldest->at = at;
     oldest->chain.clear();
     oldest->used = ++descentClock;
+    oldest->kind = t.kind;
+    oldest->number = t.number;
+    oldest->counted = at == start;
+    oldest->counts.assign(1, 0);
+    lastUsed = static_cast<int>(oldest - descents);
     return *oldest;
+}
+
+// The position a counting descendant walk with test t that stands on e gives e among its
+// parent's children that pass t; 0 without one.
+int positionInWalk(FdkObjectId doc, FdkObjectId e, const NodeTest &t) {
+    if (tagCache.holds)
+        for (const Descent &d : descents)
+            if (d.at == e && d.doc == doc && d.counted && !d.chain.empty() && d.kind == t.kind && d.number == t.number)
+                return d.counts.back();
+    return 0;
 }
 
 // The parent of an element, from a descendant walk that stands on it when there is one (position()
@@ -562,6 +631,8 @@ void forgetDescents() {
         d.doc = d.start = d.at = 0;
         d.chain.clear();
         d.used = 0;
+        d.counted = false;
+        d.counts.clear();
     }
 }
 
@@ -635,14 +706,19 @@ FdkObjectId xpath_StepDescendant(FdkObjectId doc, FdkObjectId context, FdkObject
     // The same walk in document order, climbing back through the elements it went down from.
     // Below a context element, any move from the context but down leaves its subtree (to its
     // next sibling or its parent): the walk ends there.
+    // A text node the test saw has no children: the walk does not ask for them.
     bool anchored = isObject(context);
-    Descent &d = descentAt(doc, start, e);
+    Descent &d = descentAt(doc, start, e, t);
     std::vector<FdkObjectId> &chain = d.chain;
+    std::vector<int> &counts = d.counts;
+    bool textNode = false;
     auto move = [&]() {
-        if (qf_walkLastMove != QF_MOVE_UP) {
+        if (qf_walkLastMove != QF_MOVE_UP && !textNode) {
             FdkObjectId child = firstChildOf(doc, e);
             if (child) {
                 chain.push_back(e);
+                if (d.counted)
+                    counts.push_back(0);
                 qf_walkLastMove = QF_MOVE_DOWN;
                 e = child;
                 return true;
@@ -659,9 +735,12 @@ FdkObjectId xpath_StepDescendant(FdkObjectId doc, FdkObjectId context, FdkObject
         qf_walkLastMove = QF_MOVE_UP;
         if (chain.empty()) {
             e = parentOf(doc, e);
+            d.counted = false;
         } else {
             e = chain.back();
             chain.pop_back();
+            if (d.counted)
+                counts.pop_back();
         }
         return true;
     };
@@ -672,8 +751,12 @@ FdkObjectId xpath_StepDescendant(FdkObjectId doc, FdkObjectId context, FdkObject
     if (orSelf && firstStep && passes(doc, e, t))
         return found();
     while (move() && isObject(e)) {
-        if (qf_walkLastMove != QF_MOVE_UP && passes(doc, e, t))
+        textNode = false;
+        if (qf_walkLastMove != QF_MOVE_UP && passes(doc, e, t, &textNode)) {
+            if (d.counted)
+                counts.back()++;
             return found();
+        }
     }
     d.at = 0;
     d.used = 0;
@@ -822,6 +905,8 @@ int xpath_GetNodePosition(FdkObjectId doc, FdkObjectId node, FdkObjectId context
         return countAlong(doc, prevOf(doc, context), node, test, axis, context, true);
     if (axis == XPATH_AXIS_FOLLOWING_SIBLING && hasContext)
         return countAlong(doc, nextOf(doc, context), node, test, axis, context, false);
+    if (int inWalk = positionInWalk(doc, node, compileTest(test)))
+        return inWalk;
     FdkObjectId parent = parentInWalk(doc, node);
     if (!parent)
         return 1;
@@ -834,22 +919,31 @@ int xpath_GetLastPosition(FdkObjectId doc, FdkObjectId node, const char *test) {
     FdkObjectId parent = parentInWalk(doc, node);
     if (!parent)
         return 1;
+    // The children of one parent are asked about one after another: the count found last is
+    // looked at first.
+    if (lastAsked.count >= 0 && lastAsked.doc == doc && lastAsked.start == parent && lastAsked.test == test)
+        return lastAsked.count;
     LastCount &c = lastCounts[CountKey{doc, parent, XPATH_AXIS_CHILD}];
-    if (c.count >= 0 && c.test == test)
-        return c.count;
-    int count = 0;
-    NodeTest t = compileTest(test);
-    for (FdkObjectId e = firstChildOf(doc, parent); isObject(e); e = nextOf(doc, e))
-        if (passes(doc, e, t))
-            count++;
-    c.test = test;
-    c.count = count;
-    return count;
+    if (c.count < 0 || c.test != test) {
+        int count = 0;
+        NodeTest t = compileTest(test);
+        for (FdkObjectId e = firstChildOf(doc, parent); isObject(e); e = nextOf(doc, e))
+            if (passes(doc, e, t))
+                count++;
+        c.test = test;
+        c.count = count;
+    }
+    lastAsked.doc = doc;
+    lastAsked.start = parent;
+    lastAsked.test = c.test;
+    lastAsked.count = c.count;
+    return c.count;
 }
 
 void xpath_ForgetPositions(void) {
     positionCounts.clear();
     lastCounts.clear();
+    lastAsked.count = -1;
 }
 
 // ---- values

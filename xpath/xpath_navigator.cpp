@@ -65,7 +65,13 @@ HistoryIndex &historyOf(int sequence) {
     return h;
 }
 
-XPathRecord &R(int index) { return *xpath_Rec(index); }
+// A record the walk links to (always one in use), without xpath_Rec's range checks: the walk
+// reaches a record at every move. The arrays are read each time, since a query run meanwhile may
+// have grown the pool.
+XPathRecord &R(int index) {
+    return index >= XPATH_FIRST_NODE_RECORD ? xpath_nodeRecords[index - XPATH_FIRST_NODE_RECORD]
+                                            : xpath_sequenceRecords[index];
+}
 
 // A NODE HANDLER keeps the root its step searched below in resultNode (a field only NODE
 // HANDLERS use for their result); operand records keep the root they were entered with there.
@@ -176,6 +182,18 @@ FdkObjectId stepAxis(int step, Walk &w, int *attr, bool skipBelow) {
     }
 }
 
+// The position of a step's current node among the nodes of its axis that pass its test. The
+// child and sibling axes give their nodes in the order positions count them, so there it is the
+// number of nodes the axis has given since the step left its context.
+int currentPosition(const XPathRecord &s) {
+    bool counted = s.axis == XPATH_AXIS_CHILD || s.axis == XPATH_AXIS_FOLLOWING_SIBLING ||
+                   s.axis == XPATH_AXIS_PRECEDING_SIBLING;
+    if (counted && s.ordinal > 0 && s.ordinalNode == s.currentNode && s.docId && s.currentNode > 499 &&
+        s.contextNode > 499 && s.contextNode != 666)
+        return s.ordinal;
+    return xpath_GetNodePosition(s.docId, s.currentNode, s.contextNode, static_cast<int>(s.axis), s.nodeTest);
+}
+
 // The number position() or last() stands for in the enclosing step, or -1 without one.
 int stepNumber(int record, bool last) {
     int step = xpath_GetStepRecord(record, 4);
@@ -197,7 +215,7 @@ int stepNumber(int record, bool last) {
         return s.attrIndex + 1;
     if (last)
         return xpath_GetLastPosition(s.docId, s.currentNode, s.nodeTest);
-    return xpath_GetNodePosition(s.docId, s.currentNode, s.contextNode, static_cast<int>(s.axis), s.nodeTest);
+    return currentPosition(s);
 }
 
 // The number stays an integer: its text is written only when a comparison reads it.
@@ -245,25 +263,30 @@ int positionBound(const XPathRecord &s) {
     return bound;
 }
 
-// Whether the step's current node stands at or past its position bound: every later node of
-// the axis has a higher position and fails, so the axis is spent.
+// Whether the step's current node stands at or past its position bound (positionLimit, found
+// when the step was entered): every later node of the axis has a higher position and fails, so
+// the axis is spent.
 bool pastPositionBound(const XPathRecord &s) {
     // Without a context element (the virtual top) positions are not counted along siblings.
     if (s.currentNode <= 499 || s.contextNode <= 499 || !s.firstChild)
         return false;
-    int bound = positionBound(s);
+    int bound = s.positionLimit;
     if (bound == INT_MAX)
         return false;
-    int position = xpath_GetNodePosition(s.docId, s.currentNode, s.contextNode, static_cast<int>(s.axis), s.nodeTest);
-    return position >= bound;
+    return currentPosition(s) >= bound;
 }
 
 void setNumber(int record, int n) { R(record).number = n; }
 
 // A predicate's outcome as its value: "true" or "false", written only when it changes.
+// A text that fits where the old one stands is written over it.
 void setTruth(XPathRecord &r, bool holds) {
     const char *text = holds ? "true" : "false";
-    if (!r.value || std::strcmp(r.value, text) != 0)
+    if (r.value && std::strcmp(r.value, text) == 0)
+        return;
+    if (r.value && std::strlen(r.value) >= std::strlen(text))
+        std::strcpy(r.value, text);
+    else
         qf_StrAssign(&r.value, text);
 }
 
@@ -278,9 +301,54 @@ uint64_t walkState(int paths) {
     return h;
 }
 
+// Whether the path of a sequence may arrive at one node twice. It cannot when each step gives
+// every node once for each node of the step before, and different nodes for different nodes of
+// the step before: a first step from the one context (or one node so far) on any axis that walks
+// in one direction; after that the child axis, self, or attributes at the end (different elements
+// have different children and attributes). Parent and self keep one node one.
+int pathMayRepeat(int sequence) {
+    int paths = R(sequence).firstChild;
+    if (!paths || R(paths).type != XPATH_NODE_HANDLERS || R(paths).nextSibling)
+        return 1;
+    bool one = true; // the steps so far give one node at most
+    for (int step = R(paths).firstChild; step; step = R(step).nextSibling) {
+        const XPathRecord &s = R(step);
+        if (s.type != XPATH_NODE_HANDLER)
+            return 1;
+        switch (s.axis) {
+        case XPATH_AXIS_ROOT:
+        case XPATH_AXIS_SELF:
+            break;
+        case XPATH_AXIS_PARENT:
+            if (!one)
+                return 1;
+            break;
+        case XPATH_AXIS_CHILD:
+            one = false;
+            break;
+        case XPATH_AXIS_DESCENDANT:
+        case XPATH_AXIS_DESCENDANT_OR_SELF:
+            if (!one)
+                return 1;
+            one = false;
+            break;
+        case XPATH_AXIS_ATTRIBUTE:
+            if (s.nextSibling)
+                return 1;
+            one = false;
+            break;
+        default:
+            return 1;
+        }
+    }
+    return 0;
+}
+
 // The walk over the records; returns 1 when it arrived back at the SEQUENCE, 0 after a critical
 // message.
 int walkRecords(int sequence, Walk w, int rec, Arrival how) {
+    // A path that cannot arrive at a node twice needs no test against the matches returned.
+    bool mayRepeat = R(sequence).mayRepeat != 0;
     int from = 0;
     int duplicates = 0;
     uint64_t lastDuplicateState = 0;
@@ -324,7 +392,7 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how) {
                     r.resultDoc = l.docId;
                     if (r.parent == sequence) {
                         XPathMatchKey key{r.resultNode, r.resultAttr, r.resultDoc};
-                        if (r.resultNode <= 499 || xpath_MatchSetHas(historyOf(sequence).seen, key)) {
+                        if (r.resultNode <= 499 || (mayRepeat && xpath_MatchSetHas(historyOf(sequence).seen, key))) {
                             // Returned before (or no element): look on for the next node.
                             uint64_t state = walkState(rec);
                             duplicates = state == lastDuplicateState ? duplicates + 1 : 0;
@@ -351,6 +419,7 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how) {
             bool findNext = true;
             if (how == kEnter) {
                 r.firstStep = 1;
+                r.positionLimit = r.firstChild ? positionBound(r) : INT_MAX;
                 w.current = w.context;
                 storeWalk(step, w);
                 r.currentNode = w.context;
@@ -374,6 +443,7 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how) {
             if (findNext) {
                 int attr = -1;
                 qf_lastError = 0;
+                bool wasFirst = R(step).firstStep != 0;
                 // Back from the next step spent: when both are descendant steps, the next step
                 // has walked the whole subtree of this step's node, so whatever a node below it
                 // leads to was found already; this step goes on after the subtree.
@@ -405,6 +475,8 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how) {
                 s.currentNode = node;
                 s.attrIndex = attr;
                 s.docId = w.doc;
+                s.ordinal = wasFirst ? 1 : s.ordinal + 1;
+                s.ordinalNode = node;
                 rootOf(step) = w.root;
                 w.current = node;
                 w.attr = attr;
@@ -613,13 +685,9 @@ void xpath_ShowEngineMessage(const char *text) {
     FdkAlert(qf_formatBuffer, 3);
 }
 
-FdkObjectId qf_FindNextNodeWithXpath(FdkObjectId doc, int sequence, FdkObjectId context, FdkObjectId flow,
-                                     FdkObjectId *docOut, int *attrOut) {
+int xpath_FindNodes(FdkObjectId doc, int sequence, FdkObjectId context, FdkObjectId flow, XPathVisitMatch visit,
+                    void *data) {
     qf_lastError = 0;
-    if (docOut)
-        *docOut = 0;
-    if (attrOut)
-        *attrOut = -1;
     if (!xpath_IsSequence(sequence) || !R(sequence).firstChild) {
         xpath_ShowEngineMessage(XPATH_MSG_NO_SEQUENCE);
         return 0;
@@ -638,6 +706,8 @@ FdkObjectId qf_FindNextNodeWithXpath(FdkObjectId doc, int sequence, FdkObjectId 
     int paths = R(sequence).firstChild;
     if (R(paths).resultNode == kNoNode)
         return 0;
+    if (R(sequence).mayRepeat < 0)
+        R(sequence).mayRepeat = pathMayRepeat(sequence);
 
     // The root the walk starts below; a walk that resumes has it in its records.
     FdkObjectId root = kNoRoot;
@@ -655,50 +725,86 @@ FdkObjectId qf_FindNextNodeWithXpath(FdkObjectId doc, int sequence, FdkObjectId 
             root = kNoRoot;
     }
 
-    Walk w{doc, root, context, context, R(sequence).attrIndex};
-    int start = paths;
-    Arrival how = kEnter;
-    if (R(paths).resultNode != XPATH_NOT_STARTED) {
-        start = R(paths).lastChild;
-        if (!start || R(start).currentNode == 0) {
-            qf_lastError = QF_ERR_NO_SAVED_POSITION;
-            return 0;
-        }
-        w = loadWalk(start, rootOf(start));
-        how = kResume;
-    }
-
     int32_t savedMove = qf_walkLastMove, savedEnabled = qf_walkEnabled;
-    qf_walkLastMove = QF_MOVE_DOWN;
-    qf_walkEnabled = 1;
     if (static_cast<size_t>(sequence) >= activeWalks.size())
         activeWalks.resize(static_cast<size_t>(sequence) + 1, 0);
     activeWalks[static_cast<size_t>(sequence)]++;
     xpath_HoldTagCache(1);
-    int arrived = walkRecords(sequence, w, start, how);
+    int found = 0;
+    for (bool first = true;; first = false) {
+        // Each match after the first is looked for as a call of its own would.
+        if (!first) {
+            qf_lastError = 0;
+            if (R(paths).resultNode == kNoNode)
+                break;
+        }
+        Walk w{doc, root, context, context, R(sequence).attrIndex};
+        int start = paths;
+        Arrival how = kEnter;
+        if (R(paths).resultNode != XPATH_NOT_STARTED) {
+            start = R(paths).lastChild;
+            if (!start || R(start).currentNode == 0) {
+                qf_lastError = QF_ERR_NO_SAVED_POSITION;
+                break;
+            }
+            w = loadWalk(start, rootOf(start));
+            how = kResume;
+        }
+        qf_walkLastMove = QF_MOVE_DOWN;
+        qf_walkEnabled = 1;
+        if (!walkRecords(sequence, w, start, how))
+            break;
+        XPathRecord &p = R(paths);
+        if (p.resultNode <= 499)
+            break;
+        FdkObjectId node = p.resultNode, matchDoc = p.resultDoc;
+        int attr = p.resultAttr;
+        XPathRecord &s = R(sequence);
+        if (s.mayRepeat) {
+            qf_IntListPush(&s.matchNodes, static_cast<int>(node));
+            qf_IntListPush(&s.matchAttrs, attr);
+            qf_IntListPush(&s.matchDocs, static_cast<int>(matchDoc));
+        }
+        s.resultNode = node;
+        s.resultAttr = attr;
+        s.resultDoc = matchDoc;
+        found++;
+        if (!visit(data, node, matchDoc, attr))
+            break;
+    }
     xpath_HoldTagCache(0);
     activeWalks[static_cast<size_t>(sequence)]--;
     qf_walkLastMove = savedMove;
     qf_walkEnabled = savedEnabled;
-    if (!arrived)
-        return 0;
+    return found;
+}
 
-    XPathRecord &p = R(paths);
-    if (p.resultNode <= 499)
-        return 0;
-    FdkObjectId node = p.resultNode, matchDoc = p.resultDoc;
-    int attr = p.resultAttr;
-    XPathRecord &s = R(sequence);
-    qf_IntListPush(&s.matchNodes, static_cast<int>(node));
-    qf_IntListPush(&s.matchAttrs, attr);
-    qf_IntListPush(&s.matchDocs, static_cast<int>(matchDoc));
-    s.resultNode = node;
-    s.resultAttr = attr;
-    s.resultDoc = matchDoc;
-    historyOf(sequence);
+namespace {
+
+struct OneMatch {
+    FdkObjectId node, doc;
+    int attr;
+};
+
+int takeOne(void *data, FdkObjectId node, FdkObjectId doc, int attr) {
+    *static_cast<OneMatch *>(data) = OneMatch{node, doc, attr};
+    return 0;
+}
+
+} // namespace
+
+FdkObjectId qf_FindNextNodeWithXpath(FdkObjectId doc, int sequence, FdkObjectId context, FdkObjectId flow,
+                                     FdkObjectId *docOut, int *attrOut) {
     if (docOut)
-        *docOut = matchDoc;
+        *docOut = 0;
     if (attrOut)
-        *attrOut = attr;
-    return node;
+        *attrOut = -1;
+    OneMatch match{0, 0, -1};
+    if (!xpath_FindNodes(doc, sequence, context, flow, takeOne, &match))
+        return 0;
+    if (docOut)
+        *docOut = match.doc;
+    if (attrOut)
+        *attrOut = match.attr;
+    return match.node;
 }

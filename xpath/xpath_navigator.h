@@ -47,6 +47,14 @@ int xpath_ResetSequence(int sequence, int restoreParameters);
 FdkObjectId qf_FindNextNodeWithXpath(FdkObjectId doc, int sequence, FdkObjectId context, FdkObjectId flow,
                                      FdkObjectId *docOut, int *attrOut);
 
+/* The matches of the sequence from where its walk stands, one after another, as many calls of
+ * qf_FindNextNodeWithXpath would find them, without leaving the walk between them: each is given
+ * to visit (with its document and attribute index), which answers 1 to go on, 0 to stop. Returns
+ * the number of matches given. visit must not run queries. */
+typedef int (*XPathVisitMatch)(void *data, FdkObjectId node, FdkObjectId doc, int attr);
+int xpath_FindNodes(FdkObjectId doc, int sequence, FdkObjectId context, FdkObjectId flow, XPathVisitMatch visit,
+                    void *data);
+
 /* Shows "--> XPath Engine Message <--" with the text in a one-button alert. */
 void xpath_ShowEngineMessage(const char *text);
 

@@ -48,6 +48,8 @@ void initRecord(XPathRecord *r) {
     r->attrIndex = r->resultAttr = r->leftAttr = r->rightAttr = -1;
     r->number = r->leftNumber = r->rightNumber = -1;
     r->firstStep = 1;
+    r->mayRepeat = -1;
+    r->positionLimit = INT32_MAX;
 }
 
 void clearRecord(XPathRecord *r) {
@@ -368,6 +370,7 @@ void xpath_ResetRecord(int record, int restoreParameters) {
     switch (r->type) {
     case XPATH_SEQUENCE:
         setHistories(r);
+        r->mayRepeat = -1;
         break;
     case XPATH_NODE_HANDLERS:
         r->resultNode = XPATH_NOT_STARTED;
@@ -375,6 +378,9 @@ void xpath_ResetRecord(int record, int restoreParameters) {
         break;
     case XPATH_NODE_HANDLER:
         r->firstStep = 1;
+        r->ordinal = 0;
+        r->ordinalNode = 0;
+        r->positionLimit = INT32_MAX;
         if (restoreParameters && *r->paramName)
             qf_StrAssign(&r->nodeTest, r->paramName);
         break;

@@ -104,8 +104,17 @@ typedef struct XPathRecord {
                                         written into leftText or rightText only when a comparison
                                         needs it */
     int32_t firstStep;    /* NODE HANDLER: 1 while the step has not moved from its context */
+    int32_t ordinal;      /* NODE HANDLER: how many nodes its axis has given since it left its
+                             context, ordinalNode the one given last (0 none) */
+    uint32_t ordinalNode;
+    int32_t positionLimit; /* NODE HANDLER: the highest position a node may have and pass the
+                              predicates, found when the step was entered (INT32_MAX none) */
+    int32_t mayRepeat;    /* SEQUENCE: 1 when its path may arrive at one node twice (the walk then
+                             keeps the histories and tests each match against them), 0 when it
+                             cannot, -1 not known yet */
     int32_t firstChild, lastChild, prevSibling, nextSibling, parent; /* tree links, 0 none */
-    FdkInts matchNodes, matchAttrs, matchDocs; /* SEQUENCE: matches returned since the reset */
+    FdkInts matchNodes, matchAttrs, matchDocs; /* SEQUENCE: matches returned since the reset
+                                                  (only while mayRepeat is 1) */
     int32_t open;         /* while parsing: 1 on the NODE HANDLER whose predicate bracket is open */
 } XPathRecord;
 

@@ -265,6 +265,8 @@ std::vector<int> engineMatches(FdkObjectId doc, const std::string &expression) {
     }
     FdkFreeInts(&found);
     std::sort(result.begin(), result.end());
+    // A run gives each node once.
+    EXPECT_EQ(std::unique(result.begin(), result.end()), result.end()) << expression;
     result.erase(std::unique(result.begin(), result.end()), result.end());
     return result;
 }

@@ -1,7 +1,9 @@
 // The navigator and entry points over FrameMaker documents and books: FM properties, flows,
 // the steps that leave the document, the resumable walk inside a caller's element walk, nested
 // queries on the same cached expression, the match limit, and the cost of in-order positions.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "doclib/qf_book_iter.h"
 #include "doclib/qf_session_docs.h"
@@ -214,6 +216,44 @@ TEST_F(XPathTest, StepByStepInsideAnOuterWalk) {
         return order;
     };
     EXPECT_EQ(walk(true), walk(false));
+}
+
+// A match run walks from match to match, counting positions along its walk; a query asked match
+// by match lets go of the walk between the calls and counts positions from the parent. Both give
+// the same nodes, each once.
+TEST_F(XPathTest, MatchRunGivesWhatStepByStepFinds) {
+    FdkObjectId doc = docs::fromXml(
+        "<Doc><Sec><P>one <Em>a</Em></P><P>two</P><Sec><P>three</P><Em>b</Em><P>four <Em>c</Em> x</P></Sec>"
+        "<P>five</P></Sec><Sec><Em>d</Em><P>six</P><P>seven</P><P>eight</P></Sec><P>nine</P></Doc>");
+    const char *expressions[] = {"//P",
+                                 "//P[2]",
+                                 "//P[last()]",
+                                 "//*[position() > 1]",
+                                 "//*[position() = last()]",
+                                 "//Sec/P[2]",
+                                 "//Sec/P[position() > 1]",
+                                 "//Sec/*[3 > position()]",
+                                 "//Sec/following-sibling::*[1]",
+                                 "//P/preceding-sibling::*[2]",
+                                 "//Sec//P[1]",
+                                 "//*/*/Em",
+                                 "//Em/ancestor::*",
+                                 "//P/text()",
+                                 "//Sec/descendant-or-self::*[2]"};
+    for (const char *expression : expressions) {
+        FdkInts all = xpath_FindAll(doc, 0, expression, 0, nullptr, 0);
+        std::vector<int32_t> run(all.val, all.val + all.len);
+        FdkFreeInts(&all);
+        int sequence = sequenceOf(expression);
+        xpath_ResetSequence(sequence, 0);
+        std::vector<int32_t> stepwise;
+        for (FdkObjectId e; (e = xpath_FindNext(doc, 0, sequence, 0)) > 100;)
+            stepwise.push_back(static_cast<int32_t>(e));
+        EXPECT_EQ(run, stepwise) << expression;
+        std::vector<int32_t> once = run;
+        std::sort(once.begin(), once.end());
+        EXPECT_EQ(std::unique(once.begin(), once.end()), once.end()) << expression;
+    }
 }
 
 TEST_F(XPathTest, NestedQueryOnTheSameCachedExpression) {
