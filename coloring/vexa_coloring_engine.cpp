@@ -710,8 +710,9 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
                                          : classicRule(doc, e, climbs(choice), &plan);
             if (rule >= 0) {
                 debugRule(doc, e, rule);
-                // An element the tagged walk stepped to is no text node.
-                int textNode = plan.tagged.def ? 0 : -1;
+                // An element the tagged walk stepped to is no text node; any other is looked up
+                // by its definition, whose tag the run reads once.
+                int textNode = plan.tagged.def ? 0 : !qf_IsTaggedElementKnown(doc, e, &plan.tagged);
                 applyRule(doc, e, rule, VEXA_RANGE_CONTENT, textNode, &plan);
                 if (type == FDK_ELEM_FOOTNOTE) {
                     applyRule(doc, e, rule, VEXA_RANGE_OWN_TEXT, textNode, &plan);

@@ -177,6 +177,11 @@ FdkObjectId qf_GetNextTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, 
     }
 }
 
+int qf_IsTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {
+    FdkObjectId def = FdkGetId(docId, elemId, FDK_P_ELEM_DEF);
+    return known ? isTaggedDefKnown(docId, def, known) : isTaggedDef(docId, def);
+}
+
 void qf_FreeTaggedDefs(QfTaggedDefs *known) {
     if (!known)
         return;

@@ -61,6 +61,8 @@ typedef struct QfTaggedDefs {
 /* qf_GetNextTaggedElement, with the definitions' tags kept in known (null: read for every element). */
 FdkObjectId qf_GetNextTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known);
 void qf_FreeTaggedDefs(QfTaggedDefs *known);
+/* 1 when the element has a definition with a non-empty tag, the definitions' tags kept in known. */
+int qf_IsTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known);
 int qf_PushWalkState(void);
 void qf_PopWalkState(void);
 /* flowId 0: the main flow; startId 0: the flow's highest-level element. */
