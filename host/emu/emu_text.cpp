@@ -1,5 +1,6 @@
 // Text: items of a range, insertion, character properties, the selection, find.
 #include <algorithm>
+#include <cstring>
 #include <cwctype>
 #include <functional>
 #include <map>
@@ -29,8 +30,14 @@ Paragraph *pgfIn(Document *d, FdkObjectId id) {
     return p && p->doc == d ? p : nullptr;
 }
 
+// The items of one read, gathered in one vector kept from read to read (a read calls no other).
 struct ItemList {
-    std::vector<FdkTextItem> items;
+    std::vector<FdkTextItem> &items;
+    ItemList() : items(scratch()) { items.clear(); }
+    static std::vector<FdkTextItem> &scratch() {
+        static std::vector<FdkTextItem> kept;
+        return kept;
+    }
     void add(int32_t offset, int32_t kind, int32_t value) {
         FdkTextItem t{};
         t.offset = offset;
@@ -38,11 +45,13 @@ struct ItemList {
         t.u.idata = value;
         items.push_back(t);
     }
+    // The text is copied straight into the kit block it is handed out in.
     void addString(int32_t offset, const std::string &s) {
         FdkTextItem t{};
         t.offset = offset;
         t.dataType = FDK_TEXT_STRING;
-        t.u.sdata = FdkStrCopy(s.c_str());
+        t.u.sdata = static_cast<char *>(FdkAlloc(s.size() + 1));
+        std::memcpy(t.u.sdata, s.c_str(), s.size() + 1);
         items.push_back(t);
     }
     FdkTextItems take() {
@@ -106,7 +115,10 @@ FdkTextItems itemsOf(Document *d, const FdkTextRange &r, int mask) {
                 while (from < to) {
                     changesUpTo(from);
                     int32_t cut = nextChange < changes.size() ? std::min(to, changes[nextChange]) : to;
-                    list.addString(from, c->utf8(from - cb, cut - cb));
+                    if (from == cb && cut == ce) // the whole chunk: its bytes as they are
+                        list.addString(from, c->utf8());
+                    else
+                        list.addString(from, c->utf8(from - cb, cut - cb));
                     from = cut;
                 }
             }
