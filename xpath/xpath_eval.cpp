@@ -740,6 +740,22 @@ FdkObjectId xpath_StepPrecedingSibling(FdkObjectId doc, FdkObjectId current, con
     return kNoNode;
 }
 
+namespace {
+
+// The following-sibling step: the next sibling after the current node (after the context on the
+// first call) that passes the test. Siblings never lead back to the context or its parent, so
+// the walk needs no stop element.
+FdkObjectId stepFollowingSibling(FdkObjectId doc, FdkObjectId context, FdkObjectId current, const char *test,
+                                 int firstStep) {
+    NodeTest t = compileTest(test);
+    for (FdkObjectId e = nextOf(doc, firstStep ? context : current); isObject(e); e = nextOf(doc, e))
+        if (passes(doc, e, t))
+            return e;
+    return kNoNode;
+}
+
+} // namespace
+
 FdkObjectId xpath_StepDocumentOrder(FdkObjectId doc, FdkObjectId context, FdkObjectId current, const char *test,
                                     int firstStep, int kind, int siblingsOnly) {
     qf_lastError = 0;
@@ -747,6 +763,8 @@ FdkObjectId xpath_StepDocumentOrder(FdkObjectId doc, FdkObjectId context, FdkObj
         return 0;
     if (!isObject(context))
         return kNoNode;
+    if (siblingsOnly && kind == XPATH_ORDER_FOLLOWING && qf_walkEnabled)
+        return stepFollowingSibling(doc, context, current, test, firstStep);
     FdkObjectId parent = parentOf(doc, context);
     FdkObjectId e;
     if (firstStep) {

@@ -66,7 +66,13 @@ struct ItemList {
 // Items of a range; endOfLast: the end of the last paragraph counts as inside the range.
 FdkTextItems itemsOf(Document *d, const FdkTextRange &r, int mask) {
     ItemList list;
-    std::vector<Paragraph *> pgfs = pgfsOfRange(d, r);
+    // A range inside one paragraph (most reads) needs no list of paragraphs.
+    Paragraph *only = r.beg.objId == r.end.objId ? pgfIn(d, r.beg.objId) : nullptr;
+    std::vector<Paragraph *> several;
+    if (!only)
+        several = pgfsOfRange(d, r);
+    Paragraph *const *pgfs = only ? &only : several.data();
+    size_t count = only ? 1 : several.size();
     // Table anchors by paragraph: (offset, table), in table order; an anchor at a paragraph's end
     // counts for a range that reaches that end.
     std::multimap<FdkObjectId, std::pair<int32_t, FdkObjectId>> anchors;
@@ -76,10 +82,10 @@ FdkTextItems itemsOf(Document *d, const FdkTextRange &r, int mask) {
                 FdkTextLoc at = tableAnchor(t->elem);
                 anchors.emplace(at.objId, std::make_pair(at.offset, t->id));
             }
-    for (size_t i = 0; i < pgfs.size(); i++) {
+    for (size_t i = 0; i < count; i++) {
         Paragraph *p = pgfs[i];
         refresh(p);
-        bool last = i + 1 == pgfs.size();
+        bool last = i + 1 == count;
         int32_t a = i == 0 ? clampOffset(p, r.beg.offset) : 0;
         int32_t b = last && r.end.objId == p->id
                         ? (r.end.offset == FDK_OFFSET_END ? p->length : clampOffset(p, r.end.offset))
