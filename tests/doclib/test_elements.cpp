@@ -111,6 +111,9 @@ TEST_F(ElementsTest, TextWithKindKnownIsTheSame) {
         int firstPgf, maxChars, whole, newlines;
     } flags[] = {{0, 0, 0, 0}, {1, 0, 0, 1}, {0, 7, 1, 0}, {1, 255, 0, 0}, {0, 3, 0, 1}};
     emu::setCellContentWithoutText(true); // table cells through their paragraphs too
+    int32_t savedEnabled = qf_walkEnabled, savedMove = qf_walkLastMove;
+    qf_walkEnabled = 1;
+    qf_walkLastMove = QF_MOVE_DOWN;
     int elements = 0;
     for (FdkObjectId e = root(doc); e; e = qf_GetNextElementInOrder(doc, e)) {
         if (qf_walkLastMove == QF_MOVE_UP)
@@ -125,6 +128,8 @@ TEST_F(ElementsTest, TextWithKindKnownIsTheSame) {
             qf_StrFree(&known);
         }
     }
+    qf_walkEnabled = savedEnabled;
+    qf_walkLastMove = savedMove;
     emu::setCellContentWithoutText(false);
     EXPECT_GT(elements, 20);
 }
