@@ -34,10 +34,11 @@ FdkObjectId subtreeStop(FdkObjectId docId, FdkObjectId startId) {
 }
 
 // The text range of an element's location type, through element locations.
-FdkTextRange textRangeOf(FdkObjectId docId, FdkObjectId elemId, int locType) {
+// textNode: 1 a text node, 0 not, -1 not known yet.
+FdkTextRange textRangeOf(FdkObjectId docId, FdkObjectId elemId, int locType, int textNode) {
     FdkTextRange tr{};
     FdkElementRange er{};
-    if (!qf_GetElementRange(docId, elemId, locType, &er))
+    if (!qf_GetElementRangeKnown(docId, elemId, locType, textNode, &er))
         return tr;
     tr.beg = FdkElementLocToTextLoc(docId, &er.beg);
     tr.end = FdkElementLocToTextLoc(docId, &er.end);
@@ -65,9 +66,10 @@ void appendItems(std::string &text, const FdkTextItems &items, int maxChars, int
 }
 
 // The text as a heap string cut to maxChars characters (when > 0), tabs made blanks on request.
+// A text of at most maxChars bytes has at most that many characters and is not counted.
 char *finishText(const std::string &text, int maxChars, int tabsToSpaces) {
     char *s = qf_StrCopy(text.c_str());
-    if (maxChars > 0 && qf_StrCharCount(s) > maxChars)
+    if (maxChars > 0 && text.size() > static_cast<size_t>(maxChars) && qf_StrCharCount(s) > maxChars)
         qf_StrTruncateChars(&s, maxChars, -1);
     if (tabsToSpaces)
         for (char *p = s; *p; p++)
@@ -199,14 +201,23 @@ char *qf_GetElementTag(FdkObjectId docId, FdkObjectId elemId, int withContext) {
 
 char *qf_GetElementText(FdkObjectId docId, FdkObjectId elemId, int firstParagraphOnly, int maxChars,
                         int wholeElement, int paragraphEndsAsNewline) {
+    return qf_GetElementTextKnown(docId, elemId, -1, firstParagraphOnly, maxChars, wholeElement,
+                                  paragraphEndsAsNewline);
+}
+
+char *qf_GetElementTextKnown(FdkObjectId docId, FdkObjectId elemId, int textNode, int firstParagraphOnly,
+                             int maxChars, int wholeElement, int paragraphEndsAsNewline) {
     if (!docId || !elemId) {
         qf_lastError = docId ? QF_ERR_NO_OBJECT : QF_ERR_NO_DOC;
         return qf_StrCopy("");
     }
-    char *tag = qf_GetElementTag(docId, elemId, 0);
-    int locType = wholeElement || !tag[0] ? QF_LOC_WHOLE : QF_LOC_CONTENT;
-    qf_StrFree(&tag);
-    FdkTextRange tr = textRangeOf(docId, elemId, locType);
+    if (textNode < 0) {
+        char *tag = qf_GetElementTag(docId, elemId, 0);
+        textNode = tag[0] ? 0 : 1;
+        qf_StrFree(&tag);
+    }
+    int locType = wholeElement || textNode ? QF_LOC_WHOLE : QF_LOC_CONTENT;
+    FdkTextRange tr = textRangeOf(docId, elemId, locType, textNode);
     if (!tr.beg.objId && FdkGetInt(docId, elemId, FDK_P_ELEM_TYPE) == FDK_ELEM_TABLE_CELL) {
         FdkObjectId pgf = FdkGetId(docId, FdkGetId(docId, elemId, FDK_P_ELEM_FORMATTING), FDK_P_FRAME_FIRST_PGF);
         tr.beg = FdkTextLoc{pgf, 0};
@@ -216,8 +227,12 @@ char *qf_GetElementText(FdkObjectId docId, FdkObjectId elemId, int firstParagrap
         return qf_StrCopy("");
     if (firstParagraphOnly && tr.end.objId != tr.beg.objId)
         tr.end = FdkTextLoc{tr.beg.objId, FDK_OFFSET_END};
-    FdkTextItems items = FdkGetTextForRange(docId, &tr, QF_TEXT_MASK_STRINGS_PGF_ENDS);
-    std::string text;
+    // Paragraph ends add nothing to the text unless they are written as line feeds.
+    int mask = paragraphEndsAsNewline ? static_cast<int>(QF_TEXT_MASK_STRINGS_PGF_ENDS) : static_cast<int>(FDK_TEXT_STRING);
+    FdkTextItems items = FdkGetTextForRange(docId, &tr, mask);
+    // One buffer for every read (nothing in here reads a text again).
+    static std::string text;
+    text.clear();
     appendItems(text, items, maxChars, paragraphEndsAsNewline, nullptr, nullptr);
     FdkFreeTextItems(&items);
     return finishText(text, maxChars, 0);
@@ -230,9 +245,9 @@ char *qf_GetElementTextWithNumber(FdkObjectId docId, FdkObjectId elemId, int max
         return qf_StrCopy("");
     }
     char *tag = qf_GetElementTag(docId, elemId, 0);
-    int locType = wholeElement || !tag[0] ? QF_LOC_WHOLE : QF_LOC_CONTENT;
+    int textNode = tag[0] ? 0 : 1;
     qf_StrFree(&tag);
-    FdkTextRange tr = textRangeOf(docId, elemId, locType);
+    FdkTextRange tr = textRangeOf(docId, elemId, wholeElement || textNode ? QF_LOC_WHOLE : QF_LOC_CONTENT, textNode);
     if (!tr.beg.objId)
         return qf_StrCopy("");
     if (tr.end.objId != tr.beg.objId) {
@@ -530,7 +545,7 @@ void qf_SetElementTextColor(FdkObjectId docId, FdkObjectId elemId, FdkObjectId c
         tr.beg = FdkTextLoc{FdkGetId(docId, fmt, FDK_P_FRAME_FIRST_PGF), 0};
         tr.end = FdkTextLoc{FdkGetId(docId, fmt, FDK_P_FRAME_LAST_PGF), FDK_OFFSET_END};
     } else if (contentOnly) {
-        tr = textRangeOf(docId, elemId, QF_LOC_CONTENT);
+        tr = textRangeOf(docId, elemId, QF_LOC_CONTENT, -1);
     } else {
         tr = FdkGetTextRange(docId, elemId, FDK_P_ELEM_TEXT_RANGE);
     }

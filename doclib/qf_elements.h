@@ -32,6 +32,10 @@ FdkObjectId qf_FindElementWith(FdkObjectId docId, FdkObjectId startId, const cha
 char *qf_GetElementTag(FdkObjectId docId, FdkObjectId elemId, int withContext);
 char *qf_GetElementText(FdkObjectId docId, FdkObjectId elemId, int firstParagraphOnly, int maxChars,
                         int wholeElement, int paragraphEndsAsNewline);
+/* The same with the element's kind known: textNode 1 a text node (no tag), 0 an element with a
+ * tag, -1 not known (its tag is read). */
+char *qf_GetElementTextKnown(FdkObjectId docId, FdkObjectId elemId, int textNode, int firstParagraphOnly,
+                             int maxChars, int wholeElement, int paragraphEndsAsNewline);
 char *qf_GetElementTextWithNumber(FdkObjectId docId, FdkObjectId elemId, int maxChars, int wholeElement,
                                   int withNumber, int tabsToSpaces);
 void qf_MarkElementText(FdkObjectId docId, FdkObjectId elemId);

@@ -440,31 +440,63 @@ void appendOwned(FdkStrings *list, char *text) {
     qf_StrFree(&text);
 }
 
-// The values an operand stands for in a comparison. With mayBorrow, the values an attribute has
-// come straight from the held attributes (what qf_GetAttrValuesFrom would copy) and *borrowed is
-// set: the caller does not free them, and they stay good until held attributes are read again.
-FdkStrings operandValues(FdkObjectId doc, int node, int attr, int prop, const char *text, bool mayBorrow,
-                         bool *borrowed) {
-    FdkStrings list{0, nullptr};
-    *borrowed = false;
+// Whether an element is a text node (it has no tag), from the tag cache while a query holds it:
+// 1 or 0, or -1 when the cache does not know (the tag is read then).
+int textNodeKnown(FdkObjectId doc, FdkObjectId element) {
+    if (!tagCache.holds || !doc)
+        return -1;
+    FdkObjectId def = linkOf(doc, element, kLinkDef);
+    int number = def ? definitionNumber(doc, def) : 0;
+    return number < 0 ? -1 : number == 0 ? 1 : 0;
+}
+
+// The values an operand stands for in a comparison. An element's text is the one value in
+// `text` (values points at it). With mayBorrow, the values an attribute has come straight from
+// the held attributes (what qf_GetAttrValuesFrom would copy) and `borrowed` is set: they stay good
+// until held attributes are read again. freeOperand gives back what is owned.
+struct Operand {
+    FdkStrings values{0, nullptr};
+    char *text = nullptr;
+    bool borrowed = false;
+};
+
+void freeOperand(Operand *o) {
+    if (o->text)
+        qf_StrFree(&o->text);
+    else if (!o->borrowed)
+        qf_StrListFree(&o->values);
+    o->values = FdkStrings{0, nullptr};
+}
+
+// A text compared as it stands: the one value, not copied.
+void lendText(char **text, Operand *out) {
+    out->values = FdkStrings{1, text};
+    out->borrowed = true;
+}
+
+void operandValues(FdkObjectId doc, int node, int attr, int prop, const char *text, bool mayBorrow, Operand *out) {
+    FdkObjectId element = static_cast<FdkObjectId>(node);
     if (node <= 200) {
-        qf_StrListAppend(&list, text);
+        out->text = qf_StrCopy(text);
     } else if (prop > 0) {
-        xpath_GetFmProperty(doc, static_cast<FdkObjectId>(node), attr, prop, &list);
+        xpath_GetFmProperty(doc, element, attr, prop, &out->values);
+        return;
     } else if (attr < 0) {
-        appendOwned(&list, qf_GetElementText(doc, static_cast<FdkObjectId>(node), 1, xpath_textReadLimit, 0, 0));
-    } else if (const FdkAttributes *held = heldAttributes(doc, static_cast<FdkObjectId>(node))) {
-        const FdkStrings *own =
-            mayBorrow ? xpath_HeldAttributeValues(doc, static_cast<FdkObjectId>(node), attr) : nullptr;
+        out->text = qf_GetElementTextKnown(doc, element, textNodeKnown(doc, element), 1, xpath_textReadLimit, 0, 0);
+    } else if (const FdkAttributes *held = heldAttributes(doc, element)) {
+        const FdkStrings *own = mayBorrow ? xpath_HeldAttributeValues(doc, element, attr) : nullptr;
         if (own) {
-            *borrowed = true;
-            return *own;
+            out->borrowed = true;
+            out->values = *own;
+        } else {
+            out->values = qf_GetAttrValuesFrom(held, doc, element, nullptr, attr, 0, xpath_useAttrDefaults);
         }
-        list = qf_GetAttrValuesFrom(held, doc, static_cast<FdkObjectId>(node), nullptr, attr, 0, xpath_useAttrDefaults);
+        return;
     } else {
-        list = qf_GetAttrValues(doc, static_cast<FdkObjectId>(node), nullptr, attr, 0, xpath_useAttrDefaults);
+        out->values = qf_GetAttrValues(doc, element, nullptr, attr, 0, xpath_useAttrDefaults);
+        return;
     }
-    return list;
+    out->values = FdkStrings{1, &out->text};
 }
 
 // An operand record is a path: a NODE HANDLERS, or for a function a TERM that holds one.
@@ -791,6 +823,22 @@ FdkObjectId xpath_StepPrecedingSibling(FdkObjectId doc, FdkObjectId current, con
     return kNoNode;
 }
 
+namespace {
+
+// The following-sibling step: the next sibling after the current node (after the context on the
+// first call) that passes the test. Siblings never lead back to the context or its parent, so
+// the walk needs no stop element.
+FdkObjectId stepFollowingSibling(FdkObjectId doc, FdkObjectId context, FdkObjectId current, const char *test,
+                                 int firstStep) {
+    NodeTest t = compileTest(test);
+    for (FdkObjectId e = nextOf(doc, firstStep ? context : current); isObject(e); e = nextOf(doc, e))
+        if (passes(doc, e, t))
+            return e;
+    return kNoNode;
+}
+
+} // namespace
+
 FdkObjectId xpath_StepDocumentOrder(FdkObjectId doc, FdkObjectId context, FdkObjectId current, const char *test,
                                     int firstStep, int kind, int siblingsOnly) {
     qf_lastError = 0;
@@ -798,6 +846,8 @@ FdkObjectId xpath_StepDocumentOrder(FdkObjectId doc, FdkObjectId context, FdkObj
         return 0;
     if (!isObject(context))
         return kNoNode;
+    if (siblingsOnly && kind == XPATH_ORDER_FOLLOWING && qf_walkEnabled)
+        return stepFollowingSibling(doc, context, current, test, firstStep);
     FdkObjectId parent = parentOf(doc, context);
     FdkObjectId e;
     if (firstStep) {
@@ -1040,40 +1090,91 @@ int xpath_GetNodeValues(FdkObjectId doc, FdkObjectId element, FdkStrings *out, i
 
 // ---- predicates and functions
 
+namespace {
+
+// The record whose own value is an operand record's text, or 0 when its text is stored with it:
+// a literal, or the outcome of a function or predicate, itself, or what a function's argument
+// holds alone. Such a value stays as it is while the records above it are evaluated, so it is
+// read where it is and not copied at every node.
+int ownSource(int operand) {
+    const XPathRecord *c = xpath_Rec(operand);
+    if (!c)
+        return 0;
+    switch (c->type) {
+    case XPATH_LITERAL_INTEGER:
+    case XPATH_LITERAL_STRING:
+    case XPATH_PREDICATE:
+    case XPATH_CONTAINS:
+    case XPATH_CONTAINS_CI:
+    case XPATH_STARTS_WITH:
+    case XPATH_STARTS_WITH_CI:
+    case XPATH_NOT:
+        return operand;
+    case XPATH_TERM: {
+        const XPathRecord *inner = xpath_Rec(c->firstChild);
+        return inner && !inner->nextSibling ? ownSource(c->firstChild) : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+// The record in one operand place of a record; 0 when the place may be stored into by more than
+// one record (the text is stored then).
+int operandAt(const XPathRecord &p, bool second) {
+    const XPathRecord *first = xpath_Rec(p.firstChild);
+    if (!first)
+        return 0;
+    if (p.type == XPATH_TERM)
+        return first->nextSibling ? 0 : p.firstChild;
+    if (!second)
+        return p.firstChild;
+    const XPathRecord *next = xpath_Rec(first->nextSibling);
+    return next && !next->nextSibling ? first->nextSibling : 0;
+}
+
+int valueSource(const XPathRecord &p, bool second) { return ownSource(operandAt(p, second)); }
+
+// The text of one operand of a record: its source's value, or the text stored.
+char *operandText(const XPathRecord &p, bool second) {
+    XPathRecord *source = xpath_Rec(valueSource(p, second));
+    return source ? source->value : second ? p.rightText : p.leftText;
+}
+
+} // namespace
+
 void xpath_StoreOperand(int parent, int child) {
     XPathRecord *c = xpath_Rec(child);
     XPathRecord *p = xpath_Rec(parent);
     if (!c || !p)
         return;
     bool second = p->type != XPATH_TERM && c->prevSibling != 0;
-    int node, attr, prop, number = -1;
-    const char *text;
-    if (c->type == XPATH_TERM) {
-        node = c->leftNode;
-        attr = c->leftAttr;
-        prop = c->leftProp;
-        number = c->leftNumber;
-        text = c->leftText;
-    } else if (c->type == XPATH_NODE_HANDLERS) {
-        node = static_cast<int>(c->resultNode);
-        attr = c->resultAttr;
-        prop = c->fmProp;
-        text = "";
-    } else if ((c->type == XPATH_POSITION || c->type == XPATH_LAST) && c->number >= 0) {
-        // A number stays a number until a comparison needs its text.
-        node = 0;
-        attr = -1;
-        prop = -1;
-        number = c->number;
-        text = "";
-    } else {
-        node = 0;
-        attr = -1;
-        prop = -1;
-        text = c->value;
+    int node = 0, attr = -1, prop = -1, number = -1;
+    const char *text = nullptr; // null: the text is read from its source (valueSource)
+    if (operandAt(*p, second) != child || !ownSource(child)) {
+        if (c->type == XPATH_TERM) {
+            node = c->leftNode;
+            attr = c->leftAttr;
+            prop = c->leftProp;
+            number = c->leftNumber;
+            text = operandText(*c, false);
+        } else if (c->type == XPATH_NODE_HANDLERS) {
+            node = static_cast<int>(c->resultNode);
+            attr = c->resultAttr;
+            prop = c->fmProp;
+            text = "";
+        } else if ((c->type == XPATH_POSITION || c->type == XPATH_LAST) && c->number >= 0) {
+            // A number stays a number until a comparison needs its text.
+            number = c->number;
+            text = "";
+        } else {
+            text = c->value;
+        }
     }
     char **target = second ? &p->rightText : &p->leftText;
-    if (FdkStrCmp(*target, text) != 0)
+    if (text && !text[0])
+        **target = 0; // the text is never null; cleared where it lies
+    else if (text && std::strcmp(*target, text) != 0)
         qf_StrAssign(target, text);
     if (second) {
         p->rightNode = node;
@@ -1119,7 +1220,8 @@ bool compareNumbers(const XPathRecord &r, int op, bool *holds) {
         *out = std::atoi(text);
         return true;
     };
-    if (!side(r.leftNumber, r.leftNode, r.leftText, &a) || !side(r.rightNumber, r.rightNode, r.rightText, &b))
+    if (!side(r.leftNumber, r.leftNode, operandText(r, false), &a) ||
+        !side(r.rightNumber, r.rightNode, operandText(r, true), &b))
         return false;
     *holds = xpath_CompareInts(a, b, op) != 0;
     return true;
@@ -1165,23 +1267,23 @@ int xpath_EvalPredicate(FdkObjectId doc, int record, int child) {
         writeNumber(&r->leftNumber, &r->leftText);
         writeNumber(&r->rightNumber, &r->rightText);
         // A text operand (a literal, a function's value) is compared as it stands, not copied.
-        char *leftText = r->leftText, *rightText = r->rightText;
+        char *leftText = operandText(*r, false), *rightText = operandText(*r, true);
         bool leftOwn = r->leftNode > 200, rightOwn = r->rightNode > 200;
         // The left values may be borrowed unless reading the right ones reads held attributes.
         bool rightReadsAttributes = rightOwn && r->rightProp <= 0 && r->rightAttr >= 0;
-        bool leftBorrowed = false, rightBorrowed = false;
-        FdkStrings a = leftOwn ? operandValues(doc, r->leftNode, r->leftAttr, r->leftProp, r->leftText,
-                                               !rightReadsAttributes, &leftBorrowed)
-                               : FdkStrings{1, &leftText};
+        Operand a, b;
+        if (leftOwn)
+            operandValues(doc, r->leftNode, r->leftAttr, r->leftProp, r->leftText, !rightReadsAttributes, &a);
+        else
+            lendText(&leftText, &a);
         r = xpath_Rec(record);
-        FdkStrings b = rightOwn ? operandValues(doc, r->rightNode, r->rightAttr, r->rightProp, r->rightText, true,
-                                                &rightBorrowed)
-                                : FdkStrings{1, &rightText};
-        holds = xpath_CompareValueLists(&a, &b, op, 1, 1) != 0;
-        if (leftOwn && !leftBorrowed)
-            qf_StrListFree(&a);
-        if (rightOwn && !rightBorrowed)
-            qf_StrListFree(&b);
+        if (rightOwn)
+            operandValues(doc, r->rightNode, r->rightAttr, r->rightProp, r->rightText, true, &b);
+        else
+            lendText(&rightText, &b);
+        holds = xpath_CompareValueLists(&a.values, &b.values, op, 1, 1) != 0;
+        freeOperand(&a);
+        freeOperand(&b);
     }
     if (holds)
         return XPATH_EVAL_TRUE;
@@ -1200,14 +1302,13 @@ const FdkStrings *xpath_HeldAttributeValues(FdkObjectId doc, FdkObjectId element
 
 int xpath_CompareAttributeWithText(FdkObjectId doc, FdkObjectId element, int attrIndex, const char *text, int op,
                                    int attributeFirst) {
-    bool borrowed = false;
-    FdkStrings values = operandValues(doc, static_cast<int>(element), attrIndex, -1, "", true, &borrowed);
+    Operand values;
+    operandValues(doc, static_cast<int>(element), attrIndex, -1, "", true, &values);
     char *literal = const_cast<char *>(text ? text : "");
     FdkStrings other{1, &literal};
-    int holds = attributeFirst ? xpath_CompareValueLists(&values, &other, op, 1, 1)
-                               : xpath_CompareValueLists(&other, &values, op, 1, 1);
-    if (!borrowed)
-        qf_StrListFree(&values);
+    int holds = attributeFirst ? xpath_CompareValueLists(&values.values, &other, op, 1, 1)
+                               : xpath_CompareValueLists(&other, &values.values, op, 1, 1);
+    freeOperand(&values);
     return holds;
 }
 
@@ -1221,7 +1322,8 @@ int xpath_EvalNot(int record) {
         return XPATH_EVAL_TRUE;
     if (r->leftNumber >= 0) // a number's text is never empty nor "false"
         return XPATH_EVAL_FALSE;
-    if (r->leftNode <= 200 && (qf_StrIsEmpty(r->leftText) || FdkStrCmp(r->leftText, "false") == 0))
+    const char *text = operandText(*r, false);
+    if (r->leftNode <= 200 && (qf_StrIsEmpty(text) || FdkStrCmp(text, "false") == 0))
         return XPATH_EVAL_TRUE;
     return XPATH_EVAL_FALSE;
 }

@@ -1,5 +1,6 @@
 // Text: items of a range, insertion, character properties, the selection, find.
 #include <algorithm>
+#include <cstring>
 #include <cwctype>
 #include <functional>
 #include <map>
@@ -29,8 +30,14 @@ Paragraph *pgfIn(Document *d, FdkObjectId id) {
     return p && p->doc == d ? p : nullptr;
 }
 
+// The items of one read, gathered in one vector kept from read to read (a read calls no other).
 struct ItemList {
-    std::vector<FdkTextItem> items;
+    std::vector<FdkTextItem> &items;
+    ItemList() : items(scratch()) { items.clear(); }
+    static std::vector<FdkTextItem> &scratch() {
+        static std::vector<FdkTextItem> kept;
+        return kept;
+    }
     void add(int32_t offset, int32_t kind, int32_t value) {
         FdkTextItem t{};
         t.offset = offset;
@@ -38,11 +45,13 @@ struct ItemList {
         t.u.idata = value;
         items.push_back(t);
     }
+    // The text is copied straight into the kit block it is handed out in.
     void addString(int32_t offset, const std::string &s) {
         FdkTextItem t{};
         t.offset = offset;
         t.dataType = FDK_TEXT_STRING;
-        t.u.sdata = FdkStrCopy(s.c_str());
+        t.u.sdata = static_cast<char *>(FdkAlloc(s.size() + 1));
+        std::memcpy(t.u.sdata, s.c_str(), s.size() + 1);
         items.push_back(t);
     }
     FdkTextItems take() {
@@ -57,7 +66,13 @@ struct ItemList {
 // Items of a range; endOfLast: the end of the last paragraph counts as inside the range.
 FdkTextItems itemsOf(Document *d, const FdkTextRange &r, int mask) {
     ItemList list;
-    std::vector<Paragraph *> pgfs = pgfsOfRange(d, r);
+    // A range inside one paragraph (most reads) needs no list of paragraphs.
+    Paragraph *only = r.beg.objId == r.end.objId ? pgfIn(d, r.beg.objId) : nullptr;
+    std::vector<Paragraph *> several;
+    if (!only)
+        several = pgfsOfRange(d, r);
+    Paragraph *const *pgfs = only ? &only : several.data();
+    size_t count = only ? 1 : several.size();
     // Table anchors by paragraph: (offset, table), in table order; an anchor at a paragraph's end
     // counts for a range that reaches that end.
     std::multimap<FdkObjectId, std::pair<int32_t, FdkObjectId>> anchors;
@@ -67,10 +82,10 @@ FdkTextItems itemsOf(Document *d, const FdkTextRange &r, int mask) {
                 FdkTextLoc at = tableAnchor(t->elem);
                 anchors.emplace(at.objId, std::make_pair(at.offset, t->id));
             }
-    for (size_t i = 0; i < pgfs.size(); i++) {
+    for (size_t i = 0; i < count; i++) {
         Paragraph *p = pgfs[i];
         refresh(p);
-        bool last = i + 1 == pgfs.size();
+        bool last = i + 1 == count;
         int32_t a = i == 0 ? clampOffset(p, r.beg.offset) : 0;
         int32_t b = last && r.end.objId == p->id
                         ? (r.end.offset == FDK_OFFSET_END ? p->length : clampOffset(p, r.end.offset))
@@ -106,7 +121,10 @@ FdkTextItems itemsOf(Document *d, const FdkTextRange &r, int mask) {
                 while (from < to) {
                     changesUpTo(from);
                     int32_t cut = nextChange < changes.size() ? std::min(to, changes[nextChange]) : to;
-                    list.addString(from, c->utf8(from - cb, cut - cb));
+                    if (from == cb && cut == ce) // the whole chunk: its bytes as they are
+                        list.addString(from, c->utf8());
+                    else
+                        list.addString(from, c->utf8(from - cb, cut - cb));
                     from = cut;
                 }
             }

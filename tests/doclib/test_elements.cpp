@@ -105,6 +105,35 @@ TEST_F(ElementsTest, TagsAndTexts) {
     qf_StrFree(&cut);
 }
 
+// Told whether an element is a text node, the reader gives what it gives reading the tag itself.
+TEST_F(ElementsTest, TextWithKindKnownIsTheSame) {
+    struct Flags {
+        int firstPgf, maxChars, whole, newlines;
+    } flags[] = {{0, 0, 0, 0}, {1, 0, 0, 1}, {0, 7, 1, 0}, {1, 255, 0, 0}, {0, 3, 0, 1}};
+    emu::setCellContentWithoutText(true); // table cells through their paragraphs too
+    int32_t savedEnabled = qf_walkEnabled, savedMove = qf_walkLastMove;
+    qf_walkEnabled = 1;
+    qf_walkLastMove = QF_MOVE_DOWN;
+    int elements = 0;
+    for (FdkObjectId e = root(doc); e; e = qf_GetNextElementInOrder(doc, e)) {
+        if (qf_walkLastMove == QF_MOVE_UP)
+            continue;
+        elements++;
+        char *tag = qf_GetElementTag(doc, e, 0);
+        int textNode = tag[0] ? 0 : 1;
+        qf_StrFree(&tag);
+        for (const Flags &f : flags) {
+            char *known = qf_GetElementTextKnown(doc, e, textNode, f.firstPgf, f.maxChars, f.whole, f.newlines);
+            EXPECT_EQ(text(e, f.firstPgf, f.maxChars, f.whole, f.newlines), known) << e << " " << f.maxChars;
+            qf_StrFree(&known);
+        }
+    }
+    qf_walkEnabled = savedEnabled;
+    qf_walkLastMove = savedMove;
+    emu::setCellContentWithoutText(false);
+    EXPECT_GT(elements, 20);
+}
+
 TEST_F(ElementsTest, StrikethroughMarkSetAndCleared) {
     FdkObjectId title = docs::element(doc, "Title");
     qf_MarkElementText(doc, title);

@@ -322,6 +322,11 @@ const Specific kSpecific[] = {
     {"gen-book-small.xml", "//para[emph='in' or @status='review']"},
     {"gen-book-small.xml", "//chapter/section[last()]/title"},
     {"gen-book-small.xml", "//section[not(section)][@status != 'final']"},
+    // string values of text nodes and of elements, function outcomes as operands
+    {"gen-book-small.xml", "//para/text()[contains(., 'system')]"},
+    {"gen-book-small.xml", "//para[text() = 'back in tree']"},
+    {"gen-book-small.xml", "//para[starts-with(., 'the')][not(contains(., 'node'))]"},
+    {"lx-chapters.xml", "//chapter[not(starts-with(title, 'Chapter'))]/p"},
     {"gen-quotes.xml", "//item[@code='ABC']"},
     {"gen-quotes.xml", "//item[@title=\"It's here\"]"},
     {"gen-quotes.xml", "//group/item[1]"},
