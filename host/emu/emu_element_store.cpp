@@ -10,16 +10,7 @@
 
 #include "emu_model.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define EMU_ELEMENT_SLABS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define EMU_ELEMENT_SLABS 0
-#endif
-#endif
-#ifndef EMU_ELEMENT_SLABS
-#define EMU_ELEMENT_SLABS 1
-#endif
+#define EMU_ELEMENT_SLABS (!EMU_ASAN)
 
 namespace emu {
 

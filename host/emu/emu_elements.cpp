@@ -49,16 +49,10 @@ Element *elementArg(const char *op, FdkObjectId docId, FdkObjectId elemId, int p
     return e;
 }
 
-char *dupe(const std::string &s) {
-    char *copy = static_cast<char *>(FdkAlloc(s.size() + 1));
-    std::memcpy(copy, s.c_str(), s.size() + 1);
-    return copy;
-}
-
 FdkStrings toStrings(const std::vector<std::string> &v) {
     FdkStrings out{0, static_cast<char **>(FdkAlloc(v.size() * sizeof(char *)))};
     for (const std::string &s : v)
-        out.val[out.len++] = dupe(s);
+        out.val[out.len++] = kitCopy(s);
     return out;
 }
 
@@ -184,11 +178,9 @@ FdkAttributes FdkGetAttributes(FdkObjectId docId, FdkObjectId elemId) {
     out.val = static_cast<FdkAttribute *>(FdkAlloc((declared + extra) * sizeof(FdkAttribute)));
     auto put = [&](const std::string &name, const std::vector<std::string> *values) {
         FdkAttribute &a = out.val[out.len++];
-        a.name = dupe(name);
-        size_t n = values ? values->size() : 0;
-        a.values = FdkStrings{0, static_cast<char **>(FdkAlloc(n * sizeof(char *)))};
-        for (size_t i = 0; i < n; i++)
-            a.values.val[a.values.len++] = dupe((*values)[i]);
+        static const std::vector<std::string> none;
+        a.name = kitCopy(name);
+        a.values = toStrings(values ? *values : none);
         a.valflags = 0;
         a.allow = 0;
     };
@@ -261,14 +253,14 @@ FdkAttributeDefs FdkGetAttributeDefs(FdkObjectId docId, FdkObjectId defId) {
     out.val = static_cast<FdkAttributeDef *>(FdkAlloc(def->attrs.size() * sizeof(FdkAttributeDef)));
     for (const AttrDef &a : def->attrs) {
         FdkAttributeDef &d = out.val[out.len++];
-        d.name = dupe(a.name);
+        d.name = kitCopy(a.name);
         d.word1 = a.required ? 1 : 0;
         d.word2 = a.readOnly ? 1 : 0;
         d.attrType = a.type;
         d.choices = toStrings(a.choices);
         d.defValues = toStrings(a.defaults);
-        d.text1 = dupe("");
-        d.text2 = dupe("");
+        d.text1 = FdkStrCopy("");
+        d.text2 = FdkStrCopy("");
     }
     outcome(0);
     return out;

@@ -35,6 +35,23 @@ inline void appendUtf8(std::string &out, char32_t c) {
 }
 
 
+// Whether this build runs under AddressSanitizer. The emulated host's own pools (element slabs,
+// kept kit blocks) then give every object a block of its own, so that a use after free is seen.
+#if defined(__SANITIZE_ADDRESS__)
+#define EMU_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EMU_ASAN 1
+#endif
+#endif
+#ifndef EMU_ASAN
+#define EMU_ASAN 0
+#endif
+
+// A kit block holding a copy of the n bytes of text and a closing zero (FdkStrCopy by length).
+char *kitCopy(const char *text, size_t n);
+inline char *kitCopy(const std::string &s) { return kitCopy(s.data(), s.size()); }
+
 // ---------------------------------------------------------------- objects
 
 // Every host object. Ids are (kind << 24) | serial, serials from 1, never reused.

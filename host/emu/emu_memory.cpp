@@ -1,23 +1,15 @@
 // The kit's heap: every block that crosses the kit, with a live count and a guard word so that a
 // double free or a free of a foreign pointer fails loudly. Small blocks (most are short strings
 // and lists that a getter hands out and the caller frees at once) are kept by size class when
-// freed and handed out again; a kept block is marked dead like a freed one (and poisoned under
-// the address sanitizer), so the checks see it as freed.
+// freed and handed out again; a kept block is marked dead like a freed one, so the checks see it
+// as freed until it is handed out again. Under AddressSanitizer no block is kept: every block goes
+// back to the C library, so that a use after free or a late double free is seen.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "emu_control.h"
 #include "emu_internal.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define EMU_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define EMU_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define EMU_POISON(p, n) ((void)(p), (void)(n))
-#define EMU_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
 
 namespace {
 
@@ -30,6 +22,7 @@ constexpr size_t kHeader = 16; // guard word and size; keeps the block 16-byte a
 constexpr size_t kClassStep = 16;
 constexpr size_t kClasses = 16;
 constexpr size_t kKeptPerClass = 512;
+constexpr bool kKeep = !EMU_ASAN;
 
 long liveCount = 0; // the kit is called from one thread, as the host's is
 
@@ -76,7 +69,6 @@ Header *takeBlock(size_t size) {
         h = kept[cls].first;
         kept[cls].first = reinterpret_cast<Header *>(h->size);
         kept[cls].count--;
-        EMU_UNPOISON(payload(h), roomOf(cls));
     } else {
         // A block of size 0 still gets room, so the pointer handed out lies inside the block and
         // a leak checker sees a block that is held as referenced.
@@ -93,8 +85,7 @@ Header *takeBlock(size_t size) {
 void dropBlock(Header *h) {
     size_t cls = classOf(h->size);
     h->guard = kDead;
-    if (cls < kClasses && kept[cls].count < kKeptPerClass) {
-        EMU_POISON(payload(h), roomOf(cls));
+    if (kKeep && cls < kClasses && kept[cls].count < kKeptPerClass) {
         h->size = reinterpret_cast<uint64_t>(kept[cls].first);
         kept[cls].first = h;
         kept[cls].count++;
@@ -149,13 +140,17 @@ void FdkFree(void *ptr) {
 
 long emu::liveBlocks() { return liveCount; }
 
+char *emu::kitCopy(const char *text, size_t n) {
+    char *copy = static_cast<char *>(FdkAlloc(n + 1));
+    std::memcpy(copy, text, n);
+    copy[n] = '\0';
+    return copy;
+}
+
 char *FdkStrCopy(const char *text) {
     if (!text)
         text = "";
-    size_t n = std::strlen(text);
-    char *copy = static_cast<char *>(FdkAlloc(n + 1));
-    std::memcpy(copy, text, n + 1);
-    return copy;
+    return emu::kitCopy(text, std::strlen(text));
 }
 
 void FdkFreeString(char *text) { FdkFree(text); }

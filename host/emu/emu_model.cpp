@@ -1298,26 +1298,27 @@ bool hiddenByConditions(Document *doc, const std::vector<FdkObjectId> &conds) {
 }
 
 void clearOverrides(Document *doc, const FdkTextRange *range) {
-    // What each entry of the table becomes without its overrides, worked out once; the entries
-    // that adds have none. Without any entry that has some, no text changes.
-    size_t n = doc->propTable.size();
-    std::vector<uint32_t> mapped(n);
-    bool any = false;
-    for (size_t i = 0; i < n; i++) {
-        const CharProps &c = doc->propTable[i];
-        mapped[i] = static_cast<uint32_t>(i);
-        if (c.underline || c.strike || c.overline || c.changeBar || c.color || c.bkColor) {
-            CharProps p = c;
-            p.underline = p.strike = p.overline = p.changeBar = 0;
-            p.color = p.bkColor = 0;
-            mapped[i] = internProps(doc, p);
-            any = true;
-        }
-    }
-    if (!any)
+    // Without any entry of the table that carries an override, no text changes.
+    auto carries = [](const CharProps &c) {
+        return c.underline || c.strike || c.overline || c.changeBar || c.color || c.bkColor;
+    };
+    if (std::none_of(doc->propTable.begin(), doc->propTable.end(), carries))
         return;
+    // What each entry met becomes without its overrides, worked out when first met.
+    std::vector<uint32_t> mapped(doc->propTable.size(), UINT32_MAX);
     auto clearChunk = [&](Chunk *c, int32_t from, int32_t to) {
-        c->mapProps(from, to, [&](uint32_t idx) { return idx < n ? mapped[idx] : idx; });
+        c->mapProps(from, to, [&](uint32_t idx) {
+            if (idx >= mapped.size())
+                return idx;
+            if (mapped[idx] == UINT32_MAX) {
+                CharProps p = doc->propTable[idx];
+                p.underline = p.strike = p.overline = p.changeBar = 0;
+                p.color = p.bkColor = 0;
+                mapped[idx] = internProps(doc, p);
+                mapped.resize(doc->propTable.size(), UINT32_MAX);
+            }
+            return mapped[idx];
+        });
     };
     if (range) {
         forEachSpan(doc, *range, [&](Paragraph *, Chunk *c, int32_t from, int32_t to) { clearChunk(c, from, to); });

@@ -300,7 +300,7 @@ class SparseText {
         return *this;
     }
     SparseText &operator=(const char *t) { return *this = std::string(t ? t : ""); }
-    const std::string &str() const { return text_ ? *text_ : empty_(); }
+    const std::string &str() const { return text_ ? *text_ : none(); }
     operator const std::string &() const { return str(); }
     bool empty() const { return !text_; }
     const char *c_str() const { return str().c_str(); }
@@ -310,7 +310,6 @@ class SparseText {
     }
 
   private:
-    static const std::string &empty_() { return none(); }
     std::unique_ptr<std::string> text_;
 };
 

@@ -50,8 +50,7 @@ struct ItemList {
         FdkTextItem t{};
         t.offset = offset;
         t.dataType = FDK_TEXT_STRING;
-        t.u.sdata = static_cast<char *>(FdkAlloc(s.size() + 1));
-        std::memcpy(t.u.sdata, s.c_str(), s.size() + 1);
+        t.u.sdata = kitCopy(s);
         items.push_back(t);
     }
     FdkTextItems take() {
@@ -310,7 +309,8 @@ struct Recent {
 };
 Recent recent[256];
 
-[[maybe_unused]] const bool recentForgotten = (onReset([] { std::fill(std::begin(recent), std::end(recent), Recent{0, 0, 0}); }), true);
+void forgetRecent() { std::fill(std::begin(recent), std::end(recent), Recent{0, 0, 0}); }
+EMU_ON_RESET(forgetRecent);
 
 // What a property-table entry becomes under the changes: through what the document remembers of
 // each change in turn when every change is one it keeps (the entries met on the way are the ones
