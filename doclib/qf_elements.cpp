@@ -179,6 +179,13 @@ FdkObjectId qf_FindElementWith(FdkObjectId docId, FdkObjectId startId, const cha
     return found;
 }
 
+int qf_IsTextNode(FdkObjectId docId, FdkObjectId elemId) {
+    char *tag = qf_GetElementTag(docId, elemId, 0);
+    int text = tag[0] ? 0 : 1;
+    qf_StrFree(&tag);
+    return text;
+}
+
 char *qf_GetElementTag(FdkObjectId docId, FdkObjectId elemId, int withContext) {
     if (!docId || !elemId) {
         if (!docId)
@@ -211,11 +218,8 @@ char *qf_GetElementTextKnown(FdkObjectId docId, FdkObjectId elemId, int textNode
         qf_lastError = docId ? QF_ERR_NO_OBJECT : QF_ERR_NO_DOC;
         return qf_StrCopy("");
     }
-    if (textNode < 0) {
-        char *tag = qf_GetElementTag(docId, elemId, 0);
-        textNode = tag[0] ? 0 : 1;
-        qf_StrFree(&tag);
-    }
+    if (textNode < 0)
+        textNode = qf_IsTextNode(docId, elemId);
     int locType = wholeElement || textNode ? QF_LOC_WHOLE : QF_LOC_CONTENT;
     FdkTextRange tr = textRangeOf(docId, elemId, locType, textNode);
     if (!tr.beg.objId && FdkGetInt(docId, elemId, FDK_P_ELEM_TYPE) == FDK_ELEM_TABLE_CELL) {
@@ -230,9 +234,7 @@ char *qf_GetElementTextKnown(FdkObjectId docId, FdkObjectId elemId, int textNode
     // Paragraph ends add nothing to the text unless they are written as line feeds.
     int mask = paragraphEndsAsNewline ? static_cast<int>(QF_TEXT_MASK_STRINGS_PGF_ENDS) : static_cast<int>(FDK_TEXT_STRING);
     FdkTextItems items = FdkGetTextForRange(docId, &tr, mask);
-    // One buffer for every read (nothing in here reads a text again).
-    static std::string text;
-    text.clear();
+    std::string text;
     appendItems(text, items, maxChars, paragraphEndsAsNewline, nullptr, nullptr);
     FdkFreeTextItems(&items);
     return finishText(text, maxChars, 0);
@@ -244,9 +246,7 @@ char *qf_GetElementTextWithNumber(FdkObjectId docId, FdkObjectId elemId, int max
         qf_lastError = docId ? QF_ERR_NO_OBJECT : QF_ERR_NO_DOC;
         return qf_StrCopy("");
     }
-    char *tag = qf_GetElementTag(docId, elemId, 0);
-    int textNode = tag[0] ? 0 : 1;
-    qf_StrFree(&tag);
+    int textNode = qf_IsTextNode(docId, elemId);
     FdkTextRange tr = textRangeOf(docId, elemId, wholeElement || textNode ? QF_LOC_WHOLE : QF_LOC_CONTENT, textNode);
     if (!tr.beg.objId)
         return qf_StrCopy("");

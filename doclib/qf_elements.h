@@ -30,6 +30,8 @@ FdkObjectId qf_GetComponentElement(FdkObjectId docId, const char *docPath, FdkOb
 FdkObjectId qf_FindElementWith(FdkObjectId docId, FdkObjectId startId, const char *tag,
                                const char *attrName, const char *attrValue, const char *flowName);
 char *qf_GetElementTag(FdkObjectId docId, FdkObjectId elemId, int withContext);
+/* 1 when the element is a text node (it has no tag), else 0. */
+int qf_IsTextNode(FdkObjectId docId, FdkObjectId elemId);
 char *qf_GetElementText(FdkObjectId docId, FdkObjectId elemId, int firstParagraphOnly, int maxChars,
                         int wholeElement, int paragraphEndsAsNewline);
 /* The same with the element's kind known: textNode 1 a text node (no tag), 0 an element with a

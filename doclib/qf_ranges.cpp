@@ -26,12 +26,7 @@ bool locsEqual(const FdkElementLoc &a, const FdkElementLoc &b) {
     return a.parentId == b.parentId && a.childId == b.childId && a.offset == b.offset;
 }
 
-bool isTextNode(FdkObjectId docId, FdkObjectId elemId) {
-    char *tag = qf_GetElementTag(docId, elemId, 0);
-    bool text = !tag[0];
-    qf_StrFree(&tag);
-    return text;
-}
+bool isTextNode(FdkObjectId docId, FdkObjectId elemId) { return qf_IsTextNode(docId, elemId) != 0; }
 
 FdkElementRange selectionOf(FdkObjectId docId) { return FdkGetElementRange(0, docId, FDK_P_DOC_ELEMENT_SELECTION); }
 

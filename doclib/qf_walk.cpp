@@ -178,8 +178,9 @@ FdkObjectId qf_GetNextTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, 
 }
 
 int qf_IsTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {
-    FdkObjectId def = FdkGetId(docId, elemId, FDK_P_ELEM_DEF);
-    return known ? isTaggedDefKnown(docId, def, known) : isTaggedDef(docId, def);
+    if (!known)
+        return isTagged(docId, elemId);
+    return isTaggedDefKnown(docId, FdkGetId(docId, elemId, FDK_P_ELEM_DEF), known);
 }
 
 void qf_FreeTaggedDefs(QfTaggedDefs *known) {

@@ -368,6 +368,8 @@ inline bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t, bool *t
         return false;
     if (tagCache.holds && doc) {
         // A text node has no definition (and so no tag).
+        // Cleared first: a link the cache answers leaves the last error as it was.
+        FdkErrno = 0;
         FdkObjectId def = linkOf(doc, node, kLinkDef);
         if (textNode)
             *textNode = def == 0 && FdkErrno == 0;
