@@ -78,7 +78,23 @@ std::vector<PropRun> Chunk::splitRuns(int32_t from, int32_t to) const {
     return runs;
 }
 
+void Chunk::setOwner(Element *textNode) {
+    owner_ = reinterpret_cast<uintptr_t>(textNode);
+    tookProps(false);
+}
+
+void Chunk::setOwner(Paragraph *pgf) {
+    owner_ = pgf ? reinterpret_cast<uintptr_t>(pgf) | 1 : 0;
+    tookProps(false);
+}
+
 void Chunk::storeRuns(std::vector<PropRun> runs) {
+    bool had = anyProps();
+    storeKept(std::move(runs));
+    tookProps(had);
+}
+
+void Chunk::storeKept(std::vector<PropRun> runs) {
     std::vector<PropRun> kept;
     kept.reserve(runs.size());
     for (const PropRun &r : runs) {
@@ -105,15 +121,18 @@ void Chunk::storeRuns(std::vector<PropRun> runs) {
 }
 
 void Chunk::assign(const std::u32string &text, uint32_t props) {
+    bool had = anyProps();
     bytes_ = toU8(text);
     length_ = static_cast<int32_t>(text.size());
     props0_ = length_ ? props : 0;
     more_.reset();
+    tookProps(had);
 }
 
 void Chunk::appendUtf8(const std::string &text, uint32_t props) {
     if (text.empty())
         return;
+    bool had = anyProps();
     if (length_ == 0)
         props0_ = props;
     else if (props != run(runCount() - 1).props) {
@@ -130,6 +149,7 @@ void Chunk::appendUtf8(const std::string &text, uint32_t props) {
         bytes_ += toU8(chars);
         length_ += static_cast<int32_t>(chars.size());
     }
+    tookProps(had);
 }
 
 void Chunk::insert(int32_t pos, const std::u32string &text, uint32_t props) {
@@ -193,8 +213,10 @@ void Chunk::setProps(int32_t from, int32_t to, uint32_t props) {
     if (from >= to)
         return;
     if (from == 0 && to == length_) {
+        bool had = anyProps();
         props0_ = props;
         more_.reset();
+        tookProps(had);
         return;
     }
     std::vector<PropRun> runs = splitRuns(from, to);

@@ -55,7 +55,17 @@ struct PropRun {
 // count characters (code points).
 class Chunk {
   public:
-    Element *node = nullptr; // the text node that owns it (null in unstructured paragraphs)
+    // The text node that owns it; null in an unstructured paragraph and in a chunk held alone.
+    Element *node() const { return owner_ & 1 ? nullptr : reinterpret_cast<Element *>(owner_); }
+    // The unstructured paragraph that owns it, or null.
+    Paragraph *ownerPgf() const {
+        return owner_ & 1 ? reinterpret_cast<Paragraph *>(owner_ & ~uintptr_t(1)) : nullptr;
+    }
+    // Gives the chunk its owner (once, when it is made), which tells its document.
+    void setOwner(Element *textNode);
+    void setOwner(Paragraph *pgf);
+    // Some character may take properties other than none (entry 0): false only when none does.
+    bool anyProps() const { return props0_ != 0 || more_ != nullptr; }
     // Chunks come from slabs of their own (emu_element_store.cpp), like elements.
     static void *operator new(size_t size);
     static void operator delete(void *ptr, size_t size) noexcept;
@@ -102,10 +112,13 @@ class Chunk {
             return;
         if (!more_) { // one run
             uint32_t mapped = fn(props0_);
-            if (from == 0 && to == length_)
+            if (from == 0 && to == length_) {
+                bool had = anyProps();
                 props0_ = mapped;
-            else if (mapped != props0_)
+                tookProps(had);
+            } else if (mapped != props0_) {
                 setProps(from, to, mapped);
+            }
             return;
         }
         std::vector<PropRun> runs = splitRuns(from, to);
@@ -116,6 +129,13 @@ class Chunk {
     }
 
   private:
+    // After a change of the runs: a chunk that had no properties and now has some is made known
+    // to its document (see Document::propChunks).
+    void tookProps(bool had) {
+        if (!had && owner_ && anyProps())
+            listProps();
+    }
+    void listProps();
     int32_t runCount() const { return length_ == 0 ? 0 : more_ ? static_cast<int32_t>(more_->size()) + 1 : 1; }
     PropRun run(int32_t k) const { return k == 0 ? PropRun{0, props0_} : (*more_)[static_cast<size_t>(k - 1)]; }
     size_t byteAt(int32_t i) const; // the byte offset of character i (i <= size())
@@ -125,11 +145,13 @@ class Chunk {
     // Keeps runs given in order of their start (a later run of the same start wins), merging
     // neighbours of the same properties and leaving out runs past the end.
     void storeRuns(std::vector<PropRun> runs);
+    void storeKept(std::vector<PropRun> runs); // storeRuns without tookProps
 
     std::string bytes_;
     int32_t length_ = 0;
     uint32_t props0_ = 0;                       // the first run's properties
     std::unique_ptr<std::vector<PropRun>> more_; // the runs after the first (null: one run)
+    uintptr_t owner_ = 0; // its text node, or its paragraph with the low bit set (0: none)
 };
 
 // ---------------------------------------------------------------- named objects and definitions
@@ -400,7 +422,10 @@ struct Element : Object {
     }
 };
 
-inline int32_t Chunk::beg() const { return node ? node->beg : 0; }
+inline int32_t Chunk::beg() const {
+    Element *n = node();
+    return n ? n->beg : 0;
+}
 
 // ---------------------------------------------------------------- text containers
 
@@ -523,6 +548,13 @@ struct Graphic : Object {
 
 // ---------------------------------------------------------------- documents
 
+// A chunk of a document's text with the id of its owner (its text node or paragraph): the chunk
+// lives as long as its owner does.
+struct PropChunk {
+    FdkObjectId owner;
+    Chunk *chunk;
+};
+
 struct Document : Object {
     std::string path;  // Windows path; "" untitled
     std::string title;
@@ -536,6 +568,13 @@ struct Document : Object {
     std::vector<CharProps> propTable{CharProps{}}; // index 0: no properties
     // what one change of an integer text property makes of a table entry (see emu_text.cpp)
     std::unordered_map<uint64_t, uint32_t> propsAfterChange;
+    // While propChunksKnown, every chunk of its text some of whose characters take properties
+    // (an entry but 0) is in propChunks (a chunk may be there more than once, or with none left),
+    // so that clearing overrides over the whole document visits these alone. A list that grows
+    // past the document's objects is dropped until the next such clearing, which then visits
+    // every chunk and lists them again.
+    std::vector<PropChunk> propChunks;
+    bool propChunksKnown = true;
     FdkTextRange sel{};
     FdkElementRange esel{};
     FdkObjectId selTable = 0; // a selection of whole table cells (129), else 0
