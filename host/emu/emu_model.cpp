@@ -999,9 +999,13 @@ std::vector<Paragraph *> pgfsOfRange(Document *doc, FdkTextRange r) {
 void pgfsOfRange(Document *doc, FdkTextRange r, std::vector<Paragraph *> &out) {
     out.clear();
     auto *a = FDK_KIND_OF(r.beg.objId) == FDK_KIND_PGF ? objAs<Paragraph>(r.beg.objId) : nullptr;
-    auto *b = FDK_KIND_OF(r.end.objId) == FDK_KIND_PGF ? objAs<Paragraph>(r.end.objId) : nullptr;
     if (!a || a->doc != doc)
         return;
+    if (r.end.objId == r.beg.objId) { // most ranges lie in one paragraph
+        out.push_back(a);
+        return;
+    }
+    auto *b = FDK_KIND_OF(r.end.objId) == FDK_KIND_PGF ? objAs<Paragraph>(r.end.objId) : nullptr;
     out.push_back(a);
     if (!b || b == a || b->doc != doc)
         return;

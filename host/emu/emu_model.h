@@ -727,6 +727,12 @@ template <class Fn> void forEachSpan(FdkTextRange r, const std::vector<Paragraph
                                          : p->length;
         if (pgfs.size() == 1 && r.end.objId != r.beg.objId)
             b = p->length;
+        if (a == 0 && b == p->length) { // the whole paragraph: every chunk whole
+            for (Chunk *c : p->chunks)
+                if (!c->empty())
+                    fn(p, c, 0, c->size());
+            continue;
+        }
         for (Chunk *c : p->chunks) {
             int32_t cb = c->beg(), ce = cb + c->size();
             int32_t from = std::max(a, cb), to = std::min(b, ce);
