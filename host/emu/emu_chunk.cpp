@@ -80,21 +80,15 @@ std::vector<PropRun> Chunk::splitRuns(int32_t from, int32_t to) const {
 
 void Chunk::setOwner(Element *textNode) {
     owner_ = reinterpret_cast<uintptr_t>(textNode);
-    tookProps(false);
+    tookProps();
 }
 
 void Chunk::setOwner(Paragraph *pgf) {
-    owner_ = pgf ? reinterpret_cast<uintptr_t>(pgf) | 1 : 0;
-    tookProps(false);
+    owner_ = pgf ? reinterpret_cast<uintptr_t>(pgf) | kOwnerPgf : 0;
+    tookProps();
 }
 
 void Chunk::storeRuns(std::vector<PropRun> runs) {
-    bool had = anyProps();
-    storeKept(std::move(runs));
-    tookProps(had);
-}
-
-void Chunk::storeKept(std::vector<PropRun> runs) {
     std::vector<PropRun> kept;
     kept.reserve(runs.size());
     for (const PropRun &r : runs) {
@@ -113,26 +107,25 @@ void Chunk::storeKept(std::vector<PropRun> runs) {
     props0_ = kept.front().props;
     if (kept.size() == 1) {
         more_.reset();
-        return;
+    } else {
+        if (!more_)
+            more_ = std::make_unique<std::vector<PropRun>>();
+        more_->assign(kept.begin() + 1, kept.end());
     }
-    if (!more_)
-        more_ = std::make_unique<std::vector<PropRun>>();
-    more_->assign(kept.begin() + 1, kept.end());
+    tookProps();
 }
 
 void Chunk::assign(const std::u32string &text, uint32_t props) {
-    bool had = anyProps();
     bytes_ = toU8(text);
     length_ = static_cast<int32_t>(text.size());
     props0_ = length_ ? props : 0;
     more_.reset();
-    tookProps(had);
+    tookProps();
 }
 
 void Chunk::appendUtf8(const std::string &text, uint32_t props) {
     if (text.empty())
         return;
-    bool had = anyProps();
     if (length_ == 0)
         props0_ = props;
     else if (props != run(runCount() - 1).props) {
@@ -149,7 +142,7 @@ void Chunk::appendUtf8(const std::string &text, uint32_t props) {
         bytes_ += toU8(chars);
         length_ += static_cast<int32_t>(chars.size());
     }
-    tookProps(had);
+    tookProps();
 }
 
 void Chunk::insert(int32_t pos, const std::u32string &text, uint32_t props) {
@@ -213,10 +206,9 @@ void Chunk::setProps(int32_t from, int32_t to, uint32_t props) {
     if (from >= to)
         return;
     if (from == 0 && to == length_) {
-        bool had = anyProps();
         props0_ = props;
         more_.reset();
-        tookProps(had);
+        tookProps();
         return;
     }
     std::vector<PropRun> runs = splitRuns(from, to);

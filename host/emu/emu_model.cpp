@@ -1312,15 +1312,10 @@ void Chunk::listProps() {
         doc = p->doc;
         owner = p->id;
     }
-    if (!doc || !doc->propChunksKnown)
+    if (!doc)
         return;
-    if (doc->propChunks.size() > doc->owned.size() + 64) {
-        // Chunks listed again and again, or long gone: the next clearing visits every chunk.
-        doc->propChunksKnown = false;
-        std::vector<PropChunk>().swap(doc->propChunks);
-        return;
-    }
     doc->propChunks.push_back(PropChunk{owner, this});
+    owner_ |= kListed;
 }
 
 void clearOverrides(Document *doc, const FdkTextRange *range) {
@@ -1350,34 +1345,18 @@ void clearOverrides(Document *doc, const FdkTextRange *range) {
         forEachSpan(doc, *range, [&](Paragraph *, Chunk *c, int32_t from, int32_t to) { clearChunk(c, from, to); });
         return;
     }
-    // A chunk keeps its place in the list while it has properties left.
-    auto clearListed = [&](FdkObjectId owner, Chunk *c) {
-        clearChunk(c, 0, c->size());
-        if (c->anyProps())
-            doc->propChunks.push_back(PropChunk{owner, c});
-    };
-    if (doc->propChunksKnown) {
-        // Every chunk with properties is listed: the others carry no override. A chunk whose
-        // owner is gone is gone too.
-        std::vector<PropChunk> listed;
-        listed.swap(doc->propChunks);
-        for (const PropChunk &pc : listed)
-            if (objFind(pc.owner))
-                clearListed(pc.owner, pc.chunk);
-        return;
+    // Every chunk that ever took properties is listed: the others carry no override. A chunk
+    // whose owner is gone is gone too (and leaves the list).
+    std::vector<PropChunk> &listed = doc->propChunks;
+    size_t kept = 0;
+    for (size_t i = 0; i < listed.size(); i++) {
+        PropChunk pc = listed[i];
+        if (!objFind(pc.owner))
+            continue;
+        clearChunk(pc.chunk, 0, pc.chunk->size());
+        listed[kept++] = pc;
     }
-    for (FdkObjectId id : doc->owned) {
-        if (FDK_KIND_OF(id) == FDK_KIND_ELEMENT) {
-            auto *e = objAs<Element>(id);
-            if (e && e->text)
-                clearListed(id, e->text.get());
-        } else if (FDK_KIND_OF(id) == FDK_KIND_PGF) {
-            auto *p = objAs<Paragraph>(id);
-            if (p && p->own)
-                clearListed(id, p->own.get());
-        }
-    }
-    doc->propChunksKnown = true;
+    listed.resize(kept);
 }
 
 } // namespace emu

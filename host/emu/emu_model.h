@@ -56,10 +56,10 @@ struct PropRun {
 class Chunk {
   public:
     // The text node that owns it; null in an unstructured paragraph and in a chunk held alone.
-    Element *node() const { return owner_ & 1 ? nullptr : reinterpret_cast<Element *>(owner_); }
+    Element *node() const { return owner_ & kOwnerPgf ? nullptr : reinterpret_cast<Element *>(owner_ & ~kOwnerBits); }
     // The unstructured paragraph that owns it, or null.
     Paragraph *ownerPgf() const {
-        return owner_ & 1 ? reinterpret_cast<Paragraph *>(owner_ & ~uintptr_t(1)) : nullptr;
+        return owner_ & kOwnerPgf ? reinterpret_cast<Paragraph *>(owner_ & ~kOwnerBits) : nullptr;
     }
     // Gives the chunk its owner (once, when it is made), which tells its document.
     void setOwner(Element *textNode);
@@ -113,9 +113,8 @@ class Chunk {
         if (!more_) { // one run
             uint32_t mapped = fn(props0_);
             if (from == 0 && to == length_) {
-                bool had = anyProps();
                 props0_ = mapped;
-                tookProps(had);
+                tookProps();
             } else if (mapped != props0_) {
                 setProps(from, to, mapped);
             }
@@ -129,13 +128,14 @@ class Chunk {
     }
 
   private:
-    // After a change of the runs: a chunk that had no properties and now has some is made known
+    // After a change of the runs: a chunk that takes properties for the first time is made known
     // to its document (see Document::propChunks).
-    void tookProps(bool had) {
-        if (!had && owner_ && anyProps())
+    void tookProps() {
+        if (!(owner_ & kListed) && owner_ && anyProps())
             listProps();
     }
     void listProps();
+    static constexpr uintptr_t kOwnerPgf = 1, kListed = 2, kOwnerBits = 3;
     int32_t runCount() const { return length_ == 0 ? 0 : more_ ? static_cast<int32_t>(more_->size()) + 1 : 1; }
     PropRun run(int32_t k) const { return k == 0 ? PropRun{0, props0_} : (*more_)[static_cast<size_t>(k - 1)]; }
     size_t byteAt(int32_t i) const; // the byte offset of character i (i <= size())
@@ -145,13 +145,14 @@ class Chunk {
     // Keeps runs given in order of their start (a later run of the same start wins), merging
     // neighbours of the same properties and leaving out runs past the end.
     void storeRuns(std::vector<PropRun> runs);
-    void storeKept(std::vector<PropRun> runs); // storeRuns without tookProps
 
     std::string bytes_;
     int32_t length_ = 0;
     uint32_t props0_ = 0;                       // the first run's properties
     std::unique_ptr<std::vector<PropRun>> more_; // the runs after the first (null: one run)
-    uintptr_t owner_ = 0; // its text node, or its paragraph with the low bit set (0: none)
+    // Its text node, or its paragraph marked kOwnerPgf (0: none); kListed once in its document's
+    // propChunks.
+    uintptr_t owner_ = 0;
 };
 
 // ---------------------------------------------------------------- named objects and definitions
@@ -568,13 +569,9 @@ struct Document : Object {
     std::vector<CharProps> propTable{CharProps{}}; // index 0: no properties
     // what one change of an integer text property makes of a table entry (see emu_text.cpp)
     std::unordered_map<uint64_t, uint32_t> propsAfterChange;
-    // While propChunksKnown, every chunk of its text some of whose characters take properties
-    // (an entry but 0) is in propChunks (a chunk may be there more than once, or with none left),
-    // so that clearing overrides over the whole document visits these alone. A list that grows
-    // past the document's objects is dropped until the next such clearing, which then visits
-    // every chunk and lists them again.
+    // Every chunk of its text that ever took properties (an entry but 0), once, so that clearing
+    // overrides over the whole document visits these alone: the others carry none.
     std::vector<PropChunk> propChunks;
-    bool propChunksKnown = true;
     FdkTextRange sel{};
     FdkElementRange esel{};
     FdkObjectId selTable = 0; // a selection of whole table cells (129), else 0

@@ -389,10 +389,10 @@ int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *change
     return applyOverRange(d, r, changes, count, entries);
 }
 
-// The values of the last list set (FdkSetTextProps) and the changes they make, checked: a run of
-// calls giving the same integer and id values to one document (a coloring run) checks them and
-// works out what they make of each table entry once. A value's colour is looked up again each
-// time (it may have been deleted since).
+// The values of a list set (FdkSetTextProps) and the changes they make, checked: a run of calls
+// giving the same few lists of integer and id values to one document (a coloring run, a list for
+// each rule) checks each list and works out what it makes of each table entry once. A value's
+// colour is looked up again each time (it may have been deleted since).
 struct KnownList {
     struct Given {
         int32_t prop, type, value;
@@ -429,10 +429,14 @@ struct KnownList {
     }
 };
 
-KnownList known;
+KnownList knownLists[4];
+size_t nextKnown = 0; // the one a list not known replaces
 
-void forgetKnownList() { known.doc = 0; }
-EMU_ON_RESET(forgetKnownList);
+void forgetKnownLists() {
+    for (KnownList &k : knownLists)
+        k.doc = 0;
+}
+EMU_ON_RESET(forgetKnownLists);
 
 Paragraph *locPgf(Document *d, const FdkTextLoc *loc) { return loc ? pgfIn(d, loc->objId) : nullptr; }
 
@@ -567,8 +571,17 @@ void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkProp
         outcome(FDK_E_BAD_ARGUMENT);
         return;
     }
-    if (!known.holds(d, *props)) {
-        // The changes, in a list kept for the next call (its room stays).
+    KnownList *found = nullptr;
+    for (KnownList &k : knownLists)
+        if (k.holds(d, *props)) {
+            found = &k;
+            break;
+        }
+    if (!found) {
+        // The changes, in a list kept for later calls (its room stays).
+        KnownList &known = knownLists[nextKnown];
+        nextKnown = (nextKnown + 1) % std::size(knownLists);
+        found = &known;
         known.doc = 0;
         std::vector<PropsChange> &changes = known.changes;
         changes.clear();
@@ -584,7 +597,7 @@ void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkProp
         if (KnownList::read(*props, known.given))
             known.doc = d->id;
     }
-    outcome(applyOverRange(d, *range, known.changes.data(), known.changes.size(), known.entries));
+    outcome(applyOverRange(d, *range, found->changes.data(), found->changes.size(), found->entries));
 }
 
 FdkObjectId FdkNewSeriesObject(FdkObjectId docId, int kind, FdkObjectId previous) {

@@ -2,7 +2,6 @@
 #include <chrono>
 
 #include "host/emu/emu_internal.h"
-#include "host/emu/emu_model.h"
 #include "support/doc_builder.h"
 #include "support/emu_test.h"
 
@@ -304,9 +303,9 @@ TEST_F(DocModel, TextPropertiesOverRangesThatSplitRuns) {
 
 // Importing the definitions clears the overrides of the whole document: every character that
 // took one, by whatever route, loses it (conditions stay). The document keeps the chunks that
-// carry properties; this follows text colored from the file, over a range of paragraphs, typed
-// into colored text, split off into a new text node, pasted, in an unstructured flow, and chunks
-// colored and uncolored so often that the document stops keeping them and visits every chunk.
+// took properties; this follows text colored from the file, over a range of paragraphs, typed
+// into colored text, split off into a new text node, pasted, in an unstructured flow, colored
+// again after a clearing, and colored text deleted.
 TEST_F(DocModel, ClearingOverridesReachesTextThatTookThemByAnyRoute) {
     FdkObjectId blue = FdkGetNamedObject(doc, FDK_KIND_COLOR, "Blue");
     auto pgfOf = [&](FdkObjectId e) { return FdkGetTextRange(doc, e, FDK_P_ELEM_TEXT_RANGE).beg.objId; };
@@ -331,6 +330,7 @@ TEST_F(DocModel, ClearingOverridesReachesTextThatTookThemByAnyRoute) {
     FdkObjectId flow = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_FLOW_NEXT);
     FdkObjectId notes = FdkGetId(doc, FdkGetId(doc, flow, FDK_P_FLOW_FIRST_FRAME), FDK_P_FRAME_FIRST_PGF);
     ASSERT_NE(overrides(), ""); // the struck red word of the file
+    clearAll();
     // several properties over a range from one paragraph into the next
     FdkPropVal two[2] = {docs::intProp(FDK_TP_COLOR, static_cast<int>(blue), FDK_VAL_ID),
                          docs::intProp(FDK_TP_UNDERLINE, 1)};
@@ -359,20 +359,13 @@ TEST_F(DocModel, ClearingOverridesReachesTextThatTookThemByAnyRoute) {
     std::string dump = emu::dumpDocument(doc);
     EXPECT_NE(dump.find("\"Install the server\" \" first.\"{cond=Internal}"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"Hidden note.\"{cond=Hidden}"), std::string::npos) << dump;
-    // a cell colored and uncolored many times over, the others colored once
-    FdkObjectId cell = pgfOf(el("Cell"));
-    for (int i = 0; i < 400; i++) {
-        setColor(FdkTextRange{{cell, 0}, {cell, FDK_OFFSET_END}}, blue);
-        setColor(FdkTextRange{{cell, 0}, {cell, FDK_OFFSET_END}}, 0);
-    }
-    setColor(FdkTextRange{{cell, 1}, {cell, 2}}, blue);
+    // colored again, some of it then deleted, and a cell colored for the first time
     setColor(FdkTextRange{{title, 0}, {install, FDK_OFFSET_END}}, blue);
-    EXPECT_FALSE(emu::docOf(doc)->propChunksKnown) << "the document still keeps its colored chunks";
-    clearAll();
-    // kept again from there on
-    setColor(FdkTextRange{{title, 0}, {notes, FDK_OFFSET_END}}, blue);
     setColor(FdkTextRange{{notes, 0}, {notes, FDK_OFFSET_END}}, blue);
-    EXPECT_TRUE(emu::docOf(doc)->propChunksKnown);
+    setColor(FdkGetTextRange(doc, see, FDK_P_ELEM_TEXT_RANGE), blue);
+    EXPECT_EQ(FdkDeleteObject(doc, see), 0);
+    FdkObjectId cell = pgfOf(el("Cell"));
+    setColor(FdkTextRange{{cell, 1}, {cell, 2}}, blue);
     clearAll();
 }
 
