@@ -78,6 +78,16 @@ std::vector<PropRun> Chunk::splitRuns(int32_t from, int32_t to) const {
     return runs;
 }
 
+void Chunk::setOwner(Element *textNode) {
+    owner_ = reinterpret_cast<uintptr_t>(textNode);
+    tookProps();
+}
+
+void Chunk::setOwner(Paragraph *pgf) {
+    owner_ = pgf ? reinterpret_cast<uintptr_t>(pgf) | kOwnerPgf : 0;
+    tookProps();
+}
+
 void Chunk::storeRuns(std::vector<PropRun> runs) {
     std::vector<PropRun> kept;
     kept.reserve(runs.size());
@@ -97,11 +107,12 @@ void Chunk::storeRuns(std::vector<PropRun> runs) {
     props0_ = kept.front().props;
     if (kept.size() == 1) {
         more_.reset();
-        return;
+    } else {
+        if (!more_)
+            more_ = std::make_unique<std::vector<PropRun>>();
+        more_->assign(kept.begin() + 1, kept.end());
     }
-    if (!more_)
-        more_ = std::make_unique<std::vector<PropRun>>();
-    more_->assign(kept.begin() + 1, kept.end());
+    tookProps();
 }
 
 void Chunk::assign(const std::u32string &text, uint32_t props) {
@@ -109,6 +120,7 @@ void Chunk::assign(const std::u32string &text, uint32_t props) {
     length_ = static_cast<int32_t>(text.size());
     props0_ = length_ ? props : 0;
     more_.reset();
+    tookProps();
 }
 
 void Chunk::appendUtf8(const std::string &text, uint32_t props) {
@@ -130,6 +142,7 @@ void Chunk::appendUtf8(const std::string &text, uint32_t props) {
         bytes_ += toU8(chars);
         length_ += static_cast<int32_t>(chars.size());
     }
+    tookProps();
 }
 
 void Chunk::insert(int32_t pos, const std::u32string &text, uint32_t props) {
@@ -195,6 +208,7 @@ void Chunk::setProps(int32_t from, int32_t to, uint32_t props) {
     if (from == 0 && to == length_) {
         props0_ = props;
         more_.reset();
+        tookProps();
         return;
     }
     std::vector<PropRun> runs = splitRuns(from, to);

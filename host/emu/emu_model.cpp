@@ -505,6 +505,7 @@ int32_t clampOffset(Paragraph *p, int32_t off) {
 Paragraph *makeUnstructuredPgf(Flow *flow, Paragraph *after, const std::string &text) {
     Paragraph *p = newPgfObject(flow->doc, flow);
     p->own = std::make_unique<Chunk>();
+    p->own->setOwner(p);
     p->own->appendUtf8(text, 0);
     Paragraph *next = after ? after->unext : flow->ufirst;
     p->uprev = after;
@@ -623,8 +624,8 @@ Element *newElement(Document *doc, ElementDef *def) {
 Element *newTextNode(Document *doc, const std::u32string &text, uint32_t props) {
     Element *t = newElement(doc, nullptr);
     t->text = std::make_unique<Chunk>();
+    t->text->setOwner(t);
     t->text->assign(text, props);
-    t->text->node = t;
     return t;
 }
 
@@ -892,7 +893,7 @@ FdkElementLoc textLocToElementLoc(Document *doc, const FdkTextLoc &loc, bool *ok
                                [](int32_t o, const Chunk *c) { return o < c->beg(); });
     Chunk *c = it == p->chunks.begin() ? p->chunks.front() : *(it - 1);
     int32_t in = std::max<int32_t>(0, off - c->beg());
-    return FdkElementLoc{c->node->parent->id, c->node->id, in};
+    return FdkElementLoc{c->node()->parent->id, c->node()->id, in};
 }
 
 FdkTextRange elementTextRange(Element *e) {
@@ -983,7 +984,7 @@ bool insertTextAtTextLoc(Document *doc, FdkTextLoc loc, const std::u32string &te
     // Typing at the end of a text goes on with that text.
     for (Chunk *c : p->chunks)
         if (c->beg() < off && c->beg() + c->size() >= off)
-            return insertTextAt(doc, FdkElementLoc{c->node->parent->id, c->node->id, off - c->beg()}, text, after);
+            return insertTextAt(doc, FdkElementLoc{c->node()->parent->id, c->node()->id, off - c->beg()}, text, after);
     bool ok;
     FdkElementLoc el = textLocToElementLoc(doc, FdkTextLoc{p->id, off}, &ok);
     return ok && insertTextAt(doc, el, text, after);
@@ -998,9 +999,13 @@ std::vector<Paragraph *> pgfsOfRange(Document *doc, FdkTextRange r) {
 void pgfsOfRange(Document *doc, FdkTextRange r, std::vector<Paragraph *> &out) {
     out.clear();
     auto *a = FDK_KIND_OF(r.beg.objId) == FDK_KIND_PGF ? objAs<Paragraph>(r.beg.objId) : nullptr;
-    auto *b = FDK_KIND_OF(r.end.objId) == FDK_KIND_PGF ? objAs<Paragraph>(r.end.objId) : nullptr;
     if (!a || a->doc != doc)
         return;
+    if (r.end.objId == r.beg.objId) { // most ranges lie in one paragraph
+        out.push_back(a);
+        return;
+    }
+    auto *b = FDK_KIND_OF(r.end.objId) == FDK_KIND_PGF ? objAs<Paragraph>(r.end.objId) : nullptr;
     out.push_back(a);
     if (!b || b == a || b->doc != doc)
         return;
@@ -1064,8 +1069,8 @@ void deleteTextRange(Document *doc, FdkTextRange r) {
     std::vector<Element *> emptied;
     for (const Cut &c : cuts) {
         c.chunk->erase(c.from, c.to);
-        if (c.chunk->node && c.chunk->empty())
-            emptied.push_back(c.chunk->node);
+        if (c.chunk->node() && c.chunk->empty())
+            emptied.push_back(c.chunk->node());
     }
     for (Paragraph *p : pgfs)
         p->dirty = true;
@@ -1297,6 +1302,22 @@ bool hiddenByConditions(Document *doc, const std::vector<FdkObjectId> &conds) {
     return false;
 }
 
+void Chunk::listProps() {
+    Document *doc = nullptr;
+    FdkObjectId owner = 0;
+    if (Element *e = node()) {
+        doc = e->doc;
+        owner = e->id;
+    } else if (Paragraph *p = ownerPgf()) {
+        doc = p->doc;
+        owner = p->id;
+    }
+    if (!doc)
+        return;
+    doc->propChunks.push_back(PropChunk{owner, this});
+    owner_ |= kListed;
+}
+
 void clearOverrides(Document *doc, const FdkTextRange *range) {
     // Without any entry of the table that carries an override, no text changes.
     auto carries = [](const CharProps &c) {
@@ -1324,17 +1345,18 @@ void clearOverrides(Document *doc, const FdkTextRange *range) {
         forEachSpan(doc, *range, [&](Paragraph *, Chunk *c, int32_t from, int32_t to) { clearChunk(c, from, to); });
         return;
     }
-    for (FdkObjectId id : doc->owned) {
-        if (FDK_KIND_OF(id) == FDK_KIND_ELEMENT) {
-            auto *e = objAs<Element>(id);
-            if (e && e->text)
-                clearChunk(e->text.get(), 0, e->text->size());
-        } else if (FDK_KIND_OF(id) == FDK_KIND_PGF) {
-            auto *p = objAs<Paragraph>(id);
-            if (p && p->own)
-                clearChunk(p->own.get(), 0, p->own->size());
-        }
+    // Every chunk that ever took properties is listed: the others carry no override. A chunk
+    // whose owner is gone is gone too (and leaves the list).
+    std::vector<PropChunk> &listed = doc->propChunks;
+    size_t kept = 0;
+    for (size_t i = 0; i < listed.size(); i++) {
+        PropChunk pc = listed[i];
+        if (!objFind(pc.owner))
+            continue;
+        clearChunk(pc.chunk, 0, pc.chunk->size());
+        listed[kept++] = pc;
     }
+    listed.resize(kept);
 }
 
 } // namespace emu

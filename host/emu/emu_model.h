@@ -55,7 +55,17 @@ struct PropRun {
 // count characters (code points).
 class Chunk {
   public:
-    Element *node = nullptr; // the text node that owns it (null in unstructured paragraphs)
+    // The text node that owns it; null in an unstructured paragraph and in a chunk held alone.
+    Element *node() const { return owner_ & kOwnerPgf ? nullptr : reinterpret_cast<Element *>(owner_ & ~kOwnerBits); }
+    // The unstructured paragraph that owns it, or null.
+    Paragraph *ownerPgf() const {
+        return owner_ & kOwnerPgf ? reinterpret_cast<Paragraph *>(owner_ & ~kOwnerBits) : nullptr;
+    }
+    // Gives the chunk its owner (once, when it is made), which tells its document.
+    void setOwner(Element *textNode);
+    void setOwner(Paragraph *pgf);
+    // Some character may take properties other than none (entry 0): false only when none does.
+    bool anyProps() const { return props0_ != 0 || more_ != nullptr; }
     // Chunks come from slabs of their own (emu_element_store.cpp), like elements.
     static void *operator new(size_t size);
     static void operator delete(void *ptr, size_t size) noexcept;
@@ -102,10 +112,12 @@ class Chunk {
             return;
         if (!more_) { // one run
             uint32_t mapped = fn(props0_);
-            if (from == 0 && to == length_)
+            if (from == 0 && to == length_) {
                 props0_ = mapped;
-            else if (mapped != props0_)
+                tookProps();
+            } else if (mapped != props0_) {
                 setProps(from, to, mapped);
+            }
             return;
         }
         std::vector<PropRun> runs = splitRuns(from, to);
@@ -116,6 +128,14 @@ class Chunk {
     }
 
   private:
+    // After a change of the runs: a chunk that takes properties for the first time is made known
+    // to its document (see Document::propChunks).
+    void tookProps() {
+        if (!(owner_ & kListed) && owner_ && anyProps())
+            listProps();
+    }
+    void listProps();
+    static constexpr uintptr_t kOwnerPgf = 1, kListed = 2, kOwnerBits = 3;
     int32_t runCount() const { return length_ == 0 ? 0 : more_ ? static_cast<int32_t>(more_->size()) + 1 : 1; }
     PropRun run(int32_t k) const { return k == 0 ? PropRun{0, props0_} : (*more_)[static_cast<size_t>(k - 1)]; }
     size_t byteAt(int32_t i) const; // the byte offset of character i (i <= size())
@@ -130,6 +150,9 @@ class Chunk {
     int32_t length_ = 0;
     uint32_t props0_ = 0;                       // the first run's properties
     std::unique_ptr<std::vector<PropRun>> more_; // the runs after the first (null: one run)
+    // Its text node, or its paragraph marked kOwnerPgf (0: none); kListed once in its document's
+    // propChunks.
+    uintptr_t owner_ = 0;
 };
 
 // ---------------------------------------------------------------- named objects and definitions
@@ -400,7 +423,10 @@ struct Element : Object {
     }
 };
 
-inline int32_t Chunk::beg() const { return node ? node->beg : 0; }
+inline int32_t Chunk::beg() const {
+    Element *n = node();
+    return n ? n->beg : 0;
+}
 
 // ---------------------------------------------------------------- text containers
 
@@ -523,6 +549,13 @@ struct Graphic : Object {
 
 // ---------------------------------------------------------------- documents
 
+// A chunk of a document's text with the id of its owner (its text node or paragraph): the chunk
+// lives as long as its owner does.
+struct PropChunk {
+    FdkObjectId owner;
+    Chunk *chunk;
+};
+
 struct Document : Object {
     std::string path;  // Windows path; "" untitled
     std::string title;
@@ -536,6 +569,9 @@ struct Document : Object {
     std::vector<CharProps> propTable{CharProps{}}; // index 0: no properties
     // what one change of an integer text property makes of a table entry (see emu_text.cpp)
     std::unordered_map<uint64_t, uint32_t> propsAfterChange;
+    // Every chunk of its text that ever took properties (an entry but 0), once, so that clearing
+    // overrides over the whole document visits these alone: the others carry none.
+    std::vector<PropChunk> propChunks;
     FdkTextRange sel{};
     FdkElementRange esel{};
     FdkObjectId selTable = 0; // a selection of whole table cells (129), else 0
@@ -688,6 +724,12 @@ template <class Fn> void forEachSpan(FdkTextRange r, const std::vector<Paragraph
                                          : p->length;
         if (pgfs.size() == 1 && r.end.objId != r.beg.objId)
             b = p->length;
+        if (a == 0 && b == p->length) { // the whole paragraph: every chunk whole
+            for (Chunk *c : p->chunks)
+                if (!c->empty())
+                    fn(p, c, 0, c->size());
+            continue;
+        }
         for (Chunk *c : p->chunks) {
             int32_t cb = c->beg(), ce = cb + c->size();
             int32_t from = std::max(a, cb), to = std::min(b, ce);

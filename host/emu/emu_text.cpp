@@ -348,21 +348,14 @@ uint32_t changedEntry(Document *d, uint32_t idx, const PropsChange *changes, siz
     return internProps(d, p);
 }
 
-int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *changes, size_t count) {
-    // The paragraphs of the range, kept for the next call (a range mostly lies in one).
-    static std::vector<Paragraph *> pgfs;
-    pgfsOfRange(d, r, pgfs);
-    if (pgfs.empty())
-        return FDK_E_BAD_ARGUMENT;
-    for (Paragraph *p : pgfs)
-        if (pgfLocked(p))
-            return FDK_E_REFUSED;
-    // Property-table entries and what the changes make of them: few in a range, the last one
-    // tried first (characters side by side mostly share their properties).
-    constexpr size_t kMapped = 8;
+// Property-table entries and what a list of changes makes of them: few in a range, the last one
+// tried first (characters side by side mostly share their properties). Right for as long as the
+// document and the changes stay the same (table entries never change).
+struct EntryMap {
+    static constexpr size_t kMapped = 8;
     std::pair<uint32_t, uint32_t> mapped[kMapped];
     size_t used = 0, last = 0;
-    auto map = [&](uint32_t idx) {
+    uint32_t map(Document *d, uint32_t idx, const PropsChange *changes, size_t count) {
         if (last < used && mapped[last].first == idx)
             return mapped[last].second;
         for (last = 0; last < used; last++)
@@ -372,11 +365,78 @@ int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *change
         last = used < kMapped ? used++ : kMapped - 1;
         mapped[last] = std::make_pair(idx, to);
         return to;
-    };
-    forEachSpan(r, pgfs, [&](Paragraph *, Chunk *c, int32_t from, int32_t to) { c->mapProps(from, to, map); });
+    }
+};
+
+int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *changes, size_t count, EntryMap &entries) {
+    // The paragraphs of the range, kept for the next call (a range mostly lies in one).
+    static std::vector<Paragraph *> pgfs;
+    pgfsOfRange(d, r, pgfs);
+    if (pgfs.empty())
+        return FDK_E_BAD_ARGUMENT;
+    for (Paragraph *p : pgfs)
+        if (pgfLocked(p))
+            return FDK_E_REFUSED;
+    forEachSpan(r, pgfs, [&](Paragraph *, Chunk *c, int32_t from, int32_t to) {
+        c->mapProps(from, to, [&](uint32_t idx) { return entries.map(d, idx, changes, count); });
+    });
     markModified(d);
     return 0;
 }
+
+int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *changes, size_t count) {
+    EntryMap entries;
+    return applyOverRange(d, r, changes, count, entries);
+}
+
+// The values of a list set (FdkSetTextProps) and the changes they make, checked: a run of calls
+// giving the same few lists of integer and id values to one document (a coloring run, a list for
+// each rule) checks each list and works out what it makes of each table entry once. A value's
+// colour is looked up again each time (it may have been deleted since).
+struct KnownList {
+    struct Given {
+        int32_t prop, type, value;
+        bool operator==(const Given &o) const { return prop == o.prop && type == o.type && value == o.value; }
+    };
+    FdkObjectId doc = 0; // 0: nothing known
+    std::vector<Given> given;
+    std::vector<PropsChange> changes;
+    EntryMap entries;
+
+    // The values as the list gives them; false for a list this does not keep (other value types).
+    static bool read(const FdkPropVals &props, std::vector<Given> &out) {
+        out.clear();
+        for (uint32_t i = 0; props.val && i < props.len; i++) {
+            const FdkPropVal &v = props.val[i];
+            if (v.propVal.valType != FDK_VAL_INT && v.propVal.valType != FDK_VAL_ID)
+                return false;
+            out.push_back(Given{v.propIdent, v.propVal.valType, v.propVal.u.ival});
+        }
+        return true;
+    }
+    bool holds(Document *d, const FdkPropVals &props) const {
+        if (doc != d->id || !props.val || props.len != given.size())
+            return false;
+        for (uint32_t i = 0; i < props.len; i++) {
+            const FdkPropVal &v = props.val[i];
+            if (!(Given{v.propIdent, v.propVal.valType, v.propVal.u.ival} == given[i]))
+                return false;
+        }
+        for (const PropsChange &c : changes)
+            if ((c.prop == FDK_TP_COLOR || c.prop == FDK_TP_BACKGROUND) && c.value && !objFind(static_cast<FdkObjectId>(c.value)))
+                return false;
+        return true;
+    }
+};
+
+KnownList knownLists[4];
+size_t nextKnown = 0; // the one a list not known replaces
+
+void forgetKnownLists() {
+    for (KnownList &k : knownLists)
+        k.doc = 0;
+}
+EMU_ON_RESET(forgetKnownLists);
 
 Paragraph *locPgf(Document *d, const FdkTextLoc *loc) { return loc ? pgfIn(d, loc->objId) : nullptr; }
 
@@ -511,18 +571,33 @@ void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkProp
         outcome(FDK_E_BAD_ARGUMENT);
         return;
     }
-    // The changes, in a list kept for the next call (its room stays).
-    static std::vector<PropsChange> changes;
-    changes.clear();
-    for (uint32_t i = 0; props->val && i < props->len; i++) {
-        if (props->val[i].propIdent == FDK_TP_FRAME)
-            continue; // read only: ignored in a whole list read back
-        if (int code = applyValue(d, props->val[i], changes.emplace_back())) {
-            outcome(code);
-            return;
+    KnownList *found = nullptr;
+    for (KnownList &k : knownLists)
+        if (k.holds(d, *props)) {
+            found = &k;
+            break;
         }
+    if (!found) {
+        // The changes, in a list kept for later calls (its room stays).
+        KnownList &known = knownLists[nextKnown];
+        nextKnown = (nextKnown + 1) % std::size(knownLists);
+        found = &known;
+        known.doc = 0;
+        std::vector<PropsChange> &changes = known.changes;
+        changes.clear();
+        for (uint32_t i = 0; props->val && i < props->len; i++) {
+            if (props->val[i].propIdent == FDK_TP_FRAME)
+                continue; // read only: ignored in a whole list read back
+            if (int code = applyValue(d, props->val[i], changes.emplace_back())) {
+                outcome(code);
+                return;
+            }
+        }
+        known.entries = EntryMap{};
+        if (KnownList::read(*props, known.given))
+            known.doc = d->id;
     }
-    outcome(applyOverRange(d, *range, changes.data(), changes.size()));
+    outcome(applyOverRange(d, *range, found->changes.data(), found->changes.size(), found->entries));
 }
 
 FdkObjectId FdkNewSeriesObject(FdkObjectId docId, int kind, FdkObjectId previous) {

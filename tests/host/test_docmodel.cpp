@@ -301,6 +301,74 @@ TEST_F(DocModel, TextPropertiesOverRangesThatSplitRuns) {
     EXPECT_NE(dump.find("\"Ins\"{cond=Internal} \"tall the server\" \" first.\"{cond=Internal}"), std::string::npos) << dump;
 }
 
+// Importing the definitions clears the overrides of the whole document: every character that
+// took one, by whatever route, loses it (conditions stay). The document keeps the chunks that
+// took properties; this follows text colored from the file, over a range of paragraphs, typed
+// into colored text, split off into a new text node, pasted, in an unstructured flow, colored
+// again after a clearing, and colored text deleted.
+TEST_F(DocModel, ClearingOverridesReachesTextThatTookThemByAnyRoute) {
+    FdkObjectId blue = FdkGetNamedObject(doc, FDK_KIND_COLOR, "Blue");
+    auto pgfOf = [&](FdkObjectId e) { return FdkGetTextRange(doc, e, FDK_P_ELEM_TEXT_RANGE).beg.objId; };
+    auto setColor = [&](FdkTextRange r, FdkObjectId c) {
+        FdkPropVal v = docs::intProp(FDK_TP_COLOR, static_cast<int>(c), FDK_VAL_ID);
+        FdkSetTextPropVal(doc, &r, &v);
+        FdkFreePropVal(&v);
+        EXPECT_EQ(FdkErrno, 0);
+    };
+    auto overrides = [&] {
+        std::string dump = emu::dumpDocument(doc);
+        for (const char *mark : {"underline=", "strike", "overline", "changebar", "color=", "background="})
+            if (dump.find(mark) != std::string::npos)
+                return dump;
+        return std::string();
+    };
+    auto clearAll = [&] {
+        EXPECT_EQ(FdkImportElementDefs(doc, doc, 0), 0);
+        EXPECT_EQ(overrides(), "");
+    };
+    FdkObjectId title = pgfOf(el("Title")), install = pgfOf(el("Para")), see = el("Para", 2);
+    FdkObjectId flow = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_FLOW_NEXT);
+    FdkObjectId notes = FdkGetId(doc, FdkGetId(doc, flow, FDK_P_FLOW_FIRST_FRAME), FDK_P_FRAME_FIRST_PGF);
+    ASSERT_NE(overrides(), ""); // the struck red word of the file
+    clearAll();
+    // several properties over a range from one paragraph into the next
+    FdkPropVal two[2] = {docs::intProp(FDK_TP_COLOR, static_cast<int>(blue), FDK_VAL_ID),
+                         docs::intProp(FDK_TP_UNDERLINE, 1)};
+    FdkPropVals list{2, two};
+    FdkTextRange across{{title, 4}, {install, 20}};
+    FdkSetTextProps(doc, &across, &list);
+    EXPECT_EQ(FdkErrno, 0);
+    for (FdkPropVal &v : two)
+        FdkFreePropVal(&v);
+    // text typed into colored text, and a new element splitting a colored text node
+    FdkObjectId seeText = FdkGetId(doc, see, FDK_P_ELEM_FIRST_CHILD);
+    setColor(FdkGetTextRange(doc, see, FDK_P_ELEM_TEXT_RANGE), blue);
+    FdkTextLoc typed{pgfOf(see), 2};
+    FdkAddText(doc, &typed, "e th");
+    FdkElementLoc inside{see, seeText, 3};
+    ASSERT_NE(FdkNewElement(doc, def("Emphasis"), &inside), 0u);
+    // colored text pasted into the unstructured flow, and that flow's own text colored
+    setColor(FdkTextRange{{notes, 0}, {notes, 4}}, blue);
+    FdkTextRange word{{install, 12}, {install, 18}};
+    FdkSetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION, &word);
+    ASSERT_EQ(FdkCopySelection(doc, 0), 0);
+    FdkTextRange into{{notes, 9}, {notes, 9}};
+    FdkSetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION, &into);
+    ASSERT_EQ(FdkPasteClipboard(doc, 0), 0);
+    clearAll();
+    std::string dump = emu::dumpDocument(doc);
+    EXPECT_NE(dump.find("\"Install the server\" \" first.\"{cond=Internal}"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"Hidden note.\"{cond=Hidden}"), std::string::npos) << dump;
+    // colored again, some of it then deleted, and a cell colored for the first time
+    setColor(FdkTextRange{{title, 0}, {install, FDK_OFFSET_END}}, blue);
+    setColor(FdkTextRange{{notes, 0}, {notes, FDK_OFFSET_END}}, blue);
+    setColor(FdkGetTextRange(doc, see, FDK_P_ELEM_TEXT_RANGE), blue);
+    EXPECT_EQ(FdkDeleteObject(doc, see), 0);
+    FdkObjectId cell = pgfOf(el("Cell"));
+    setColor(FdkTextRange{{cell, 1}, {cell, 2}}, blue);
+    clearAll();
+}
+
 TEST_F(DocModel, FindConditionRunsAndTextForwardWithinTheFlow) {
     FdkObjectId title = el("Title");
     FdkTextRange start = FdkGetTextRange(doc, title, FDK_P_ELEM_TEXT_RANGE);
