@@ -140,7 +140,7 @@ void planRun(RunPlan *plan) {
         plan->records[i] = FdkPropVal{0, nullptr, {0, {0}}};
         plan->recordRead[i] = 0;
     }
-    plan->tagged = QfTaggedDefs{{0, nullptr}, {0, nullptr}, 0};
+    plan->tagged = QfTaggedDefs{{0, nullptr}, {0, nullptr}, 0, 0, {0, nullptr}, 0};
     for (int i = 0; i < vexa_colorRuleCount; i++) {
         const VexaColorRule &r = vexa_colorRules[i];
         plan->firstFact.push_back(plan->facts.size());

@@ -52,11 +52,18 @@ FdkObjectId qf_GetNextTaggedElement(FdkObjectId docId, FdkObjectId elemId);
 /* The element definitions a walk has met and whether each carries a tag, so that a walk over many
  * elements reads each definition's tag once (a definition keeps its tag while it exists). Start
  * from a zeroed record, free it with qf_FreeTaggedDefs when the walk ends; it belongs to one
- * document. def is the definition of the element the last step gave (0 when it read none). */
+ * document. def is the definition of the element the last step gave (0 when it read none).
+ * The tagged walk also keeps the elements it went down through with their definitions (the way
+ * back up, read with no host call), valid while the next step starts from the element the last
+ * one gave and the structure is not changed between steps; a step from any other element
+ * starts the way afresh. */
 typedef struct QfTaggedDefs {
     FdkInts defs;   /* ascending */
     FdkInts tagged; /* 1 or 0 for each of defs */
     FdkObjectId def;
+    FdkObjectId at; /* the element the last step gave */
+    FdkInts up;     /* the way down to at: element, its definition (-1 unread), element, ... */
+    uint32_t upRoom; /* entries up's array has room for */
 } QfTaggedDefs;
 /* qf_GetNextTaggedElement, with the definitions' tags kept in known (null: read for every element). */
 FdkObjectId qf_GetNextTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known);
