@@ -127,6 +127,7 @@ struct RunPlan {
     FdkPropVal records[kFormatPropCount];
     int recordRead[kFormatPropCount]; // 1 when records[i] was read without failure
     QfTaggedDefs tagged;
+    std::vector<std::pair<FdkObjectId, int>> defTypes; // element type of each definition's elements
     std::vector<KeptChoice> kept; // by hash; empty when the plan keeps no choices
     std::string key;              // the current element's key
 };
@@ -327,6 +328,18 @@ int ruleTest(FdkObjectId doc, FdkObjectId element, int rule, const FdkAttributes
         }
     }
     return result;
+}
+
+// The element type of an element of the definition def: an element's type is its definition's
+// kind, so the run reads it from the first element of each definition it meets.
+int typeByDef(FdkObjectId doc, FdkObjectId element, FdkObjectId def, RunPlan *plan) {
+    for (const auto &known : plan->defTypes)
+        if (known.first == def)
+            return known.second;
+    int type = FdkGetInt(doc, element, FDK_P_ELEM_TYPE);
+    if (FdkErrno == 0)
+        plan->defTypes.emplace_back(def, type);
+    return type;
 }
 
 // Whether the rule choice of a run code looks at ancestors.
@@ -704,7 +717,9 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
             break;
         }
         if (qf_walkLastMove != QF_MOVE_UP) {
-            int type = FdkGetInt(doc, e, FDK_P_ELEM_TYPE);
+            // The classic walk gives each element with its definition.
+            int type = !vexa_colorIsXPath && plan.tagged.def ? typeByDef(doc, e, plan.tagged.def, &plan)
+                                                             : FdkGetInt(doc, e, FDK_P_ELEM_TYPE);
             int choice = choiceCode(type, code);
             int rule = vexa_colorIsXPath ? vexa_FindMatchingRule(doc, e, choice)
                                          : classicRule(doc, e, climbs(choice), &plan);
