@@ -107,9 +107,7 @@ struct NameLookup {
 // A rule choice kept by a run: the rule (-1 none) chosen for an element whose own attributes
 // gave the key (see choiceKey).
 struct KeptChoice {
-    int used;
     int rule;
-    uint64_t hash;
     std::string key;
 };
 
@@ -128,7 +126,9 @@ struct RunPlan {
     int recordRead[kFormatPropCount]; // 1 when records[i] was read without failure
     QfTaggedDefs tagged;
     std::vector<std::pair<FdkObjectId, int>> defTypes; // element type of each definition's elements
-    std::vector<KeptChoice> kept; // by hash; empty when the plan keeps no choices
+    int keeps;                    // 1 when the plan keeps choices
+    std::vector<KeptChoice> kept; // at most kKeptChoices, the oldest replaced first
+    size_t keptNext;              // the entry replaced next once kept is full
     std::string key;              // the current element's key
 };
 
@@ -137,6 +137,8 @@ int sameName(const char *a, const char *b) { return qf_StrEqual(a ? a : "", b ? 
 // A plan for the current rule table; free it with freePlan.
 void planRun(RunPlan *plan) {
     plan->boundaries = -1;
+    plan->keeps = 0;
+    plan->keptNext = 0;
     for (int i = 0; i < kFormatPropCount; i++) {
         plan->records[i] = FdkPropVal{0, nullptr, {0, {0}}};
         plan->recordRead[i] = 0;
@@ -175,9 +177,9 @@ void freePlan(RunPlan *plan) {
     qf_FreeTaggedDefs(&plan->tagged);
 }
 
-// The value record of a text property with its value replaced. The record is read at the start
+// The value record of a text property with its value replaced, in *out. The record is read at the start
 // of the first range the run sets the property over and kept: its shape is the property's.
-FdkPropVal propRecord(RunPlan *plan, FdkObjectId doc, const FdkTextLoc *at, int prop, int value) {
+void propRecord(RunPlan *plan, FdkObjectId doc, const FdkTextLoc *at, int prop, int value, FdkPropVal *out) {
     int i = 0;
     while (kFormatProps[i] != prop)
         i++;
@@ -186,10 +188,9 @@ FdkPropVal propRecord(RunPlan *plan, FdkObjectId doc, const FdkTextLoc *at, int 
         plan->records[i] = FdkGetTextPropVal(doc, at, prop);
         plan->recordRead[i] = FdkErrno == 0;
     }
-    FdkPropVal v = plan->records[i];
-    v.propIdent = prop;
-    v.propVal.u.ival = value;
-    return v;
+    *out = plan->records[i];
+    out->propIdent = prop;
+    out->propVal.u.ival = value;
 }
 
 // Sets the text properties over the range in one call; when the host refuses the list, one by
@@ -367,38 +368,31 @@ int choiceKey(const RunPlan *plan, const FdkAttributes *attrs, int climb, std::s
     return 1;
 }
 
-uint64_t keyHash(const std::string &key) {
-    uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : key)
-        h = (h ^ c) * 1099511628211ull;
-    return h;
-}
-
 // The first classic rule that applies to the element, -1 none.
 int classicRule(FdkObjectId doc, FdkObjectId element, int climb, RunPlan *plan) {
     FdkAttributes attrs{0, nullptr};
     qf_GetAttributes(doc, element, vexa_colorIncludeEddDefaults, vexa_colorSpaceDelimited, &attrs);
-    KeptChoice *kept = nullptr;
-    uint64_t hash = 0;
-    if (!plan->kept.empty() && choiceKey(plan, &attrs, climb, &plan->key)) {
-        hash = keyHash(plan->key);
-        kept = &plan->kept[hash % plan->kept.size()];
-        if (kept->used && kept->hash == hash && kept->key == plan->key) {
-            FdkFreeAttributes(&attrs);
-            return kept->rule;
-        }
-    }
+    // A run meets few keys: a look along the kept ones beats hashing each key.
+    bool keyed = plan->keeps && choiceKey(plan, &attrs, climb, &plan->key);
+    if (keyed)
+        for (const KeptChoice &kept : plan->kept)
+            if (kept.key == plan->key) {
+                FdkFreeAttributes(&attrs);
+                return kept.rule;
+            }
     int found = -1;
     for (int i = 0; i < vexa_colorRuleCount && found < 0; i++)
         if (ruleTest(doc, element, i, &attrs, climb, plan) == 1)
             found = i;
     forgetLookups(plan);
     FdkFreeAttributes(&attrs);
-    if (kept) {
-        kept->used = 1;
-        kept->rule = found;
-        kept->hash = hash;
-        kept->key = plan->key;
+    if (keyed && plan->kept.size() < kKeptChoices) {
+        plan->kept.push_back(KeptChoice{found, plan->key});
+    } else if (keyed) {
+        KeptChoice &replaced = plan->kept[plan->keptNext];
+        replaced.rule = found;
+        replaced.key = plan->key;
+        plan->keptNext = (plan->keptNext + 1) % kKeptChoices;
     }
     return found;
 }
@@ -413,7 +407,7 @@ void applyRule(FdkObjectId doc, FdkObjectId element, int rule, int rangeKind, in
     const VexaColorRule &r = vexa_colorRules[rule];
     FdkPropVal vals[4];
     uint32_t n = 0;
-    auto add = [&](int prop, int value) { vals[n++] = propRecord(plan, doc, &range.beg, prop, value); };
+    auto add = [&](int prop, int value) { propRecord(plan, doc, &range.beg, prop, value, &vals[n++]); };
     if (r.colorId == VEXA_COLOR_FROM_EDD)
         FdkSetId(doc, element, FDK_P_ELEM_DEF, FdkGetId(doc, element, FDK_P_ELEM_DEF));
     else if (r.colorId && r.colorId != VEXA_COLOR_LEAVE)
@@ -707,7 +701,7 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
         buildRuleMatchCache(doc, element);
     RunPlan plan;
     planRun(&plan);
-    plan.kept.assign(kKeptChoices, KeptChoice{0, -1, 0, std::string()});
+    plan.keeps = 1;
     char *question = cancelQuestion();
     int result = VEXA_RESULT_DONE;
     for (FdkObjectId e = element; e && e != end;) {
