@@ -143,7 +143,7 @@ void planRun(RunPlan *plan) {
         plan->records[i] = FdkPropVal{0, nullptr, {0, {0}}};
         plan->recordRead[i] = 0;
     }
-    plan->tagged = QfTaggedDefs{{0, nullptr}, {0, nullptr}, 0, 0, {0, nullptr}, 0};
+    plan->tagged = QfTaggedDefs{};
     for (int i = 0; i < vexa_colorRuleCount; i++) {
         const VexaColorRule &r = vexa_colorRules[i];
         plan->firstFact.push_back(plan->facts.size());
@@ -218,11 +218,12 @@ int formattingRange(FdkObjectId doc, FdkObjectId element, FdkTextRange *out) {
     return 1;
 }
 
-// An element location range as text locations; 0 when it has none. textNode as
-// qf_GetElementRangeKnown has it.
-int elementTextRange(FdkObjectId doc, FdkObjectId element, int locType, int textNode, FdkTextRange *out) {
+// An element location range as text locations; 0 when it has none. textNode and walk (null
+// for none) as qf_GetElementRangeInWalk has them.
+int elementTextRange(FdkObjectId doc, FdkObjectId element, int locType, int textNode, QfTaggedDefs *walk,
+                     FdkTextRange *out) {
     FdkElementRange er;
-    if (!qf_GetElementRangeKnown(doc, element, locType, textNode, &er))
+    if (!qf_GetElementRangeInWalk(doc, element, locType, textNode, walk, &er))
         return 0;
     out->beg = FdkElementLocToTextLoc(doc, &er.beg);
     out->end = FdkElementLocToTextLoc(doc, &er.end);
@@ -238,7 +239,7 @@ int ruleRange(FdkObjectId doc, FdkObjectId element, int rangeKind, int textNode,
         *out = FdkGetTextRange(doc, element, FDK_P_ELEM_TEXT_RANGE);
         ok = out->beg.objId != 0;
     } else
-        ok = elementTextRange(doc, element, QF_LOC_CONTENT, textNode, out);
+        ok = elementTextRange(doc, element, QF_LOC_CONTENT, textNode, &plan->tagged, out);
     if (ok && plan->boundaries < 0)
         plan->boundaries = FdkGetInt(0, doc, FDK_P_ELEMENT_BOUNDARIES);
     if (ok && plan->boundaries == 1)
@@ -817,7 +818,7 @@ int vexa_UncolorDocumentText(FdkObjectId doc, int applyBlack, int removeUnderlin
             if (!textNode && !emptyCell && type != FDK_ELEM_CONTAINER && type != FDK_ELEM_FOOTNOTE)
                 continue;
             FdkTextRange range;
-            if (emptyCell ? formattingRange(doc, e, &range) : elementTextRange(doc, e, QF_LOC_WHOLE, -1, &range))
+            if (emptyCell ? formattingRange(doc, e, &range) : elementTextRange(doc, e, QF_LOC_WHOLE, -1, nullptr, &range))
                 uncolorRange(doc, &range, vals, use);
             if (type == FDK_ELEM_FOOTNOTE && formattingRange(doc, e, &range))
                 uncolorRange(doc, &range, vals, use);

@@ -172,9 +172,12 @@ FdkObjectId qf_GetNextTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, 
     const int32_t unread = -1;
     FdkObjectId from = known ? known->at : 0;
     int32_t def = from && from == elemId ? static_cast<int32_t>(known->def) : unread;
+    bool childRead = from && from == elemId && known->childRead;
+    FdkObjectId firstChild = childRead ? known->child : 0;
     if (known) {
         known->def = 0;
         known->at = 0;
+        known->childRead = 0;
     }
     if (!docId || !elemId)
         return 0;
@@ -186,7 +189,7 @@ FdkObjectId qf_GetNextTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, 
     bool childless = false, climbed = false;
     auto link = [&](FdkObjectId doc, FdkObjectId of, int prop) -> FdkObjectId {
         if (prop == FDK_P_ELEM_FIRST_CHILD) {
-            FdkObjectId child = childless ? 0 : FdkGetId(doc, of, prop);
+            FdkObjectId child = childless ? 0 : childRead && of == elemId ? firstChild : FdkGetId(doc, of, prop);
             if (child && known)
                 pushWayDown(known, static_cast<int32_t>(of), def);
             return child;
@@ -228,6 +231,16 @@ int qf_IsTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs 
     return isTaggedDefKnown(docId, FdkGetId(docId, elemId, FDK_P_ELEM_DEF), known);
 }
 
+FdkObjectId qf_TaggedWalkFirstChild(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {
+    if (!known || !elemId || elemId != known->at)
+        return FdkGetId(docId, elemId, FDK_P_ELEM_FIRST_CHILD);
+    if (!known->childRead) {
+        known->child = FdkGetId(docId, known->at, FDK_P_ELEM_FIRST_CHILD);
+        known->childRead = FdkErrno == 0;
+    }
+    return known->child;
+}
+
 void qf_FreeTaggedDefs(QfTaggedDefs *known) {
     if (!known)
         return;
@@ -237,6 +250,7 @@ void qf_FreeTaggedDefs(QfTaggedDefs *known) {
     known->upRoom = 0;
     known->def = 0;
     known->at = 0;
+    known->childRead = 0;
 }
 
 int qf_PushWalkState(void) { return qf_IntListPush(&qf_walkStateStack, qf_walkLastMove); }

@@ -64,12 +64,17 @@ typedef struct QfTaggedDefs {
     FdkObjectId at; /* the element the last step gave */
     FdkInts up;     /* the way down to at: element, its definition (-1 unread), element, ... */
     uint32_t upRoom; /* entries up's array has room for */
+    FdkObjectId child; /* at's first child, when childRead */
+    int32_t childRead;
 } QfTaggedDefs;
 /* qf_GetNextTaggedElement, with the definitions' tags kept in known (null: read for every element). */
 FdkObjectId qf_GetNextTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known);
 void qf_FreeTaggedDefs(QfTaggedDefs *known);
 /* 1 when the element has a definition with a non-empty tag, the definitions' tags kept in known. */
 int qf_IsTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known);
+/* The element's first child. For the element the last tagged step gave (known->at) it is read
+ * once: the next step from that element takes it from here instead of reading it again. */
+FdkObjectId qf_TaggedWalkFirstChild(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known);
 int qf_PushWalkState(void);
 void qf_PopWalkState(void);
 /* flowId 0: the main flow; startId 0: the flow's highest-level element. */

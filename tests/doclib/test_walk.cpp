@@ -102,7 +102,7 @@ TEST_F(WalkTest, TaggedWalkWithKnownDefinitionsStepsAlikeAndReadsEachTagOnce) {
 
 TEST_F(WalkTest, TaggedWalksStepAsTheWalkPassingOverUntaggedNodes) {
     // The tagged walks leave out reads whose answer they know (a text node's children, with the
-    // kept record the way back up): each must give the elements and moves of the plain walk that
+    // kept record the way back up and a first child read through it): each must give the elements and moves of the plain walk that
     // passes over untagged nodes, also where the caller skips subtrees or starts elsewhere with
     // the same record.
     auto reference = [&](FdkObjectId e) {
@@ -136,6 +136,10 @@ TEST_F(WalkTest, TaggedWalksStepAsTheWalkPassingOverUntaggedNodes) {
                 out += " " + std::to_string(qf_walkLastMove) + (e ? tag(doc, e) : "-");
                 if (way == 2 && e) {
                     EXPECT_EQ(known.def, FdkGetId(doc, e, FDK_P_ELEM_DEF)) << tag(doc, e);
+                    // a first child the caller read through the record, which the next step reuses
+                    if (n % 2 == 0) {
+                        EXPECT_EQ(qf_TaggedWalkFirstChild(doc, e, &known), FdkGetId(doc, e, FDK_P_ELEM_FIRST_CHILD));
+                    }
                 }
             }
         }
