@@ -107,9 +107,7 @@ struct NameLookup {
 // A rule choice kept by a run: the rule (-1 none) chosen for an element whose own attributes
 // gave the key (see choiceKey).
 struct KeptChoice {
-    int used;
     int rule;
-    uint64_t hash;
     std::string key;
 };
 
@@ -127,7 +125,10 @@ struct RunPlan {
     FdkPropVal records[kFormatPropCount];
     int recordRead[kFormatPropCount]; // 1 when records[i] was read without failure
     QfTaggedDefs tagged;
-    std::vector<KeptChoice> kept; // by hash; empty when the plan keeps no choices
+    std::vector<std::pair<FdkObjectId, int>> defTypes; // element type of each definition's elements
+    int keeps;                    // 1 when the plan keeps choices
+    std::vector<KeptChoice> kept; // at most kKeptChoices, the oldest replaced first
+    size_t keptNext;              // the entry replaced next once kept is full
     std::string key;              // the current element's key
 };
 
@@ -136,11 +137,13 @@ int sameName(const char *a, const char *b) { return qf_StrEqual(a ? a : "", b ? 
 // A plan for the current rule table; free it with freePlan.
 void planRun(RunPlan *plan) {
     plan->boundaries = -1;
+    plan->keeps = 0;
+    plan->keptNext = 0;
     for (int i = 0; i < kFormatPropCount; i++) {
         plan->records[i] = FdkPropVal{0, nullptr, {0, {0}}};
         plan->recordRead[i] = 0;
     }
-    plan->tagged = QfTaggedDefs{{0, nullptr}, {0, nullptr}, 0};
+    plan->tagged = QfTaggedDefs{};
     for (int i = 0; i < vexa_colorRuleCount; i++) {
         const VexaColorRule &r = vexa_colorRules[i];
         plan->firstFact.push_back(plan->facts.size());
@@ -174,9 +177,9 @@ void freePlan(RunPlan *plan) {
     qf_FreeTaggedDefs(&plan->tagged);
 }
 
-// The value record of a text property with its value replaced. The record is read at the start
+// The value record of a text property with its value replaced, in *out. The record is read at the start
 // of the first range the run sets the property over and kept: its shape is the property's.
-FdkPropVal propRecord(RunPlan *plan, FdkObjectId doc, const FdkTextLoc *at, int prop, int value) {
+void propRecord(RunPlan *plan, FdkObjectId doc, const FdkTextLoc *at, int prop, int value, FdkPropVal *out) {
     int i = 0;
     while (kFormatProps[i] != prop)
         i++;
@@ -185,10 +188,9 @@ FdkPropVal propRecord(RunPlan *plan, FdkObjectId doc, const FdkTextLoc *at, int 
         plan->records[i] = FdkGetTextPropVal(doc, at, prop);
         plan->recordRead[i] = FdkErrno == 0;
     }
-    FdkPropVal v = plan->records[i];
-    v.propIdent = prop;
-    v.propVal.u.ival = value;
-    return v;
+    *out = plan->records[i];
+    out->propIdent = prop;
+    out->propVal.u.ival = value;
 }
 
 // Sets the text properties over the range in one call; when the host refuses the list, one by
@@ -216,11 +218,12 @@ int formattingRange(FdkObjectId doc, FdkObjectId element, FdkTextRange *out) {
     return 1;
 }
 
-// An element location range as text locations; 0 when it has none. textNode as
-// qf_GetElementRangeKnown has it.
-int elementTextRange(FdkObjectId doc, FdkObjectId element, int locType, int textNode, FdkTextRange *out) {
+// An element location range as text locations; 0 when it has none. textNode and walk (null
+// for none) as qf_GetElementRangeInWalk has them.
+int elementTextRange(FdkObjectId doc, FdkObjectId element, int locType, int textNode, QfTaggedDefs *walk,
+                     FdkTextRange *out) {
     FdkElementRange er;
-    if (!qf_GetElementRangeKnown(doc, element, locType, textNode, &er))
+    if (!qf_GetElementRangeInWalk(doc, element, locType, textNode, walk, &er))
         return 0;
     out->beg = FdkElementLocToTextLoc(doc, &er.beg);
     out->end = FdkElementLocToTextLoc(doc, &er.end);
@@ -236,7 +239,7 @@ int ruleRange(FdkObjectId doc, FdkObjectId element, int rangeKind, int textNode,
         *out = FdkGetTextRange(doc, element, FDK_P_ELEM_TEXT_RANGE);
         ok = out->beg.objId != 0;
     } else
-        ok = elementTextRange(doc, element, QF_LOC_CONTENT, textNode, out);
+        ok = elementTextRange(doc, element, QF_LOC_CONTENT, textNode, &plan->tagged, out);
     if (ok && plan->boundaries < 0)
         plan->boundaries = FdkGetInt(0, doc, FDK_P_ELEMENT_BOUNDARIES);
     if (ok && plan->boundaries == 1)
@@ -329,6 +332,18 @@ int ruleTest(FdkObjectId doc, FdkObjectId element, int rule, const FdkAttributes
     return result;
 }
 
+// The element type of an element of the definition def: an element's type is its definition's
+// kind, so the run reads it from the first element of each definition it meets.
+int typeByDef(FdkObjectId doc, FdkObjectId element, FdkObjectId def, RunPlan *plan) {
+    for (const auto &known : plan->defTypes)
+        if (known.first == def)
+            return known.second;
+    int type = FdkGetInt(doc, element, FDK_P_ELEM_TYPE);
+    if (FdkErrno == 0)
+        plan->defTypes.emplace_back(def, type);
+    return type;
+}
+
 // Whether the rule choice of a run code looks at ancestors.
 int climbs(int code) { return code >= VEXA_RUN_SELECTION && code <= VEXA_RUN_TABLE_TITLE; }
 
@@ -354,38 +369,31 @@ int choiceKey(const RunPlan *plan, const FdkAttributes *attrs, int climb, std::s
     return 1;
 }
 
-uint64_t keyHash(const std::string &key) {
-    uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : key)
-        h = (h ^ c) * 1099511628211ull;
-    return h;
-}
-
 // The first classic rule that applies to the element, -1 none.
 int classicRule(FdkObjectId doc, FdkObjectId element, int climb, RunPlan *plan) {
     FdkAttributes attrs{0, nullptr};
     qf_GetAttributes(doc, element, vexa_colorIncludeEddDefaults, vexa_colorSpaceDelimited, &attrs);
-    KeptChoice *kept = nullptr;
-    uint64_t hash = 0;
-    if (!plan->kept.empty() && choiceKey(plan, &attrs, climb, &plan->key)) {
-        hash = keyHash(plan->key);
-        kept = &plan->kept[hash % plan->kept.size()];
-        if (kept->used && kept->hash == hash && kept->key == plan->key) {
-            FdkFreeAttributes(&attrs);
-            return kept->rule;
-        }
-    }
+    // A run meets few keys: a look along the kept ones beats hashing each key.
+    bool keyed = plan->keeps && choiceKey(plan, &attrs, climb, &plan->key);
+    if (keyed)
+        for (const KeptChoice &kept : plan->kept)
+            if (kept.key == plan->key) {
+                FdkFreeAttributes(&attrs);
+                return kept.rule;
+            }
     int found = -1;
     for (int i = 0; i < vexa_colorRuleCount && found < 0; i++)
         if (ruleTest(doc, element, i, &attrs, climb, plan) == 1)
             found = i;
     forgetLookups(plan);
     FdkFreeAttributes(&attrs);
-    if (kept) {
-        kept->used = 1;
-        kept->rule = found;
-        kept->hash = hash;
-        kept->key = plan->key;
+    if (keyed && plan->kept.size() < kKeptChoices) {
+        plan->kept.push_back(KeptChoice{found, plan->key});
+    } else if (keyed) {
+        KeptChoice &replaced = plan->kept[plan->keptNext];
+        replaced.rule = found;
+        replaced.key = plan->key;
+        plan->keptNext = (plan->keptNext + 1) % kKeptChoices;
     }
     return found;
 }
@@ -400,7 +408,7 @@ void applyRule(FdkObjectId doc, FdkObjectId element, int rule, int rangeKind, in
     const VexaColorRule &r = vexa_colorRules[rule];
     FdkPropVal vals[4];
     uint32_t n = 0;
-    auto add = [&](int prop, int value) { vals[n++] = propRecord(plan, doc, &range.beg, prop, value); };
+    auto add = [&](int prop, int value) { propRecord(plan, doc, &range.beg, prop, value, &vals[n++]); };
     if (r.colorId == VEXA_COLOR_FROM_EDD)
         FdkSetId(doc, element, FDK_P_ELEM_DEF, FdkGetId(doc, element, FDK_P_ELEM_DEF));
     else if (r.colorId && r.colorId != VEXA_COLOR_LEAVE)
@@ -694,7 +702,7 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
         buildRuleMatchCache(doc, element);
     RunPlan plan;
     planRun(&plan);
-    plan.kept.assign(kKeptChoices, KeptChoice{0, -1, 0, std::string()});
+    plan.keeps = 1;
     char *question = cancelQuestion();
     int result = VEXA_RESULT_DONE;
     for (FdkObjectId e = element; e && e != end;) {
@@ -704,7 +712,9 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
             break;
         }
         if (qf_walkLastMove != QF_MOVE_UP) {
-            int type = FdkGetInt(doc, e, FDK_P_ELEM_TYPE);
+            // The classic walk gives each element with its definition.
+            int type = !vexa_colorIsXPath && plan.tagged.def ? typeByDef(doc, e, plan.tagged.def, &plan)
+                                                             : FdkGetInt(doc, e, FDK_P_ELEM_TYPE);
             int choice = choiceCode(type, code);
             int rule = vexa_colorIsXPath ? vexa_FindMatchingRule(doc, e, choice)
                                          : classicRule(doc, e, climbs(choice), &plan);
@@ -808,7 +818,7 @@ int vexa_UncolorDocumentText(FdkObjectId doc, int applyBlack, int removeUnderlin
             if (!textNode && !emptyCell && type != FDK_ELEM_CONTAINER && type != FDK_ELEM_FOOTNOTE)
                 continue;
             FdkTextRange range;
-            if (emptyCell ? formattingRange(doc, e, &range) : elementTextRange(doc, e, QF_LOC_WHOLE, -1, &range))
+            if (emptyCell ? formattingRange(doc, e, &range) : elementTextRange(doc, e, QF_LOC_WHOLE, -1, nullptr, &range))
                 uncolorRange(doc, &range, vals, use);
             if (type == FDK_ELEM_FOOTNOTE && formattingRange(doc, e, &range))
                 uncolorRange(doc, &range, vals, use);

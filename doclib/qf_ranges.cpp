@@ -62,8 +62,14 @@ int qf_GetElementRange(FdkObjectId docId, FdkObjectId elemId, int locType, FdkEl
 }
 
 int qf_GetElementRangeKnown(FdkObjectId docId, FdkObjectId elemId, int locType, int textNode, FdkElementRange *out) {
+    return qf_GetElementRangeInWalk(docId, elemId, locType, textNode, nullptr, out);
+}
+
+int qf_GetElementRangeInWalk(FdkObjectId docId, FdkObjectId elemId, int locType, int textNode, QfTaggedDefs *walk,
+                             FdkElementRange *out) {
     if (!docId || !elemId || !out)
         return 0;
+    auto childOf = [walk](FdkObjectId d, FdkObjectId e) { return qf_TaggedWalkFirstChild(d, e, walk); };
     bool text = textNode < 0 ? isTextNode(docId, elemId) : textNode != 0;
     if (text && locType == QF_LOC_FIRST_CHILD)
         locType = QF_LOC_BEFORE;
@@ -85,10 +91,10 @@ int qf_GetElementRangeKnown(FdkObjectId docId, FdkObjectId elemId, int locType, 
         r.beg = r.end = loc(p, nextOf(docId, elemId), 0);
         break;
     case QF_LOC_FIRST_CHILD:
-        r.beg = r.end = loc(elemId, firstOf(docId, elemId), 0);
+        r.beg = r.end = loc(elemId, childOf(docId, elemId), 0);
         break;
     case QF_LOC_END_OF_CONTENT:
-        r.beg = r.end = loc(elemId, 0, firstOf(docId, elemId) ? 0 : FDK_OFFSET_END);
+        r.beg = r.end = loc(elemId, 0, childOf(docId, elemId) ? 0 : FDK_OFFSET_END);
         break;
     case QF_LOC_WHOLE:
     case QF_LOC_CONTENT:
@@ -100,7 +106,7 @@ int qf_GetElementRangeKnown(FdkObjectId docId, FdkObjectId elemId, int locType, 
             r.beg = loc(p, elemId, 0);
             r.end = loc(p, nextOf(docId, elemId), 0);
         } else {
-            FdkObjectId f = firstOf(docId, elemId);
+            FdkObjectId f = childOf(docId, elemId);
             r.beg = loc(elemId, f, 0);
             r.end = loc(elemId, 0, f ? 0 : FDK_OFFSET_END);
         }

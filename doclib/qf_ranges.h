@@ -40,6 +40,11 @@ int qf_GetElementRange(FdkObjectId docId, FdkObjectId elemId, int locType, FdkEl
 /* The same for a caller that knows whether the element is a text node (textNode 1 or 0; -1 has it
  * read). */
 int qf_GetElementRangeKnown(FdkObjectId docId, FdkObjectId elemId, int locType, int textNode, FdkElementRange *out);
+/* The same within a tagged walk: the element's first child read through the walk's record
+ * (qf_TaggedWalkFirstChild), so that the walk's next step does not read it again. */
+struct QfTaggedDefs;
+int qf_GetElementRangeInWalk(FdkObjectId docId, FdkObjectId elemId, int locType, int textNode,
+                             struct QfTaggedDefs *walk, FdkElementRange *out);
 int qf_SelectElementRange(FdkObjectId docId, FdkObjectId elemId, int locType);
 void qf_SelectElement(FdkObjectId docId, FdkObjectId elemId);
 int qf_CopyElement(FdkObjectId docId, FdkObjectId elemId);

@@ -70,6 +70,18 @@ int isTaggedDefKnown(FdkObjectId docId, FdkObjectId def, QfTaggedDefs *known) {
     return tagged;
 }
 
+// Keeps an element the tagged walk goes down from, with its definition, on its way back up.
+void pushWayDown(QfTaggedDefs *known, int32_t element, int32_t def) {
+    FdkInts &up = known->up;
+    if (up.len + 2 > known->upRoom) {
+        uint32_t room = known->upRoom ? known->upRoom * 2 : 32;
+        up.val = static_cast<int32_t *>(FdkRealloc(up.val, room * sizeof(int32_t)));
+        known->upRoom = room;
+    }
+    up.val[up.len++] = element;
+    up.val[up.len++] = def;
+}
+
 // The members of ids in document order within start's subtree. With prune, the walk does not
 // descend below an element that is not a member, and a start that is no member gives nothing.
 void filterInOrder(FdkObjectId docId, FdkObjectId flowId, FdkObjectId startId, FdkInts *ids, bool prune) {
@@ -153,25 +165,61 @@ FdkObjectId qf_GetNextTaggedElement(FdkObjectId docId, FdkObjectId elemId) {
 }
 
 FdkObjectId qf_GetNextTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {
-    if (known)
+    // The steps of qf_GetNextElementInOrder, with host calls left out where their answer is
+    // known: a node whose definition read 0 without failure is a text node, which has no
+    // children; and with known, a climb goes back to the element the walk came down from, whose
+    // definition it has.
+    const int32_t unread = -1;
+    FdkObjectId from = known ? known->at : 0;
+    int32_t def = from && from == elemId ? static_cast<int32_t>(known->def) : unread;
+    bool childRead = from && from == elemId && known->childRead;
+    FdkObjectId firstChild = childRead ? known->child : 0;
+    if (known) {
         known->def = 0;
+        known->at = 0;
+        known->childRead = 0;
+    }
     if (!docId || !elemId)
         return 0;
     if (!qf_walkEnabled)
         return elemId;
+    if (known && elemId != from)
+        known->up.len = 0;
     FdkObjectId e = elemId;
+    bool childless = false, climbed = false;
+    auto link = [&](FdkObjectId doc, FdkObjectId of, int prop) -> FdkObjectId {
+        if (prop == FDK_P_ELEM_FIRST_CHILD) {
+            FdkObjectId child = childless ? 0 : childRead && of == elemId ? firstChild : FdkGetId(doc, of, prop);
+            if (child && known)
+                pushWayDown(known, static_cast<int32_t>(of), def);
+            return child;
+        }
+        if (prop == FDK_P_ELEM_PARENT && known && known->up.len >= 2) {
+            FdkInts &up = known->up;
+            def = up.val[up.len - 1];
+            climbed = def != unread;
+            up.len -= 2;
+            return static_cast<FdkObjectId>(up.val[up.len]);
+        }
+        return FdkGetId(doc, of, prop);
+    };
     for (;;) {
-        e = qf_GetNextElementInOrder(docId, e);
+        climbed = false;
+        e = stepInOrder(docId, e, link);
         if (!e)
             return 0;
-        if (!known) {
-            if (isTagged(docId, e))
-                return e;
-            continue;
+        if (!climbed) {
+            def = static_cast<int32_t>(FdkGetId(docId, e, FDK_P_ELEM_DEF));
+            childless = def == 0 && FdkErrno == 0;
+        } else {
+            childless = false;
         }
-        FdkObjectId def = FdkGetId(docId, e, FDK_P_ELEM_DEF);
-        if (isTaggedDefKnown(docId, def, known)) {
-            known->def = def;
+        FdkObjectId d = static_cast<FdkObjectId>(def);
+        if (known ? isTaggedDefKnown(docId, d, known) : isTaggedDef(docId, d)) {
+            if (known) {
+                known->def = d;
+                known->at = e;
+            }
             return e;
         }
     }
@@ -183,12 +231,26 @@ int qf_IsTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs 
     return isTaggedDefKnown(docId, FdkGetId(docId, elemId, FDK_P_ELEM_DEF), known);
 }
 
+FdkObjectId qf_TaggedWalkFirstChild(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {
+    if (!known || !elemId || elemId != known->at)
+        return FdkGetId(docId, elemId, FDK_P_ELEM_FIRST_CHILD);
+    if (!known->childRead) {
+        known->child = FdkGetId(docId, known->at, FDK_P_ELEM_FIRST_CHILD);
+        known->childRead = FdkErrno == 0;
+    }
+    return known->child;
+}
+
 void qf_FreeTaggedDefs(QfTaggedDefs *known) {
     if (!known)
         return;
     qf_IntListFree(&known->defs);
     qf_IntListFree(&known->tagged);
+    FdkFreeInts(&known->up);
+    known->upRoom = 0;
     known->def = 0;
+    known->at = 0;
+    known->childRead = 0;
 }
 
 int qf_PushWalkState(void) { return qf_IntListPush(&qf_walkStateStack, qf_walkLastMove); }

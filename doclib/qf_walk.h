@@ -52,17 +52,29 @@ FdkObjectId qf_GetNextTaggedElement(FdkObjectId docId, FdkObjectId elemId);
 /* The element definitions a walk has met and whether each carries a tag, so that a walk over many
  * elements reads each definition's tag once (a definition keeps its tag while it exists). Start
  * from a zeroed record, free it with qf_FreeTaggedDefs when the walk ends; it belongs to one
- * document. def is the definition of the element the last step gave (0 when it read none). */
+ * document. def is the definition of the element the last step gave (0 when it read none).
+ * The tagged walk also keeps the elements it went down through with their definitions (the way
+ * back up, read with no host call), valid while the next step starts from the element the last
+ * one gave and the structure is not changed between steps; a step from any other element
+ * starts the way afresh. */
 typedef struct QfTaggedDefs {
     FdkInts defs;   /* ascending */
     FdkInts tagged; /* 1 or 0 for each of defs */
     FdkObjectId def;
+    FdkObjectId at; /* the element the last step gave */
+    FdkInts up;     /* the way down to at: element, its definition (-1 unread), element, ... */
+    uint32_t upRoom; /* entries up's array has room for */
+    FdkObjectId child; /* at's first child, when childRead */
+    int32_t childRead;
 } QfTaggedDefs;
 /* qf_GetNextTaggedElement, with the definitions' tags kept in known (null: read for every element). */
 FdkObjectId qf_GetNextTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known);
 void qf_FreeTaggedDefs(QfTaggedDefs *known);
 /* 1 when the element has a definition with a non-empty tag, the definitions' tags kept in known. */
 int qf_IsTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known);
+/* The element's first child. For the element the last tagged step gave (known->at) it is read
+ * once: the next step from that element takes it from here instead of reading it again. */
+FdkObjectId qf_TaggedWalkFirstChild(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known);
 int qf_PushWalkState(void);
 void qf_PopWalkState(void);
 /* flowId 0: the main flow; startId 0: the flow's highest-level element. */

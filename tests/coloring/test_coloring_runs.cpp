@@ -494,6 +494,44 @@ TEST_F(ColoringRuns, EveryElementOfARunTakesTheRuleItsOwnChoiceGives) {
         }
 }
 
+TEST_F(ColoringRuns, TableCellsAndTitlesTakeTheRuleTheirAncestorsValuesGive) {
+    // A document run climbs for cells and table titles only (their element types): the rule
+    // needs the chapter's audience and the table's status together.
+    const std::string text = R"(<?xml version="1.0"?>
+<vexa-document version="1" next-unique-id="100000">
+  <element-definitions>
+    <definition tag="Chapter" type="1"><attribute name="audience" type="0"/><attribute name="status" type="0"/></definition>
+    <definition tag="Para" type="1" paragraph-format="Body"/>
+    <definition tag="Table" type="8"><attribute name="status" type="0"/></definition>
+    <definition tag="TableTitle" type="9"/>
+    <definition tag="TableBody" type="11"/>
+    <definition tag="Row" type="13"/>
+    <definition tag="Cell" type="14" paragraph-format="Body"/>
+  </element-definitions>
+<flow name="A" main="1" structured="1"><element tag="Chapter"><attr name="audience"><value v="admin"/></attr><attr name="status"><value v="review"/></attr>
+<element tag="Para"><text><run t="before"/></text></element>
+<element tag="Table"><attr name="status"><value v="final"/></attr>
+<element tag="TableTitle"><text><run t="title"/></text></element>
+<element tag="TableBody"><element tag="Row"><element tag="Cell"><text><run t="one"/></text></element><element tag="Cell"><text><run t="two"/></text></element></element></element>
+</element>
+<element tag="Para"><text><run t="after"/></text></element>
+</element></flow>
+</vexa-document>
+)";
+    RuleSpec both;
+    both.color = "Green";
+    both.attrs = {{"audience", {"admin"}}, {"status", {"final"}}};
+    both.matchAll = 1;
+    FdkObjectId doc = docs::fromText(text);
+    setRules({both});
+    ASSERT_EQ(vexa_ColorDocument(doc, VEXA_RUN_DOCUMENT, 0), 1);
+    const std::pair<const char *, int> green[] = {{"TableTitle", 0}, {"Cell", 0}, {"Cell", 1}};
+    for (const auto &g : green)
+        EXPECT_EQ(colorOf(doc, docs::element(doc, g.first, g.second)), "Green") << g.first << " " << g.second;
+    EXPECT_EQ(colorOf(doc, docs::element(doc, "Para", 0)), "Black");
+    EXPECT_EQ(colorOf(doc, docs::element(doc, "Para", 1)), "Black");
+}
+
 TEST_F(ColoringRuns, ShownElementBoundariesLeaveEachElementsFirstCharacter) {
     struct Case {
         int boundaries;

@@ -100,6 +100,55 @@ TEST_F(WalkTest, TaggedWalkWithKnownDefinitionsStepsAlikeAndReadsEachTagOnce) {
     EXPECT_EQ(known.defs.len, 0u);
 }
 
+TEST_F(WalkTest, TaggedWalksStepAsTheWalkPassingOverUntaggedNodes) {
+    // The tagged walks leave out reads whose answer they know (a text node's children, with the
+    // kept record the way back up and a first child read through it): each must give the elements and moves of the plain walk that
+    // passes over untagged nodes, also where the caller skips subtrees or starts elsewhere with
+    // the same record.
+    auto reference = [&](FdkObjectId e) {
+        do
+            e = qf_GetNextElementInOrder(doc, e);
+        while (e && !qf_IsTaggedElementKnown(doc, e, nullptr));
+        return e;
+    };
+    QfTaggedDefs known{};
+    struct Case {
+        FdkObjectId start;
+        int skipEvery; // the caller sets the last move to 3 on every n-th element (0 never)
+        int steps;     // at most this many steps (0 the whole walk)
+    };
+    const Case cases[] = {{root(doc), 0, 0}, {root(doc), 3, 0}, {root(doc), 2, 7},
+                          {docs::element(doc, "Table"), 0, 5}, {docs::element(doc, "Para", 1), 4, 0},
+                          {docs::element(doc, "Emphasis"), 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(tag(doc, c.start) + " skipping every " + std::to_string(c.skipEvery));
+        std::string want, plain, kept;
+        for (int way = 0; way < 3; way++) {
+            std::string &out = way == 0 ? want : way == 1 ? plain : kept;
+            qf_walkEnabled = 1;
+            qf_walkLastMove = QF_MOVE_DOWN;
+            int n = 0;
+            for (FdkObjectId e = c.start; e && (!c.steps || n < c.steps); n++) {
+                if (c.skipEvery && n % c.skipEvery == c.skipEvery - 1)
+                    qf_walkLastMove = QF_MOVE_UP;
+                e = way == 0 ? reference(e) : way == 1 ? qf_GetNextTaggedElement(doc, e)
+                                                       : qf_GetNextTaggedElementKnown(doc, e, &known);
+                out += " " + std::to_string(qf_walkLastMove) + (e ? tag(doc, e) : "-");
+                if (way == 2 && e) {
+                    EXPECT_EQ(known.def, FdkGetId(doc, e, FDK_P_ELEM_DEF)) << tag(doc, e);
+                    // a first child the caller read through the record, which the next step reuses
+                    if (n % 2 == 0) {
+                        EXPECT_EQ(qf_TaggedWalkFirstChild(doc, e, &known), FdkGetId(doc, e, FDK_P_ELEM_FIRST_CHILD));
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(plain, want);
+        EXPECT_EQ(kept, want);
+    }
+    qf_FreeTaggedDefs(&known);
+}
+
 TEST_F(WalkTest, ChildlessRootWalksAlone) {
     FdkObjectId single = docs::fromXml("<Doc/>");
     qf_walkEnabled = 1;
