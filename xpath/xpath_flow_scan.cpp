@@ -140,6 +140,14 @@ struct NameTests {
     std::string name;
     std::vector<const AttributeTest *> comparisons;
     std::unordered_map<std::string, Outcomes, TextHash, std::equal_to<>> outcomes;
+    // The values looked up last, compared before hashing (a flow's elements take turns with a
+    // few values).
+    struct Recent {
+        std::string_view value; // the key's text in outcomes
+        const Outcomes *outcomes = nullptr;
+    };
+    Recent recent[4];
+    unsigned nextRecent = 0;
 };
 
 // What the walk knows of the element it stands on: for each distinct attribute test, the
@@ -159,17 +167,23 @@ const Outcomes *outcomesOf(FdkObjectId doc, FdkObjectId element, int index, Name
     if (!values || values->len != 1 || !values->val[0])
         return nullptr;
     std::string_view value = values->val[0];
+    for (const NameTests::Recent &r : tests.recent)
+        if (r.outcomes && r.value == value)
+            return r.outcomes;
     auto kept = tests.outcomes.find(value);
-    if (kept != tests.outcomes.end())
-        return &kept->second;
-    if (tests.outcomes.size() >= kOutcomesKept)
-        return nullptr;
-    Outcomes outcomes;
-    for (const AttributeTest *t : tests.comparisons) {
-        int holds = xpath_CompareAttributeWithText(doc, element, index, t->text.c_str(), t->op, t->attributeFirst);
-        outcomes.push_back(static_cast<char>(holds));
+    if (kept == tests.outcomes.end()) {
+        if (tests.outcomes.size() >= kOutcomesKept)
+            return nullptr;
+        Outcomes outcomes;
+        for (const AttributeTest *t : tests.comparisons) {
+            int holds =
+                xpath_CompareAttributeWithText(doc, element, index, t->text.c_str(), t->op, t->attributeFirst);
+            outcomes.push_back(static_cast<char>(holds));
+        }
+        kept = tests.outcomes.emplace(std::string(value), std::move(outcomes)).first;
     }
-    return &tests.outcomes.emplace(std::string(value), std::move(outcomes)).first->second;
+    tests.recent[tests.nextRecent++ % 4] = NameTests::Recent{kept->first, &kept->second};
+    return &kept->second;
 }
 
 // The attributes of the element that the attribute test finds (asked once per element).
@@ -347,7 +361,7 @@ int xpath_ScanFlowWalk(FdkObjectId doc, FdkObjectId flow, const std::vector<int>
             auto same = [&](const NameTests &n) { return n.name == t.name; };
             t.nameIndex = static_cast<size_t>(std::find_if(names.begin(), names.end(), same) - names.begin());
             if (t.nameIndex == names.size())
-                names.push_back(NameTests{t.name, {}, {}});
+                names.push_back(NameTests{t.name, {}, {}, {}, 0});
             if (!t.presence) {
                 t.outcomeIndex = names[t.nameIndex].comparisons.size();
                 names[t.nameIndex].comparisons.push_back(&t);
