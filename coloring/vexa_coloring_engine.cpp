@@ -703,6 +703,9 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
     RunPlan plan;
     planRun(&plan);
     plan.keeps = 1;
+    VexaXPathRunWalk xpathWalk{0, 0};
+    if (vexa_colorIsXPath)
+        vexa_StartXPathRunWalk(doc, element, &xpathWalk);
     char *question = cancelQuestion();
     int result = VEXA_RESULT_DONE;
     for (FdkObjectId e = element; e && e != end;) {
@@ -712,17 +715,20 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
             break;
         }
         if (qf_walkLastMove != QF_MOVE_UP) {
-            // The classic walk gives each element with its definition.
-            int type = !vexa_colorIsXPath && plan.tagged.def ? typeByDef(doc, e, plan.tagged.def, &plan)
-                                                             : FdkGetInt(doc, e, FDK_P_ELEM_TYPE);
+            // The classic walk gives each element with its definition, the XPath run's walk its type.
+            int type = vexa_colorIsXPath   ? vexa_XPathRunElementType(doc, e, &xpathWalk)
+                       : plan.tagged.def ? typeByDef(doc, e, plan.tagged.def, &plan)
+                                         : FdkGetInt(doc, e, FDK_P_ELEM_TYPE);
             int choice = choiceCode(type, code);
             int rule = vexa_colorIsXPath ? vexa_FindMatchingRule(doc, e, choice)
                                          : classicRule(doc, e, climbs(choice), &plan);
             if (rule >= 0) {
                 debugRule(doc, e, rule);
-                // An element the tagged walk stepped to is no text node; any other is looked up
-                // by its definition, whose tag the run reads once.
-                int textNode = plan.tagged.def ? 0 : !qf_IsTaggedElementKnown(doc, e, &plan.tagged);
+                // An element the tagged walk stepped to is no text node; in an XPath run its type
+                // tells; any other is looked up by its definition, whose tag the run reads once.
+                int textNode = plan.tagged.def        ? 0
+                               : vexa_colorIsXPath ? type == FDK_ELEM_TEXT
+                                                   : !qf_IsTaggedElementKnown(doc, e, &plan.tagged);
                 applyRule(doc, e, rule, VEXA_RANGE_CONTENT, textNode, &plan);
                 if (type == FDK_ELEM_FOOTNOTE) {
                     applyRule(doc, e, rule, VEXA_RANGE_OWN_TEXT, textNode, &plan);
@@ -734,7 +740,8 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
         }
         if (!subtree)
             break;
-        e = vexa_colorIsXPath ? qf_GetNextElementInOrder(doc, e) : qf_GetNextTaggedElementKnown(doc, e, &plan.tagged);
+        e = vexa_colorIsXPath ? vexa_NextXPathRunElement(doc, e, &xpathWalk)
+                              : qf_GetNextTaggedElementKnown(doc, e, &plan.tagged);
     }
     freePlan(&plan);
     qf_StrFree(&question);

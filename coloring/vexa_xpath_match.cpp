@@ -49,7 +49,9 @@ Ids walk(FdkObjectId doc, FdkObjectId flow, int sequence) {
 // null expression or a document id of 0, none and VEXA_MSG_STGS_EDIT_24 for one that does not
 // parse. The expressions the flow scan answers are found together in one walk of the flow; the
 // navigator walks each other expression once, the walks sharing what they read of the document.
-std::vector<Ids> matchesOf(FdkObjectId doc, FdkObjectId flow, const std::vector<const char *> &expressions) {
+// With flowWalk (not null): the walk of the flow the scan made, when it made one.
+std::vector<Ids> matchesOf(FdkObjectId doc, FdkObjectId flow, const std::vector<const char *> &expressions,
+                           XPathFlowWalk *flowWalk = nullptr) {
     std::vector<Ids> found(expressions.size());
     if (!doc)
         return found;
@@ -70,7 +72,7 @@ std::vector<Ids> matchesOf(FdkObjectId doc, FdkObjectId flow, const std::vector<
             kind.push_back(sequence);
     }
     std::vector<Ids> scanMatches, walkMatches;
-    if (!scanned.empty() && !xpath_ScanFlow(doc, flow, scanned, &scanMatches)) {
+    if (!scanned.empty() && !xpath_ScanFlowWalk(doc, flow, scanned, &scanMatches, flowWalk)) {
         walked.insert(walked.end(), scanned.begin(), scanned.end());
         scanned.clear();
     }
@@ -219,10 +221,85 @@ int lowestRuleOf(FdkObjectId element) {
     return slot ? *slot : -1;
 }
 
+// The walk the build of the cache's lists made of the flow, and the element type of each
+// definition it met (-1 unread).
+struct RunWalk {
+    FdkObjectId doc = 0;
+    XPathFlowWalk walk;
+    std::vector<int> types;
+};
+RunWalk runWalk;
+
+// Past the subtree of the element at step at (whose children the run does not visit): the step
+// after the walk climbed back to it, or 0 when the walk does not show that climb.
+uint32_t pastSubtree(uint32_t at) {
+    const std::vector<XPathWalkStep> &steps = runWalk.walk.steps;
+    uint32_t next = at + 1;
+    if (next >= steps.size() || steps[next].move != QF_MOVE_DOWN)
+        return next;
+    int depth = 0;
+    for (uint32_t j = next; j < steps.size(); j++) {
+        depth += steps[j].move == QF_MOVE_DOWN ? 1 : steps[j].move == QF_MOVE_UP ? -1 : 0;
+        if (depth == 0)
+            return steps[j].element == steps[at].element ? j + 1 : 0;
+    }
+    return 0;
+}
+
 } // namespace
 
 void vexa_ForgetClosestXPathRules(void) {
     closestRules = ClosestRules{};
+    runWalk = RunWalk{};
+}
+
+void vexa_StartXPathRunWalk(FdkObjectId doc, FdkObjectId element, VexaXPathRunWalk *walk) {
+    walk->at = 0;
+    walk->replay = 0;
+    const std::vector<XPathWalkStep> &steps = runWalk.walk.steps;
+    if (!doc || doc != runWalk.doc || !runWalk.walk.root || !element)
+        return;
+    for (uint32_t i = 0; i < steps.size(); i++)
+        if (steps[i].element == element && steps[i].move != QF_MOVE_UP) {
+            walk->at = i;
+            walk->replay = 1;
+            return;
+        }
+}
+
+FdkObjectId vexa_NextXPathRunElement(FdkObjectId doc, FdkObjectId element, VexaXPathRunWalk *walk) {
+    const std::vector<XPathWalkStep> &steps = runWalk.walk.steps;
+    if (walk->replay && doc && qf_walkEnabled && walk->at < steps.size() && steps[walk->at].element == element) {
+        bool climbed = steps[walk->at].move == QF_MOVE_UP;
+        // Down into the children unless the walk climbed to the element or the run passes them over.
+        uint32_t next = 0;
+        if (qf_walkLastMove == QF_MOVE_UP)
+            next = climbed ? walk->at + 1 : pastSubtree(walk->at);
+        else if (!climbed)
+            next = walk->at + 1;
+        if (next > 0 && next < steps.size()) {
+            walk->at = next;
+            qf_walkLastMove = static_cast<int32_t>(steps[next].move);
+            return steps[next].element;
+        }
+    }
+    walk->replay = 0;
+    return qf_GetNextElementInOrder(doc, element);
+}
+
+int vexa_XPathRunElementType(FdkObjectId doc, FdkObjectId element, const VexaXPathRunWalk *walk) {
+    const std::vector<XPathWalkStep> &steps = runWalk.walk.steps;
+    if (!walk->replay || walk->at >= steps.size() || steps[walk->at].element != element ||
+        steps[walk->at].move == QF_MOVE_UP)
+        return FdkGetInt(doc, element, FDK_P_ELEM_TYPE);
+    int &type = runWalk.types[steps[walk->at].def];
+    if (type < 0) {
+        int read = FdkGetInt(doc, element, FDK_P_ELEM_TYPE);
+        if (FdkErrno != 0)
+            return read;
+        type = read;
+    }
+    return type;
 }
 
 int vexa_ClosestXPathRule(FdkObjectId doc, FdkObjectId element, int climb) {
@@ -282,7 +359,9 @@ void vexa_BuildRuleMatchLists(FdkObjectId doc, FdkObjectId flow) {
         }
     }
     firstOf.push_back(texts.size());
-    std::vector<Ids> matches = matchesOf(doc, flow, texts);
+    std::vector<Ids> matches = matchesOf(doc, flow, texts, &runWalk.walk);
+    runWalk.doc = doc;
+    runWalk.types.assign(runWalk.walk.defs.size(), -1);
     for (int i = 0; i < vexa_colorRuleCount; i++) {
         size_t first = firstOf[static_cast<size_t>(i)], end = firstOf[static_cast<size_t>(i) + 1];
         if (first < end)

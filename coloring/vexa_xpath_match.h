@@ -37,8 +37,25 @@ int vexa_XPathRuleDistance(FdkObjectId doc, FdkObjectId element, int rule, int c
  * element itself or (with climb) its nearest ancestor that any holds, the lowest; -1 for none.
  * What weighing every rule's vexa_XPathRuleDistance gives, at one lookup per element and level. */
 int vexa_ClosestXPathRule(FdkObjectId doc, FdkObjectId element, int climb);
-/* Forgets what vexa_ClosestXPathRule made of the lists (vexa_FreeRuleMatchLists calls it). */
+/* Forgets what vexa_ClosestXPathRule made of the lists and the walk of their build
+ * (vexa_FreeRuleMatchLists calls it). */
 void vexa_ForgetClosestXPathRules(void);
+
+/* The walk of a coloring run over the flow of the cache's lists: the steps of
+ * qf_GetNextElementInOrder, taken from the walk the lists' build made of the flow when it made one
+ * (no host call per step), else from the host. The run starts it on its first element with
+ * qf_walkLastMove at QF_MOVE_DOWN and qf_walkEnabled 1, and changes no element's place, definition
+ * or children until the lists are freed (text properties it may set). */
+typedef struct VexaXPathRunWalk {
+    uint32_t at; /* the build's step the run stands on */
+    int replay;  /* 0: every step from the host */
+} VexaXPathRunWalk;
+void vexa_StartXPathRunWalk(FdkObjectId doc, FdkObjectId element, VexaXPathRunWalk *walk);
+/* What qf_GetNextElementInOrder (doc, element) gives, with qf_walkLastMove as it leaves it. */
+FdkObjectId vexa_NextXPathRunElement(FdkObjectId doc, FdkObjectId element, VexaXPathRunWalk *walk);
+/* The element type (FDK_P_ELEM_TYPE) of the element the walk stands on. An element's type is its
+ * definition's (FDK_ELEM_TEXT for a text node), read from the first element of each definition. */
+int vexa_XPathRunElementType(FdkObjectId doc, FdkObjectId element, const VexaXPathRunWalk *walk);
 
 FDK_END_DECLS
 

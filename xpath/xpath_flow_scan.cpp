@@ -140,6 +140,14 @@ struct NameTests {
     std::string name;
     std::vector<const AttributeTest *> comparisons;
     std::unordered_map<std::string, Outcomes, TextHash, std::equal_to<>> outcomes;
+    // The values looked up last, compared before hashing (a flow's elements take turns with a
+    // few values).
+    struct Recent {
+        std::string_view value; // the key's text in outcomes
+        const Outcomes *outcomes = nullptr;
+    };
+    Recent recent[4];
+    unsigned nextRecent = 0;
 };
 
 // What the walk knows of the element it stands on: for each distinct attribute test, the
@@ -159,17 +167,23 @@ const Outcomes *outcomesOf(FdkObjectId doc, FdkObjectId element, int index, Name
     if (!values || values->len != 1 || !values->val[0])
         return nullptr;
     std::string_view value = values->val[0];
+    for (const NameTests::Recent &r : tests.recent)
+        if (r.outcomes && r.value == value)
+            return r.outcomes;
     auto kept = tests.outcomes.find(value);
-    if (kept != tests.outcomes.end())
-        return &kept->second;
-    if (tests.outcomes.size() >= kOutcomesKept)
-        return nullptr;
-    Outcomes outcomes;
-    for (const AttributeTest *t : tests.comparisons) {
-        int holds = xpath_CompareAttributeWithText(doc, element, index, t->text.c_str(), t->op, t->attributeFirst);
-        outcomes.push_back(static_cast<char>(holds));
+    if (kept == tests.outcomes.end()) {
+        if (tests.outcomes.size() >= kOutcomesKept)
+            return nullptr;
+        Outcomes outcomes;
+        for (const AttributeTest *t : tests.comparisons) {
+            int holds =
+                xpath_CompareAttributeWithText(doc, element, index, t->text.c_str(), t->op, t->attributeFirst);
+            outcomes.push_back(static_cast<char>(holds));
+        }
+        kept = tests.outcomes.emplace(std::string(value), std::move(outcomes)).first;
     }
-    return &tests.outcomes.emplace(std::string(value), std::move(outcomes)).first->second;
+    tests.recent[tests.nextRecent++ % 4] = NameTests::Recent{kept->first, &kept->second};
+    return &kept->second;
 }
 
 // The attributes of the element that the attribute test finds (asked once per element).
@@ -261,29 +275,60 @@ bool verdictKey(FdkObjectId doc, ElementState &state, std::vector<NameTests> &na
 // the element for its definition's tag and nothing else (a text node has no definition), so it
 // is made on the first element of a definition and its answer serves the others.
 struct DefinitionTests {
-    std::unordered_map<FdkObjectId, std::vector<char>> passes; // definition -> by group
+    std::vector<FdkObjectId> defs;                // in the order met
+    std::vector<std::vector<char>> passes;        // by place in defs, then by group
+    std::unordered_map<FdkObjectId, uint32_t> at; // definition -> place in defs
     // The definitions met last, by their id's low bits (a walk goes from one to another and back).
     struct Recent {
         FdkObjectId def = 0;
-        const std::vector<char> *passes = nullptr;
+        uint32_t at = UINT32_MAX;
     };
     Recent recent[16];
 };
 
-const std::vector<char> &testsOf(FdkObjectId doc, FdkObjectId e, FdkObjectId def, const std::vector<TestGroup> &groups,
-                                 DefinitionTests &d) {
+// The definition's place in d.defs, its node tests made on the element when it is new.
+uint32_t testsOf(FdkObjectId doc, FdkObjectId e, FdkObjectId def, const std::vector<TestGroup> &groups,
+                 DefinitionTests &d) {
     DefinitionTests::Recent &recent = d.recent[def % 16];
-    if (recent.passes && recent.def == def)
-        return *recent.passes;
-    auto known = d.passes.find(def);
-    if (known == d.passes.end()) {
+    if (recent.at != UINT32_MAX && recent.def == def)
+        return recent.at;
+    auto known = d.at.find(def);
+    if (known == d.at.end()) {
         std::vector<char> passes;
         for (const TestGroup &g : groups)
             passes.push_back(static_cast<char>(xpath_TestNode(doc, e, g.test.c_str())));
-        known = d.passes.emplace(def, std::move(passes)).first;
+        d.defs.push_back(def);
+        d.passes.push_back(std::move(passes));
+        known = d.at.emplace(def, static_cast<uint32_t>(d.defs.size() - 1)).first;
     }
-    recent = DefinitionTests::Recent{def, &known->second};
+    recent = DefinitionTests::Recent{def, known->second};
     return known->second;
+}
+
+// The links of the walk under way: no children asked of a text node, the parent of a climb taken
+// from the elements the walk went down from.
+struct ScanLinks {
+    std::vector<FdkObjectId> chain;
+    bool textNode = false;
+};
+ScanLinks *scanLinks = nullptr;
+
+FdkObjectId scanLink(FdkObjectId doc, FdkObjectId e, int prop) {
+    ScanLinks &l = *scanLinks;
+    if (prop == FDK_P_ELEM_FIRST_CHILD) {
+        if (l.textNode)
+            return 0;
+        FdkObjectId child = FdkGetId(doc, e, prop);
+        if (child)
+            l.chain.push_back(e);
+        return child;
+    }
+    if (prop == FDK_P_ELEM_PARENT && !l.chain.empty()) {
+        FdkObjectId parent = l.chain.back();
+        l.chain.pop_back();
+        return parent;
+    }
+    return FdkGetId(doc, e, prop);
 }
 
 } // namespace
@@ -295,6 +340,13 @@ int xpath_ScanAnswers(int sequence) {
 
 int xpath_ScanFlow(FdkObjectId doc, FdkObjectId flow, const std::vector<int> &sequences,
                    std::vector<std::vector<int32_t>> *matches) {
+    return xpath_ScanFlowWalk(doc, flow, sequences, matches, nullptr);
+}
+
+int xpath_ScanFlowWalk(FdkObjectId doc, FdkObjectId flow, const std::vector<int> &sequences,
+                       std::vector<std::vector<int32_t>> *matches, XPathFlowWalk *walk) {
+    if (walk)
+        *walk = XPathFlowWalk{};
     if (!doc || qf_IsBook(doc) || !matches)
         return 0;
     std::vector<Plan> plans(sequences.size());
@@ -309,7 +361,7 @@ int xpath_ScanFlow(FdkObjectId doc, FdkObjectId flow, const std::vector<int> &se
             auto same = [&](const NameTests &n) { return n.name == t.name; };
             t.nameIndex = static_cast<size_t>(std::find_if(names.begin(), names.end(), same) - names.begin());
             if (t.nameIndex == names.size())
-                names.push_back(NameTests{t.name, {}, {}});
+                names.push_back(NameTests{t.name, {}, {}, {}, 0});
             if (!t.presence) {
                 t.outcomeIndex = names[t.nameIndex].comparisons.size();
                 names[t.nameIndex].comparisons.push_back(&t);
@@ -358,10 +410,23 @@ int xpath_ScanFlow(FdkObjectId doc, FdkObjectId flow, const std::vector<int> &se
         qf_walkLastMove = QF_MOVE_DOWN;
         DefinitionTests definitions;
         std::vector<const Outcomes *> key;
-        for (FdkObjectId e = root; isElement(e); e = qf_GetNextElementInOrder(doc, e)) {
-            if (qf_walkLastMove == QF_MOVE_UP)
+        ScanLinks links;
+        scanLinks = &links;
+        std::vector<XPathWalkStep> *steps = walk ? &walk->steps : nullptr;
+        FdkObjectId e = root;
+        for (; isElement(e); e = qf_GetNextElementInOrderVia(doc, e, scanLink)) {
+            links.textNode = false;
+            if (qf_walkLastMove == QF_MOVE_UP) {
+                if (steps)
+                    steps->push_back(XPathWalkStep{e, QF_MOVE_UP, 0});
                 continue;
-            const std::vector<char> &passes = testsOf(doc, e, FdkGetId(doc, e, FDK_P_ELEM_DEF), groups, definitions);
+            }
+            FdkObjectId def = FdkGetId(doc, e, FDK_P_ELEM_DEF);
+            links.textNode = def == 0 && FdkErrno == 0;
+            uint32_t defAt = testsOf(doc, e, def, groups, definitions);
+            if (steps)
+                steps->push_back(XPathWalkStep{e, static_cast<uint32_t>(qf_walkLastMove), defAt});
+            const std::vector<char> &passes = definitions.passes[defAt];
             standOn(state, e);
             for (size_t gi = 0; gi < groups.size(); gi++) {
                 TestGroup &g = groups[gi];
@@ -389,6 +454,12 @@ int xpath_ScanFlow(FdkObjectId doc, FdkObjectId flow, const std::vector<int> &se
                         found[i].push_back(static_cast<int32_t>(e));
                 }
             }
+        }
+        scanLinks = nullptr;
+        if (walk) {
+            steps->push_back(XPathWalkStep{e, static_cast<uint32_t>(qf_walkLastMove), 0});
+            walk->root = root;
+            walk->defs = definitions.defs;
         }
         qf_walkLastMove = savedMove;
         qf_walkEnabled = savedEnabled;

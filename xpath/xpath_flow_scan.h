@@ -16,6 +16,23 @@
 
 #include "../host/fdk_types.h"
 
+/* A walk of a flow as xpath_ScanFlow made it: each step qf_GetNextElementInOrder takes from the
+ * highest-level element (qf_walkLastMove at QF_MOVE_DOWN, qf_walkEnabled 1), in order, up to the
+ * first step that gives no element, which is kept too. A step holds the id it gave, the move it
+ * made (qf_walkLastMove after it) and, unless it climbed (QF_MOVE_UP) or is the last, the
+ * element's definition as an index into defs. The walk asks no children of an element without a
+ * definition (a text node has none) and takes each parent from the elements it went down from. */
+struct XPathWalkStep {
+    FdkObjectId element;
+    uint32_t move : 2;
+    uint32_t def : 30;
+};
+struct XPathFlowWalk {
+    FdkObjectId root = 0; /* the highest-level element; 0: no walk was made */
+    std::vector<XPathWalkStep> steps;
+    std::vector<FdkObjectId> defs; /* the definitions met, in the order met (0 for text nodes) */
+};
+
 /* 1 when the sequence (a parse result) has a shape the walk answers. */
 int xpath_ScanAnswers(int sequence);
 /* The matches of each sequence in the flow of the document (flow 0: the main flow), in the order
@@ -25,5 +42,9 @@ int xpath_ScanAnswers(int sequence);
  * left as they were. */
 int xpath_ScanFlow(FdkObjectId doc, FdkObjectId flow, const std::vector<int> &sequences,
                    std::vector<std::vector<int32_t>> *matches);
+/* The same, and with walk (not null) the walk it made, for a caller that walks the flow again
+ * while nothing changes its structure (walk->root 0 when it made none: no descendant step). */
+int xpath_ScanFlowWalk(FdkObjectId doc, FdkObjectId flow, const std::vector<int> &sequences,
+                       std::vector<std::vector<int32_t>> *matches, XPathFlowWalk *walk);
 
 #endif

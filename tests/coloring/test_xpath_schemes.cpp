@@ -228,6 +228,58 @@ TEST_F(XPathSchemes, TheClosestRuleOfEveryElementIsTheWeighingOfEveryRule) {
     EXPECT_GT(elements, 2500);
 }
 
+// A coloring run's walk, taken from the one the lists' build made where it made one, steps from
+// every element as the host's walk does (the element, the move) when the run goes into every
+// element's children, into none, or into some, and gives the host's element types.
+TEST_F(XPathSchemes, TheRunWalkStepsAsTheHostsWalk) {
+    FdkObjectId doc = docs::fromText(kDoc);
+    FdkObjectId root = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT);
+    std::vector<FdkObjectId> elements;
+    qf_walkEnabled = 1;
+    qf_walkLastMove = QF_MOVE_DOWN;
+    for (FdkObjectId e = root; e; e = qf_GetNextElementInOrder(doc, e))
+        if (qf_walkLastMove != QF_MOVE_UP)
+            elements.push_back(e);
+    ASSERT_EQ(elements.size(), 11u);
+    struct Passing {
+        const char *what;
+        bool (*over)(FdkObjectId doc, FdkObjectId e, size_t n);
+    } passings[] = {
+        {"into every element", [](FdkObjectId, FdkObjectId, size_t) { return false; }},
+        {"into none", [](FdkObjectId, FdkObjectId, size_t) { return true; }},
+        {"over each Para", [](FdkObjectId d, FdkObjectId e, size_t) { return docs::tagOf(d, e) == "Para"; }},
+        {"over every other", [](FdkObjectId, FdkObjectId, size_t n) { return n % 2 == 1; }},
+    };
+    using Steps = std::vector<std::pair<FdkObjectId, int>>;
+    for (int scanned : {1, 0}) {
+        useRules(doc, {xrule({scanned ? "//Para[@audience='expert']" : "//Section/Para"})});
+        for (const Passing &p : passings)
+            for (FdkObjectId start : elements) {
+                SCOPED_TRACE(std::string(p.what) + " from " + docs::tagOf(doc, start) + (scanned ? "" : ", no scan"));
+                Steps host, run;
+                qf_walkLastMove = QF_MOVE_DOWN;
+                for (FdkObjectId e = start; e; e = qf_GetNextElementInOrder(doc, e)) {
+                    host.emplace_back(e, qf_walkLastMove);
+                    if (qf_walkLastMove != QF_MOVE_UP && p.over(doc, e, host.size()))
+                        qf_walkLastMove = QF_MOVE_UP;
+                }
+                VexaXPathRunWalk walk;
+                qf_walkLastMove = QF_MOVE_DOWN;
+                vexa_StartXPathRunWalk(doc, start, &walk);
+                ASSERT_EQ(walk.replay, scanned);
+                for (FdkObjectId e = start; e; e = vexa_NextXPathRunElement(doc, e, &walk)) {
+                    run.emplace_back(e, qf_walkLastMove);
+                    if (qf_walkLastMove == QF_MOVE_UP)
+                        continue;
+                    ASSERT_EQ(vexa_XPathRunElementType(doc, e, &walk), FdkGetInt(doc, e, FDK_P_ELEM_TYPE));
+                    if (p.over(doc, e, run.size()))
+                        qf_walkLastMove = QF_MOVE_UP;
+                }
+                EXPECT_EQ(run, host);
+            }
+    }
+}
+
 // The rules' expressions are evaluated together: each rule keeps what its own select.
 TEST_F(XPathSchemes, EachRuleGetsWhatItsOwnExpressionsSelect) {
     FdkObjectId doc = docs::fromText(kDoc);
