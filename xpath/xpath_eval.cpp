@@ -248,9 +248,15 @@ struct TagCache {
         int number = -1;
     };
     Recent recent[64];
-    // The test compiled last (a walk asks for the same one call after call).
-    std::string lastTest;
-    int lastNumber = -1;
+    // The tests compiled last, with their numbers (a walk asks for the same few call after
+    // call: a path's steps take turns). Texts up to kShortTest bytes; number -1 a free entry.
+    static constexpr size_t kShortTest = 32;
+    struct Compiled {
+        char text[kShortTest] = {};
+        int number = -1;
+    };
+    Compiled compiled[4];
+    unsigned nextCompiled = 0;
     // The attributes of the element read last (an attribute step, then its predicate's value).
     FdkObjectId attrsDoc = 0, attrsElement = 0;
     FdkAttributes attrs{0, nullptr};
@@ -262,8 +268,8 @@ void forgetDescents();
 void forgetTags() {
     tagCache.names.clear();
     tagCache.numbers.clear();
-    tagCache.lastTest.clear();
-    tagCache.lastNumber = -1;
+    for (TagCache::Compiled &c : tagCache.compiled)
+        c = TagCache::Compiled{};
     forgetDescents();
     for (TagCache::Recent &r : tagCache.recent)
         r = TagCache::Recent{};
@@ -298,6 +304,21 @@ int tagNumber(const char *tag) {
     if (tagCache.numbers.empty())
         tagCache.numbers.emplace("", 0);
     return tagCache.numbers.emplace(tag, static_cast<int>(tagCache.numbers.size())).first->second;
+}
+
+// The number of a node test's name, from the tests compiled last when it is one of them.
+int testNumber(const char *test) {
+    for (const TagCache::Compiled &c : tagCache.compiled)
+        if (c.number >= 0 && std::strcmp(c.text, test) == 0)
+            return c.number;
+    int number = tagNumber(test);
+    size_t length = std::strlen(test);
+    if (length < TagCache::kShortTest) {
+        TagCache::Compiled &c = tagCache.compiled[tagCache.nextCompiled++ % 4];
+        std::memcpy(c.text, test, length + 1);
+        c.number = number;
+    }
+    return number;
 }
 
 // The number of the tag of a definition of the document, from the cache; -1 when the host gave
@@ -344,15 +365,7 @@ NodeTest compileTest(const char *test) {
         return NodeTest{NodeTest::kWild, test, -1};
     if (!test[0]) // no tag is empty and passes
         return NodeTest{NodeTest::kNever, test, -1};
-    int number = -1;
-    if (tagCache.holds) {
-        if (tagCache.lastNumber < 0 || tagCache.lastTest != test) {
-            tagCache.lastTest = test;
-            tagCache.lastNumber = tagNumber(test);
-        }
-        number = tagCache.lastNumber;
-    }
-    return NodeTest{NodeTest::kName, test, number};
+    return NodeTest{NodeTest::kName, test, tagCache.holds ? testNumber(test) : -1};
 }
 
 // With textNode: set to true when the test found the node to be a text node (an element without

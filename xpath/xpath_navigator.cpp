@@ -194,6 +194,9 @@ int currentPosition(const XPathRecord &s) {
     return xpath_GetNodePosition(s.docId, s.currentNode, s.contextNode, static_cast<int>(s.axis), s.nodeTest);
 }
 
+// What position() stands for in a predicate of the step.
+int stepPosition(const XPathRecord &s) { return s.attrIndex >= 0 ? s.attrIndex + 1 : currentPosition(s); }
+
 // The number position() or last() stands for in the enclosing step, or -1 without one.
 int stepNumber(int record, bool last) {
     int step = xpath_GetStepRecord(record, 4);
@@ -211,56 +214,105 @@ int stepNumber(int record, bool last) {
         FdkFreeAttributes(&list);
         return count;
     }
-    if (s.attrIndex >= 0 && !last)
-        return s.attrIndex + 1;
     if (last)
         return xpath_GetLastPosition(s.docId, s.currentNode, s.nodeTest);
-    return currentPosition(s);
+    return stepPosition(s);
 }
 
-// The number stays an integer: its text is written only when a comparison reads it.
-// The highest position a node of a step may have and still pass the step's predicates, when one
-// of them (all joined by "and") compares position() with an integer; INT_MAX without one. Only
-// the child and sibling axes count positions that grow along the walk, so only they have one.
-int positionBound(const XPathRecord &s) {
+// Whether a literal's text is an integer, and which (what a comparison of numbers reads of it).
+// The text read last is kept: a step asks for the same literal each time it is entered.
+bool literalInteger(const char *text, int *value) {
+    static char kept[16];
+    static bool keptInteger = false;
+    static int keptValue = 0;
+    size_t length = std::strlen(text);
+    if (length >= sizeof kept || std::strcmp(kept, text) != 0 || !kept[0]) {
+        keptInteger = qf_StrIsInteger(text) != 0;
+        keptValue = keptInteger ? std::atoi(text) : 0;
+        if (length >= sizeof kept) {
+            kept[0] = 0;
+            *value = keptValue;
+            return keptInteger;
+        }
+        std::memcpy(kept, text, length + 1);
+    }
+    *value = keptValue;
+    return keptInteger;
+}
+
+// The operator that compares the same way with its operands swapped (n > position() is
+// position() < n).
+uint32_t swappedOperator(uint32_t op) {
+    switch (op) {
+    case XPATH_TOK_GT:
+        return XPATH_TOK_LT;
+    case XPATH_TOK_LT:
+        return XPATH_TOK_GT;
+    case XPATH_TOK_GE:
+        return XPATH_TOK_LE;
+    case XPATH_TOK_LE:
+        return XPATH_TOK_GE;
+    default:
+        return op;
+    }
+}
+
+// A predicate that compares position() with an integer literal: the operator with position() on
+// the left and the integer; false for any other predicate.
+bool positionComparison(int predicate, uint32_t *op, int *n) {
+    const XPathRecord &pred = R(predicate);
+    int a = pred.firstChild, b = a ? R(a).nextSibling : 0;
+    if (pred.type != XPATH_PREDICATE || !b || R(b).nextSibling)
+        return false;
+    uint32_t o = pred.op ? pred.op : static_cast<uint32_t>(XPATH_TOK_EQ);
+    if (o < XPATH_TOK_EQ || o > XPATH_TOK_LE)
+        return false;
+    const XPathRecord *literal;
+    if (R(a).type == XPATH_POSITION && R(b).type == XPATH_LITERAL_INTEGER && !R(a).firstChild) {
+        literal = &R(b);
+    } else if (R(a).type == XPATH_LITERAL_INTEGER && R(b).type == XPATH_POSITION && !R(b).firstChild) {
+        literal = &R(a);
+        o = swappedOperator(o);
+    } else {
+        return false;
+    }
+    if (!literalInteger(literal->value, n))
+        return false;
+    *op = o;
+    return true;
+}
+
+// Found when a step with predicates is entered: the highest position a node may have and still
+// pass the predicates (all joined by "and"), when one of them compares position() with an
+// integer (INT_MAX without one; only the child and sibling axes count positions that grow along
+// the walk, so only they have one); and, when the step's one predicate is such a comparison, the
+// comparison, so that the walk decides it on integers without entering the predicate's records.
+void enterPositions(XPathRecord &s) {
+    s.positionLimit = INT_MAX;
+    s.positionOp = 0;
+    s.positionOperand = 0;
+    uint32_t op;
+    int n;
+    int only = s.firstChild && !R(s.firstChild).nextSibling ? s.firstChild : 0;
+    if (only && positionComparison(only, &op, &n)) {
+        s.positionOp = static_cast<int32_t>(op);
+        s.positionOperand = n;
+    }
     if (s.axis != XPATH_AXIS_CHILD && s.axis != XPATH_AXIS_FOLLOWING_SIBLING &&
         s.axis != XPATH_AXIS_PRECEDING_SIBLING)
-        return INT_MAX;
+        return;
     if (s.logic == XPATH_TOK_OR || s.attrIndex >= 0)
-        return INT_MAX;
+        return;
     int bound = INT_MAX;
     for (int p = s.firstChild; p; p = R(p).nextSibling) {
-        const XPathRecord &pred = R(p);
-        int a = pred.firstChild, b = a ? R(a).nextSibling : 0;
-        if (pred.type != XPATH_PREDICATE || !b || R(b).nextSibling)
+        if (!positionComparison(p, &op, &n))
             continue;
-        uint32_t op = pred.op ? pred.op : static_cast<uint32_t>(XPATH_TOK_EQ);
-        const XPathRecord *literal;
-        if (R(a).type == XPATH_POSITION && R(b).type == XPATH_LITERAL_INTEGER) {
-            literal = &R(b);
-        } else if (R(a).type == XPATH_LITERAL_INTEGER && R(b).type == XPATH_POSITION) {
-            literal = &R(a);
-            // n > position() is position() < n, and so on.
-            if (op == XPATH_TOK_GT)
-                op = XPATH_TOK_LT;
-            else if (op == XPATH_TOK_LT)
-                op = XPATH_TOK_GT;
-            else if (op == XPATH_TOK_GE)
-                op = XPATH_TOK_LE;
-            else if (op == XPATH_TOK_LE)
-                op = XPATH_TOK_GE;
-        } else {
-            continue;
-        }
-        if (!qf_StrIsInteger(literal->value))
-            continue;
-        int n = std::atoi(literal->value);
         if (op == XPATH_TOK_EQ || op == XPATH_TOK_LE)
             bound = std::min(bound, n);
         else if (op == XPATH_TOK_LT)
             bound = std::min(bound, n - 1);
     }
-    return bound;
+    s.positionLimit = bound;
 }
 
 // Whether the step's current node stands at or past its position bound (positionLimit, found
@@ -419,10 +471,15 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how) {
             bool findNext = true;
             if (how == kEnter) {
                 r.firstStep = 1;
-                r.positionLimit = r.firstChild ? positionBound(r) : INT_MAX;
                 w.current = w.context;
                 storeWalk(step, w);
                 r.currentNode = w.context;
+                if (r.firstChild) {
+                    enterPositions(r);
+                } else {
+                    r.positionLimit = INT_MAX;
+                    r.positionOp = 0;
+                }
             } else {
                 w = loadWalk(step, rootOf(step));
                 if (how == kClimb && from && R(from).type == XPATH_PREDICATE) {
@@ -480,7 +537,18 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how) {
                 rootOf(step) = w.root;
                 w.current = node;
                 w.attr = attr;
-                if (s.firstChild) {
+                if (s.positionOp) {
+                    // The one predicate compares position() with an integer: decided here, as
+                    // its records would decide it (they keep only the outcome).
+                    bool holds = xpath_CompareInts(stepPosition(s), s.positionOperand, s.positionOp) != 0;
+                    setTruth(R(s.firstChild), holds);
+                    if (!holds) {
+                        // On to the next node, as after a predicate that failed.
+                        from = 0;
+                        how = kClimb;
+                        continue;
+                    }
+                } else if (s.firstChild) {
                     w.context = node;
                     rec = s.firstChild;
                     how = kEnter;
