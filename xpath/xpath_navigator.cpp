@@ -305,8 +305,14 @@ void enterPositions(XPathRecord &s) {
         return;
     int bound = INT_MAX;
     for (int p = s.firstChild; p; p = R(p).nextSibling) {
-        if (!positionComparison(p, &op, &n))
+        if (p == only) {
+            if (!s.positionOp)
+                continue;
+            op = static_cast<uint32_t>(s.positionOp);
+            n = s.positionOperand;
+        } else if (!positionComparison(p, &op, &n)) {
             continue;
+        }
         if (op == XPATH_TOK_EQ || op == XPATH_TOK_LE)
             bound = std::min(bound, n);
         else if (op == XPATH_TOK_LT)
@@ -396,11 +402,53 @@ int pathMayRepeat(int sequence) {
     return 0;
 }
 
-// The walk over the records; returns 1 when it arrived back at the SEQUENCE, 0 after a critical
-// message.
-int walkRecords(int sequence, Walk w, int rec, Arrival how) {
+// The matches of a match run (xpath_FindNodes), given to its visitor as the walk finds them.
+struct MatchRun {
+    XPathVisitMatch visit;
+    void *data;
+    int found;
+};
+
+// Takes the match the sequence's path holds: the SEQUENCE keeps it as the match returned last
+// (and in its histories while its path may repeat); the visitor gets it. False when the visitor
+// wants no more.
+bool takeMatch(MatchRun &run, int sequence, int paths) {
+    XPathRecord &p = R(paths);
+    FdkObjectId node = p.resultNode, matchDoc = p.resultDoc;
+    int attr = p.resultAttr;
+    XPathRecord &s = R(sequence);
+    if (s.mayRepeat) {
+        qf_IntListPush(&s.matchNodes, static_cast<int>(node));
+        qf_IntListPush(&s.matchAttrs, attr);
+        qf_IntListPush(&s.matchDocs, static_cast<int>(matchDoc));
+    }
+    s.resultNode = node;
+    s.resultAttr = attr;
+    s.resultDoc = matchDoc;
+    run.found++;
+    return run.visit(run.data, node, matchDoc, attr) != 0;
+}
+
+// Where the walk for the next match starts when the path has found one: its last step, which
+// goes on from the node it stands on. False (with the last error set) when it stands nowhere.
+bool resumeAtLastStep(int paths, int *start, Walk *w) {
+    *start = R(paths).lastChild;
+    if (!*start || R(*start).currentNode == 0) {
+        qf_lastError = QF_ERR_NO_SAVED_POSITION;
+        return false;
+    }
+    *w = loadWalk(*start, rootOf(*start));
+    return true;
+}
+
+// The walk over the records. Each new match of the sequence's path goes to the run, and the walk
+// goes on for the next one from the path's last step, until the path is spent or the run wants
+// no more. Returns 1 when it arrived back at the SEQUENCE or the run stopped it, 0 after a
+// critical message or when the next match has no place to start from.
+int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
     // A path that cannot arrive at a node twice needs no test against the matches returned.
     bool mayRepeat = R(sequence).mayRepeat != 0;
+    int ownPaths = R(sequence).firstChild;
     int from = 0;
     int duplicates = 0;
     uint64_t lastDuplicateState = 0;
@@ -456,6 +504,21 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how) {
                             rec = last;
                             w = loadWalk(rec, rootOf(rec));
                             how = kResume;
+                            continue;
+                        }
+                        if (rec == ownPaths) {
+                            // A new match: the next is looked for as a walk of its own would.
+                            if (!takeMatch(run, sequence, rec))
+                                return 1;
+                            qf_lastError = 0;
+                            if (!resumeAtLastStep(ownPaths, &rec, &w))
+                                return 0;
+                            how = kResume;
+                            qf_walkLastMove = QF_MOVE_DOWN;
+                            qf_walkEnabled = 1;
+                            from = 0;
+                            duplicates = 0;
+                            lastDuplicateState = 0;
                             continue;
                         }
                     }
@@ -539,10 +602,9 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how) {
                 w.attr = attr;
                 if (s.positionOp) {
                     // The one predicate compares position() with an integer: decided here, as
-                    // its records would decide it (they keep only the outcome).
-                    bool holds = xpath_CompareInts(stepPosition(s), s.positionOperand, s.positionOp) != 0;
-                    setTruth(R(s.firstChild), holds);
-                    if (!holds) {
+                    // its records would decide it. They are not entered: only this step reads
+                    // their outcome.
+                    if (!xpath_CompareInts(stepPosition(s), s.positionOperand, s.positionOp)) {
                         // On to the next node, as after a predicate that failed.
                         from = 0;
                         how = kClimb;
@@ -798,53 +860,25 @@ int xpath_FindNodes(FdkObjectId doc, int sequence, FdkObjectId context, FdkObjec
         activeWalks.resize(static_cast<size_t>(sequence) + 1, 0);
     activeWalks[static_cast<size_t>(sequence)]++;
     xpath_HoldTagCache(1);
-    int found = 0;
-    for (bool first = true;; first = false) {
-        // Each match after the first is looked for as a call of its own would.
-        if (!first) {
-            qf_lastError = 0;
-            if (R(paths).resultNode == kNoNode)
-                break;
-        }
-        Walk w{doc, root, context, context, R(sequence).attrIndex};
-        int start = paths;
-        Arrival how = kEnter;
-        if (R(paths).resultNode != XPATH_NOT_STARTED) {
-            start = R(paths).lastChild;
-            if (!start || R(start).currentNode == 0) {
-                qf_lastError = QF_ERR_NO_SAVED_POSITION;
-                break;
-            }
-            w = loadWalk(start, rootOf(start));
-            how = kResume;
-        }
+    MatchRun run{visit, data, 0};
+    Walk w{doc, root, context, context, R(sequence).attrIndex};
+    int start = paths;
+    Arrival how = kEnter;
+    bool startable = true;
+    if (R(paths).resultNode != XPATH_NOT_STARTED) {
+        startable = resumeAtLastStep(paths, &start, &w);
+        how = kResume;
+    }
+    if (startable) {
         qf_walkLastMove = QF_MOVE_DOWN;
         qf_walkEnabled = 1;
-        if (!walkRecords(sequence, w, start, how))
-            break;
-        XPathRecord &p = R(paths);
-        if (p.resultNode <= 499)
-            break;
-        FdkObjectId node = p.resultNode, matchDoc = p.resultDoc;
-        int attr = p.resultAttr;
-        XPathRecord &s = R(sequence);
-        if (s.mayRepeat) {
-            qf_IntListPush(&s.matchNodes, static_cast<int>(node));
-            qf_IntListPush(&s.matchAttrs, attr);
-            qf_IntListPush(&s.matchDocs, static_cast<int>(matchDoc));
-        }
-        s.resultNode = node;
-        s.resultAttr = attr;
-        s.resultDoc = matchDoc;
-        found++;
-        if (!visit(data, node, matchDoc, attr))
-            break;
+        walkRecords(sequence, w, start, how, run);
     }
     xpath_HoldTagCache(0);
     activeWalks[static_cast<size_t>(sequence)]--;
     qf_walkLastMove = savedMove;
     qf_walkEnabled = savedEnabled;
-    return found;
+    return run.found;
 }
 
 namespace {
