@@ -262,15 +262,16 @@ struct TagCache {
     };
     Recent recent[64];
     // The tests compiled last (texts shorter than kShortTest bytes) with their kind and number;
-    // kind -1 a free entry.
+    // kind -1 a free entry. A test is looked for first in the entry its text's address picks
+    // (each step asks with its own text), then in all.
     static constexpr size_t kShortTest = 32;
+    static constexpr unsigned kCompiled = 8;
     struct Compiled {
         char text[kShortTest] = {};
         int kind = -1;
         int number = -1;
     };
-    Compiled compiled[4];
-    unsigned nextCompiled = 0, lastCompiled = 0;
+    Compiled compiled[kCompiled];
     // The attributes of the element read last (an attribute step, then its predicate's value).
     FdkObjectId attrsDoc = 0, attrsElement = 0;
     FdkAttributes attrs{0, nullptr};
@@ -378,36 +379,41 @@ inline bool sameShortText(const char *kept, const char *text) {
 
 NodeTest compileTestKept(const char *test);
 
+inline unsigned compiledSlot(const char *test) {
+    return static_cast<unsigned>(reinterpret_cast<uintptr_t>(test) >> 4) % TagCache::kCompiled;
+}
+
 // While the tag cache holds, the tests compiled last are kept with what they compiled to (the
-// steps of a walk take turns asking for theirs): the one asked for last is looked at first.
+// steps of a walk take turns asking for theirs).
 inline NodeTest compileTest(const char *test) {
     if (!test)
         test = "";
     if (!tagCache.holds)
         return compileTestText(test);
-    const TagCache::Compiled &last = tagCache.compiled[tagCache.lastCompiled];
-    if (last.kind >= 0 && sameShortText(last.text, test))
-        return NodeTest{static_cast<NodeTest::Kind>(last.kind), test, last.number};
+    const TagCache::Compiled &c = tagCache.compiled[compiledSlot(test)];
+    if (c.kind >= 0 && sameShortText(c.text, test))
+        return NodeTest{static_cast<NodeTest::Kind>(c.kind), test, c.number};
     return compileTestKept(test);
 }
 
 NodeTest compileTestKept(const char *test) {
-    for (unsigned i = 0; i < 4; i++) {
-        const TagCache::Compiled &c = tagCache.compiled[i];
+    NodeTest t{NodeTest::kNever, test, -1};
+    bool kept = false;
+    for (const TagCache::Compiled &c : tagCache.compiled) {
         if (c.kind >= 0 && sameShortText(c.text, test)) {
-            tagCache.lastCompiled = i;
-            return NodeTest{static_cast<NodeTest::Kind>(c.kind), test, c.number};
+            t = NodeTest{static_cast<NodeTest::Kind>(c.kind), test, c.number};
+            kept = true;
+            break;
         }
     }
-    NodeTest t = compileTestText(test);
+    if (!kept)
+        t = compileTestText(test);
     size_t length = std::strlen(test);
     if (length < TagCache::kShortTest) {
-        unsigned i = tagCache.nextCompiled++ % 4;
-        TagCache::Compiled &c = tagCache.compiled[i];
+        TagCache::Compiled &c = tagCache.compiled[compiledSlot(test)];
         std::memcpy(c.text, test, length + 1);
         c.kind = t.kind;
         c.number = t.number;
-        tagCache.lastCompiled = i;
     }
     return t;
 }

@@ -619,6 +619,26 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
             }
             // The current node is accepted: on to the next step, or back to the path.
             XPathRecord &s = R(step);
+            if (!s.nextSibling && !mayRepeat && s.currentNode > 499 && s.parent == ownPaths &&
+                R(R(ownPaths).firstChild).currentNode != kNoNode) {
+                // The path's last step found a node: a new match (the path cannot arrive at a
+                // node twice). The path takes it as its result, as when the walk climbs back to
+                // it, and the walk goes on from this step for the next one.
+                XPathRecord &p = R(ownPaths);
+                p.resultNode = s.currentNode;
+                p.resultAttr = s.attrIndex;
+                p.resultDoc = s.docId;
+                if (!takeMatch(run, sequence, ownPaths))
+                    return 1;
+                qf_lastError = 0;
+                how = kResume;
+                qf_walkLastMove = QF_MOVE_DOWN;
+                qf_walkEnabled = 1;
+                from = 0;
+                duplicates = 0;
+                lastDuplicateState = 0;
+                continue;
+            }
             if (s.nextSibling) {
                 w.context = isFlowAxis(s.axis) ? 0 : s.currentNode;
                 w.current = w.context;
