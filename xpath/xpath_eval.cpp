@@ -117,6 +117,18 @@ FdkObjectId heldLinkOf(FdkObjectId doc, FdkObjectId e, LinkSlot slot) {
     return value;
 }
 
+// How a walk reads links: as the link cache decides at each read, or, for a walk over which the
+// hold does not change, through the host or the cache every time.
+enum LinkRead { kReadAsHeld, kReadDirect, kReadHeld };
+template <LinkRead How> inline FdkObjectId readLink(FdkObjectId doc, FdkObjectId e, LinkSlot slot) {
+    if constexpr (How == kReadDirect)
+        return FdkGetId(doc, e, kLinkProps[slot]);
+    else if constexpr (How == kReadHeld)
+        return heldLinkOf(doc, e, slot);
+    else
+        return linkOf(doc, e, slot);
+}
+
 FdkObjectId parentOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? linkOf(doc, e, kLinkParent) : 0; }
 FdkObjectId nextOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? linkOf(doc, e, kLinkNext) : 0; }
 FdkObjectId prevOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? linkOf(doc, e, kLinkPrev) : 0; }
@@ -160,7 +172,8 @@ struct NodeTest {
     const char *text; // the test as written
     int number;       // kName while the tag cache holds: the name's number
 };
-NodeTest compileTest(const char *test);
+inline NodeTest compileTest(const char *test);
+template <LinkRead How = kReadAsHeld>
 inline bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t, bool *textNode = nullptr);
 
 // Counts kept so that position() and last() asked node after node cost one host call per
@@ -248,9 +261,17 @@ struct TagCache {
         int number = -1;
     };
     Recent recent[64];
-    // The test compiled last (a walk asks for the same one call after call).
-    std::string lastTest;
-    int lastNumber = -1;
+    // The tests compiled last (texts shorter than kShortTest bytes) with their kind and number;
+    // kind -1 a free entry. A test is looked for first in the entry its text's address picks
+    // (each step asks with its own text), then in all.
+    static constexpr size_t kShortTest = 32;
+    static constexpr unsigned kCompiled = 8;
+    struct Compiled {
+        char text[kShortTest] = {};
+        int kind = -1;
+        int number = -1;
+    };
+    Compiled compiled[kCompiled];
     // The attributes of the element read last (an attribute step, then its predicate's value).
     FdkObjectId attrsDoc = 0, attrsElement = 0;
     FdkAttributes attrs{0, nullptr};
@@ -262,8 +283,8 @@ void forgetDescents();
 void forgetTags() {
     tagCache.names.clear();
     tagCache.numbers.clear();
-    tagCache.lastTest.clear();
-    tagCache.lastNumber = -1;
+    for (TagCache::Compiled &c : tagCache.compiled)
+        c = TagCache::Compiled{};
     forgetDescents();
     for (TagCache::Recent &r : tagCache.recent)
         r = TagCache::Recent{};
@@ -333,9 +354,7 @@ int definitionNumberRead(FdkObjectId doc, FdkObjectId def) {
     return number;
 }
 
-NodeTest compileTest(const char *test) {
-    if (!test)
-        test = "";
+NodeTest compileTestText(const char *test) {
     if (test[0] == 'n' && std::strcmp(test, "node()") == 0)
         return NodeTest{NodeTest::kAnyNode, test, -1};
     if (test[0] == 't' && std::strcmp(test, "text()") == 0)
@@ -344,21 +363,68 @@ NodeTest compileTest(const char *test) {
         return NodeTest{NodeTest::kWild, test, -1};
     if (!test[0]) // no tag is empty and passes
         return NodeTest{NodeTest::kNever, test, -1};
-    int number = -1;
-    if (tagCache.holds) {
-        if (tagCache.lastNumber < 0 || tagCache.lastTest != test) {
-            tagCache.lastTest = test;
-            tagCache.lastNumber = tagNumber(test);
-        }
-        number = tagCache.lastNumber;
+    return NodeTest{NodeTest::kName, test, tagCache.holds ? tagNumber(test) : -1};
+}
+
+// Whether a text is the one kept (short texts, compared where they lie).
+inline bool sameShortText(const char *kept, const char *text) {
+    for (size_t i = 0; i < TagCache::kShortTest; i++) {
+        if (kept[i] != text[i])
+            return false;
+        if (!text[i])
+            return true;
     }
-    return NodeTest{NodeTest::kName, test, number};
+    return false;
+}
+
+NodeTest compileTestKept(const char *test);
+
+inline unsigned compiledSlot(const char *test) {
+    return static_cast<unsigned>(reinterpret_cast<uintptr_t>(test) >> 4) % TagCache::kCompiled;
+}
+
+// While the tag cache holds, the tests compiled last are kept with what they compiled to (the
+// steps of a walk take turns asking for theirs).
+inline NodeTest compileTest(const char *test) {
+    if (!test)
+        test = "";
+    if (!tagCache.holds)
+        return compileTestText(test);
+    const TagCache::Compiled &c = tagCache.compiled[compiledSlot(test)];
+    if (c.kind >= 0 && sameShortText(c.text, test))
+        return NodeTest{static_cast<NodeTest::Kind>(c.kind), test, c.number};
+    return compileTestKept(test);
+}
+
+NodeTest compileTestKept(const char *test) {
+    NodeTest t{NodeTest::kNever, test, -1};
+    bool kept = false;
+    for (const TagCache::Compiled &c : tagCache.compiled) {
+        if (c.kind >= 0 && sameShortText(c.text, test)) {
+            t = NodeTest{static_cast<NodeTest::Kind>(c.kind), test, c.number};
+            kept = true;
+            break;
+        }
+    }
+    if (!kept)
+        t = compileTestText(test);
+    size_t length = std::strlen(test);
+    if (length < TagCache::kShortTest) {
+        TagCache::Compiled &c = tagCache.compiled[compiledSlot(test)];
+        std::memcpy(c.text, test, length + 1);
+        c.kind = t.kind;
+        c.number = t.number;
+    }
+    return t;
 }
 
 // With textNode: set to true when the test found the node to be a text node (an element without
 // definition, which has no children), false when it did not look or found an element.
 bool passesByTag(FdkObjectId doc, FdkObjectId node, const NodeTest &t);
 
+// How: how the definition link is read (a walk that knows the tag cache holds and a document is
+// given reads it without looking at the hold each time).
+template <LinkRead How>
 inline bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t, bool *textNode) {
     if (textNode)
         *textNode = false;
@@ -366,11 +432,11 @@ inline bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t, bool *t
         return true;
     if (!isObject(node) || t.kind == NodeTest::kNever)
         return false;
-    if (tagCache.holds && doc) {
+    if (How != kReadAsHeld || (tagCache.holds && doc)) {
         // A text node has no definition (and so no tag).
         // Cleared first: a link the cache answers leaves the last error as it was.
         FdkErrno = 0;
-        FdkObjectId def = linkOf(doc, node, kLinkDef);
+        FdkObjectId def = readLink<How>(doc, node, kLinkDef);
         if (textNode)
             *textNode = def == 0 && FdkErrno == 0;
         int number = def ? definitionNumber(doc, def) : 0;
@@ -660,6 +726,60 @@ FdkObjectId parentInWalk(FdkObjectId doc, FdkObjectId e) {
     return parentOf(doc, e);
 }
 
+// The rest of a descendant walk (xpath_StepDescendant) that stands on e with the tag cache held:
+// the next node in document order below the walk's start that passes the test, or XPATH_NO_NODE
+// when the walk is over. It climbs back through the elements it went down from (d.chain); below a
+// context element, any move from the context but down leaves its subtree (to its next sibling or
+// its parent), so the walk ends there. A text node the test saw has no children: the walk does
+// not ask for them. Reads and updates qf_walkLastMove.
+template <LinkRead How>
+FdkObjectId descend(FdkObjectId doc, FdkObjectId context, FdkObjectId e, const NodeTest &t, Descent &d) {
+    bool anchored = isObject(context);
+    std::vector<FdkObjectId> &chain = d.chain;
+    std::vector<int> &counts = d.counts;
+    // Nothing the walk calls reads the last move: it is kept here until the walk stops.
+    int lastMove = qf_walkLastMove;
+    bool textNode = false;
+    for (;;) {
+        FdkObjectId child = lastMove != QF_MOVE_UP && !textNode ? readLink<How>(doc, e, kLinkFirst) : 0;
+        if (child) {
+            chain.push_back(e);
+            if (d.counted)
+                counts.push_back(0);
+            lastMove = QF_MOVE_DOWN;
+            e = child;
+        } else if (anchored && e == context) {
+            e = kNoNode;
+            break;
+        } else if (FdkObjectId next = readLink<How>(doc, e, kLinkNext)) {
+            lastMove = QF_MOVE_NEXT;
+            e = next;
+        } else {
+            lastMove = QF_MOVE_UP;
+            if (chain.empty()) {
+                e = parentOf(doc, e);
+                d.counted = false;
+            } else {
+                e = chain.back();
+                chain.pop_back();
+                if (d.counted)
+                    counts.pop_back();
+            }
+        }
+        if (!isObject(e)) {
+            e = kNoNode;
+            break;
+        }
+        if (lastMove != QF_MOVE_UP && passes<How>(doc, e, t, &textNode)) {
+            if (d.counted)
+                counts.back()++;
+            break;
+        }
+    }
+    qf_walkLastMove = lastMove;
+    return e;
+}
+
 void forgetDescents() {
     for (Descent &d : descents) {
         d.doc = d.start = d.at = 0;
@@ -741,61 +861,20 @@ FdkObjectId xpath_StepDescendant(FdkObjectId doc, FdkObjectId context, FdkObject
     // Below a context element, any move from the context but down leaves its subtree (to its
     // next sibling or its parent): the walk ends there.
     // A text node the test saw has no children: the walk does not ask for them.
-    bool anchored = isObject(context);
     Descent &d = descentAt(doc, start, e, t);
-    std::vector<FdkObjectId> &chain = d.chain;
-    std::vector<int> &counts = d.counts;
-    bool textNode = false;
-    auto move = [&]() {
-        if (qf_walkLastMove != QF_MOVE_UP && !textNode) {
-            FdkObjectId child = firstChildOf(doc, e);
-            if (child) {
-                chain.push_back(e);
-                if (d.counted)
-                    counts.push_back(0);
-                qf_walkLastMove = QF_MOVE_DOWN;
-                e = child;
-                return true;
-            }
-        }
-        if (anchored && e == context)
-            return false;
-        FdkObjectId next = nextOf(doc, e);
-        if (next) {
-            qf_walkLastMove = QF_MOVE_NEXT;
-            e = next;
-            return true;
-        }
-        qf_walkLastMove = QF_MOVE_UP;
-        if (chain.empty()) {
-            e = parentOf(doc, e);
-            d.counted = false;
-        } else {
-            e = chain.back();
-            chain.pop_back();
-            if (d.counted)
-                counts.pop_back();
-        }
-        return true;
-    };
-    auto found = [&]() {
+    if (orSelf && firstStep && passes(doc, e, t)) {
         d.at = e;
         return e;
-    };
-    if (orSelf && firstStep && passes(doc, e, t))
-        return found();
-    while (move() && isObject(e)) {
-        textNode = false;
-        if (qf_walkLastMove != QF_MOVE_UP && passes(doc, e, t, &textNode)) {
-            if (d.counted)
-                counts.back()++;
-            return found();
-        }
     }
-    d.at = 0;
-    d.used = 0;
-    chain.clear();
-    return kNoNode;
+    e = linkCacheHolds ? descend<kReadHeld>(doc, context, e, t, d) : descend<kReadDirect>(doc, context, e, t, d);
+    if (e == kNoNode) {
+        d.at = 0;
+        d.used = 0;
+        d.chain.clear();
+    } else {
+        d.at = e;
+    }
+    return e;
 }
 
 FdkObjectId xpath_StepAncestor(FdkObjectId doc, FdkObjectId current, const char *test, int orSelf, int firstStep,

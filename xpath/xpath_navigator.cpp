@@ -194,6 +194,9 @@ int currentPosition(const XPathRecord &s) {
     return xpath_GetNodePosition(s.docId, s.currentNode, s.contextNode, static_cast<int>(s.axis), s.nodeTest);
 }
 
+// What position() stands for in a predicate of the step.
+int stepPosition(const XPathRecord &s) { return s.attrIndex >= 0 ? s.attrIndex + 1 : currentPosition(s); }
+
 // The number position() or last() stands for in the enclosing step, or -1 without one.
 int stepNumber(int record, bool last) {
     int step = xpath_GetStepRecord(record, 4);
@@ -211,56 +214,111 @@ int stepNumber(int record, bool last) {
         FdkFreeAttributes(&list);
         return count;
     }
-    if (s.attrIndex >= 0 && !last)
-        return s.attrIndex + 1;
     if (last)
         return xpath_GetLastPosition(s.docId, s.currentNode, s.nodeTest);
-    return currentPosition(s);
+    return stepPosition(s);
 }
 
-// The number stays an integer: its text is written only when a comparison reads it.
-// The highest position a node of a step may have and still pass the step's predicates, when one
-// of them (all joined by "and") compares position() with an integer; INT_MAX without one. Only
-// the child and sibling axes count positions that grow along the walk, so only they have one.
-int positionBound(const XPathRecord &s) {
+// Whether a literal's text is an integer, and which (what a comparison of numbers reads of it).
+// The text read last is kept: a step asks for the same literal each time it is entered.
+bool literalInteger(const char *text, int *value) {
+    static char kept[16];
+    static bool keptInteger = false;
+    static int keptValue = 0;
+    size_t length = std::strlen(text);
+    if (length >= sizeof kept || std::strcmp(kept, text) != 0 || !kept[0]) {
+        keptInteger = qf_StrIsInteger(text) != 0;
+        keptValue = keptInteger ? std::atoi(text) : 0;
+        if (length >= sizeof kept) {
+            kept[0] = 0;
+            *value = keptValue;
+            return keptInteger;
+        }
+        std::memcpy(kept, text, length + 1);
+    }
+    *value = keptValue;
+    return keptInteger;
+}
+
+// The operator that compares the same way with its operands swapped (n > position() is
+// position() < n).
+uint32_t swappedOperator(uint32_t op) {
+    switch (op) {
+    case XPATH_TOK_GT:
+        return XPATH_TOK_LT;
+    case XPATH_TOK_LT:
+        return XPATH_TOK_GT;
+    case XPATH_TOK_GE:
+        return XPATH_TOK_LE;
+    case XPATH_TOK_LE:
+        return XPATH_TOK_GE;
+    default:
+        return op;
+    }
+}
+
+// A predicate that compares position() with an integer literal: the operator with position() on
+// the left and the integer; false for any other predicate.
+bool positionComparison(int predicate, uint32_t *op, int *n) {
+    const XPathRecord &pred = R(predicate);
+    int a = pred.firstChild, b = a ? R(a).nextSibling : 0;
+    if (pred.type != XPATH_PREDICATE || !b || R(b).nextSibling)
+        return false;
+    uint32_t o = pred.op ? pred.op : static_cast<uint32_t>(XPATH_TOK_EQ);
+    if (o < XPATH_TOK_EQ || o > XPATH_TOK_LE)
+        return false;
+    const XPathRecord *literal;
+    if (R(a).type == XPATH_POSITION && R(b).type == XPATH_LITERAL_INTEGER && !R(a).firstChild) {
+        literal = &R(b);
+    } else if (R(a).type == XPATH_LITERAL_INTEGER && R(b).type == XPATH_POSITION && !R(b).firstChild) {
+        literal = &R(a);
+        o = swappedOperator(o);
+    } else {
+        return false;
+    }
+    if (!literalInteger(literal->value, n))
+        return false;
+    *op = o;
+    return true;
+}
+
+// Found when a step with predicates is entered: the highest position a node may have and still
+// pass the predicates (all joined by "and"), when one of them compares position() with an
+// integer (INT_MAX without one; only the child and sibling axes count positions that grow along
+// the walk, so only they have one); and, when the step's one predicate is such a comparison, the
+// comparison, so that the walk decides it on integers without entering the predicate's records.
+void enterPositions(XPathRecord &s) {
+    s.positionLimit = INT_MAX;
+    s.positionOp = 0;
+    s.positionOperand = 0;
+    uint32_t op;
+    int n;
+    int only = s.firstChild && !R(s.firstChild).nextSibling ? s.firstChild : 0;
+    if (only && positionComparison(only, &op, &n)) {
+        s.positionOp = static_cast<int32_t>(op);
+        s.positionOperand = n;
+    }
     if (s.axis != XPATH_AXIS_CHILD && s.axis != XPATH_AXIS_FOLLOWING_SIBLING &&
         s.axis != XPATH_AXIS_PRECEDING_SIBLING)
-        return INT_MAX;
+        return;
     if (s.logic == XPATH_TOK_OR || s.attrIndex >= 0)
-        return INT_MAX;
+        return;
     int bound = INT_MAX;
     for (int p = s.firstChild; p; p = R(p).nextSibling) {
-        const XPathRecord &pred = R(p);
-        int a = pred.firstChild, b = a ? R(a).nextSibling : 0;
-        if (pred.type != XPATH_PREDICATE || !b || R(b).nextSibling)
-            continue;
-        uint32_t op = pred.op ? pred.op : static_cast<uint32_t>(XPATH_TOK_EQ);
-        const XPathRecord *literal;
-        if (R(a).type == XPATH_POSITION && R(b).type == XPATH_LITERAL_INTEGER) {
-            literal = &R(b);
-        } else if (R(a).type == XPATH_LITERAL_INTEGER && R(b).type == XPATH_POSITION) {
-            literal = &R(a);
-            // n > position() is position() < n, and so on.
-            if (op == XPATH_TOK_GT)
-                op = XPATH_TOK_LT;
-            else if (op == XPATH_TOK_LT)
-                op = XPATH_TOK_GT;
-            else if (op == XPATH_TOK_GE)
-                op = XPATH_TOK_LE;
-            else if (op == XPATH_TOK_LE)
-                op = XPATH_TOK_GE;
-        } else {
+        if (p == only) {
+            if (!s.positionOp)
+                continue;
+            op = static_cast<uint32_t>(s.positionOp);
+            n = s.positionOperand;
+        } else if (!positionComparison(p, &op, &n)) {
             continue;
         }
-        if (!qf_StrIsInteger(literal->value))
-            continue;
-        int n = std::atoi(literal->value);
         if (op == XPATH_TOK_EQ || op == XPATH_TOK_LE)
             bound = std::min(bound, n);
         else if (op == XPATH_TOK_LT)
             bound = std::min(bound, n - 1);
     }
-    return bound;
+    s.positionLimit = bound;
 }
 
 // Whether the step's current node stands at or past its position bound (positionLimit, found
@@ -344,11 +402,53 @@ int pathMayRepeat(int sequence) {
     return 0;
 }
 
-// The walk over the records; returns 1 when it arrived back at the SEQUENCE, 0 after a critical
-// message.
-int walkRecords(int sequence, Walk w, int rec, Arrival how) {
+// The matches of a match run (xpath_FindNodes), given to its visitor as the walk finds them.
+struct MatchRun {
+    XPathVisitMatch visit;
+    void *data;
+    int found;
+};
+
+// Takes the match the sequence's path holds: the SEQUENCE keeps it as the match returned last
+// (and in its histories while its path may repeat); the visitor gets it. False when the visitor
+// wants no more.
+bool takeMatch(MatchRun &run, int sequence, int paths) {
+    XPathRecord &p = R(paths);
+    FdkObjectId node = p.resultNode, matchDoc = p.resultDoc;
+    int attr = p.resultAttr;
+    XPathRecord &s = R(sequence);
+    if (s.mayRepeat) {
+        qf_IntListPush(&s.matchNodes, static_cast<int>(node));
+        qf_IntListPush(&s.matchAttrs, attr);
+        qf_IntListPush(&s.matchDocs, static_cast<int>(matchDoc));
+    }
+    s.resultNode = node;
+    s.resultAttr = attr;
+    s.resultDoc = matchDoc;
+    run.found++;
+    return run.visit(run.data, node, matchDoc, attr) != 0;
+}
+
+// Where the walk for the next match starts when the path has found one: its last step, which
+// goes on from the node it stands on. False (with the last error set) when it stands nowhere.
+bool resumeAtLastStep(int paths, int *start, Walk *w) {
+    *start = R(paths).lastChild;
+    if (!*start || R(*start).currentNode == 0) {
+        qf_lastError = QF_ERR_NO_SAVED_POSITION;
+        return false;
+    }
+    *w = loadWalk(*start, rootOf(*start));
+    return true;
+}
+
+// The walk over the records. Each new match of the sequence's path goes to the run, and the walk
+// goes on for the next one from the path's last step, until the path is spent or the run wants
+// no more. Returns 1 when it arrived back at the SEQUENCE or the run stopped it, 0 after a
+// critical message or when the next match has no place to start from.
+int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
     // A path that cannot arrive at a node twice needs no test against the matches returned.
     bool mayRepeat = R(sequence).mayRepeat != 0;
+    int ownPaths = R(sequence).firstChild;
     int from = 0;
     int duplicates = 0;
     uint64_t lastDuplicateState = 0;
@@ -406,6 +506,21 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how) {
                             how = kResume;
                             continue;
                         }
+                        if (rec == ownPaths) {
+                            // A new match: the next is looked for as a walk of its own would.
+                            if (!takeMatch(run, sequence, rec))
+                                return 1;
+                            qf_lastError = 0;
+                            if (!resumeAtLastStep(ownPaths, &rec, &w))
+                                return 0;
+                            how = kResume;
+                            qf_walkLastMove = QF_MOVE_DOWN;
+                            qf_walkEnabled = 1;
+                            from = 0;
+                            duplicates = 0;
+                            lastDuplicateState = 0;
+                            continue;
+                        }
                     }
                 }
                 from = rec;
@@ -419,10 +534,15 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how) {
             bool findNext = true;
             if (how == kEnter) {
                 r.firstStep = 1;
-                r.positionLimit = r.firstChild ? positionBound(r) : INT_MAX;
                 w.current = w.context;
                 storeWalk(step, w);
                 r.currentNode = w.context;
+                if (r.firstChild) {
+                    enterPositions(r);
+                } else {
+                    r.positionLimit = INT_MAX;
+                    r.positionOp = 0;
+                }
             } else {
                 w = loadWalk(step, rootOf(step));
                 if (how == kClimb && from && R(from).type == XPATH_PREDICATE) {
@@ -480,7 +600,17 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how) {
                 rootOf(step) = w.root;
                 w.current = node;
                 w.attr = attr;
-                if (s.firstChild) {
+                if (s.positionOp) {
+                    // The one predicate compares position() with an integer: decided here, as
+                    // its records would decide it. They are not entered: only this step reads
+                    // their outcome.
+                    if (!xpath_CompareInts(stepPosition(s), s.positionOperand, s.positionOp)) {
+                        // On to the next node, as after a predicate that failed.
+                        from = 0;
+                        how = kClimb;
+                        continue;
+                    }
+                } else if (s.firstChild) {
                     w.context = node;
                     rec = s.firstChild;
                     how = kEnter;
@@ -489,6 +619,26 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how) {
             }
             // The current node is accepted: on to the next step, or back to the path.
             XPathRecord &s = R(step);
+            if (!s.nextSibling && !mayRepeat && s.currentNode > 499 && s.parent == ownPaths &&
+                R(R(ownPaths).firstChild).currentNode != kNoNode) {
+                // The path's last step found a node: a new match (the path cannot arrive at a
+                // node twice). The path takes it as its result, as when the walk climbs back to
+                // it, and the walk goes on from this step for the next one.
+                XPathRecord &p = R(ownPaths);
+                p.resultNode = s.currentNode;
+                p.resultAttr = s.attrIndex;
+                p.resultDoc = s.docId;
+                if (!takeMatch(run, sequence, ownPaths))
+                    return 1;
+                qf_lastError = 0;
+                how = kResume;
+                qf_walkLastMove = QF_MOVE_DOWN;
+                qf_walkEnabled = 1;
+                from = 0;
+                duplicates = 0;
+                lastDuplicateState = 0;
+                continue;
+            }
             if (s.nextSibling) {
                 w.context = isFlowAxis(s.axis) ? 0 : s.currentNode;
                 w.current = w.context;
@@ -730,53 +880,25 @@ int xpath_FindNodes(FdkObjectId doc, int sequence, FdkObjectId context, FdkObjec
         activeWalks.resize(static_cast<size_t>(sequence) + 1, 0);
     activeWalks[static_cast<size_t>(sequence)]++;
     xpath_HoldTagCache(1);
-    int found = 0;
-    for (bool first = true;; first = false) {
-        // Each match after the first is looked for as a call of its own would.
-        if (!first) {
-            qf_lastError = 0;
-            if (R(paths).resultNode == kNoNode)
-                break;
-        }
-        Walk w{doc, root, context, context, R(sequence).attrIndex};
-        int start = paths;
-        Arrival how = kEnter;
-        if (R(paths).resultNode != XPATH_NOT_STARTED) {
-            start = R(paths).lastChild;
-            if (!start || R(start).currentNode == 0) {
-                qf_lastError = QF_ERR_NO_SAVED_POSITION;
-                break;
-            }
-            w = loadWalk(start, rootOf(start));
-            how = kResume;
-        }
+    MatchRun run{visit, data, 0};
+    Walk w{doc, root, context, context, R(sequence).attrIndex};
+    int start = paths;
+    Arrival how = kEnter;
+    bool startable = true;
+    if (R(paths).resultNode != XPATH_NOT_STARTED) {
+        startable = resumeAtLastStep(paths, &start, &w);
+        how = kResume;
+    }
+    if (startable) {
         qf_walkLastMove = QF_MOVE_DOWN;
         qf_walkEnabled = 1;
-        if (!walkRecords(sequence, w, start, how))
-            break;
-        XPathRecord &p = R(paths);
-        if (p.resultNode <= 499)
-            break;
-        FdkObjectId node = p.resultNode, matchDoc = p.resultDoc;
-        int attr = p.resultAttr;
-        XPathRecord &s = R(sequence);
-        if (s.mayRepeat) {
-            qf_IntListPush(&s.matchNodes, static_cast<int>(node));
-            qf_IntListPush(&s.matchAttrs, attr);
-            qf_IntListPush(&s.matchDocs, static_cast<int>(matchDoc));
-        }
-        s.resultNode = node;
-        s.resultAttr = attr;
-        s.resultDoc = matchDoc;
-        found++;
-        if (!visit(data, node, matchDoc, attr))
-            break;
+        walkRecords(sequence, w, start, how, run);
     }
     xpath_HoldTagCache(0);
     activeWalks[static_cast<size_t>(sequence)]--;
     qf_walkLastMove = savedMove;
     qf_walkEnabled = savedEnabled;
-    return found;
+    return run.found;
 }
 
 namespace {

@@ -381,6 +381,8 @@ void xpath_ResetRecord(int record, int restoreParameters) {
         r->ordinal = 0;
         r->ordinalNode = 0;
         r->positionLimit = INT32_MAX;
+        r->positionOp = 0;
+        r->positionOperand = 0;
         if (restoreParameters && *r->paramName)
             qf_StrAssign(&r->nodeTest, r->paramName);
         break;

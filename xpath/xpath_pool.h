@@ -109,6 +109,11 @@ typedef struct XPathRecord {
     uint32_t ordinalNode;
     int32_t positionLimit; /* NODE HANDLER: the highest position a node may have and pass the
                               predicates, found when the step was entered (INT32_MAX none) */
+    int32_t positionOp;   /* NODE HANDLER whose one predicate compares position() with an integer
+                             literal: the operator (70 to 75) with position() on the left, 0 when
+                             it has no such predicate; positionOperand the integer. Found when the
+                             step is entered, so that the predicate is decided without its records */
+    int32_t positionOperand;
     int32_t mayRepeat;    /* SEQUENCE: 1 when its path may arrive at one node twice (the walk then
                              keeps the histories and tests each match against them), 0 when it
                              cannot, -1 not known yet */

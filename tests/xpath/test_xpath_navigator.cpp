@@ -256,6 +256,33 @@ TEST_F(XPathTest, MatchRunGivesWhatStepByStepFinds) {
     }
 }
 
+// A step whose one predicate compares position() with an integer decides it without entering
+// the predicate's records; a second predicate that always holds keeps the walk in the records.
+// Both give the same nodes, on every axis that counts positions, for each operator either way round.
+TEST_F(XPathTest, PositionComparedWithAnIntegerAsTheRecordsDecideIt) {
+    FdkObjectId doc = docs::fromXml(
+        "<Doc><Sec a=\"1\" b=\"2\" c=\"3\"><P>one <Em>a</Em></P><P>two</P><Sec><P>three</P><Em>b</Em>"
+        "<P>four <Em>c</Em> x</P></Sec><P>five</P></Sec><Sec><Em>d</Em><P>six</P><P>seven</P><P>eight</P></Sec>"
+        "<P>nine</P></Doc>");
+    const char *steps[] = {"//Sec/P", "//Sec/*", "//P", "//*", "//Em/ancestor::*", "//Sec/following-sibling::*",
+                           "//P/preceding-sibling::*", "//Sec/@*", "//Sec/descendant::*", "/Doc/Sec/node()"};
+    const char *comparisons[] = {"position() = 2", "position() != 2", "position() > 1", "position() < 3",
+                                 "position() >= 3", "position() <= 2", "2 = position()", "3 > position()",
+                                 "1 < position()", "2 <= position()", "position() = 0", "position() > -1",
+                                 "position() = 00002"};
+    for (const char *step : steps) {
+        for (const char *comparison : comparisons) {
+            std::string fast = std::string(step) + "[" + comparison + "]";
+            std::string records = fast + "[1 = 1]";
+            FdkInts a = xpath_FindAll(doc, 0, fast.c_str(), 0, nullptr, 0);
+            FdkInts b = xpath_FindAll(doc, 0, records.c_str(), 0, nullptr, 0);
+            EXPECT_EQ(std::vector<int32_t>(a.val, a.val + a.len), std::vector<int32_t>(b.val, b.val + b.len)) << fast;
+            FdkFreeInts(&a);
+            FdkFreeInts(&b);
+        }
+    }
+}
+
 TEST_F(XPathTest, NestedQueryOnTheSameCachedExpression) {
     FdkObjectId doc = docs::fromText(generated(5));
     int sequence = sequenceOf("//P");
