@@ -3,6 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "doclib/qf_open_save.h"
 #include "filtering/vexa_filter_options.h"
@@ -168,7 +171,13 @@ TEST_F(Settings, PageSizesStayWithinWhatAMetricHolds) {
 TEST_F(Settings, ManyCommentLinesReadInLinearTime) {
     // Compares two sizes read on the same machine, so a loaded machine does not fail it:
     // a linear reading of four times the lines takes about four times as long, a
-    // quadratic one about sixteen times.
+    // quadratic one about sixteen times. The allocator keeps what a round frees: handing it
+    // back to the system and faulting it in again page by page costs far more for the larger
+    // file on some machines, and is no part of the reading.
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+#endif
     auto timeReading = [&](int lines) {
         std::string text;
         for (int i = 0; i < lines; ++i)
