@@ -1,0 +1,42 @@
+// The integer and id properties of an element that walks read on every element (its definition,
+// type and links), as one inline reader: the element rows (emu_elements.cpp) answer through it,
+// and FdkGetId and FdkGetInt read them through it without the row table (emu_props.cpp).
+#ifndef EMU_ELEMENT_WORDS_H
+#define EMU_ELEMENT_WORDS_H
+
+#include "../fdk_props_doc.h"
+#include "emu_model.h"
+
+namespace emu {
+
+// Which word of the element; 0 is none (PropRow::inlineWord of every other row).
+enum ElementWord : uint8_t {
+    kNoElementWord = 0,
+    kElementDef,
+    kElementType,
+    kElementParent,
+    kElementFirstChild,
+    kElementLastChild,
+    kElementPrevSibling,
+    kElementNextSibling,
+};
+
+// The property numbers such a word may have: a short range, looked up by its offset.
+constexpr int kElementWordsFrom = FDK_P_ELEM_DEF;
+constexpr int kElementWordsCount = FDK_P_ELEM_TYPE - FDK_P_ELEM_DEF + 1;
+
+// The links by word, from kElementParent on.
+EMU_HIDDEN inline constexpr ElementLink Element::*kElementLinks[] = {&Element::parent, &Element::first, &Element::last,
+                                                                     &Element::prev, &Element::next};
+
+inline int32_t elementWord(const Element *e, ElementWord w) {
+    if (w >= kElementParent && w <= kElementNextSibling)
+        return static_cast<int32_t>((e->*kElementLinks[w - kElementParent]).id());
+    if (w == kElementDef)
+        return static_cast<int32_t>(e->def ? e->def->id : 0);
+    return w == kElementType ? e->type() : 0;
+}
+
+} // namespace emu
+
+#endif
