@@ -122,7 +122,13 @@ uint64_t counter(const std::string &op, int prop) {
     return p == counters().perProp.end() ? 0 : p->second;
 }
 
-uint64_t countersTotal() { return counting::gate.total; }
+// Every call counts once in its operation's calls.
+uint64_t countersTotal() {
+    uint64_t total = 0;
+    for (const auto &k : counters().ops)
+        total += k->calls;
+    return total;
+}
 
 std::map<std::string, uint64_t> countersSnapshot() {
     std::map<std::string, uint64_t> snap;
@@ -139,7 +145,6 @@ void countersReset() {
         std::fill(k->props.begin(), k->props.end(), 0);
     }
     c.perProp.clear();
-    counting::gate.total = 0;
 }
 
 namespace {

@@ -45,7 +45,6 @@ constexpr size_t kByAddress = 512;
 // What every call reads besides its operation's counts: constant-initialised, so that a call
 // reads it without a pointer or guard.
 struct Gate {
-    uint64_t total = 0;
     int connection = 0;
     size_t armed = 0;  // operations with failures injected
     bool failing = false; // connection != 0 || armed != 0
@@ -91,7 +90,6 @@ inline Counters &counters() { return made ? *made : makeCounters(); }
 inline int enter(const char *op, int prop) {
     Counters &c = counters();
     OpCounts &k = c.of(op);
-    gate.total++;
     k.calls++;
     if (prop >= 0) {
         if (prop < kDenseProps && static_cast<size_t>(prop) < k.props.size())
@@ -116,7 +114,6 @@ OpCounts &everyPropCounts(const char *op);
 inline bool enterUnfailing(OpCounts &k, int prop) {
     if (gate.failing)
         return false;
-    gate.total++;
     k.calls++;
     k.props[static_cast<size_t>(prop)]++;
     return true;

@@ -186,8 +186,11 @@ inline bool elementWordAt(counting::OpCounts *counts, FdkObjectId docId, FdkObje
     if (word == kNoElementWord || index >= objectSlots::elements.count || !counts)
         return false;
     const Object *o = objectSlots::elements.slots[index].get();
-    if (!o || (strictDocIds && o->owner != docId) || !counting::enterUnfailing(*counts, prop))
+    if (!o || (o->owner != docId && strictDocIds) || !counting::enterUnfailing(*counts, prop))
         return false;
+    // A document's elements lie in the element store in the order its walk meets them: the walk
+    // will soon reach the cells a little further on.
+    __builtin_prefetch(reinterpret_cast<const char *>(o) + 16 * kElementCellBytes);
     out = elementWord(static_cast<const Element *>(o), word);
     outcome(0);
     return true;
