@@ -97,12 +97,27 @@ void objRemove(FdkObjectId id);
 // Live objects of a kind, in creation order.
 std::vector<FdkObjectId> objList(uint32_t kind);
 
-// The object as a T, or null; an object of exactly that type (nearly always) is told at once.
+// The kind whose table holds every object of type T and nothing else, for the types that have
+// one (objAdd checks it); 0 for the others.
+struct Element;
+struct Paragraph;
+struct Document;
+template <class T> constexpr uint32_t soleKindOf = 0;
+template <> inline constexpr uint32_t soleKindOf<Element> = FDK_KIND_ELEMENT;
+template <> inline constexpr uint32_t soleKindOf<Paragraph> = FDK_KIND_PGF;
+template <> inline constexpr uint32_t soleKindOf<Document> = FDK_KIND_DOC;
+
+// The object as a T, or null; an object of exactly that type (nearly always) is told at once, and
+// one of a type with a kind of its own by its id alone.
 template <class T> T *objAs(FdkObjectId id) {
-    Object *o = objFind(id);
-    if (o && typeid(*o) == typeid(T))
-        return static_cast<T *>(o);
-    return dynamic_cast<T *>(o);
+    if constexpr (soleKindOf<T> != 0) {
+        return FDK_KIND_OF(id) == soleKindOf<T> ? static_cast<T *>(objFind(id)) : nullptr;
+    } else {
+        Object *o = objFind(id);
+        if (o && typeid(*o) == typeid(T))
+            return static_cast<T *>(o);
+        return dynamic_cast<T *>(o);
+    }
 }
 
 // ---------------------------------------------------------------- property values and tables

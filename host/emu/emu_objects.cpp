@@ -4,6 +4,7 @@
 
 #include "emu_control.h"
 #include "emu_internal.h"
+#include "emu_model.h"
 
 int FdkErrno = 0;
 
@@ -44,9 +45,25 @@ void elementsChanged() {
 
 Session &session() { return registry().session; }
 
+namespace {
+
+// Whether the object may go into the table of the kind: the table of a type's own kind takes that
+// type only (soleKindOf).
+bool fitsKind(uint32_t kind, const Object &o) {
+    auto fits = [&](uint32_t sole, const std::type_info &type) { return kind != sole || typeid(o) == type; };
+    return fits(soleKindOf<Element>, typeid(Element)) && fits(soleKindOf<Paragraph>, typeid(Paragraph)) &&
+           fits(soleKindOf<Document>, typeid(Document));
+}
+
+} // namespace
+
 FdkObjectId objAdd(uint32_t kind, std::unique_ptr<Object> obj, FdkObjectId owner) {
     if (kind == 0 || kind >= FDK_KIND_MAX) {
         std::fprintf(stderr, "emulated host: object of invalid kind %u\n", kind);
+        std::abort();
+    }
+    if (!fitsKind(kind, *obj)) {
+        std::fprintf(stderr, "emulated host: object of kind %u of another type\n", kind);
         std::abort();
     }
     auto &slots = registry().objects[kind];
