@@ -11,6 +11,7 @@ namespace emu {
 namespace counting {
 
 Counters *made = nullptr;
+constinit Gate gate;
 
 Counters &makeCounters() {
     static Counters c;
@@ -73,6 +74,13 @@ void Counters::countRare(OpCounts &k, int prop) {
     }
 }
 
+OpCounts &everyPropCounts(const char *op) {
+    OpCounts &k = counters().named(op);
+    if (k.props.size() < static_cast<size_t>(kDenseProps))
+        k.props.resize(static_cast<size_t>(kDenseProps), 0); // never shrinks
+    return k;
+}
+
 int Counters::injected(OpCounts &k) {
     for (Failure &f : k.failures) {
         f.seen++;
@@ -114,7 +122,13 @@ uint64_t counter(const std::string &op, int prop) {
     return p == counters().perProp.end() ? 0 : p->second;
 }
 
-uint64_t countersTotal() { return counters().total; }
+// Every call counts once in its operation's calls.
+uint64_t countersTotal() {
+    uint64_t total = 0;
+    for (const auto &k : counters().ops)
+        total += k->calls;
+    return total;
+}
 
 std::map<std::string, uint64_t> countersSnapshot() {
     std::map<std::string, uint64_t> snap;
@@ -131,24 +145,34 @@ void countersReset() {
         std::fill(k->props.begin(), k->props.end(), 0);
     }
     c.perProp.clear();
-    c.total = 0;
 }
+
+namespace {
+
+void gateChanged() { counting::gate.failing = counting::gate.connection != 0 || counting::gate.armed != 0; }
+
+} // namespace
 
 void injectFailure(const std::string &op, uint64_t nth, int code) {
     counting::Counters &c = counters();
     OpCounts &k = c.named(op);
     if (k.failures.empty())
-        c.armed++;
+        counting::gate.armed++;
     k.failures.push_back(counting::Failure{nth, 0, code});
+    gateChanged();
 }
 
 void clearFailures() {
     counting::Counters &c = counters();
     for (const auto &k : c.ops)
         k->failures.clear();
-    c.armed = 0;
+    counting::gate.armed = 0;
+    gateChanged();
 }
 
-void setConnection(int code) { counters().connection = code; }
+void setConnection(int code) {
+    counting::gate.connection = code;
+    gateChanged();
+}
 
 } // namespace emu

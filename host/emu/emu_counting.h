@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "emu_internal.h"
+
 namespace emu {
 namespace counting {
 
@@ -40,13 +42,19 @@ struct NameHash {
 // table that a name at another address of the same entry simply replaces.
 constexpr size_t kByAddress = 512;
 
+// What every call reads besides its operation's counts: constant-initialised, so that a call
+// reads it without a pointer or guard.
+struct Gate {
+    int connection = 0;
+    size_t armed = 0;  // operations with failures injected
+    bool failing = false; // connection != 0 || armed != 0
+};
+extern Gate gate EMU_HIDDEN;
+
 struct Counters {
     std::unordered_map<std::string, OpCounts *, NameHash, std::equal_to<>> index;
     std::vector<std::unique_ptr<OpCounts>> ops; // by slot; never removed, so pointers stay
     std::unordered_map<uint64_t, uint64_t> perProp; // (slot << 32 | prop) -> calls, prop >= kDenseProps
-    uint64_t total = 0;
-    int connection = 0;
-    size_t armed = 0; // operations with failures injected
     struct ByAddress {
         const char *op = nullptr;
         OpCounts *counts = nullptr;
@@ -73,7 +81,7 @@ struct Counters {
 
 // Made on first use; the pointer (constant-initialised) spares each call the guard of a local
 // static.
-extern Counters *made;
+extern Counters *made EMU_HIDDEN;
 Counters &makeCounters();
 inline Counters &counters() { return made ? *made : makeCounters(); }
 
@@ -82,7 +90,6 @@ inline Counters &counters() { return made ? *made : makeCounters(); }
 inline int enter(const char *op, int prop) {
     Counters &c = counters();
     OpCounts &k = c.of(op);
-    c.total++;
     k.calls++;
     if (prop >= 0) {
         if (prop < kDenseProps && static_cast<size_t>(prop) < k.props.size())
@@ -90,9 +97,26 @@ inline int enter(const char *op, int prop) {
         else
             c.countRare(k, prop);
     }
-    if (c.connection != 0)
-        return c.connection;
-    return c.armed ? c.injected(k) : 0;
+    if (!gate.failing)
+        return 0;
+    if (gate.connection != 0)
+        return gate.connection;
+    return gate.armed ? c.injected(k) : 0;
+}
+
+// The counts of an operation that counts every property below kDenseProps in place (its property
+// counts sized once for all): for the few operations nearly every host call is.
+OpCounts &everyPropCounts(const char *op);
+
+// enter for a call of an operation of everyPropCounts, of a property 0 <= prop < kDenseProps, that
+// goes on only when no failure can meet it: false, with nothing counted, while failures are
+// injected or the connection is down; else counts the call as enter does.
+inline bool enterUnfailing(OpCounts &k, int prop) {
+    if (gate.failing)
+        return false;
+    k.calls++;
+    k.props[static_cast<size_t>(prop)]++;
+    return true;
 }
 
 } // namespace counting

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "emu_element_words.h"
 #include "emu_model.h"
 
 #define EMU_ELEMENT_SLABS (!EMU_ASAN)
@@ -83,9 +84,10 @@ template <class T, size_t CellAlign> struct Slabs {
     }
 };
 
-using ElementSlabs = Slabs<Element, 32>;
+using ElementSlabs = Slabs<Element, kElementCellAlign>;
 // 96 bytes on a 64-bit build: one field more makes every cell 32 bytes longer.
 static_assert(sizeof(void *) != 8 || sizeof(ElementSlabs::Cell) == 96);
+static_assert(sizeof(ElementSlabs::Cell) == kElementCellBytes);
 using ChunkSlabs = Slabs<Chunk, alignof(Chunk)>;
 using ParagraphSlabs = Slabs<Paragraph, alignof(Paragraph)>;
 

@@ -7,6 +7,7 @@
 #include "../fdk_props.h"
 #include "../fdk_props_doc.h"
 #include "emu_docs_control.h"
+#include "emu_element_words.h"
 #include "emu_model.h"
 
 using namespace emu;
@@ -29,7 +30,13 @@ PropRow elemWord(int number, PropType type, int32_t (*word)(Object *)) {
     return r;
 }
 
-int32_t linkId(const ElementLink &link) { return static_cast<int32_t>(link.id()); }
+// A word walks read on every element: the getters of FdkGetId and FdkGetInt read it inline.
+template <ElementWord W> int32_t wordOf(Object *o) { return elementWord(E(o), W); }
+template <ElementWord W> PropRow elemInlineWord(int number, PropType type) {
+    PropRow r = elemWord(number, type, &wordOf<W>);
+    r.inlineWord = W;
+    return r;
+}
 
 // The element and document of an element operation, checked; null with FdkErrno set.
 Element *elementArg(const char *op, FdkObjectId docId, FdkObjectId elemId, int prop = -1) {
@@ -101,25 +108,13 @@ EMU_REGISTER_PROPS(FDK_KIND_ELEMENT) {
              return 0;
          },
          nullptr},
-        elemWord(FDK_P_ELEM_TYPE, PropType::Int, [](Object *o) { return E(o)->type(); }),
-        {FDK_P_ELEM_DEF, PropType::Id,
-         [](Object *o, Value &v) {
-             v.i = static_cast<int32_t>(E(o)->def ? E(o)->def->id : 0);
-             return 0;
-         },
-         [](Object *o, const Value &v) {
-             Element *e = E(o);
-             auto *def = objAs<ElementDef>(static_cast<FdkObjectId>(v.i));
-             if (!def || e->isText() || def->doc != e->doc || (e->book() && def->doc))
-                 return static_cast<int>(FDK_E_BAD_ARGUMENT);
-             changeDefinition(e, def);
-             return 0;
-         }},
-        elemWord(FDK_P_ELEM_PARENT, PropType::Id, [](Object *o) { return linkId(E(o)->parent); }),
-        elemWord(FDK_P_ELEM_FIRST_CHILD, PropType::Id, [](Object *o) { return linkId(E(o)->first); }),
-        elemWord(FDK_P_ELEM_LAST_CHILD, PropType::Id, [](Object *o) { return linkId(E(o)->last); }),
-        elemWord(FDK_P_ELEM_PREV_SIBLING, PropType::Id, [](Object *o) { return linkId(E(o)->prev); }),
-        elemWord(FDK_P_ELEM_NEXT_SIBLING, PropType::Id, [](Object *o) { return linkId(E(o)->next); }),
+        elemInlineWord<kElementType>(FDK_P_ELEM_TYPE, PropType::Int),
+        elemInlineWord<kElementDef>(FDK_P_ELEM_DEF, PropType::Id),
+        elemInlineWord<kElementParent>(FDK_P_ELEM_PARENT, PropType::Id),
+        elemInlineWord<kElementFirstChild>(FDK_P_ELEM_FIRST_CHILD, PropType::Id),
+        elemInlineWord<kElementLastChild>(FDK_P_ELEM_LAST_CHILD, PropType::Id),
+        elemInlineWord<kElementPrevSibling>(FDK_P_ELEM_PREV_SIBLING, PropType::Id),
+        elemInlineWord<kElementNextSibling>(FDK_P_ELEM_NEXT_SIBLING, PropType::Id),
         {FDK_P_ELEM_TEXT_OBJECTS, PropType::Ints,
          [](Object *o, Value &v) {
              Element *e = E(o);
@@ -134,7 +129,14 @@ EMU_REGISTER_PROPS(FDK_KIND_ELEMENT) {
     };
     for (PropRow &r : rows)
         if (r.number == FDK_P_ELEM_DEF)
-            r.word = [](Object *o) { return static_cast<int32_t>(E(o)->def ? E(o)->def->id : 0); };
+            r.set = [](Object *o, const Value &v) {
+                Element *e = E(o);
+                auto *def = objAs<ElementDef>(static_cast<FdkObjectId>(v.i));
+                if (!def || e->isText() || def->doc != e->doc || (e->book() && def->doc))
+                    return static_cast<int>(FDK_E_BAD_ARGUMENT);
+                changeDefinition(e, def);
+                return 0;
+            };
     return rows;
 }
 

@@ -48,6 +48,11 @@ inline void appendUtf8(std::string &out, char32_t c) {
 #define EMU_ASAN 0
 #endif
 
+// Data of the emulated host read on every host call, seen only inside its library (never by inline
+// code that programs linked with it compile), so that a call reads it directly instead of through
+// the library's address table.
+#define EMU_HIDDEN __attribute__((visibility("hidden")))
+
 // A kit block holding a copy of the n bytes of text and a closing zero (FdkStrCopy by length).
 char *kitCopy(const char *text, size_t n);
 inline char *kitCopy(const std::string &s) { return kitCopy(s.data(), s.size()); }
@@ -69,6 +74,13 @@ using Slots = std::vector<std::unique_ptr<Object>>;
 // FDK_KIND_MAX tables, made on first use (null before).
 extern Slots *objects;
 Object *findSlow(FdkObjectId id);
+// The element table's slots and their count, as objAdd and the reset leave them: the walks'
+// getters read them on every call.
+struct SlotsView {
+    const std::unique_ptr<Object> *slots = nullptr;
+    size_t count = 0;
+};
+extern SlotsView elements EMU_HIDDEN;
 } // namespace objectSlots
 
 // The live object of an id (0 gives the session), or null.
@@ -85,12 +97,27 @@ void objRemove(FdkObjectId id);
 // Live objects of a kind, in creation order.
 std::vector<FdkObjectId> objList(uint32_t kind);
 
-// The object as a T, or null; an object of exactly that type (nearly always) is told at once.
+// The kind whose table holds every object of type T and nothing else, for the types that have
+// one (objAdd checks it); 0 for the others.
+struct Element;
+struct Paragraph;
+struct Document;
+template <class T> constexpr uint32_t soleKindOf = 0;
+template <> inline constexpr uint32_t soleKindOf<Element> = FDK_KIND_ELEMENT;
+template <> inline constexpr uint32_t soleKindOf<Paragraph> = FDK_KIND_PGF;
+template <> inline constexpr uint32_t soleKindOf<Document> = FDK_KIND_DOC;
+
+// The object as a T, or null; an object of exactly that type (nearly always) is told at once, and
+// one of a type with a kind of its own by its id alone.
 template <class T> T *objAs(FdkObjectId id) {
-    Object *o = objFind(id);
-    if (o && typeid(*o) == typeid(T))
-        return static_cast<T *>(o);
-    return dynamic_cast<T *>(o);
+    if constexpr (soleKindOf<T> != 0) {
+        return FDK_KIND_OF(id) == soleKindOf<T> ? static_cast<T *>(objFind(id)) : nullptr;
+    } else {
+        Object *o = objFind(id);
+        if (o && typeid(*o) == typeid(T))
+            return static_cast<T *>(o);
+        return dynamic_cast<T *>(o);
+    }
 }
 
 // ---------------------------------------------------------------- property values and tables
@@ -122,6 +149,9 @@ struct PropRow {
     // An integer or id that get also gives, read without a Value (the walks' getters): null
     // when there is none.
     int32_t (*word)(Object *obj) = nullptr;
+    // The same word as a code of the kind's inline reader (ElementWord for elements), which the
+    // integer and id getters use instead of word; 0 for none.
+    uint8_t inlineWord = 0;
 };
 
 // Adds rows to the table of an object kind (a later row of the same number replaces the earlier).
@@ -245,7 +275,7 @@ inline int outcome(int code) {
 }
 
 // Strict docId checking (default on).
-extern bool strictDocIds;
+extern bool strictDocIds EMU_HIDDEN;
 // Strict UTF-8 checking of texts given to setters (default on).
 extern bool strictUtf8;
 

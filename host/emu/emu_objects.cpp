@@ -4,6 +4,7 @@
 
 #include "emu_control.h"
 #include "emu_internal.h"
+#include "emu_model.h"
 
 int FdkErrno = 0;
 
@@ -31,12 +32,38 @@ inline Registry &registry() { return made ? *made : makeRegistry(); }
 } // namespace
 
 objectSlots::Slots *objectSlots::objects = nullptr;
+constinit objectSlots::SlotsView objectSlots::elements;
+
+namespace {
+
+void elementsChanged() {
+    const objectSlots::Slots &slots = registry().objects[FDK_KIND_ELEMENT];
+    objectSlots::elements = objectSlots::SlotsView{slots.data(), slots.size()};
+}
+
+} // namespace
 
 Session &session() { return registry().session; }
+
+namespace {
+
+// Whether the object may go into the table of the kind: the table of a type's own kind takes that
+// type only (soleKindOf).
+bool fitsKind(uint32_t kind, const Object &o) {
+    auto fits = [&](uint32_t sole, const std::type_info &type) { return kind != sole || typeid(o) == type; };
+    return fits(soleKindOf<Element>, typeid(Element)) && fits(soleKindOf<Paragraph>, typeid(Paragraph)) &&
+           fits(soleKindOf<Document>, typeid(Document));
+}
+
+} // namespace
 
 FdkObjectId objAdd(uint32_t kind, std::unique_ptr<Object> obj, FdkObjectId owner) {
     if (kind == 0 || kind >= FDK_KIND_MAX) {
         std::fprintf(stderr, "emulated host: object of invalid kind %u\n", kind);
+        std::abort();
+    }
+    if (!fitsKind(kind, *obj)) {
+        std::fprintf(stderr, "emulated host: object of kind %u of another type\n", kind);
         std::abort();
     }
     auto &slots = registry().objects[kind];
@@ -48,6 +75,8 @@ FdkObjectId objAdd(uint32_t kind, std::unique_ptr<Object> obj, FdkObjectId owner
     obj->id = id;
     obj->owner = owner;
     slots.push_back(std::move(obj));
+    if (kind == FDK_KIND_ELEMENT)
+        elementsChanged();
     return id;
 }
 
@@ -85,6 +114,7 @@ void resetObjects() {
     Registry &r = registry();
     for (auto &slots : r.objects)
         slots.clear();
+    elementsChanged();
     r.session = Session{};
 }
 

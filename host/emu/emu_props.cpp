@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "emu_counting.h"
+#include "emu_element_words.h"
 #include "emu_internal.h"
 
 namespace emu {
@@ -12,22 +13,25 @@ bool strictUtf8 = true;
 
 namespace {
 
-using Table = std::unordered_map<int, PropRow>;
+using RowTable = std::unordered_map<int, PropRow>;
 
-std::vector<Table> *madeTables = nullptr;
-std::vector<Table> &makeTables() {
-    static std::vector<Table> t(FDK_KIND_MAX);
+std::vector<RowTable> *madeTables = nullptr;
+std::vector<RowTable> &makeTables() {
+    static std::vector<RowTable> t(FDK_KIND_MAX);
     madeTables = &t;
     return t;
 }
 // The pointer (constant-initialised) spares each call the guard of a local static.
-inline std::vector<Table> &tables() { return madeTables ? *madeTables : makeTables(); }
+inline std::vector<RowTable> &tables() { return madeTables ? *madeTables : makeTables(); }
 
 } // namespace
 
 props::Dense *props::dense = nullptr;
 
 namespace {
+
+// The inline word of each element property from kElementWordsFrom on (kept by rebuildDense).
+uint8_t elementWords[kElementWordsCount];
 
 props::Dense *makeDense() {
     static std::vector<props::Dense> d(FDK_KIND_MAX);
@@ -46,6 +50,14 @@ void rebuildDense(uint32_t kind) {
         if (static_cast<size_t>(entry.first) >= rows.size())
             rows.resize(static_cast<size_t>(entry.first) + 1, nullptr);
         rows[static_cast<size_t>(entry.first)] = &entry.second;
+    }
+    if (kind != FDK_KIND_ELEMENT)
+        return;
+    for (int i = 0; i < kElementWordsCount; i++) {
+        size_t number = static_cast<size_t>(kElementWordsFrom + i);
+        const PropRow *r = number < rows.size() ? rows[number] : nullptr;
+        bool word = r && r->word && (r->type == PropType::Int || r->type == PropType::Id);
+        elementWords[i] = word ? r->inlineWord : uint8_t{kNoElementWord};
     }
 }
 
@@ -75,7 +87,7 @@ const char *propTypeName(PropType t) {
 }
 
 void propRegister(uint32_t kind, std::vector<PropRow> rows) {
-    Table &t = tables().at(kind);
+    RowTable &t = tables().at(kind);
     for (PropRow &r : rows)
         t[r.number] = std::move(r);
     rebuildDense(kind);
@@ -88,7 +100,7 @@ const PropRow *props::findSlow(uint32_t kind, int number) {
         const Dense &rows = (dense ? dense : makeDense())[kind];
         return static_cast<size_t>(number) < rows.size() ? rows[static_cast<size_t>(number)] : nullptr;
     }
-    const Table &t = tables()[kind];
+    const RowTable &t = tables()[kind];
     auto it = t.find(number);
     return it == t.end() ? nullptr : &it->second;
 }
@@ -159,9 +171,34 @@ int getValue(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, Pro
     return outcome(row->get(o, v));
 }
 
+// FdkGetInt and FdkGetId of a word walks read on every element, for a live element asked with
+// its document: the counts and outcome of the general path below, without its object and row
+// look-ups or an indirect call. False, with nothing counted, when the call takes that path (another
+// kind or property, a stale id, another document, injected failures). Ids and integers are both
+// words, so every element word answers both operations.
+inline bool elementWordAt(counting::OpCounts *counts, FdkObjectId docId, FdkObjectId objId, int prop,
+                          int32_t &out) {
+    unsigned at = static_cast<unsigned>(prop - kElementWordsFrom);
+    if (FDK_KIND_OF(objId) != FDK_KIND_ELEMENT || at >= static_cast<unsigned>(kElementWordsCount))
+        return false;
+    auto word = static_cast<ElementWord>(elementWords[at]);
+    size_t index = (objId & 0xFFFFFFu) - size_t{1}; // serial 0 wraps past the end
+    if (word == kNoElementWord || index >= objectSlots::elements.count || !counts)
+        return false;
+    const Object *o = objectSlots::elements.slots[index].get();
+    if (!o || (o->owner != docId && strictDocIds) || !counting::enterUnfailing(*counts, prop))
+        return false;
+    // A document's elements lie in the element store in the order its walk meets them: the walk
+    // will soon reach the cells a little further on.
+    __builtin_prefetch(reinterpret_cast<const char *>(o) + 16 * kElementCellBytes);
+    out = elementWord(static_cast<const Element *>(o), word);
+    outcome(0);
+    return true;
+}
+
 // An integer or id property (FdkGetInt, FdkGetId): through the row's word getter when it has
 // one, without a Value; 0 on failure, with FdkErrno set.
-int32_t getWord(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type) {
+[[gnu::noinline]] int32_t getWord(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type) {
     Object *o;
     const PropRow *row = enterProp(op, docId, objId, prop, type, &o);
     if (!row)
@@ -210,7 +247,18 @@ int FdkIsObjectValid(FdkObjectId docId, FdkObjectId objId) {
     return objId != 0 && emu::objFind(objId) != nullptr;
 }
 
+namespace {
+
+// The counts of the two operations walks call on every element.
+emu::counting::OpCounts *const getIntCounts = &emu::counting::everyPropCounts("FdkGetInt");
+emu::counting::OpCounts *const getIdCounts = &emu::counting::everyPropCounts("FdkGetId");
+
+} // namespace
+
 int FdkGetInt(FdkObjectId docId, FdkObjectId objId, int prop) {
+    int32_t word;
+    if (emu::elementWordAt(getIntCounts, docId, objId, prop, word))
+        return word;
     return emu::getWord("FdkGetInt", docId, objId, prop, PropType::Int);
 }
 
@@ -222,6 +270,9 @@ void FdkSetInt(FdkObjectId docId, FdkObjectId objId, int prop, int value) {
 }
 
 FdkObjectId FdkGetId(FdkObjectId docId, FdkObjectId objId, int prop) {
+    int32_t word;
+    if (emu::elementWordAt(getIdCounts, docId, objId, prop, word))
+        return static_cast<FdkObjectId>(word);
     return static_cast<FdkObjectId>(emu::getWord("FdkGetId", docId, objId, prop, PropType::Id));
 }
 

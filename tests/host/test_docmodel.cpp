@@ -254,6 +254,45 @@ TEST_F(DocModel, LinksAroundDeletedAndInsertedElementsAndIdsOfOtherKinds) {
         }
 }
 
+TEST_F(DocModel, ElementWordReadsCountAndFailLikeEveryPropertyRead) {
+    // The reads a walk makes on every element (definition, type, links) have a path of their own:
+    // it must count, fail on injection or a lost connection and set FdkErrno as every read does.
+    const int words[] = {FDK_P_ELEM_DEF, FDK_P_ELEM_TYPE, FDK_P_ELEM_PARENT, FDK_P_ELEM_FIRST_CHILD,
+                         FDK_P_ELEM_LAST_CHILD, FDK_P_ELEM_PREV_SIBLING, FDK_P_ELEM_NEXT_SIBLING};
+    FdkObjectId para = el("Para");
+    FdkObjectId textNode = FdkGetId(doc, para, FDK_P_ELEM_FIRST_CHILD);
+    for (FdkObjectId e : {para, textNode})
+        for (int w : words) {
+            emu::countersReset();
+            FdkErrno = FDK_E_BUSY;
+            FdkObjectId word = FdkGetId(doc, e, w);
+            EXPECT_EQ(FdkErrno, 0) << w;
+            EXPECT_EQ(FdkGetInt(doc, e, w), static_cast<int>(word)) << w;
+            EXPECT_EQ(FdkGetId(0, e, w), 0u) << w;
+            EXPECT_EQ(FdkErrno, FDK_E_BAD_DOCID) << w;
+            EXPECT_EQ(emu::counter("FdkGetId", w), 2u) << w;
+            EXPECT_EQ(emu::counter("FdkGetInt", w), 1u) << w;
+            EXPECT_EQ(emu::countersTotal(), 3u) << w;
+
+            emu::injectFailure("FdkGetId", 2, FDK_E_BUSY);
+            EXPECT_EQ(FdkGetId(doc, e, w), word) << w;
+            EXPECT_EQ(FdkGetId(doc, e, w), 0u) << w;
+            EXPECT_EQ(FdkErrno, FDK_E_BUSY) << w;
+            EXPECT_EQ(FdkGetInt(doc, e, w), static_cast<int>(word)) << w;
+            EXPECT_EQ(FdkErrno, 0) << w;
+            emu::clearFailures();
+            emu::setConnection(FDK_E_NO_CONNECTION);
+            EXPECT_EQ(FdkGetInt(doc, e, w), 0) << w;
+            EXPECT_EQ(FdkErrno, FDK_E_NO_CONNECTION) << w;
+            emu::setConnection(0);
+            EXPECT_EQ(FdkGetId(doc, e, w), word) << w;
+            EXPECT_EQ(emu::counter("FdkGetId", w), 5u) << w;
+            EXPECT_EQ(emu::counter("FdkGetInt", w), 3u) << w;
+        }
+    EXPECT_EQ(FdkGetInt(doc, textNode, FDK_P_ELEM_TYPE), FDK_ELEM_TEXT);
+    EXPECT_EQ(FdkGetId(doc, textNode, FDK_P_ELEM_PARENT), para);
+}
+
 TEST_F(DocModel, TextPropertiesOverRangesThatSplitRuns) {
     FdkObjectId para = el("Para");
     FdkTextRange r = FdkGetTextRange(doc, para, FDK_P_ELEM_TEXT_RANGE);
