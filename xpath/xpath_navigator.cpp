@@ -452,6 +452,15 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
     int from = 0;
     int duplicates = 0;
     uint64_t lastDuplicateState = 0;
+    // After a match the walk resumes, as a walk of its own for the next match would start.
+    auto resumeForNext = [&]() {
+        how = kResume;
+        qf_walkLastMove = QF_MOVE_DOWN;
+        qf_walkEnabled = 1;
+        from = 0;
+        duplicates = 0;
+        lastDuplicateState = 0;
+    };
     for (;;) {
         XPathRecord &r = R(rec);
         switch (r.type) {
@@ -513,12 +522,7 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                             qf_lastError = 0;
                             if (!resumeAtLastStep(ownPaths, &rec, &w))
                                 return 0;
-                            how = kResume;
-                            qf_walkLastMove = QF_MOVE_DOWN;
-                            qf_walkEnabled = 1;
-                            from = 0;
-                            duplicates = 0;
-                            lastDuplicateState = 0;
+                            resumeForNext();
                             continue;
                         }
                     }
@@ -631,12 +635,7 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                 if (!takeMatch(run, sequence, ownPaths))
                     return 1;
                 qf_lastError = 0;
-                how = kResume;
-                qf_walkLastMove = QF_MOVE_DOWN;
-                qf_walkEnabled = 1;
-                from = 0;
-                duplicates = 0;
-                lastDuplicateState = 0;
+                resumeForNext();
                 continue;
             }
             if (s.nextSibling) {
