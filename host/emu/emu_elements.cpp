@@ -7,7 +7,9 @@
 #include "../fdk_props.h"
 #include "../fdk_props_doc.h"
 #include "emu_docs_control.h"
+#include "emu_counting.h"
 #include "emu_element_words.h"
+#include "emu_heap.h"
 #include "emu_model.h"
 
 using namespace emu;
@@ -60,13 +62,6 @@ FdkStrings toStrings(const std::vector<std::string> &v) {
     FdkStrings out{0, static_cast<char **>(FdkAlloc(v.size() * sizeof(char *)))};
     for (const std::string &s : v)
         out.val[out.len++] = kitCopy(s);
-    return out;
-}
-
-std::vector<std::string> fromStrings(const FdkStrings &s) {
-    std::vector<std::string> out;
-    for (uint32_t i = 0; s.val && i < s.len; i++)
-        out.emplace_back(s.val[i] ? s.val[i] : "");
     return out;
 }
 
@@ -165,9 +160,48 @@ EMU_REGISTER_PROPS(FDK_KIND_ELEMENT_DEF) {
 
 // ---------------------------------------------------------------- attributes
 
+namespace {
+
+counting::OpCounts *const getAttributesCounts = &counting::everyPropCounts("FdkGetAttributes");
+
+// The element of FdkGetAttributes, counted and checked as elementArg does; a live element asked
+// with its document while no failure is injected is taken from its slot at once.
+Element *attributesElement(FdkObjectId docId, FdkObjectId elemId) {
+    size_t index = (elemId & 0xFFFFFFu) - size_t{1}; // serial 0 wraps past the end
+    if (FDK_KIND_OF(elemId) == FDK_KIND_ELEMENT && index < objectSlots::elements.count) {
+        Object *o = objectSlots::elements.slots[index].get();
+        if (o && (o->owner == docId || !strictDocIds) &&
+            counting::enterUnfailing(*getAttributesCounts, FDK_P_ELEM_ATTRIBUTES))
+            return E(o);
+    }
+    return elementArg("FdkGetAttributes", docId, elemId, FDK_P_ELEM_ATTRIBUTES);
+}
+
+bool declares(const ElementDef *def, const SharedText &name) { return attrIndex(def, name) >= 0; }
+
+// One entry of an attribute list: a kit block for the name, one for the value list and one for
+// each value (the caller may free each on its own).
+void putAttribute(FdkAttribute &a, const SharedText &name, const AttrValues *values) {
+    const std::string &n = name.str();
+    a.name = heap::copy(n.data(), n.size());
+    size_t count = values ? values->size() : 0;
+    a.values.len = 0;
+    a.values.val = static_cast<char **>(heap::alloc(count * sizeof(char *)));
+    const char *at = values ? values->bytes() : nullptr;
+    for (size_t i = 0; i < count; i++) {
+        size_t k = count == 1 ? values->byteCount() - 1 : std::strlen(at);
+        a.values.val[a.values.len++] = heap::copy(at, k);
+        at += k + 1;
+    }
+    a.valflags = 0;
+    a.allow = 0;
+}
+
+} // namespace
+
 FdkAttributes FdkGetAttributes(FdkObjectId docId, FdkObjectId elemId) {
     FdkAttributes out{0, nullptr};
-    Element *e = elementArg("FdkGetAttributes", docId, elemId, FDK_P_ELEM_ATTRIBUTES);
+    Element *e = attributesElement(docId, elemId);
     if (!e)
         return out;
     // The definition's attributes in its order, then those the element has beyond them.
@@ -175,26 +209,18 @@ FdkAttributes FdkGetAttributes(FdkObjectId docId, FdkObjectId elemId) {
     size_t declared = def ? def->attrs.size() : 0;
     size_t extra = 0;
     for (const Attr &a : e->attrs)
-        if (!def || attrIndex(def, a.name) < 0)
+        if (!declares(def, a.name))
             extra++;
-    out.val = static_cast<FdkAttribute *>(FdkAlloc((declared + extra) * sizeof(FdkAttribute)));
-    auto put = [&](const std::string &name, const std::vector<std::string> *values) {
-        FdkAttribute &a = out.val[out.len++];
-        static const std::vector<std::string> none;
-        a.name = kitCopy(name);
-        a.values = toStrings(values ? *values : none);
-        a.valflags = 0;
-        a.allow = 0;
-    };
+    out.val = static_cast<FdkAttribute *>(heap::alloc((declared + extra) * sizeof(FdkAttribute)));
     for (size_t i = 0; i < declared; i++) {
-        const std::string &name = def->attrs[i].name;
-        Attr *set = findAttr(e, name);
-        put(name, set ? &set->values : nullptr);
+        const SharedText &name = def->attrs[i].name;
+        const Attr *set = findAttr(e, name);
+        putAttribute(out.val[out.len++], name, set ? &set->values : nullptr);
     }
     if (extra)
         for (const Attr &a : e->attrs)
-            if (!def || attrIndex(def, a.name) < 0)
-                put(a.name, &a.values);
+            if (!declares(def, a.name))
+                putAttribute(out.val[out.len++], a.name, &a.values);
     outcome(0);
     return out;
 }
@@ -215,7 +241,7 @@ void FdkSetAttributes(FdkObjectId docId, FdkObjectId elemId, const FdkAttributes
             return;
         }
         if (a.values.len > 0)
-            next.push_back(Attr{a.name, fromStrings(a.values)});
+            next.push_back(Attr{a.name, AttrValues::of(a.values.val, a.values.val ? a.values.len : 0)});
     }
     // A read-only attribute keeps its values: a list that changes them is refused whole.
     for (size_t i = 0; e->def && i < e->def->attrs.size(); i++) {
@@ -224,9 +250,10 @@ void FdkSetAttributes(FdkObjectId docId, FdkObjectId elemId, const FdkAttributes
             continue;
         const Attr *now = findAttr(e, d.name);
         auto given = std::find_if(next.begin(), next.end(), [&](const Attr &a) { return a.name == d.name; });
-        std::vector<std::string> before = now ? now->values : std::vector<std::string>{};
-        std::vector<std::string> after = given != next.end() ? given->values : std::vector<std::string>{};
-        if (before != after) {
+        static const AttrValues none;
+        const AttrValues &before = now ? now->values : none;
+        const AttrValues &after = given != next.end() ? given->values : none;
+        if (!(before == after)) {
             outcome(FDK_E_READ_ONLY);
             return;
         }
