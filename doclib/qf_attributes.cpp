@@ -127,7 +127,9 @@ FdkObjectId rootOfFlow(FdkObjectId docId, const char *flowName) {
 int qf_GetAttributes(FdkObjectId docId, FdkObjectId elemId, int withDefaults, int splitOnSpaces, FdkAttributes *out) {
     if (!docId || !elemId || !out)
         return 0;
-    FdkAttributes list = FdkGetAttributes(docId, elemId);
+    // Read into the caller's list: a copy of the list through the stack costs a stall every call.
+    FdkAttributes &list = *out;
+    list = FdkGetAttributes(docId, elemId);
     // Defaults stand in for attributes without values only: with none such, nothing to read.
     if (withDefaults && anyWithoutValues(list)) {
         FdkAttributeDefs defs = defsOf(docId, elemId);
@@ -138,7 +140,6 @@ int qf_GetAttributes(FdkObjectId docId, FdkObjectId elemId, int withDefaults, in
     }
     if (splitOnSpaces)
         qf_SplitAttrValues(&list, " ");
-    *out = list;
     return 1;
 }
 

@@ -180,21 +180,23 @@ Element *attributesElement(FdkObjectId docId, FdkObjectId elemId) {
 bool declares(const ElementDef *def, const SharedText &name) { return attrIndex(def, name) >= 0; }
 
 // One entry of an attribute list: a kit block for the name, one for the value list and one for
-// each value (the caller may free each on its own).
-void putAttribute(FdkAttribute &a, const SharedText &name, const AttrValues *values) {
+// each value (the caller may free each on its own). Answers the blocks it took, not yet counted
+// live.
+long putAttribute(FdkAttribute &a, const SharedText &name, const AttrValues *values) {
     const std::string &n = name.str();
-    a.name = heap::copy(n.data(), n.size());
+    a.name = heap::takeCopy(n.data(), n.size());
     size_t count = values ? values->size() : 0;
-    a.values.len = 0;
-    a.values.val = static_cast<char **>(heap::alloc(count * sizeof(char *)));
+    a.values.len = static_cast<uint32_t>(count);
+    a.values.val = static_cast<char **>(heap::take(count * sizeof(char *)));
     const char *at = values ? values->bytes() : nullptr;
     for (size_t i = 0; i < count; i++) {
         size_t k = count == 1 ? values->byteCount() - 1 : std::strlen(at);
-        a.values.val[a.values.len++] = heap::copy(at, k);
+        a.values.val[i] = heap::takeCopy(at, k);
         at += k + 1;
     }
     a.valflags = 0;
     a.allow = 0;
+    return 2 + static_cast<long>(count);
 }
 
 } // namespace
@@ -211,16 +213,21 @@ FdkAttributes FdkGetAttributes(FdkObjectId docId, FdkObjectId elemId) {
     for (const Attr &a : e->attrs)
         if (!declares(def, a.name))
             extra++;
-    out.val = static_cast<FdkAttribute *>(heap::alloc((declared + extra) * sizeof(FdkAttribute)));
+    FdkAttribute *list = static_cast<FdkAttribute *>(heap::take((declared + extra) * sizeof(FdkAttribute)));
+    long blocks = 1;
+    uint32_t n = 0;
     for (size_t i = 0; i < declared; i++) {
         const SharedText &name = def->attrs[i].name;
         const Attr *set = findAttr(e, name);
-        putAttribute(out.val[out.len++], name, set ? &set->values : nullptr);
+        blocks += putAttribute(list[n++], name, set ? &set->values : nullptr);
     }
     if (extra)
         for (const Attr &a : e->attrs)
             if (!declares(def, a.name))
-                putAttribute(out.val[out.len++], a.name, &a.values);
+                blocks += putAttribute(list[n++], a.name, &a.values);
+    heap::state.live += blocks;
+    out.val = list;
+    out.len = n;
     outcome(0);
     return out;
 }

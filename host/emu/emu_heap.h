@@ -36,9 +36,10 @@ struct Header {
     uint64_t size; // while kept: the next kept block of the class
 };
 
+// The kept blocks of a class, chained through their size words (a kept block needs no size).
 struct Kept {
     Header *first = nullptr;
-    size_t count = 0;
+    uint32_t count = 0;
 };
 
 // The kit is called from one thread, as the host's is.
@@ -63,11 +64,12 @@ void release(Header *h) EMU_HIDDEN;
 // A free or resize of a block that is not live: reports it and stops.
 [[noreturn]] void fault(void *ptr, bool freeing) EMU_HIDDEN;
 
-// A live block with room for size bytes, counted; null when there is no memory (FdkAlloc).
-inline void *alloc(size_t size) {
+// A live block with room for size bytes, not yet counted live (see alloc); null when there is no
+// memory.
+inline void *take(size_t size) {
     size_t cls = classOf(size);
     Header *h;
-    if (cls < kClasses && state.kept[cls].first) {
+    if (cls < kClasses && state.kept[cls].count) {
         Kept &k = state.kept[cls];
         h = k.first;
         k.first = reinterpret_cast<Header *>(h->size);
@@ -77,8 +79,15 @@ inline void *alloc(size_t size) {
     }
     h->guard = kLive;
     h->size = size;
-    state.live++;
     return payload(h);
+}
+
+// A live block with room for size bytes, counted; null when there is no memory (FdkAlloc).
+inline void *alloc(size_t size) {
+    void *p = take(size);
+    if (p)
+        state.live++;
+    return p;
 }
 
 // The header of a live block; a dead or foreign block stops the program.
@@ -103,21 +112,52 @@ inline void drop(Header *h) {
     release(h);
 }
 
-// Frees a block; null does nothing (FdkFree).
-inline void free(void *ptr) {
+// Gives a live block back, not yet counted (see free); null does nothing. Answers 1 for a block
+// given back, else 0.
+inline long give(void *ptr) {
     if (!ptr)
-        return;
-    Header *h = checked(ptr, true);
-    state.live--;
-    drop(h);
+        return 0;
+    drop(checked(ptr, true));
+    return 1;
 }
 
-// A block holding a copy of the n bytes and a closing zero.
-inline char *copy(const char *text, size_t n) {
-    char *c = static_cast<char *>(alloc(n + 1));
-    std::memcpy(c, text, n);
+// Frees a block; null does nothing (FdkFree).
+inline void free(void *ptr) { state.live -= give(ptr); }
+
+// Copies n bytes; a short text without a call.
+inline void copyBytes(char *to, const char *from, size_t n) {
+    if (n >= 8 && n <= 16) {
+        uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + n - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        uint32_t a, b;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + n - 4, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + n - 4, &b, 4);
+    } else if (n < 4) {
+        for (size_t i = 0; i < n; i++)
+            to[i] = from[i];
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
+// A block holding a copy of the n bytes and a closing zero, not yet counted (see copy).
+inline char *takeCopy(const char *text, size_t n) {
+    char *c = static_cast<char *>(take(n + 1));
+    copyBytes(c, text, n);
     c[n] = '\0';
     return c;
+}
+
+// A block holding a copy of the n bytes and a closing zero, counted.
+inline char *copy(const char *text, size_t n) {
+    state.live++;
+    return takeCopy(text, n);
 }
 
 } // namespace heap

@@ -131,11 +131,18 @@ void FdkFreeUInts(FdkUInts *list) {
 void FdkFreeAttributes(FdkAttributes *list) {
     if (!list)
         return;
+    long given = 0;
     for (uint32_t i = 0; list->val && i < list->len; i++) {
-        emu::heap::free(list->val[i].name);
-        freeStrings(&list->val[i].values);
+        FdkAttribute &a = list->val[i];
+        given += give(a.name);
+        for (uint32_t k = 0; a.values.val && k < a.values.len; k++)
+            given += give(a.values.val[k]);
+        given += give(a.values.val);
+        a.values.len = 0;
+        a.values.val = nullptr;
     }
-    emu::heap::free(list->val);
+    given += give(list->val);
+    state.live -= given;
     list->len = 0;
     list->val = nullptr;
 }
