@@ -58,10 +58,12 @@ Element *elementArg(const char *op, FdkObjectId docId, FdkObjectId elemId, int p
     return e;
 }
 
+// A kit list of copies of the texts: a block for the list and one for each text.
 FdkStrings toStrings(const std::vector<std::string> &v) {
-    FdkStrings out{0, static_cast<char **>(FdkAlloc(v.size() * sizeof(char *)))};
+    FdkStrings out{0, static_cast<char **>(heap::take(v.size() * sizeof(char *)))};
     for (const std::string &s : v)
-        out.val[out.len++] = kitCopy(s);
+        out.val[out.len++] = heap::takeCopy(s.data(), s.size());
+    heap::state.live += 1 + static_cast<long>(v.size());
     return out;
 }
 
@@ -286,17 +288,17 @@ FdkAttributeDefs FdkGetAttributeDefs(FdkObjectId docId, FdkObjectId defId) {
         outcome(FDK_E_BAD_DOCID);
         return out;
     }
-    out.val = static_cast<FdkAttributeDef *>(FdkAlloc(def->attrs.size() * sizeof(FdkAttributeDef)));
+    out.val = static_cast<FdkAttributeDef *>(heap::alloc(def->attrs.size() * sizeof(FdkAttributeDef)));
     for (const AttrDef &a : def->attrs) {
         FdkAttributeDef &d = out.val[out.len++];
-        d.name = kitCopy(a.name);
+        d.name = heap::copy(a.name.str().data(), a.name.str().size());
         d.word1 = a.required ? 1 : 0;
         d.word2 = a.readOnly ? 1 : 0;
         d.attrType = a.type;
         d.choices = toStrings(a.choices);
         d.defValues = toStrings(a.defaults);
-        d.text1 = FdkStrCopy("");
-        d.text2 = FdkStrCopy("");
+        d.text1 = heap::copy("", 0);
+        d.text2 = heap::copy("", 0);
     }
     outcome(0);
     return out;
