@@ -259,7 +259,7 @@ void FdkSetAttributes(FdkObjectId docId, FdkObjectId elemId, const FdkAttributes
             continue;
         const Attr *now = findAttr(e, d.name);
         auto given = std::find_if(next.begin(), next.end(), [&](const Attr &a) { return a.name == d.name; });
-        static const AttrValues none;
+        static const AttrValues none{};
         const AttrValues &before = now ? now->values : none;
         const AttrValues &after = given != next.end() ? given->values : none;
         if (!(before == after)) {
