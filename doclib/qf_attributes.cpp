@@ -92,6 +92,29 @@ bool appendDistinct(FdkAttribute &a, const char *value) {
     return true;
 }
 
+bool anyWithoutValues(const FdkAttributes &list) {
+    for (int i = 0; i < listLen(list); i++)
+        if (list.val[i].values.len == 0)
+            return true;
+    return false;
+}
+
+// Whether splitting the values at the delimiters gives them back unchanged: one or more values,
+// each one token (not empty, no delimiter in it).
+bool splitsToItself(const FdkStrings &values, const char *delimiters) {
+    if (!values.val || values.len == 0)
+        return false;
+    for (uint32_t k = 0; k < values.len; k++) {
+        const char *v = values.val[k];
+        if (!v || !v[0])
+            return false;
+        for (; *v; v++)
+            if (std::strchr(delimiters, *v))
+                return false;
+    }
+    return true;
+}
+
 // The root of a named flow ("" the main flow).
 FdkObjectId rootOfFlow(FdkObjectId docId, const char *flowName) {
     return qf_GetRootElement(docId, flowName && flowName[0] ? flowName : "Main", 0);
@@ -104,8 +127,11 @@ FdkObjectId rootOfFlow(FdkObjectId docId, const char *flowName) {
 int qf_GetAttributes(FdkObjectId docId, FdkObjectId elemId, int withDefaults, int splitOnSpaces, FdkAttributes *out) {
     if (!docId || !elemId || !out)
         return 0;
-    FdkAttributes list = FdkGetAttributes(docId, elemId);
-    if (withDefaults && listLen(list) > 0) {
+    // Read into the caller's list: a copy of the list through the stack costs a stall every call.
+    FdkAttributes &list = *out;
+    list = FdkGetAttributes(docId, elemId);
+    // Defaults stand in for attributes without values only: with none such, nothing to read.
+    if (withDefaults && anyWithoutValues(list)) {
         FdkAttributeDefs defs = defsOf(docId, elemId);
         for (int i = 0; i < listLen(list) && defs.val && i < static_cast<int>(defs.len); i++)
             if (list.val[i].values.len == 0 && defs.val[i].defValues.len > 0)
@@ -114,7 +140,6 @@ int qf_GetAttributes(FdkObjectId docId, FdkObjectId elemId, int withDefaults, in
     }
     if (splitOnSpaces)
         qf_SplitAttrValues(&list, " ");
-    *out = list;
     return 1;
 }
 
@@ -331,6 +356,8 @@ void qf_SortAttrList(FdkAttributes *list, int byName, int sortValues) {
 int qf_SplitAttrValues(FdkAttributes *list, const char *delimiters) {
     for (int i = 0; list && i < listLen(*list); i++) {
         FdkStrings &values = list->val[i].values;
+        if (splitsToItself(values, delimiters ? delimiters : ""))
+            continue;
         FdkStrings pieces{0, nullptr};
         for (uint32_t k = 0; values.val && k < values.len; k++) {
             FdkStrings tokens{0, nullptr};

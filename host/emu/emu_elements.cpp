@@ -7,7 +7,9 @@
 #include "../fdk_props.h"
 #include "../fdk_props_doc.h"
 #include "emu_docs_control.h"
+#include "emu_counting.h"
 #include "emu_element_words.h"
+#include "emu_heap.h"
 #include "emu_model.h"
 
 using namespace emu;
@@ -56,17 +58,12 @@ Element *elementArg(const char *op, FdkObjectId docId, FdkObjectId elemId, int p
     return e;
 }
 
+// A kit list of copies of the texts: a block for the list and one for each text.
 FdkStrings toStrings(const std::vector<std::string> &v) {
-    FdkStrings out{0, static_cast<char **>(FdkAlloc(v.size() * sizeof(char *)))};
+    FdkStrings out{0, static_cast<char **>(heap::take(v.size() * sizeof(char *)))};
     for (const std::string &s : v)
-        out.val[out.len++] = kitCopy(s);
-    return out;
-}
-
-std::vector<std::string> fromStrings(const FdkStrings &s) {
-    std::vector<std::string> out;
-    for (uint32_t i = 0; s.val && i < s.len; i++)
-        out.emplace_back(s.val[i] ? s.val[i] : "");
+        out.val[out.len++] = heap::takeCopy(s.data(), s.size());
+    heap::state.live += 1 + static_cast<long>(v.size());
     return out;
 }
 
@@ -165,9 +162,50 @@ EMU_REGISTER_PROPS(FDK_KIND_ELEMENT_DEF) {
 
 // ---------------------------------------------------------------- attributes
 
+namespace {
+
+counting::OpCounts *const getAttributesCounts = &counting::everyPropCounts("FdkGetAttributes");
+
+// The element of FdkGetAttributes, counted and checked as elementArg does; a live element asked
+// with its document while no failure is injected is taken from its slot at once.
+Element *attributesElement(FdkObjectId docId, FdkObjectId elemId) {
+    size_t index = (elemId & 0xFFFFFFu) - size_t{1}; // serial 0 wraps past the end
+    if (FDK_KIND_OF(elemId) == FDK_KIND_ELEMENT && index < objectSlots::elements.count) {
+        Object *o = objectSlots::elements.slots[index].get();
+        if (o && (o->owner == docId || !strictDocIds) &&
+            counting::enterUnfailing(*getAttributesCounts, FDK_P_ELEM_ATTRIBUTES))
+            return E(o);
+    }
+    return elementArg("FdkGetAttributes", docId, elemId, FDK_P_ELEM_ATTRIBUTES);
+}
+
+bool declares(const ElementDef *def, const SharedText &name) { return attrIndex(def, name) >= 0; }
+
+// One entry of an attribute list: a kit block for the name, one for the value list and one for
+// each value (the caller may free each on its own). Answers the blocks it took, not yet counted
+// live.
+long putAttribute(FdkAttribute &a, const SharedText &name, const AttrValues *values) {
+    const std::string &n = name.str();
+    a.name = heap::takeCopy(n.data(), n.size());
+    size_t count = values ? values->size() : 0;
+    a.values.len = static_cast<uint32_t>(count);
+    a.values.val = static_cast<char **>(heap::take(count * sizeof(char *)));
+    const char *at = values ? values->bytes() : nullptr;
+    for (size_t i = 0; i < count; i++) {
+        size_t k = count == 1 ? values->byteCount() - 1 : std::strlen(at);
+        a.values.val[i] = heap::takeCopy(at, k);
+        at += k + 1;
+    }
+    a.valflags = 0;
+    a.allow = 0;
+    return 2 + static_cast<long>(count);
+}
+
+} // namespace
+
 FdkAttributes FdkGetAttributes(FdkObjectId docId, FdkObjectId elemId) {
     FdkAttributes out{0, nullptr};
-    Element *e = elementArg("FdkGetAttributes", docId, elemId, FDK_P_ELEM_ATTRIBUTES);
+    Element *e = attributesElement(docId, elemId);
     if (!e)
         return out;
     // The definition's attributes in its order, then those the element has beyond them.
@@ -175,26 +213,23 @@ FdkAttributes FdkGetAttributes(FdkObjectId docId, FdkObjectId elemId) {
     size_t declared = def ? def->attrs.size() : 0;
     size_t extra = 0;
     for (const Attr &a : e->attrs)
-        if (!def || attrIndex(def, a.name) < 0)
+        if (!declares(def, a.name))
             extra++;
-    out.val = static_cast<FdkAttribute *>(FdkAlloc((declared + extra) * sizeof(FdkAttribute)));
-    auto put = [&](const std::string &name, const std::vector<std::string> *values) {
-        FdkAttribute &a = out.val[out.len++];
-        static const std::vector<std::string> none;
-        a.name = kitCopy(name);
-        a.values = toStrings(values ? *values : none);
-        a.valflags = 0;
-        a.allow = 0;
-    };
+    FdkAttribute *list = static_cast<FdkAttribute *>(heap::take((declared + extra) * sizeof(FdkAttribute)));
+    long blocks = 1;
+    uint32_t n = 0;
     for (size_t i = 0; i < declared; i++) {
-        const std::string &name = def->attrs[i].name;
-        Attr *set = findAttr(e, name);
-        put(name, set ? &set->values : nullptr);
+        const SharedText &name = def->attrs[i].name;
+        const Attr *set = findAttr(e, name);
+        blocks += putAttribute(list[n++], name, set ? &set->values : nullptr);
     }
     if (extra)
         for (const Attr &a : e->attrs)
-            if (!def || attrIndex(def, a.name) < 0)
-                put(a.name, &a.values);
+            if (!declares(def, a.name))
+                blocks += putAttribute(list[n++], a.name, &a.values);
+    heap::state.live += blocks;
+    out.val = list;
+    out.len = n;
     outcome(0);
     return out;
 }
@@ -215,7 +250,7 @@ void FdkSetAttributes(FdkObjectId docId, FdkObjectId elemId, const FdkAttributes
             return;
         }
         if (a.values.len > 0)
-            next.push_back(Attr{a.name, fromStrings(a.values)});
+            next.push_back(Attr{a.name, AttrValues::of(a.values.val, a.values.val ? a.values.len : 0)});
     }
     // A read-only attribute keeps its values: a list that changes them is refused whole.
     for (size_t i = 0; e->def && i < e->def->attrs.size(); i++) {
@@ -224,9 +259,10 @@ void FdkSetAttributes(FdkObjectId docId, FdkObjectId elemId, const FdkAttributes
             continue;
         const Attr *now = findAttr(e, d.name);
         auto given = std::find_if(next.begin(), next.end(), [&](const Attr &a) { return a.name == d.name; });
-        std::vector<std::string> before = now ? now->values : std::vector<std::string>{};
-        std::vector<std::string> after = given != next.end() ? given->values : std::vector<std::string>{};
-        if (before != after) {
+        static const AttrValues none{};
+        const AttrValues &before = now ? now->values : none;
+        const AttrValues &after = given != next.end() ? given->values : none;
+        if (!(before == after)) {
             outcome(FDK_E_READ_ONLY);
             return;
         }
@@ -252,17 +288,17 @@ FdkAttributeDefs FdkGetAttributeDefs(FdkObjectId docId, FdkObjectId defId) {
         outcome(FDK_E_BAD_DOCID);
         return out;
     }
-    out.val = static_cast<FdkAttributeDef *>(FdkAlloc(def->attrs.size() * sizeof(FdkAttributeDef)));
+    out.val = static_cast<FdkAttributeDef *>(heap::alloc(def->attrs.size() * sizeof(FdkAttributeDef)));
     for (const AttrDef &a : def->attrs) {
         FdkAttributeDef &d = out.val[out.len++];
-        d.name = kitCopy(a.name);
+        d.name = heap::copy(a.name.str().data(), a.name.str().size());
         d.word1 = a.required ? 1 : 0;
         d.word2 = a.readOnly ? 1 : 0;
         d.attrType = a.type;
         d.choices = toStrings(a.choices);
         d.defValues = toStrings(a.defaults);
-        d.text1 = FdkStrCopy("");
-        d.text2 = FdkStrCopy("");
+        d.text1 = heap::copy("", 0);
+        d.text2 = heap::copy("", 0);
     }
     outcome(0);
     return out;

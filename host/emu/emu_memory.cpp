@@ -1,113 +1,45 @@
-// The kit's heap: every block that crosses the kit, with a live count and a guard word so that a
-// double free or a free of a foreign pointer fails loudly. Small blocks (most are short strings
-// and lists that a getter hands out and the caller frees at once) are kept by size class when
-// freed and handed out again; a kept block is marked dead like a freed one, so the checks see it
-// as freed until it is handed out again. Under AddressSanitizer no block is kept: every block goes
-// back to the C library, so that a use after free or a late double free is seen.
+// The kit's heap (emu_heap.h): its blocks' slow paths, the kit's allocation operations and the
+// frees and copies of the kit's lists and records.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "emu_control.h"
+#include "emu_heap.h"
 #include "emu_internal.h"
 
-namespace {
+namespace emu {
+namespace heap {
 
-constexpr uint64_t kLive = 0x5645584148454150ull; // "VEXAHEAP"
-constexpr uint64_t kDead = 0x4445414442454546ull;
-constexpr size_t kHeader = 16; // guard word and size; keeps the block 16-byte aligned
+State state;
 
-// Size classes of kept blocks: room for 16, 32, ... 256 bytes. A block of a class always has its
-// class's room, whatever size it was asked for.
-constexpr size_t kClassStep = 16;
-constexpr size_t kClasses = 16;
-constexpr size_t kKeptPerClass = 512;
-constexpr bool kKeep = !EMU_ASAN;
+Header *fresh(size_t size) {
+    // A block of size 0 still gets room, so the pointer handed out lies inside the block and a
+    // leak checker sees a block that is held as referenced.
+    size_t cls = classOf(size);
+    return static_cast<Header *>(std::malloc(kHeader + (cls < kClasses ? (cls + 1) * kClassStep : size)));
+}
 
-long liveCount = 0; // the kit is called from one thread, as the host's is
+void release(Header *h) { std::free(h); }
 
-struct Header {
-    uint64_t guard;
-    uint64_t size; // while kept: the next kept block of the class
-};
-
-struct Kept {
-    Header *first = nullptr;
-    size_t count = 0;
-};
-
-Kept kept[kClasses];
-
-// The class of a block of the size, kClasses for one that is not kept.
-inline size_t classOf(size_t size) { return size > kClasses * kClassStep ? kClasses : (size ? size - 1 : 0) / kClassStep; }
-
-inline size_t roomOf(size_t cls) { return (cls + 1) * kClassStep; }
-
-inline void *payload(Header *h) { return reinterpret_cast<char *>(h) + kHeader; }
-
-Header *headerOf(void *ptr) { return reinterpret_cast<Header *>(static_cast<char *>(ptr) - kHeader); }
-
-[[noreturn]] void heapFault(const char *what, void *ptr) {
+void fault(void *ptr, bool freeing) {
+    const char *what = headerOf(ptr)->guard == kDead ? (freeing ? "double free" : "use after free")
+                                                     : "free of a block the kit did not allocate";
     std::fprintf(stderr, "emulated host: %s of %p\n", what, ptr);
     std::abort();
 }
 
-Header *checked(void *ptr, const char *op) {
-    Header *h = headerOf(ptr);
-    if (h->guard == kDead)
-        heapFault(op[0] == 'F' ? "double free" : "use after free", ptr);
-    if (h->guard != kLive)
-        heapFault("free of a block the kit did not allocate", ptr);
-    return h;
-}
+} // namespace heap
+} // namespace emu
 
-// A block with room for size bytes, not yet counted live.
-Header *takeBlock(size_t size) {
-    size_t cls = classOf(size);
-    Header *h;
-    if (cls < kClasses && kept[cls].first) {
-        h = kept[cls].first;
-        kept[cls].first = reinterpret_cast<Header *>(h->size);
-        kept[cls].count--;
-    } else {
-        // A block of size 0 still gets room, so the pointer handed out lies inside the block and
-        // a leak checker sees a block that is held as referenced.
-        h = static_cast<Header *>(std::malloc(kHeader + (cls < kClasses ? roomOf(cls) : size)));
-        if (!h)
-            return nullptr;
-    }
-    h->guard = kLive;
-    h->size = size;
-    return h;
-}
+using namespace emu::heap;
 
-// Gives a block back: kept for its class while there is room, else to the C library.
-void dropBlock(Header *h) {
-    size_t cls = classOf(h->size);
-    h->guard = kDead;
-    if (kKeep && cls < kClasses && kept[cls].count < kKeptPerClass) {
-        h->size = reinterpret_cast<uint64_t>(kept[cls].first);
-        kept[cls].first = h;
-        kept[cls].count++;
-        return;
-    }
-    std::free(h);
-}
-
-} // namespace
-
-void *FdkAlloc(size_t size) {
-    Header *h = takeBlock(size);
-    if (!h)
-        return nullptr;
-    liveCount++;
-    return payload(h);
-}
+void *FdkAlloc(size_t size) { return alloc(size); }
 
 void *FdkRealloc(void *ptr, size_t size) {
     if (!ptr)
-        return FdkAlloc(size);
-    Header *h = checked(ptr, "Realloc");
+        return alloc(size);
+    Header *h = checked(ptr, false);
     // A size of the same class (the lists ask for their rounded room at every append) stays in
     // the block.
     size_t cls = classOf(h->size);
@@ -122,55 +54,52 @@ void *FdkRealloc(void *ptr, size_t size) {
         n->size = size;
         return payload(n);
     }
-    Header *n = takeBlock(size);
+    void *n = alloc(size);
     if (!n)
         return nullptr;
-    std::memcpy(payload(n), ptr, h->size < size ? h->size : size);
-    dropBlock(h);
-    return payload(n);
+    std::memcpy(n, ptr, h->size < size ? h->size : size);
+    state.live--;
+    drop(h);
+    return n;
 }
 
-void FdkFree(void *ptr) {
-    if (!ptr)
-        return;
-    Header *h = checked(ptr, "Free");
-    liveCount--;
-    dropBlock(h);
-}
+void FdkFree(void *ptr) { emu::heap::free(ptr); }
 
-long emu::liveBlocks() { return liveCount; }
+long emu::liveBlocks() { return state.live; }
 
-char *emu::kitCopy(const char *text, size_t n) {
-    char *copy = static_cast<char *>(FdkAlloc(n + 1));
-    std::memcpy(copy, text, n);
-    copy[n] = '\0';
-    return copy;
-}
+char *emu::kitCopy(const char *text, size_t n) { return copy(text, n); }
 
 char *FdkStrCopy(const char *text) {
     if (!text)
         text = "";
-    return emu::kitCopy(text, std::strlen(text));
+    return copy(text, std::strlen(text));
 }
 
-void FdkFreeString(char *text) { FdkFree(text); }
+void FdkFreeString(char *text) { emu::heap::free(text); }
 
 // ---------------------------------------------------------------- lists and records
 
-void FdkFreeStrings(FdkStrings *list) {
-    if (!list)
-        return;
+namespace {
+
+inline void freeStrings(FdkStrings *list) {
     for (uint32_t i = 0; list->val && i < list->len; i++)
-        FdkFree(list->val[i]);
-    FdkFree(list->val);
+        emu::heap::free(list->val[i]);
+    emu::heap::free(list->val);
     list->len = 0;
     list->val = nullptr;
+}
+
+} // namespace
+
+void FdkFreeStrings(FdkStrings *list) {
+    if (list)
+        freeStrings(list);
 }
 
 void FdkFreeInts(FdkInts *list) {
     if (!list)
         return;
-    FdkFree(list->val);
+    emu::heap::free(list->val);
     list->len = 0;
     list->val = nullptr;
 }
@@ -178,7 +107,7 @@ void FdkFreeInts(FdkInts *list) {
 void FdkFreeMetrics(FdkMetrics *list) {
     if (!list)
         return;
-    FdkFree(list->val);
+    emu::heap::free(list->val);
     list->len = 0;
     list->val = nullptr;
 }
@@ -186,7 +115,7 @@ void FdkFreeMetrics(FdkMetrics *list) {
 void FdkFreePoints(FdkPoints *list) {
     if (!list)
         return;
-    FdkFree(list->val);
+    emu::heap::free(list->val);
     list->len = 0;
     list->val = nullptr;
 }
@@ -194,7 +123,7 @@ void FdkFreePoints(FdkPoints *list) {
 void FdkFreeUInts(FdkUInts *list) {
     if (!list)
         return;
-    FdkFree(list->val);
+    emu::heap::free(list->val);
     list->len = 0;
     list->val = nullptr;
 }
@@ -202,11 +131,18 @@ void FdkFreeUInts(FdkUInts *list) {
 void FdkFreeAttributes(FdkAttributes *list) {
     if (!list)
         return;
+    long given = 0;
     for (uint32_t i = 0; list->val && i < list->len; i++) {
-        FdkFree(list->val[i].name);
-        FdkFreeStrings(&list->val[i].values);
+        FdkAttribute &a = list->val[i];
+        given += give(a.name);
+        for (uint32_t k = 0; a.values.val && k < a.values.len; k++)
+            given += give(a.values.val[k]);
+        given += give(a.values.val);
+        a.values.len = 0;
+        a.values.val = nullptr;
     }
-    FdkFree(list->val);
+    given += give(list->val);
+    state.live -= given;
     list->len = 0;
     list->val = nullptr;
 }
@@ -216,20 +152,20 @@ void FdkFreeAttributeDefs(FdkAttributeDefs *list) {
         return;
     for (uint32_t i = 0; list->val && i < list->len; i++) {
         FdkAttributeDef &d = list->val[i];
-        FdkFree(d.name);
+        emu::heap::free(d.name);
         FdkFreeStrings(&d.choices);
         FdkFreeStrings(&d.defValues);
-        FdkFree(d.text1);
-        FdkFree(d.text2);
+        emu::heap::free(d.text1);
+        emu::heap::free(d.text2);
     }
-    FdkFree(list->val);
+    emu::heap::free(list->val);
     list->len = 0;
     list->val = nullptr;
 }
 
 static void freeTypedVal(FdkTypedVal *v) {
     switch (v->valType) {
-    case FDK_VAL_STRING: FdkFree(v->u.sval); break;
+    case FDK_VAL_STRING: emu::heap::free(v->u.sval); break;
     case FDK_VAL_STRINGS: FdkFreeStrings(&v->u.ssval); break;
     case FDK_VAL_INTS: FdkFreeInts(&v->u.isval); break;
     default: break;
@@ -240,7 +176,7 @@ static void freeTypedVal(FdkTypedVal *v) {
 void FdkFreePropVal(FdkPropVal *val) {
     if (!val)
         return;
-    FdkFree(val->propName);
+    emu::heap::free(val->propName);
     val->propName = nullptr;
     freeTypedVal(&val->propVal);
 }
@@ -250,7 +186,7 @@ void FdkFreePropVals(FdkPropVals *list) {
         return;
     for (uint32_t i = 0; list->val && i < list->len; i++)
         FdkFreePropVal(&list->val[i]);
-    FdkFree(list->val);
+    emu::heap::free(list->val);
     list->len = 0;
     list->val = nullptr;
 }
@@ -260,8 +196,8 @@ void FdkFreeTextItems(FdkTextItems *items) {
         return;
     for (uint32_t i = 0; items->val && i < items->len; i++)
         if (items->val[i].dataType == FDK_TEXT_STRING)
-            FdkFree(items->val[i].u.sdata);
-    FdkFree(items->val);
+            emu::heap::free(items->val[i].u.sdata);
+    emu::heap::free(items->val);
     items->len = 0;
     items->val = nullptr;
 }
@@ -269,7 +205,7 @@ void FdkFreeTextItems(FdkTextItems *items) {
 void FdkFreeElementCatalog(FdkElementCatalog *catalog) {
     if (!catalog)
         return;
-    FdkFree(catalog->val);
+    emu::heap::free(catalog->val);
     catalog->len = 0;
     catalog->val = nullptr;
 }
@@ -278,7 +214,7 @@ FdkStrings FdkCopyStrings(const FdkStrings *list) {
     FdkStrings copy{0, nullptr};
     if (!list)
         return copy;
-    copy.val = static_cast<char **>(FdkAlloc(list->len * sizeof(char *)));
+    copy.val = static_cast<char **>(alloc(list->len * sizeof(char *)));
     for (uint32_t i = 0; list->val && i < list->len; i++)
         copy.val[copy.len++] = list->val[i] ? FdkStrCopy(list->val[i]) : nullptr;
     return copy;
@@ -288,7 +224,7 @@ FdkInts FdkCopyInts(const FdkInts *list) {
     FdkInts copy{0, nullptr};
     if (!list)
         return copy;
-    copy.val = static_cast<int32_t *>(FdkAlloc(list->len * sizeof(int32_t)));
+    copy.val = static_cast<int32_t *>(alloc(list->len * sizeof(int32_t)));
     if (list->val && list->len)
         std::memcpy(copy.val, list->val, list->len * sizeof(int32_t));
     copy.len = list->val ? list->len : 0;
@@ -299,7 +235,7 @@ FdkAttributes FdkCopyAttributes(const FdkAttributes *list) {
     FdkAttributes copy{0, nullptr};
     if (!list)
         return copy;
-    copy.val = static_cast<FdkAttribute *>(FdkAlloc(list->len * sizeof(FdkAttribute)));
+    copy.val = static_cast<FdkAttribute *>(alloc(list->len * sizeof(FdkAttribute)));
     for (uint32_t i = 0; list->val && i < list->len; i++) {
         const FdkAttribute &a = list->val[i];
         FdkAttribute &c = copy.val[copy.len++];

@@ -723,23 +723,53 @@ void deleteElement(Element *e) {
         objRemove(d->id);
 }
 
-int32_t attrIndex(const ElementDef *def, const std::string &name) {
-    if (!def)
-        return -1;
-    for (size_t i = 0; i < def->attrs.size(); i++)
-        if (def->attrs[i].name == name)
-            return static_cast<int32_t>(i);
-    return -1;
+AttrValues::AttrValues(const std::vector<std::string> &values) {
+    size_t n = 0;
+    for (const std::string &v : values)
+        n += std::strlen(v.c_str()) + 1;
+    char *at = reserve(static_cast<uint32_t>(n));
+    for (const std::string &v : values) {
+        size_t k = std::strlen(v.c_str()) + 1;
+        std::memcpy(at, v.c_str(), k);
+        at += k;
+    }
+    count_ = static_cast<uint32_t>(values.size());
 }
 
-Attr *findAttr(Element *e, const std::string &name) {
-    for (Attr &a : e->attrs)
-        if (a.name == name)
-            return &a;
-    return nullptr;
+AttrValues AttrValues::of(const char *const *texts, size_t n) {
+    AttrValues out;
+    size_t bytes = 0;
+    for (size_t i = 0; i < n; i++)
+        bytes += std::strlen(texts[i] ? texts[i] : "") + 1;
+    char *at = out.reserve(static_cast<uint32_t>(bytes));
+    for (size_t i = 0; i < n; i++) {
+        const char *t = texts[i] ? texts[i] : "";
+        size_t k = std::strlen(t) + 1;
+        std::memcpy(at, t, k);
+        at += k;
+    }
+    out.count_ = static_cast<uint32_t>(n);
+    return out;
 }
 
-void setAttr(Element *e, const std::string &name, const std::vector<std::string> &values) {
+std::string AttrValues::operator[](size_t i) const {
+    auto it = begin();
+    for (; i > 0; i--)
+        ++it;
+    return *it;
+}
+
+// Room for n bytes of values in place of the ones held (whose count the caller sets).
+char *AttrValues::reserve(uint32_t n) {
+    clear();
+    bytes_ = n;
+    if (n <= kInline)
+        return inline_;
+    heap_ = new char[n];
+    return heap_;
+}
+
+void setAttr(Element *e, const SharedText &name, const std::vector<std::string> &values) {
     if (Attr *a = findAttr(e, name)) {
         a->values = values;
         return;

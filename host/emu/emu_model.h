@@ -6,6 +6,8 @@
 #define EMU_MODEL_H
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <new>
@@ -172,8 +174,28 @@ struct Named : Object {
     StoredProps stored;
 };
 
+// A text of the few that many objects share (paragraph formats, attribute names): a pointer to
+// one copy kept for the session's life.
+class SharedText {
+  public:
+    SharedText() : text_(&intern(std::string())) {}
+    SharedText(const std::string &t) : text_(&intern(t)) {}
+    SharedText(const char *t) : text_(&intern(t ? t : "")) {}
+    const std::string &str() const { return *text_; }
+    operator const std::string &() const { return *text_; }
+    const char *c_str() const { return text_->c_str(); }
+    bool empty() const { return text_->empty(); }
+    bool operator==(const SharedText &o) const { return text_ == o.text_; }
+    bool operator==(const std::string &o) const { return *text_ == o; }
+    bool operator==(const char *o) const { return *text_ == o; }
+
+  private:
+    static const std::string &intern(const std::string &t);
+    const std::string *text_;
+};
+
 struct AttrDef {
-    std::string name;
+    SharedText name;
     int32_t type = 0; // 0 string, 7 unique id, 8 id reference, 9 id references
     std::vector<std::string> choices;
     std::vector<std::string> defaults;
@@ -198,26 +220,6 @@ struct Catalog {
 };
 
 // ---------------------------------------------------------------- elements
-
-// A text of the few that many objects share (paragraph formats, attribute names): a pointer to
-// one copy kept for the session's life.
-class SharedText {
-  public:
-    SharedText() : text_(&intern(std::string())) {}
-    SharedText(const std::string &t) : text_(&intern(t)) {}
-    SharedText(const char *t) : text_(&intern(t ? t : "")) {}
-    const std::string &str() const { return *text_; }
-    operator const std::string &() const { return *text_; }
-    const char *c_str() const { return text_->c_str(); }
-    bool empty() const { return text_->empty(); }
-    bool operator==(const SharedText &o) const { return text_ == o.text_; }
-    bool operator==(const std::string &o) const { return *text_ == o; }
-    bool operator==(const char *o) const { return *text_ == o; }
-
-  private:
-    static const std::string &intern(const std::string &t);
-    const std::string *text_;
-};
 
 // A list most objects leave empty (attributes of an element, anchors of a paragraph): one
 // pointer, the items and their count in one block once there is one.
@@ -301,9 +303,91 @@ template <class T> class SparseList {
     Block *block_ = nullptr;
 };
 
+// The values of an attribute set on an element: C texts one after another, each with its closing
+// zero, in place when they fit (most attributes hold one short value), else in a block apart, so
+// that reading an element's attributes touches one block. An attribute may hold no value at all.
+class AttrValues {
+  public:
+    AttrValues() = default;
+    AttrValues(const std::vector<std::string> &values);
+    AttrValues(const AttrValues &o) { assign(o.bytes(), o.bytes_, o.count_); }
+    AttrValues(AttrValues &&o) noexcept { take(o); }
+    AttrValues &operator=(const AttrValues &o) {
+        if (this != &o)
+            assign(o.bytes(), o.bytes_, o.count_);
+        return *this;
+    }
+    AttrValues &operator=(AttrValues &&o) noexcept {
+        if (this != &o) {
+            clear();
+            take(o);
+        }
+        return *this;
+    }
+    ~AttrValues() { clear(); }
+    // The values of a kit list (a null entry stands for "").
+    static AttrValues of(const char *const *texts, size_t n);
+
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    // The values' texts one after another, each with its closing zero.
+    const char *bytes() const { return bytes_ <= kInline ? inline_ : heap_; }
+    size_t byteCount() const { return bytes_; }
+    std::vector<std::string> list() const { return std::vector<std::string>(begin(), end()); }
+    std::string operator[](size_t i) const;
+    bool operator==(const AttrValues &o) const {
+        return count_ == o.count_ && bytes_ == o.bytes_ && std::memcmp(bytes(), o.bytes(), bytes_) == 0;
+    }
+
+    class const_iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::string;
+        explicit const_iterator(const char *at = nullptr) : at_(at) {}
+        std::string operator*() const { return std::string(at_); }
+        const_iterator &operator++() {
+            at_ += std::strlen(at_) + 1;
+            return *this;
+        }
+        bool operator==(const const_iterator &o) const { return at_ == o.at_; }
+        bool operator!=(const const_iterator &o) const { return at_ != o.at_; }
+
+      private:
+        const char *at_;
+    };
+    const_iterator begin() const { return const_iterator(bytes()); }
+    const_iterator end() const { return const_iterator(bytes() + bytes_); }
+
+  private:
+    static constexpr uint32_t kInline = 16;
+    char *reserve(uint32_t bytes);
+    void assign(const char *bytes, uint32_t n, uint32_t count) {
+        std::memcpy(reserve(n), bytes, n);
+        count_ = count;
+    }
+    void take(AttrValues &o) {
+        std::memcpy(static_cast<void *>(this), &o, sizeof *this);
+        o.count_ = o.bytes_ = 0;
+    }
+    void clear() {
+        if (bytes_ > kInline)
+            delete[] heap_;
+        count_ = bytes_ = 0;
+    }
+    uint32_t count_ = 0;
+    uint32_t bytes_ = 0;
+    union {
+        char inline_[kInline] = {};
+        char *heap_;
+    };
+};
+
 struct Attr {
     SharedText name;
-    std::vector<std::string> values;
+    AttrValues values;
 };
 using AttrList = SparseList<Attr>;
 
@@ -691,9 +775,22 @@ void deleteElement(Element *e);
 void rawLink(Element *parent, Element *e);
 // Makes an element the highest-level element of a flow.
 void setRoot(Flow *f, Element *root);
-int32_t attrIndex(const ElementDef *def, const std::string &name);
-Attr *findAttr(Element *e, const std::string &name);
-void setAttr(Element *e, const std::string &name, const std::vector<std::string> &values);
+// Attribute names are shared texts: two names are the same when their texts are.
+inline int32_t attrIndex(const ElementDef *def, const SharedText &name) {
+    if (!def)
+        return -1;
+    for (size_t i = 0; i < def->attrs.size(); i++)
+        if (def->attrs[i].name == name)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+inline Attr *findAttr(Element *e, const SharedText &name) {
+    for (Attr &a : e->attrs)
+        if (a.name == name)
+            return &a;
+    return nullptr;
+}
+void setAttr(Element *e, const SharedText &name, const std::vector<std::string> &values);
 // Creates the formatting object an element of a table part, marker or cross-reference needs.
 void makeFormattingObject(Element *e);
 

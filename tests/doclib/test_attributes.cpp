@@ -270,6 +270,39 @@ TEST_F(AttributesTest, ListsInMemory) {
     FdkFreeAttributes(&attrs);
 }
 
+// Lists whose values are single tokens come back as they are; any empty or missing value, or one
+// with a delimiter in it, is split.
+TEST_F(AttributesTest, SplitsOnlyWhatNeedsSplitting) {
+    struct Case {
+        std::vector<const char *> values;
+        const char *delimiters;
+        std::vector<std::string> split;
+    } cases[] = {
+        {{"a"}, " ", {"a"}},
+        {{"a", "b"}, ", ", {"a", "b"}},
+        {{"a b"}, ",", {"a b"}},
+        {{"x"}, nullptr, {"x"}},
+        {{"a", ""}, " ", {"a"}},
+        {{nullptr, "a"}, " ", {"a"}},
+        {{"a", "b c"}, " ", {"a", "b", "c"}},
+        {{"ab,"}, ", ", {"ab"}},
+        {{" a"}, " ", {"a"}},
+        {{""}, " ", {}},
+        {{}, " ", {}},
+    };
+    for (const Case &c : cases) {
+        FdkAttributes list{0, nullptr};
+        qf_AttrListAdd(&list);
+        list.val[0].name = FdkStrCopy("n");
+        qf_StrListInit(&list.val[0].values, 0, 0);
+        for (const char *v : c.values)
+            qf_StrListAppend(&list.val[0].values, v);
+        EXPECT_EQ(qf_SplitAttrValues(&list, c.delimiters), 1);
+        EXPECT_EQ(strings(list.val[0].values), c.split) << (c.values.empty() || !c.values[0] ? "" : c.values[0]);
+        FdkFreeAttributes(&list);
+    }
+}
+
 TEST_F(AttributesTest, CollectsDocumentValuesAndSkipsIdAttributes) {
     FdkAttributes all = qf_CollectAttrValues(doc, 0, 1, 1, 1);
     EXPECT_EQ(render(all), "status=draft|final;product=alpha|beta|gamma;locked=fixed;count=42;Flag=yes");

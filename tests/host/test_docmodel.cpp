@@ -1,5 +1,6 @@
 // The element tree and the text kept consistent through edits; locations, ranges, properties.
 #include <chrono>
+#include <vector>
 
 #include "host/emu/emu_internal.h"
 #include "support/doc_builder.h"
@@ -291,6 +292,77 @@ TEST_F(DocModel, ElementWordReadsCountAndFailLikeEveryPropertyRead) {
         }
     EXPECT_EQ(FdkGetInt(doc, textNode, FDK_P_ELEM_TYPE), FDK_ELEM_TEXT);
     EXPECT_EQ(FdkGetId(doc, textNode, FDK_P_ELEM_PARENT), para);
+}
+
+TEST_F(DocModel, AttributeReadsCountAndFailLikeEveryElementOperation) {
+    // FdkGetAttributes takes a live element asked with its document straight from its slot: every
+    // other id takes the general path, and both count, fail and set FdkErrno alike.
+    FdkObjectId para = el("Para");
+    FdkObjectId textNode = FdkGetId(doc, para, FDK_P_ELEM_FIRST_CHILD);
+    FdkObjectId gone = el("Emphasis");
+    FdkDeleteObject(doc, gone);
+    struct Case {
+        const char *what;
+        FdkObjectId docId, elemId;
+        uint32_t len;
+        int errno_;
+    } cases[] = {
+        {"live element", doc, para, 4, 0},
+        {"text node", doc, textNode, 0, 0},
+        {"another document", 0, para, 0, FDK_E_BAD_DOCID},
+        {"deleted element", doc, gone, 0, FDK_E_BAD_OBJECT},
+        {"not an element", doc, doc, 0, FDK_E_BAD_OBJECT},
+        {"serial 0", doc, FDK_KIND_ELEMENT << 24, 0, FDK_E_BAD_OBJECT},
+    };
+    for (const Case &c : cases) {
+        emu::countersReset();
+        FdkErrno = FDK_E_BUSY;
+        FdkAttributes attrs = FdkGetAttributes(c.docId, c.elemId);
+        EXPECT_EQ(attrs.len, c.len) << c.what;
+        EXPECT_EQ(FdkErrno, c.errno_) << c.what;
+        FdkFreeAttributes(&attrs);
+        emu::injectFailure("FdkGetAttributes", 2, FDK_E_BUSY);
+        attrs = FdkGetAttributes(c.docId, c.elemId);
+        EXPECT_EQ(attrs.len, c.len) << c.what;
+        FdkFreeAttributes(&attrs);
+        attrs = FdkGetAttributes(c.docId, c.elemId);
+        EXPECT_EQ(attrs.len, 0u) << c.what;
+        EXPECT_EQ(FdkErrno, FDK_E_BUSY) << c.what;
+        emu::clearFailures();
+        emu::setConnection(FDK_E_NO_CONNECTION);
+        attrs = FdkGetAttributes(c.docId, c.elemId);
+        EXPECT_EQ(attrs.len, 0u) << c.what;
+        EXPECT_EQ(FdkErrno, FDK_E_NO_CONNECTION) << c.what;
+        emu::setConnection(0);
+        EXPECT_EQ(emu::counter("FdkGetAttributes"), 4u) << c.what;
+        EXPECT_EQ(emu::counter("FdkGetAttributes", FDK_P_ELEM_ATTRIBUTES), 4u) << c.what;
+        EXPECT_EQ(emu::countersTotal(), 4u) << c.what;
+    }
+}
+
+TEST_F(DocModel, AttributeValuesOfEveryShapeReadBackAsSet) {
+    // Values are kept one after another, in place when short: each shape reads back as it was set.
+    FdkObjectId para = el("Para");
+    const std::vector<std::vector<const char *>> shapes = {
+        {"a"}, {""}, {"", ""}, {"0123456789abcde"}, {"0123456789abcdef"}, {"a", "b", "c"},
+        {"a longer value than fits in place", "", "z"}, {nullptr, "x"},
+    };
+    for (const std::vector<const char *> &values : shapes) {
+        FdkAttributes attrs = FdkGetAttributes(doc, para);
+        FdkStrings &product = attrs.val[1].values;
+        FdkFreeStrings(&product);
+        product.val = static_cast<char **>(FdkAlloc(values.size() * sizeof(char *)));
+        for (const char *v : values)
+            product.val[product.len++] = v ? FdkStrCopy(v) : nullptr;
+        FdkSetAttributes(doc, para, &attrs);
+        EXPECT_EQ(FdkErrno, 0);
+        FdkFreeAttributes(&attrs);
+        attrs = FdkGetAttributes(doc, para);
+        ASSERT_EQ(attrs.val[1].values.len, values.size());
+        for (size_t i = 0; i < values.size(); i++)
+            EXPECT_STREQ(attrs.val[1].values.val[i], values[i] ? values[i] : "") << i;
+        FdkFreeAttributes(&attrs);
+    }
 }
 
 TEST_F(DocModel, TextPropertiesOverRangesThatSplitRuns) {

@@ -1,4 +1,6 @@
 // A read-only attribute keeps its values through FdkSetAttributes.
+#include <vector>
+
 #include "support/doc_builder.h"
 #include "support/emu_test.h"
 
@@ -33,6 +35,45 @@ TEST_F(ReadOnlyAttributesTest, ChangingAReadOnlyAttributeIsRefusedWhole) {
     EXPECT_EQ(FdkErrno, 0);
     EXPECT_EQ(docs::attr(doc, p, "a"), "x");
     FdkFreeAttributes(&list);
+}
+
+TEST_F(ReadOnlyAttributesTest, ListsThatDifferInAnyValueAreRefused) {
+    FdkObjectId doc = docs::fromText(R"(<vexa-document version="1">
+  <element-definitions>
+    <definition tag="P" type="1"><attribute name="ro" type="0" read-only="1"/></definition>
+  </element-definitions>
+  <flow name="A" main="1" structured="1"><element tag="P" unique-id="1"><attr name="ro"><value v="v w"/><value v=""/></attr></element></flow>
+</vexa-document>)");
+    FdkObjectId p = docs::element(doc, "P");
+    struct Case {
+        std::vector<const char *> values;
+        int errno_;
+    } cases[] = {
+        {{"v w", ""}, 0},
+        {{"v w", nullptr}, 0},
+        {{"v w"}, FDK_E_READ_ONLY},
+        {{"v w", "", ""}, FDK_E_READ_ONLY},
+        {{"v", "w"}, FDK_E_READ_ONLY},
+        {{"v w", " "}, FDK_E_READ_ONLY},
+        {{}, FDK_E_READ_ONLY},
+    };
+    for (const Case &c : cases) {
+        FdkAttributes list = FdkGetAttributes(doc, p);
+        ASSERT_EQ(list.len, 1u);
+        FdkStrings &values = list.val[0].values;
+        FdkFreeStrings(&values);
+        values.val = static_cast<char **>(FdkAlloc(c.values.size() * sizeof(char *)));
+        for (const char *v : c.values)
+            values.val[values.len++] = v ? FdkStrCopy(v) : nullptr;
+        FdkSetAttributes(doc, p, &list);
+        EXPECT_EQ(FdkErrno, c.errno_) << c.values.size() << " values";
+        FdkFreeAttributes(&list);
+        list = FdkGetAttributes(doc, p);
+        ASSERT_EQ(list.val[0].values.len, 2u);
+        EXPECT_STREQ(list.val[0].values.val[0], "v w");
+        EXPECT_STREQ(list.val[0].values.val[1], "");
+        FdkFreeAttributes(&list);
+    }
 }
 
 } // namespace
