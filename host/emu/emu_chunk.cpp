@@ -21,6 +21,8 @@ bool allAscii(const std::string &s) {
 
 } // namespace
 
+uint64_t Chunk::listedGone = 0;
+
 const std::string &SharedText::intern(const std::string &t) {
     // Never destroyed: objects held by other statics may still read their texts at exit.
     static auto *pool = new std::unordered_set<std::string>;

@@ -6,6 +6,7 @@
 #include "../fdk_doc.h"
 #include "../fdk_props.h"
 #include "../fdk_props_doc.h"
+#include "emu_counting.h"
 #include "emu_docs_control.h"
 #include "emu_counting.h"
 #include "emu_element_words.h"
@@ -389,7 +390,7 @@ FdkElementCatalog FdkGetElementCatalog(FdkObjectId docId) {
 }
 
 FdkTextLoc FdkElementLocToTextLoc(FdkObjectId docId, const FdkElementLoc *loc) {
-    if (int injected = enter("FdkElementLocToTextLoc")) {
+    if (int injected = counting::enter("FdkElementLocToTextLoc", -1)) {
         outcome(injected);
         return FdkTextLoc{0, 0};
     }

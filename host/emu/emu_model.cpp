@@ -450,9 +450,7 @@ void unlink(Element *e) {
 
 } // namespace
 
-void refresh(Paragraph *p) {
-    if (!p->dirty)
-        return;
+void rebuildChunks(Paragraph *p) {
     p->chunks.clear();
     int32_t off = 0;
     if (p->elem) {
@@ -862,9 +860,15 @@ FdkTextLoc endOf(Element *e) {
     return standsAt(e);
 }
 
+// The element of an id in the document, or null: straight from the element table's slots (what
+// objAs<Element> finds, without the look-up of the kind's table).
 Element *elementIn(Document *doc, FdkObjectId id) {
-    auto *e = FDK_KIND_OF(id) == FDK_KIND_ELEMENT ? objAs<Element>(id) : nullptr;
-    return e && e->doc == doc ? e : nullptr;
+    size_t index = (id & 0xFFFFFFu) - size_t{1}; // serial 0 wraps past the end
+    if (FDK_KIND_OF(id) != FDK_KIND_ELEMENT || index >= objectSlots::elements.count)
+        return nullptr;
+    auto *e = static_cast<Element *>(objectSlots::elements.slots[index].get());
+    // the document by its id, as the link holds it
+    return e && (doc ? e->doc.id() == doc->id : !e->doc) ? e : nullptr;
 }
 
 } // namespace
@@ -878,7 +882,8 @@ bool locElements(Document *doc, const FdkElementLoc &loc, Element *&p, Element *
     k = loc.childId ? elementIn(doc, loc.childId) : nullptr;
     if (!p)
         return loc.parentId == 0 && k && !k->parent;
-    return loc.childId == 0 || (k && k->parent == p);
+    // the parent by its id (a live element's parent is live): no look-up of the parent's slot
+    return loc.childId == 0 || (k && k->parent.id() == p->id);
 }
 
 } // namespace
@@ -1376,10 +1381,23 @@ void clearOverrides(Document *doc, const FdkTextRange *range) {
         return;
     }
     // Every chunk that ever took properties is listed: the others carry no override. A chunk
-    // whose owner is gone is gone too (and leaves the list).
+    // whose owner is gone is gone too (and leaves the list); while no listed chunk of any document
+    // has gone since the list was last checked, every one listed is alive.
     std::vector<PropChunk> &listed = doc->propChunks;
+    // The chunks lie wherever their store put them: each is asked for a few turns ahead.
+    constexpr size_t kAhead = 8;
+    if (doc->propChunksGoneSeen == Chunk::listedGone) {
+        for (size_t i = 0; i < listed.size(); i++) {
+            if (i + kAhead < listed.size())
+                __builtin_prefetch(listed[i + kAhead].chunk);
+            clearChunk(listed[i].chunk, 0, listed[i].chunk->size());
+        }
+        return;
+    }
     size_t kept = 0;
     for (size_t i = 0; i < listed.size(); i++) {
+        if (i + kAhead < listed.size())
+            __builtin_prefetch(listed[i + kAhead].chunk);
         PropChunk pc = listed[i];
         if (!objFind(pc.owner))
             continue;
@@ -1387,6 +1405,7 @@ void clearOverrides(Document *doc, const FdkTextRange *range) {
         listed[kept++] = pc;
     }
     listed.resize(kept);
+    doc->propChunksGoneSeen = Chunk::listedGone;
 }
 
 } // namespace emu

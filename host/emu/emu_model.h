@@ -71,6 +71,14 @@ class Chunk {
     // Chunks come from slabs of their own (emu_element_store.cpp), like elements.
     static void *operator new(size_t size);
     static void operator delete(void *ptr, size_t size) noexcept;
+    Chunk() = default;
+    ~Chunk() {
+        if (owner_ & kListed)
+            listedGone++;
+    }
+    // Chunks that were in a document's propChunks and are gone, of every document, since the
+    // session began (a chunk goes with its owner; see clearOverrides).
+    static uint64_t listedGone;
 
     // The offset of its first character in its paragraph (its text node's, cached by refresh).
     int32_t beg() const;
@@ -656,6 +664,9 @@ struct Document : Object {
     // Every chunk of its text that ever took properties (an entry but 0), once, so that clearing
     // overrides over the whole document visits these alone: the others carry none.
     std::vector<PropChunk> propChunks;
+    // Chunk::listedGone when propChunks last lost the chunks that are gone: while it stays so,
+    // every chunk listed is alive.
+    uint64_t propChunksGoneSeen = 0;
     FdkTextRange sel{};
     FdkElementRange esel{};
     FdkObjectId selTable = 0; // a selection of whole table cells (129), else 0
@@ -741,7 +752,11 @@ uint32_t internProps(Document *doc, const CharProps &p);
 Flow *makeFlow(Document *doc, const std::string &name, bool structured);
 Paragraph *makeUnstructuredPgf(Flow *flow, Paragraph *after, const std::string &text = "");
 // The paragraph's chunks and length, rebuilt when stale.
-void refresh(Paragraph *p);
+void rebuildChunks(Paragraph *p);
+inline void refresh(Paragraph *p) {
+    if (p->dirty)
+        rebuildChunks(p);
+}
 int32_t pgfLength(Paragraph *p);
 // Next and previous paragraph of the chain the paragraph is in (a flow, a cell, a title).
 Paragraph *nextPgf(Paragraph *p);
@@ -811,17 +826,20 @@ void forEachSpan(Document *doc, FdkTextRange r, const std::function<void(Paragra
 std::vector<Paragraph *> pgfsOfRange(Document *doc, FdkTextRange r);
 void pgfsOfRange(Document *doc, FdkTextRange r, std::vector<Paragraph *> &out); // into out, reusing its room
 int32_t clampOffset(Paragraph *p, int32_t off);
-// forEachSpan over the paragraphs of the range, as pgfsOfRange gave them.
-template <class Fn> void forEachSpan(FdkTextRange r, const std::vector<Paragraph *> &pgfs, Fn &&fn) {
-    for (size_t i = 0; i < pgfs.size(); i++) {
+// forEachSpan over the paragraphs of the range, as pgfsOfRange gave them (count of them at pgfs).
+template <class Fn> void forEachSpan(FdkTextRange r, Paragraph *const *pgfs, size_t count, Fn &&fn) {
+    for (size_t i = 0; i < count; i++) {
         Paragraph *p = pgfs[i];
         refresh(p);
-        int32_t a = i == 0 ? clampOffset(p, r.beg.offset) : 0;
-        int32_t b = i + 1 == pgfs.size() ? (r.end.offset == FDK_OFFSET_END ? p->length : clampOffset(p, r.end.offset))
-                                         : p->length;
-        if (pgfs.size() == 1 && r.end.objId != r.beg.objId)
+        auto clamp = [p](int32_t off) { return off < 0 ? 0 : off > p->length ? p->length : off; }; // clampOffset
+        int32_t a = i == 0 ? clamp(r.beg.offset) : 0;
+        int32_t b = i + 1 == count ? (r.end.offset == FDK_OFFSET_END ? p->length : clamp(r.end.offset)) : p->length;
+        if (count == 1 && r.end.objId != r.beg.objId)
             b = p->length;
         if (a == 0 && b == p->length) { // the whole paragraph: every chunk whole
+            // the chunks' cells asked for together, not one after the other
+            for (Chunk *c : p->chunks)
+                __builtin_prefetch(c);
             for (Chunk *c : p->chunks)
                 if (!c->empty())
                     fn(p, c, 0, c->size());
@@ -834,6 +852,9 @@ template <class Fn> void forEachSpan(FdkTextRange r, const std::vector<Paragraph
                 fn(p, c, from - cb, to - cb);
         }
     }
+}
+template <class Fn> void forEachSpan(FdkTextRange r, const std::vector<Paragraph *> &pgfs, Fn &&fn) {
+    forEachSpan(r, pgfs.data(), pgfs.size(), fn);
 }
 void markModified(Document *doc);
 

@@ -255,7 +255,9 @@ emu::counting::OpCounts *const getIdCounts = &emu::counting::everyPropCounts("Fd
 
 } // namespace
 
-int FdkGetInt(FdkObjectId docId, FdkObjectId objId, int prop) {
+// The walks call these two on every element: each starts on a cache line of its own, so that
+// their speed does not move with the code of the library laid out before them.
+[[gnu::aligned(64)]] int FdkGetInt(FdkObjectId docId, FdkObjectId objId, int prop) {
     int32_t word;
     if (emu::elementWordAt(getIntCounts, docId, objId, prop, word))
         return word;
@@ -269,7 +271,7 @@ void FdkSetInt(FdkObjectId docId, FdkObjectId objId, int prop, int value) {
     emu::setValue("FdkSetInt", docId, objId, prop, PropType::Int, v);
 }
 
-FdkObjectId FdkGetId(FdkObjectId docId, FdkObjectId objId, int prop) {
+[[gnu::aligned(64)]] FdkObjectId FdkGetId(FdkObjectId docId, FdkObjectId objId, int prop) {
     int32_t word;
     if (emu::elementWordAt(getIdCounts, docId, objId, prop, word))
         return static_cast<FdkObjectId>(word);

@@ -8,6 +8,7 @@
 #include "../fdk_doc.h"
 #include "../fdk_props.h"
 #include "../fdk_props_doc.h"
+#include "emu_counting.h"
 #include "emu_model.h"
 
 using namespace emu;
@@ -15,7 +16,7 @@ using namespace emu;
 namespace {
 
 Document *docArg(const char *op, FdkObjectId docId, int prop = -1) {
-    if (int injected = enter(op, prop)) {
+    if (int injected = counting::enter(op, prop)) {
         outcome(injected);
         return nullptr;
     }
@@ -369,17 +370,39 @@ struct EntryMap {
 };
 
 int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *changes, size_t count, EntryMap &entries) {
-    // The paragraphs of the range, kept for the next call (a range mostly lies in one).
-    static std::vector<Paragraph *> pgfs;
-    pgfsOfRange(d, r, pgfs);
-    if (pgfs.empty())
+    // The paragraphs of the range (pgfsOfRange's): a range mostly lies in one, found at once;
+    // several go into a list kept for the next call.
+    static std::vector<Paragraph *> several;
+    Paragraph *one = nullptr;
+    Paragraph *const *pgfs = &one;
+    size_t n = 0;
+    if (r.beg.objId == r.end.objId) {
+        one = pgfIn(d, r.beg.objId);
+        n = one ? 1 : 0;
+    } else {
+        pgfsOfRange(d, r, several);
+        pgfs = several.data();
+        n = several.size();
+    }
+    if (n == 0)
         return FDK_E_BAD_ARGUMENT;
-    for (Paragraph *p : pgfs)
-        if (pgfLocked(p))
+    for (size_t i = 0; i < n; i++)
+        if (pgfs[i]->inset && pgfLocked(pgfs[i]))
             return FDK_E_REFUSED;
-    forEachSpan(r, pgfs, [&](Paragraph *, Chunk *c, int32_t from, int32_t to) {
+    Chunk *lastChunk = nullptr;
+    forEachSpan(r, pgfs, n, [&](Paragraph *, Chunk *c, int32_t from, int32_t to) {
         c->mapProps(from, to, [&](uint32_t idx) { return entries.map(d, idx, changes, count); });
+        lastChunk = c;
     });
+    // Ranges set one after another (a coloring run) go on in document order, and a document's
+    // paragraphs and chunks mostly lie in their stores in that order: the next range's are asked
+    // for now. (Only a hint to the processor: any address will do.)
+    const char *nextPgf = reinterpret_cast<const char *>(pgfs[n - 1]) + sizeof(Paragraph);
+    for (size_t at = 0; at < sizeof(Paragraph); at += 64)
+        __builtin_prefetch(nextPgf + at);
+    if (lastChunk)
+        for (size_t at = sizeof(Chunk); at < 4 * sizeof(Chunk); at += 64)
+            __builtin_prefetch(reinterpret_cast<const char *>(lastChunk) + at);
     markModified(d);
     return 0;
 }

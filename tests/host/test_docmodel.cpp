@@ -416,7 +416,7 @@ TEST_F(DocModel, TextPropertiesOverRangesThatSplitRuns) {
 // took one, by whatever route, loses it (conditions stay). The document keeps the chunks that
 // took properties; this follows text colored from the file, over a range of paragraphs, typed
 // into colored text, split off into a new text node, pasted, in an unstructured flow, colored
-// again after a clearing, and colored text deleted.
+// again after a clearing, and colored text deleted (then colored and cleared once more).
 TEST_F(DocModel, ClearingOverridesReachesTextThatTookThemByAnyRoute) {
     FdkObjectId blue = FdkGetNamedObject(doc, FDK_KIND_COLOR, "Blue");
     auto pgfOf = [&](FdkObjectId e) { return FdkGetTextRange(doc, e, FDK_P_ELEM_TEXT_RANGE).beg.objId; };
@@ -477,6 +477,10 @@ TEST_F(DocModel, ClearingOverridesReachesTextThatTookThemByAnyRoute) {
     EXPECT_EQ(FdkDeleteObject(doc, see), 0);
     FdkObjectId cell = pgfOf(el("Cell"));
     setColor(FdkTextRange{{cell, 1}, {cell, 2}}, blue);
+    clearAll();
+    // and once more after the deletion: the chunks listed are those left
+    setColor(FdkTextRange{{title, 0}, {install, FDK_OFFSET_END}}, blue);
+    setColor(FdkTextRange{{cell, 0}, {cell, FDK_OFFSET_END}}, blue);
     clearAll();
 }
 
