@@ -93,7 +93,7 @@ void bareWalk(benchmark::State &state) {
 }
 
 // The walk of a classic coloring run alone: the tagged elements in document order, text nodes
-// passed over, with the definitions' tags kept as the run keeps them.
+// and the elements climbed to passed over, with the definitions' tags kept as the run keeps them.
 void taggedWalk(benchmark::State &state) {
     long elements = 0;
     FdkObjectId doc = openDoc(state, &elements);
@@ -105,6 +105,7 @@ void taggedWalk(benchmark::State &state) {
         auto start = std::chrono::steady_clock::now();
         long visited = 0;
         QfTaggedDefs known{};
+        known.passClimbs = 1;
         qf_walkEnabled = 1;
         qf_walkLastMove = QF_MOVE_DOWN;
         for (FdkObjectId e = root; e; e = qf_GetNextTaggedElementKnown(doc, e, &known))

@@ -193,6 +193,7 @@ template <bool kept> FdkObjectId nextTagged(FdkObjectId docId, FdkObjectId elemI
         known->def = 0;
         known->at = 0;
         known->childRead = 0;
+        known->climbsPassed = 0;
     }
     if (!docId || !elemId)
         return 0;
@@ -245,6 +246,10 @@ template <bool kept> FdkObjectId nextTagged(FdkObjectId docId, FdkObjectId elemI
         }
         FdkObjectId d = static_cast<FdkObjectId>(def);
         if (kept ? isTaggedDefKnown(docId, d, known) : isTaggedDef(docId, d)) {
+            if (kept && move == QF_MOVE_UP && known->passClimbs && e != known->stop) {
+                known->climbsPassed++;
+                continue;
+            }
             if (kept) {
                 known->def = d;
                 known->at = e;
