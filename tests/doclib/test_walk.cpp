@@ -169,7 +169,8 @@ TEST_F(WalkTest, TaggedWalksStepAsTheWalkPassingOverUntaggedNodes) {
                         e = qf_GetNextTaggedElementKnown(doc, e, &passing);
                         climbs = passing.climbsPassed;
                     }
-                    out += " " + std::to_string(climbs) + "/" + std::to_string(qf_walkLastMove) + (e ? tag(doc, e) : "-");
+                    out += " " + std::to_string(climbs) + "/" + std::to_string(qf_walkLastMove) +
+                           (e ? tag(doc, e) : "-");
                 }
             }
             EXPECT_EQ(passed, left) << "stop " << (stop ? tag(doc, stop) : "0");
