@@ -92,6 +92,34 @@ void bareWalk(benchmark::State &state) {
     emu::resetSession();
 }
 
+// The walk of a classic coloring run alone: the tagged elements in document order, text nodes
+// and the elements climbed to passed over, with the definitions' tags kept as the run keeps them.
+void taggedWalk(benchmark::State &state) {
+    long elements = 0;
+    FdkObjectId doc = openDoc(state, &elements);
+    FdkObjectId root = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT);
+    uint64_t calls = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        emu::countersReset();
+        auto start = std::chrono::steady_clock::now();
+        long visited = 0;
+        QfTaggedDefs known{};
+        known.passClimbs = 1;
+        qf_walkEnabled = 1;
+        qf_walkLastMove = QF_MOVE_DOWN;
+        for (FdkObjectId e = root; e; e = qf_GetNextTaggedElementKnown(doc, e, &known))
+            if (qf_walkLastMove != QF_MOVE_UP)
+                visited++;
+        qf_FreeTaggedDefs(&known);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        calls = emu::countersTotal();
+        benchmark::DoNotOptimize(visited);
+    }
+    report(state, seconds, calls, elements);
+    emu::resetSession();
+}
+
 // What the rule-match lists of the XPath scheme cannot do without: the bare walk, the definition of
 // every element and the attributes of every paragraph (the elements its expressions test).
 void walkDefinitionsAttributes(benchmark::State &state) {
@@ -192,6 +220,7 @@ void buildXPathRuleMatchLists(benchmark::State &state) {
 }
 
 BENCHMARK(bareWalk)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(taggedWalk)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(walkDefinitionsAttributes)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(colorDocument)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(buildXPathRuleMatchLists)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -201,7 +230,8 @@ BENCHMARK(colorDocumentXPath)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(bench
 
 int main(int argc, char **argv) {
     return bench::runWithRatios(argc, argv,
-                                {{"colorDocument", "bareWalk"},
+                                {{"taggedWalk", "bareWalk"},
+                                 {"colorDocument", "bareWalk"},
                                  {"colorDocumentXPath", "bareWalk"},
                                  {"buildXPathRuleMatchLists", "bareWalk"},
                                  {"buildXPathRuleMatchLists", "walkDefinitionsAttributes"}});

@@ -130,6 +130,7 @@ struct RunPlan {
     std::vector<KeptChoice> kept; // at most kKeptChoices, the oldest replaced first
     size_t keptNext;              // the entry replaced next once kept is full
     std::string key;              // the current element's key
+    std::vector<int> at;          // the current element's entry of each name, by slot (locateNames)
 };
 
 int sameName(const char *a, const char *b) { return qf_StrEqual(a ? a : "", b ? b : ""); }
@@ -159,6 +160,7 @@ void planRun(RunPlan *plan) {
         }
     }
     plan->lookups.assign(plan->names.size(), NameLookup{0, -1, &kNoValues, {0, nullptr}});
+    plan->at.assign(plan->names.size(), -1);
 }
 
 // Forgets the current element's values.
@@ -347,18 +349,29 @@ int typeByDef(FdkObjectId doc, FdkObjectId element, FdkObjectId def, RunPlan *pl
 // Whether the rule choice of a run code looks at ancestors.
 int climbs(int code) { return code >= VEXA_RUN_SELECTION && code <= VEXA_RUN_TABLE_TITLE; }
 
-// The key of an element's rule choice: for each of the scheme's attribute names, the number of
-// values the element has for it (0: it has no such attribute) and the values, each ended by a
-// zero byte. 0 when the rule tests would read an ancestor's values (the element has the name
-// without values, or lacks it in a run that climbs): the choice then depends on more than the
-// element's attributes. Elements with the same key get the same rule.
-int choiceKey(const RunPlan *plan, const FdkAttributes *attrs, int climb, std::string *key) {
-    key->clear();
-    for (const char *name : plan->names) {
-        int at = findAttr(attrs, name);
-        uint32_t n = at < 0 ? 0 : attrs->val[at].values.len;
-        if ((at < 0 && climb) || (at >= 0 && n == 0))
+// The entries of the scheme's attribute names in the element's attributes (-1: it has no such
+// attribute), by slot in plan->at. 0 when the rule tests would read an ancestor's values (the
+// element has the name without values, or lacks it in a run that climbs): the choice then
+// depends on more than the element's attributes.
+int locateNames(RunPlan *plan, const FdkAttributes *attrs, int climb) {
+    for (size_t slot = 0; slot < plan->names.size(); slot++) {
+        int at = findAttr(attrs, plan->names[slot]);
+        if ((at < 0 && climb) || (at >= 0 && attrs->val[at].values.len == 0))
             return 0;
+        plan->at[slot] = at;
+    }
+    return 1;
+}
+
+// The key of an element's rule choice, from the entries locateNames found: for each of the
+// scheme's attribute names, the number of values the element has for it (0: it has no such
+// attribute) and the values, each ended by a zero byte. Elements with the same key get the
+// same rule.
+void choiceKey(const RunPlan *plan, const FdkAttributes *attrs, std::string *key) {
+    key->clear();
+    for (size_t slot = 0; slot < plan->names.size(); slot++) {
+        int at = plan->at[slot];
+        uint32_t n = at < 0 ? 0 : attrs->val[at].values.len;
         key->append(reinterpret_cast<const char *>(&n), sizeof n);
         for (uint32_t v = 0; v < n; v++) {
             const char *value = attrs->val[at].values.val[v];
@@ -366,7 +379,33 @@ int choiceKey(const RunPlan *plan, const FdkAttributes *attrs, int climb, std::s
             key->push_back('\0');
         }
     }
-    return 1;
+}
+
+// Whether choiceKey would give key for the element, compared in place without building it.
+bool isChoiceKey(const RunPlan *plan, const FdkAttributes *attrs, const std::string &key) {
+    const char *k = key.data();
+    size_t left = key.size();
+    for (size_t slot = 0; slot < plan->names.size(); slot++) {
+        int at = plan->at[slot];
+        uint32_t n = at < 0 ? 0 : attrs->val[at].values.len;
+        if (left < sizeof n || memcmp(k, &n, sizeof n) != 0)
+            return false;
+        k += sizeof n;
+        left -= sizeof n;
+        for (uint32_t v = 0; v < n; v++) {
+            const char *value = attrs->val[at].values.val[v];
+            value = value ? value : "";
+            size_t i = 0; // the value with its ending zero byte
+            for (; i < left && k[i] == value[i]; i++)
+                if (!value[i])
+                    break;
+            if (i >= left || k[i] != value[i])
+                return false;
+            k += i + 1;
+            left -= i + 1;
+        }
+    }
+    return left == 0;
 }
 
 // The first classic rule that applies to the element, -1 none.
@@ -374,13 +413,15 @@ int classicRule(FdkObjectId doc, FdkObjectId element, int climb, RunPlan *plan) 
     FdkAttributes attrs{0, nullptr};
     qf_GetAttributes(doc, element, vexa_colorIncludeEddDefaults, vexa_colorSpaceDelimited, &attrs);
     // A run meets few keys: a look along the kept ones beats hashing each key.
-    bool keyed = plan->keeps && choiceKey(plan, &attrs, climb, &plan->key);
+    bool keyed = plan->keeps && locateNames(plan, &attrs, climb);
     if (keyed)
         for (const KeptChoice &kept : plan->kept)
-            if (kept.key == plan->key) {
+            if (isChoiceKey(plan, &attrs, kept.key)) {
                 FdkFreeAttributes(&attrs);
                 return kept.rule;
             }
+    if (keyed)
+        choiceKey(plan, &attrs, &plan->key);
     int found = -1;
     for (int i = 0; i < vexa_colorRuleCount && found < 0; i++)
         if (ruleTest(doc, element, i, &attrs, climb, plan) == 1)
@@ -703,6 +744,8 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
     RunPlan plan;
     planRun(&plan);
     plan.keeps = 1;
+    plan.tagged.passClimbs = 1; // the loop leaves the elements climbed to alone, but for the end
+    plan.tagged.stop = end;
     VexaXPathRunWalk xpathWalk{0, 0};
     if (vexa_colorIsXPath)
         vexa_StartXPathRunWalk(doc, element, &xpathWalk);
@@ -742,6 +785,15 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
             break;
         e = vexa_colorIsXPath ? vexa_NextXPathRunElement(doc, e, &xpathWalk)
                               : qf_GetNextTaggedElementKnown(doc, e, &plan.tagged);
+        // The steps to elements climbed to that the walk passed over are polled as the loop
+        // would poll them.
+        for (uint32_t i = 0; i < plan.tagged.climbsPassed && result == VEXA_RESULT_DONE; i++)
+            if (qf_PollUserCancel(&counter, question)) {
+                vexa_runCancelled = 1;
+                result = VEXA_RESULT_CANCELLED;
+            }
+        if (result != VEXA_RESULT_DONE)
+            break;
     }
     freePlan(&plan);
     qf_StrFree(&question);

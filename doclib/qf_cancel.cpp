@@ -91,16 +91,6 @@ int qf_CheckUserCancel(const char *text) {
     return 1;
 }
 
-int qf_PollUserCancel(int *counter, const char *text) {
-    if (counter && *counter < QF_CANCEL_POLL_EVERY) {
-        ++*counter;
-        return 0;
-    }
-    if (counter)
-        *counter = 0;
-    return qf_CheckUserCancel(text);
-}
-
 // ---------------------------------------------------------------- session and document switches
 
 void qf_SetSessionSwitches(int a, int b, int c) {

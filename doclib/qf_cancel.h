@@ -23,8 +23,17 @@ int qf_ConfirmCancel(const char *question);
  * qf_lastError 210) when the cancel was confirmed, else 0. No Esc: 0 without a question. */
 int qf_CheckUserCancel(const char *text);
 /* The poll of a long run: *counter counts the elements up to QF_CANCEL_POLL_EVERY; the next one
- * restarts it and checks for a cancel (qf_CheckUserCancel (text)). */
-int qf_PollUserCancel(int *counter, const char *text);
+ * restarts it and checks for a cancel (qf_CheckUserCancel (text)). Inline: runs call it for
+ * every element. */
+static inline int qf_PollUserCancel(int *counter, const char *text) {
+    if (counter && *counter < QF_CANCEL_POLL_EVERY) {
+        ++*counter;
+        return 0;
+    }
+    if (counter)
+        *counter = 0;
+    return qf_CheckUserCancel(text);
+}
 
 /* Session properties 92, 91 and 93 from a, b and c, each set only when it is not negative and
  * differs from the current value. The builds for hosts up to 2015 switch 92 and 91 only. */

@@ -44,9 +44,7 @@ int isTaggedDef(FdkObjectId docId, FdkObjectId def) {
 int isTagged(FdkObjectId docId, FdkObjectId elemId) { return isTaggedDef(docId, FdkGetId(docId, elemId, FDK_P_ELEM_DEF)); }
 
 // isTaggedDef, remembered in known: the first position in its ascending list not below def.
-int isTaggedDefKnown(FdkObjectId docId, FdkObjectId def, QfTaggedDefs *known) {
-    if (!def)
-        return 0;
+int isTaggedDefListed(FdkObjectId docId, FdkObjectId def, QfTaggedDefs *known) {
     const int32_t key = static_cast<int32_t>(def);
     uint32_t lo = 0, hi = known->defs.len;
     while (lo < hi) {
@@ -67,6 +65,19 @@ int isTaggedDefKnown(FdkObjectId docId, FdkObjectId def, QfTaggedDefs *known) {
     }
     known->defs.val[lo] = key;
     known->tagged.val[lo] = tagged;
+    return tagged;
+}
+
+// isTaggedDefListed through the entry of known's recent definitions that def's id falls in.
+inline int isTaggedDefKnown(FdkObjectId docId, FdkObjectId def, QfTaggedDefs *known) {
+    if (!def)
+        return 0;
+    int32_t *entry = known->recent + 2 * (def & 15u);
+    if (entry[0] == static_cast<int32_t>(def))
+        return entry[1];
+    int tagged = isTaggedDefListed(docId, def, known);
+    entry[0] = static_cast<int32_t>(def);
+    entry[1] = tagged;
     return tagged;
 }
 
@@ -164,50 +175,69 @@ FdkObjectId qf_GetNextTaggedElement(FdkObjectId docId, FdkObjectId elemId) {
     return qf_GetNextTaggedElementKnown(docId, elemId, nullptr);
 }
 
-FdkObjectId qf_GetNextTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {
-    // The steps of qf_GetNextElementInOrder, with host calls left out where their answer is
-    // known: a node whose definition read 0 without failure is a text node, which has no
-    // children; and with known, a climb goes back to the element the walk came down from, whose
-    // definition it has.
+namespace {
+
+// qf_GetNextTaggedElementKnown, kept telling whether known is given (not null).
+template <bool kept> FdkObjectId nextTagged(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {
+    // The steps of qf_GetNextElementInOrder (stepInOrder) in one loop, with host calls left out
+    // where their answer is known: a node whose definition read 0 without failure is a text
+    // node, which has no children; and with known, a climb goes back to the element the walk
+    // came down from, whose definition it has, and the first child of the element the last step
+    // gave may have been read already.
     const int32_t unread = -1;
-    FdkObjectId from = known ? known->at : 0;
-    int32_t def = from && from == elemId ? static_cast<int32_t>(known->def) : unread;
-    bool childRead = from && from == elemId && known->childRead;
+    bool fromLast = kept && known->at && known->at == elemId;
+    int32_t def = fromLast ? static_cast<int32_t>(known->def) : unread;
+    bool childRead = fromLast && known->childRead;
     FdkObjectId firstChild = childRead ? known->child : 0;
-    if (known) {
+    if (kept) {
         known->def = 0;
         known->at = 0;
         known->childRead = 0;
+        known->climbsPassed = 0;
     }
     if (!docId || !elemId)
         return 0;
     if (!qf_walkEnabled)
         return elemId;
-    if (known && elemId != from)
+    if (kept && !fromLast)
         known->up.len = 0;
     FdkObjectId e = elemId;
-    bool childless = false, climbed = false;
-    auto link = [&](FdkObjectId doc, FdkObjectId of, int prop) -> FdkObjectId {
-        if (prop == FDK_P_ELEM_FIRST_CHILD) {
-            FdkObjectId child = childless ? 0 : childRead && of == elemId ? firstChild : FdkGetId(doc, of, prop);
-            if (child && known)
-                pushWayDown(known, static_cast<int32_t>(of), def);
-            return child;
-        }
-        if (prop == FDK_P_ELEM_PARENT && known && known->up.len >= 2) {
-            FdkInts &up = known->up;
-            def = up.val[up.len - 1];
-            climbed = def != unread;
-            up.len -= 2;
-            return static_cast<FdkObjectId>(up.val[up.len]);
-        }
-        return FdkGetId(doc, of, prop);
-    };
+    int32_t move = qf_walkLastMove;
+    bool childless = false;
     for (;;) {
-        climbed = false;
-        e = stepInOrder(docId, e, link);
-        if (!e)
+        FdkObjectId to = 0;
+        if (move != QF_MOVE_UP && !childless) {
+            to = childRead ? firstChild : FdkGetId(docId, e, FDK_P_ELEM_FIRST_CHILD);
+            if (to) {
+                move = QF_MOVE_DOWN;
+                if (kept)
+                    pushWayDown(known, static_cast<int32_t>(e), def);
+            }
+        }
+        childRead = false; // it was the first element's
+        bool climbed = false;
+        if (!to) {
+            to = FdkGetId(docId, e, FDK_P_ELEM_NEXT_SIBLING);
+            if (to) {
+                move = QF_MOVE_NEXT;
+            } else {
+                move = QF_MOVE_UP;
+                if (kept && known->up.len >= 2) {
+                    FdkInts &up = known->up;
+                    def = up.val[up.len - 1];
+                    climbed = def != unread;
+                    up.len -= 2;
+                    to = static_cast<FdkObjectId>(up.val[up.len]);
+                } else {
+                    to = FdkGetId(docId, e, FDK_P_ELEM_PARENT);
+                }
+            }
+        }
+        e = to;
+        if (!e) {
+            qf_walkLastMove = move;
             return 0;
+        }
         if (!climbed) {
             def = static_cast<int32_t>(FdkGetId(docId, e, FDK_P_ELEM_DEF));
             childless = def == 0 && FdkErrno == 0;
@@ -215,14 +245,25 @@ FdkObjectId qf_GetNextTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, 
             childless = false;
         }
         FdkObjectId d = static_cast<FdkObjectId>(def);
-        if (known ? isTaggedDefKnown(docId, d, known) : isTaggedDef(docId, d)) {
-            if (known) {
+        if (kept ? isTaggedDefKnown(docId, d, known) : isTaggedDef(docId, d)) {
+            if (kept && move == QF_MOVE_UP && known->passClimbs && e != known->stop) {
+                known->climbsPassed++;
+                continue;
+            }
+            if (kept) {
                 known->def = d;
                 known->at = e;
             }
+            qf_walkLastMove = move;
             return e;
         }
     }
+}
+
+} // namespace
+
+FdkObjectId qf_GetNextTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {
+    return known ? nextTagged<true>(docId, elemId, known) : nextTagged<false>(docId, elemId, nullptr);
 }
 
 int qf_IsTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {

@@ -66,6 +66,15 @@ typedef struct QfTaggedDefs {
     uint32_t upRoom; /* entries up's array has room for */
     FdkObjectId child; /* at's first child, when childRead */
     int32_t childRead;
+    /* The definitions looked up last, by the low bits of their ids: a definition and 1 or 0 in
+     * each entry (0, 0 while empty), in front of defs and tagged. */
+    int32_t recent[2 * 16];
+    /* Set by a caller that leaves the elements a climb gives alone (as runs do while the last
+     * move is 3): with passClimbs the step passes over them, counting them in climbsPassed, and
+     * gives only stop (0 none) when it climbs to it. */
+    int32_t passClimbs;
+    FdkObjectId stop;
+    uint32_t climbsPassed; /* in the last step */
 } QfTaggedDefs;
 /* qf_GetNextTaggedElement, with the definitions' tags kept in known (null: read for every element). */
 FdkObjectId qf_GetNextTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known);

@@ -445,7 +445,9 @@ TEST_F(ColoringRuns, EveryElementOfARunTakesTheRuleItsOwnChoiceGives) {
     std::string body = item("Item", {"novice"}) + item("Item", {"novice", "admin"}) + item("Item", {}) +
                        item("Para", {}) + item("Item", {"novice"}) + item("Item", {"admin", "novice"}) +
                        item("Item", {}) + item("Para", {"admin"}) + item("Item", {"novice", "admin"}) +
-                       item("Para", {}) + item("Item", {"admin"}) + item("Item", {"novice", "novice"});
+                       item("Para", {}) + item("Item", {"admin"}) + item("Item", {"novice", "novice"}) +
+                       item("Item", {"Novice"}) + item("Item", {"nov"}) + item("Item", {"novice", "adm"}) +
+                       item("Item", {"novicea"}) + item("Item", {"novica"}) + item("Item", {"ADMIN", "novice"});
     const std::string text = R"(<?xml version="1.0"?>
 <vexa-document version="1" next-unique-id="100000">
   <element-definitions>
@@ -470,28 +472,31 @@ TEST_F(ColoringRuns, EveryElementOfARunTakesTheRuleItsOwnChoiceGives) {
         {colored("Green", {"final"}, 0, "status"), colored("Red", {"novice"}), colored("Blue", {"admin"})},
     };
     for (size_t s = 0; s < schemes.size(); s++)
-        for (int code : {VEXA_RUN_DOCUMENT, VEXA_RUN_SELECTION}) {
-            SCOPED_TRACE("scheme " + std::to_string(s) + ", run code " + std::to_string(code));
-            FdkObjectId doc = docs::fromText(text);
-            setRules(schemes[s]);
-            char *missing = nullptr;
-            ASSERT_EQ(vexa_ResolveRuleColors(doc, &missing), 1);
-            qf_StrFree(&missing);
-            FdkObjectId chapter = docs::element(doc, "Chapter", 0);
-            // Without a rule of its own an element shows the chapter's.
-            int chapterRule = vexa_FindMatchingRule(doc, chapter, code);
-            std::vector<std::pair<FdkObjectId, std::string>> expected;
-            for (FdkObjectId e = FdkGetId(doc, chapter, FDK_P_ELEM_FIRST_CHILD); e;
-                 e = FdkGetId(doc, e, FDK_P_ELEM_NEXT_SIBLING)) {
-                int rule = vexa_FindMatchingRule(doc, e, code);
-                rule = rule >= 0 ? rule : chapterRule;
-                expected.emplace_back(e, rule >= 0 ? schemes[s][static_cast<size_t>(rule)].color : "Black");
+        for (int code : {VEXA_RUN_DOCUMENT, VEXA_RUN_SELECTION})
+            for (int ignoreCase : {0, 1}) {
+                SCOPED_TRACE("scheme " + std::to_string(s) + ", run code " + std::to_string(code) + ", ignoring case " +
+                             std::to_string(ignoreCase));
+                vexa_colorIgnoreCase = ignoreCase;
+                FdkObjectId doc = docs::fromText(text);
+                setRules(schemes[s]);
+                char *missing = nullptr;
+                ASSERT_EQ(vexa_ResolveRuleColors(doc, &missing), 1);
+                qf_StrFree(&missing);
+                FdkObjectId chapter = docs::element(doc, "Chapter", 0);
+                // Without a rule of its own an element shows the chapter's.
+                int chapterRule = vexa_FindMatchingRule(doc, chapter, code);
+                std::vector<std::pair<FdkObjectId, std::string>> expected;
+                for (FdkObjectId e = FdkGetId(doc, chapter, FDK_P_ELEM_FIRST_CHILD); e;
+                     e = FdkGetId(doc, e, FDK_P_ELEM_NEXT_SIBLING)) {
+                    int rule = vexa_FindMatchingRule(doc, e, code);
+                    rule = rule >= 0 ? rule : chapterRule;
+                    expected.emplace_back(e, rule >= 0 ? schemes[s][static_cast<size_t>(rule)].color : "Black");
+                }
+                ASSERT_EQ(vexa_ColorElementTree(doc, chapter, code, 1, 0), 1);
+                for (size_t i = 0; i < expected.size(); i++)
+                    EXPECT_EQ(colorOf(doc, expected[i].first), expected[i].second) << "element " << i;
+                FdkClose(doc, 1);
             }
-            ASSERT_EQ(vexa_ColorElementTree(doc, chapter, code, 1, 0), 1);
-            for (size_t i = 0; i < expected.size(); i++)
-                EXPECT_EQ(colorOf(doc, expected[i].first), expected[i].second) << "element " << i;
-            FdkClose(doc, 1);
-        }
 }
 
 TEST_F(ColoringRuns, TableCellsAndTitlesTakeTheRuleTheirAncestorsValuesGive) {

@@ -145,6 +145,37 @@ TEST_F(WalkTest, TaggedWalksStepAsTheWalkPassingOverUntaggedNodes) {
         }
         EXPECT_EQ(plain, want);
         EXPECT_EQ(kept, want);
+        // Passing over climbs, the kept walk gives what the plain one gives with the elements
+        // climbed to left out (but for stop), and counts them.
+        for (FdkObjectId stop : {FdkObjectId{0}, FdkGetId(doc, c.start, FDK_P_ELEM_PARENT)}) {
+            std::string left, passed;
+            QfTaggedDefs passing{};
+            passing.passClimbs = 1;
+            passing.stop = stop;
+            for (int way = 0; way < 2; way++) {
+                std::string &out = way == 0 ? left : passed;
+                qf_walkEnabled = 1;
+                qf_walkLastMove = QF_MOVE_DOWN;
+                int n = 0;
+                for (FdkObjectId e = c.start; e && (!c.steps || n < c.steps); n++) {
+                    if (c.skipEvery && n % c.skipEvery == c.skipEvery - 1)
+                        qf_walkLastMove = QF_MOVE_UP;
+                    uint32_t climbs = 0;
+                    if (way == 0) {
+                        e = qf_GetNextTaggedElement(doc, e);
+                        for (; e && qf_walkLastMove == QF_MOVE_UP && e != stop; climbs++)
+                            e = qf_GetNextTaggedElement(doc, e);
+                    } else {
+                        e = qf_GetNextTaggedElementKnown(doc, e, &passing);
+                        climbs = passing.climbsPassed;
+                    }
+                    out += " " + std::to_string(climbs) + "/" + std::to_string(qf_walkLastMove) +
+                           (e ? tag(doc, e) : "-");
+                }
+            }
+            EXPECT_EQ(passed, left) << "stop " << (stop ? tag(doc, stop) : "0");
+            qf_FreeTaggedDefs(&passing);
+        }
     }
     qf_FreeTaggedDefs(&known);
 }
