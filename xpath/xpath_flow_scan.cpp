@@ -363,26 +363,23 @@ inline uint32_t testsOf(FdkObjectId doc, FdkObjectId e, FdkObjectId def, const s
 struct ScanLinks {
     std::vector<FdkObjectId> chain;
     bool textNode = false;
+    FdkObjectId operator()(FdkObjectId doc, FdkObjectId e, int prop) {
+        if (prop == FDK_P_ELEM_FIRST_CHILD) {
+            if (textNode)
+                return 0;
+            FdkObjectId child = FdkGetId(doc, e, prop);
+            if (child)
+                chain.push_back(e);
+            return child;
+        }
+        if (prop == FDK_P_ELEM_PARENT && !chain.empty()) {
+            FdkObjectId parent = chain.back();
+            chain.pop_back();
+            return parent;
+        }
+        return FdkGetId(doc, e, prop);
+    }
 };
-ScanLinks *scanLinks = nullptr;
-
-FdkObjectId scanLink(FdkObjectId doc, FdkObjectId e, int prop) {
-    ScanLinks &l = *scanLinks;
-    if (prop == FDK_P_ELEM_FIRST_CHILD) {
-        if (l.textNode)
-            return 0;
-        FdkObjectId child = FdkGetId(doc, e, prop);
-        if (child)
-            l.chain.push_back(e);
-        return child;
-    }
-    if (prop == FDK_P_ELEM_PARENT && !l.chain.empty()) {
-        FdkObjectId parent = l.chain.back();
-        l.chain.pop_back();
-        return parent;
-    }
-    return FdkGetId(doc, e, prop);
-}
 
 } // namespace
 
@@ -466,12 +463,11 @@ int xpath_ScanFlowWalk(FdkObjectId doc, FdkObjectId flow, const std::vector<int>
         DefinitionTests definitions;
         std::vector<const Outcomes *> key;
         ScanLinks links;
-        scanLinks = &links;
         StepRecord record;
         record.steps = walk ? &walk->steps : nullptr;
         bool recording = walk != nullptr;
         FdkObjectId e = root;
-        for (; isElement(e); e = qf_GetNextElementInOrderVia(doc, e, scanLink)) {
+        for (; isElement(e); e = qf_StepInOrder(doc, e, links)) {
             links.textNode = false;
             if (qf_walkLastMove == QF_MOVE_UP) {
                 if (recording)
@@ -506,7 +502,6 @@ int xpath_ScanFlowWalk(FdkObjectId doc, FdkObjectId flow, const std::vector<int>
                 }
             }
         }
-        scanLinks = nullptr;
         if (walk) {
             record.add(e, static_cast<uint32_t>(qf_walkLastMove), 0);
             record.flush();
