@@ -763,7 +763,7 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
                        : plan.tagged.def ? typeByDef(doc, e, plan.tagged.def, &plan)
                                          : FdkGetInt(doc, e, FDK_P_ELEM_TYPE);
             int choice = choiceCode(type, code);
-            int rule = vexa_colorIsXPath ? vexa_FindMatchingRule(doc, e, choice)
+            int rule = vexa_colorIsXPath ? vexa_XPathRunRule(doc, e, climbs(choice), &xpathWalk)
                                          : classicRule(doc, e, climbs(choice), &plan);
             if (rule >= 0) {
                 debugRule(doc, e, rule);

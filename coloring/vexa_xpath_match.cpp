@@ -157,15 +157,15 @@ struct ClosestRules {
     uint32_t firstPage = 0;       // the page of the lowest id
     std::vector<uint32_t> pageOf; // by page - firstPage: 0 none, else 1 + the page's place in ruleOf
     std::vector<int32_t> ruleOf;  // kPageSize per page: the rule of each id, -1 none
+    // The rule of the element of each step of the lists' walk (-1 none, and for a climb), read
+    // from the pages in one go for a coloring run that replays the walk; empty when not made.
+    std::vector<int16_t> ruleAtStep;
     bool made = false;
     int madeFor = 0; // the rules it was made for
 };
 ClosestRules closestRules;
 
-// The rules a coloring run weighs: those of the active scheme that have a list.
-int rulesWeighed() {
-    return vexa_ruleMatchesBuilt && vexa_ruleMatches ? std::min(vexa_colorRuleCount, vexa_ruleMatchCount) : 0;
-}
+int rulesWeighed() { return vexa_XPathRulesWeighed(); }
 
 // The place of the id's rule in the table, when its page is there.
 int32_t *ruleSlot(uint32_t id) {
@@ -179,6 +179,8 @@ void makeClosestRules() {
     ClosestRules &c = closestRules;
     c.pageOf.clear();
     c.ruleOf.clear();
+    c.ruleAtStep.clear();
+    vexa_xpathReplay.rules = nullptr;
     c.madeFor = rulesWeighed();
     c.made = true;
     uint32_t low = UINT32_MAX, high = 0;
@@ -230,6 +232,30 @@ struct RunWalk {
 };
 RunWalk runWalk;
 
+// The table made for the rules the run weighs (null when there are none).
+const ClosestRules *closestRulesMade() {
+    if (rulesWeighed() <= 0)
+        return nullptr;
+    if (!closestRules.made || closestRules.madeFor != rulesWeighed())
+        makeClosestRules();
+    return &closestRules;
+}
+
+// The rules of the walk's steps, made from the table when first asked (none when the rules do
+// not fit the steps' entries), and given to the replay.
+const std::vector<int16_t> &ruleAtStep(const ClosestRules &c) {
+    const std::vector<XPathWalkStep> &steps = runWalk.walk.steps;
+    if (c.ruleAtStep.size() != steps.size() && c.madeFor <= INT16_MAX) {
+        std::vector<int16_t> &rules = closestRules.ruleAtStep;
+        rules.resize(steps.size());
+        for (size_t i = 0; i < steps.size(); i++)
+            rules[i] = static_cast<int16_t>(steps[i].move == QF_MOVE_UP ? -1 : lowestRuleOf(steps[i].element));
+        vexa_xpathReplay.rules = rules.data();
+        vexa_xpathReplay.rulesFor = c.madeFor;
+    }
+    return c.ruleAtStep;
+}
+
 // Past the subtree of the element at step at (whose children the run does not visit): the step
 // after the walk climbed back to it, or 0 when the walk does not show that climb.
 uint32_t pastSubtree(uint32_t at) {
@@ -248,9 +274,12 @@ uint32_t pastSubtree(uint32_t at) {
 
 } // namespace
 
+VexaXPathReplay vexa_xpathReplay = {0, nullptr, 0, nullptr, nullptr, 0};
+
 void vexa_ForgetClosestXPathRules(void) {
     closestRules = ClosestRules{};
     runWalk = RunWalk{};
+    vexa_xpathReplay = VexaXPathReplay{0, nullptr, 0, nullptr, nullptr, 0};
 }
 
 void vexa_StartXPathRunWalk(FdkObjectId doc, FdkObjectId element, VexaXPathRunWalk *walk) {
@@ -263,11 +292,13 @@ void vexa_StartXPathRunWalk(FdkObjectId doc, FdkObjectId element, VexaXPathRunWa
         if (steps[i].element == element && steps[i].move != QF_MOVE_UP) {
             walk->at = i;
             walk->replay = 1;
+            if (const ClosestRules *c = closestRulesMade())
+                ruleAtStep(*c);
             return;
         }
 }
 
-FdkObjectId vexa_NextXPathRunElement(FdkObjectId doc, FdkObjectId element, VexaXPathRunWalk *walk) {
+FdkObjectId vexa_StepXPathRunWalk(FdkObjectId doc, FdkObjectId element, VexaXPathRunWalk *walk) {
     const std::vector<XPathWalkStep> &steps = runWalk.walk.steps;
     if (walk->replay && doc && qf_walkEnabled && walk->at < steps.size() && steps[walk->at].element == element) {
         bool climbed = steps[walk->at].move == QF_MOVE_UP;
@@ -287,7 +318,7 @@ FdkObjectId vexa_NextXPathRunElement(FdkObjectId doc, FdkObjectId element, VexaX
     return qf_GetNextElementInOrder(doc, element);
 }
 
-int vexa_XPathRunElementType(FdkObjectId doc, FdkObjectId element, const VexaXPathRunWalk *walk) {
+int vexa_ReadXPathRunElementType(FdkObjectId doc, FdkObjectId element, const VexaXPathRunWalk *walk) {
     const std::vector<XPathWalkStep> &steps = runWalk.walk.steps;
     if (!walk->replay || walk->at >= steps.size() || steps[walk->at].element != element ||
         steps[walk->at].move == QF_MOVE_UP)
@@ -302,11 +333,27 @@ int vexa_XPathRunElementType(FdkObjectId doc, FdkObjectId element, const VexaXPa
     return type;
 }
 
-int vexa_ClosestXPathRule(FdkObjectId doc, FdkObjectId element, int climb) {
-    if (rulesWeighed() <= 0)
+int vexa_WeighXPathRunRule(FdkObjectId doc, FdkObjectId element, int climb, const VexaXPathRunWalk *walk) {
+    const std::vector<XPathWalkStep> &steps = runWalk.walk.steps;
+    const ClosestRules *c = closestRulesMade();
+    if (!c)
         return -1;
-    if (!closestRules.made || closestRules.madeFor != rulesWeighed())
-        makeClosestRules();
+    if (walk->replay && doc == runWalk.doc && walk->at < steps.size() && steps[walk->at].element == element &&
+        steps[walk->at].move != QF_MOVE_UP) {
+        const std::vector<int16_t> &rules = ruleAtStep(*c);
+        if (walk->at < rules.size()) {
+            int rule = rules[walk->at];
+            if (rule >= 0 || !climb || !element)
+                return rule;
+            return vexa_ClosestXPathRule(doc, FdkGetId(doc, element, FDK_P_ELEM_PARENT), climb);
+        }
+    }
+    return vexa_ClosestXPathRule(doc, element, climb);
+}
+
+int vexa_ClosestXPathRule(FdkObjectId doc, FdkObjectId element, int climb) {
+    if (!closestRulesMade())
+        return -1;
     for (FdkObjectId e = element; e; e = FdkGetId(doc, e, FDK_P_ELEM_PARENT)) {
         int rule = lowestRuleOf(e);
         if (rule >= 0 || !climb)
@@ -362,6 +409,8 @@ void vexa_BuildRuleMatchLists(FdkObjectId doc, FdkObjectId flow) {
     std::vector<Ids> matches = matchesOf(doc, flow, texts, &runWalk.walk);
     runWalk.doc = doc;
     runWalk.types.assign(runWalk.walk.defs.size(), -1);
+    vexa_xpathReplay = VexaXPathReplay{doc, runWalk.walk.steps.data(), static_cast<uint32_t>(runWalk.walk.steps.size()),
+                                       runWalk.types.data(), nullptr, 0};
     for (int i = 0; i < vexa_colorRuleCount; i++) {
         size_t first = firstOf[static_cast<size_t>(i)], end = firstOf[static_cast<size_t>(i) + 1];
         if (first < end)

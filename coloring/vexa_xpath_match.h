@@ -10,6 +10,12 @@
 #define VEXA_XPATH_MATCH_H
 
 #include "../host/fdk_types.h"
+#include "../plugin/vexa_startup.h"
+#include "vexa_color_scheme.h"
+
+#ifdef __cplusplus
+#include <algorithm>
+#endif
 
 FDK_BEGIN_DECLS
 
@@ -51,12 +57,76 @@ typedef struct VexaXPathRunWalk {
     int replay;  /* 0: every step from the host */
 } VexaXPathRunWalk;
 void vexa_StartXPathRunWalk(FdkObjectId doc, FdkObjectId element, VexaXPathRunWalk *walk);
-/* What qf_GetNextElementInOrder (doc, element) gives, with qf_walkLastMove as it leaves it. */
-FdkObjectId vexa_NextXPathRunElement(FdkObjectId doc, FdkObjectId element, VexaXPathRunWalk *walk);
-/* The element type (FDK_P_ELEM_TYPE) of the element the walk stands on. An element's type is its
- * definition's (FDK_ELEM_TEXT for a text node), read from the first element of each definition. */
-int vexa_XPathRunElementType(FdkObjectId doc, FdkObjectId element, const VexaXPathRunWalk *walk);
+/* vexa_NextXPathRunElement, vexa_XPathRunRule and vexa_XPathRunElementType (below) answer the
+ * plain cases from what the run replays; these answer every case. */
+FdkObjectId vexa_StepXPathRunWalk(FdkObjectId doc, FdkObjectId element, VexaXPathRunWalk *walk);
+int vexa_WeighXPathRunRule(FdkObjectId doc, FdkObjectId element, int climb, const VexaXPathRunWalk *walk);
+int vexa_ReadXPathRunElementType(FdkObjectId doc, FdkObjectId element, const VexaXPathRunWalk *walk);
 
 FDK_END_DECLS
+
+#ifdef __cplusplus
+#include "../doclib/qf_walk.h"
+#include "../xpath/xpath_flow_scan.h"
+
+/* What a run replays: the walk the build of the cache's lists made of the flow (no steps when it
+ * made none), the element type of each definition it met (-1 unread) and, once a run has asked,
+ * the rule of each step's element (vexa_ClosestXPathRule without climbing; null until made, or
+ * when made for other rules than rulesFor). Set by the build, emptied with the lists. */
+struct VexaXPathReplay {
+    FdkObjectId doc;
+    const XPathWalkStep *steps;
+    uint32_t count;
+    const int *types;
+    const int16_t *rules;
+    int rulesFor;
+};
+extern VexaXPathReplay vexa_xpathReplay;
+
+/* The rules a coloring run weighs: those of the active scheme that have a list. */
+inline int vexa_XPathRulesWeighed() {
+    return vexa_ruleMatchesBuilt && vexa_ruleMatches ? std::min(vexa_colorRuleCount, vexa_ruleMatchCount) : 0;
+}
+
+/* The replayed step the walk stands on when it is the element's (null otherwise). */
+inline const XPathWalkStep *vexa_XPathRunStepOf(FdkObjectId element, const VexaXPathRunWalk *walk) {
+    const VexaXPathReplay &r = vexa_xpathReplay;
+    return walk->replay && walk->at < r.count && r.steps[walk->at].element == element ? &r.steps[walk->at] : nullptr;
+}
+
+/* What qf_GetNextElementInOrder (doc, element) gives, with qf_walkLastMove as it leaves it. */
+inline FdkObjectId vexa_NextXPathRunElement(FdkObjectId doc, FdkObjectId element, VexaXPathRunWalk *walk) {
+    const XPathWalkStep *s = vexa_XPathRunStepOf(element, walk);
+    // The step after this one, when the walk does not pass over the element's children.
+    if (s && doc && qf_walkEnabled && walk->at + 1 < vexa_xpathReplay.count &&
+        (qf_walkLastMove == QF_MOVE_UP) == (s->move == QF_MOVE_UP)) {
+        walk->at++;
+        qf_walkLastMove = static_cast<int32_t>(s[1].move);
+        return s[1].element;
+    }
+    return vexa_StepXPathRunWalk(doc, element, walk);
+}
+
+/* vexa_ClosestXPathRule (doc, element, climb) for the element the walk stands on. */
+inline int vexa_XPathRunRule(FdkObjectId doc, FdkObjectId element, int climb, const VexaXPathRunWalk *walk) {
+    const VexaXPathReplay &r = vexa_xpathReplay;
+    const XPathWalkStep *s = r.rules ? vexa_XPathRunStepOf(element, walk) : nullptr;
+    if (s && s->move != QF_MOVE_UP && doc == r.doc && r.rulesFor == vexa_XPathRulesWeighed()) {
+        int rule = r.rules[walk->at];
+        if (rule >= 0 || !climb)
+            return rule;
+    }
+    return vexa_WeighXPathRunRule(doc, element, climb, walk);
+}
+
+/* The element type (FDK_P_ELEM_TYPE) of the element the walk stands on. An element's type is its
+ * definition's (FDK_ELEM_TEXT for a text node), read from the first element of each definition. */
+inline int vexa_XPathRunElementType(FdkObjectId doc, FdkObjectId element, const VexaXPathRunWalk *walk) {
+    const XPathWalkStep *s = vexa_XPathRunStepOf(element, walk);
+    if (s && s->move != QF_MOVE_UP && vexa_xpathReplay.types[s->def] >= 0)
+        return vexa_xpathReplay.types[s->def];
+    return vexa_ReadXPathRunElementType(doc, element, walk);
+}
+#endif
 
 #endif

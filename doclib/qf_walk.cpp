@@ -139,36 +139,19 @@ void filterInOrder(FdkObjectId docId, FdkObjectId flowId, FdkObjectId startId, F
 
 namespace {
 
-// One step of the walk: down when the last move was not up, else to the next sibling, else up.
+// One step of the walk (qf_StepInOrder).
 template <typename Link> FdkObjectId stepInOrder(FdkObjectId docId, FdkObjectId elemId, Link link) {
-    if (!docId || !elemId)
-        return 0;
-    if (!qf_walkEnabled)
-        return elemId;
-    if (qf_walkLastMove != QF_MOVE_UP) {
-        FdkObjectId child = link(docId, elemId, FDK_P_ELEM_FIRST_CHILD);
-        if (child) {
-            qf_walkLastMove = QF_MOVE_DOWN;
-            return child;
-        }
-    }
-    FdkObjectId next = link(docId, elemId, FDK_P_ELEM_NEXT_SIBLING);
-    if (next) {
-        qf_walkLastMove = QF_MOVE_NEXT;
-        return next;
-    }
-    qf_walkLastMove = QF_MOVE_UP;
-    return link(docId, elemId, FDK_P_ELEM_PARENT);
+    return qf_StepInOrder(docId, elemId, link);
 }
 
 } // namespace
 
 FdkObjectId qf_GetNextElementInOrder(FdkObjectId docId, FdkObjectId elemId) {
-    return stepInOrder(docId, elemId, FdkGetId);
+    return qf_StepInOrder(docId, elemId, FdkGetId);
 }
 
 FdkObjectId qf_GetNextElementInOrderVia(FdkObjectId docId, FdkObjectId elemId, qf_LinkReader link) {
-    return link ? stepInOrder(docId, elemId, link) : qf_GetNextElementInOrder(docId, elemId);
+    return link ? qf_StepInOrder(docId, elemId, link) : qf_GetNextElementInOrder(docId, elemId);
 }
 
 FdkObjectId qf_GetNextTaggedElement(FdkObjectId docId, FdkObjectId elemId) {

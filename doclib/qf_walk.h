@@ -104,4 +104,33 @@ void qf_ReapplyElementDefs(FdkObjectId docId, FdkObjectId elemId, int wholeSubtr
 
 FDK_END_DECLS
 
+#ifdef __cplusplus
+#include "../host/fdk_props_doc.h"
+
+/* One step of qf_GetNextElementInOrder with the links read by link, any callable taking
+ * (docId, elemId, prop) as qf_LinkReader does: down when the last move was not up, else to the
+ * next sibling, else up (qf_walkLastMove set to the move made). For a walk whose link reader is
+ * to be inlined into the step. */
+template <typename Link> FdkObjectId qf_StepInOrder(FdkObjectId docId, FdkObjectId elemId, Link &&link) {
+    if (!docId || !elemId)
+        return 0;
+    if (!qf_walkEnabled)
+        return elemId;
+    if (qf_walkLastMove != QF_MOVE_UP) {
+        FdkObjectId child = link(docId, elemId, FDK_P_ELEM_FIRST_CHILD);
+        if (child) {
+            qf_walkLastMove = QF_MOVE_DOWN;
+            return child;
+        }
+    }
+    FdkObjectId next = link(docId, elemId, FDK_P_ELEM_NEXT_SIBLING);
+    if (next) {
+        qf_walkLastMove = QF_MOVE_NEXT;
+        return next;
+    }
+    qf_walkLastMove = QF_MOVE_UP;
+    return link(docId, elemId, FDK_P_ELEM_PARENT);
+}
+#endif
+
 #endif

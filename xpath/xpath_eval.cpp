@@ -154,8 +154,8 @@ FdkObjectId nextInOrder(FdkObjectId doc, FdkObjectId e) {
     return linkCacheHolds ? qf_GetNextElementInOrderVia(doc, e, cachedLink) : qf_GetNextElementInOrder(doc, e);
 }
 
-bool isWild(const char *test) { return FdkStrCmp(test, "*") == 0; }
-bool isAnyNode(const char *test) { return FdkStrCmp(test, "node()") == 0; }
+bool isWild(const char *test) { return test && test[0] == '*' && !test[1]; }
+bool isAnyNode(const char *test) { return test && test[0] == 'n' && std::strcmp(test, "node()") == 0; }
 
 bool noDoc(FdkObjectId doc) {
     if (doc)
@@ -955,31 +955,51 @@ FdkObjectId xpath_StepDocumentOrder(FdkObjectId doc, FdkObjectId context, FdkObj
     return kNoNode;
 }
 
-FdkObjectId xpath_StepAttribute(FdkObjectId doc, FdkObjectId element, const char *test, int *attrIndex) {
+namespace {
+
+// The attribute step's pass over the element's attributes: calls found (index) for each attribute
+// its test passes from index from on, in order, until found answers false. False when there is
+// no document or element (qf_lastError set as the step sets it).
+template <typename Found>
+bool passAttributes(FdkObjectId doc, FdkObjectId element, const char *test, int from, Found found) {
     if (noDoc(doc))
-        return 0;
+        return false;
     if (!element) {
         qf_lastError = QF_ERR_NO_OBJECT;
-        return 0;
+        return false;
     }
-    int from = attrIndex ? *attrIndex + 1 : 0;
-    if (from < 0)
-        from = 0;
     const FdkAttributes *held = isObject(element) ? heldAttributes(doc, element) : nullptr;
     FdkAttributes own = held || !isObject(element) ? FdkAttributes{0, nullptr} : FdkGetAttributes(doc, element);
     const FdkAttributes &list = held ? *held : own;
     bool any = isWild(test) || isAnyNode(test);
-    int found = -1;
-    for (int i = from; list.val && i < static_cast<int>(list.len); i++) {
-        if (any || FdkStrCmp(list.val[i].name, test) == 0) {
-            found = i;
+    for (int i = from; list.val && i < static_cast<int>(list.len); i++)
+        if ((any || FdkStrCmp(list.val[i].name, test) == 0) && !found(i))
             break;
-        }
-    }
     FdkFreeAttributes(&own);
+    return true;
+}
+
+} // namespace
+
+FdkObjectId xpath_StepAttribute(FdkObjectId doc, FdkObjectId element, const char *test, int *attrIndex) {
+    int from = attrIndex ? *attrIndex + 1 : 0;
+    int found = -1;
+    if (!passAttributes(doc, element, test, from < 0 ? 0 : from, [&](int i) {
+            found = i;
+            return false;
+        }))
+        return 0;
     if (attrIndex)
         *attrIndex = found;
     return found >= 0 ? element : kNoNode;
+}
+
+void xpath_FindAttributes(FdkObjectId doc, FdkObjectId element, const char *test, std::vector<int> *indexes) {
+    indexes->clear();
+    passAttributes(doc, element, test, 0, [&](int i) {
+        indexes->push_back(i);
+        return true;
+    });
 }
 
 FdkObjectId xpath_StepFmProp(FdkObjectId doc, FdkObjectId context, const char *propName, int record) {

@@ -117,4 +117,11 @@ int xpath_CompareInts(int a, int b, int op);
 
 FDK_END_DECLS
 
+#include <vector>
+
+/* The indexes of the element's attributes that the attribute step with the test finds, in order:
+ * what xpath_StepAttribute gives call after call, in one pass (none without a document or
+ * element, qf_lastError set as the step sets it). */
+void xpath_FindAttributes(FdkObjectId doc, FdkObjectId element, const char *test, std::vector<int> *indexes);
+
 #endif

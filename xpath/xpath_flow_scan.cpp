@@ -193,13 +193,10 @@ void findAttributes(FdkObjectId doc, ElementState &state, size_t nameIndex, Name
     state.asked[nameIndex] = 1;
     std::vector<int> &found = state.found[nameIndex];
     std::vector<const Outcomes *> &outcomes = state.outcomes[nameIndex];
-    found.clear();
     outcomes.clear();
-    int index = -1;
-    while (xpath_StepAttribute(doc, state.element, tests.name.c_str(), &index) == state.element && index >= 0) {
-        found.push_back(index);
+    xpath_FindAttributes(doc, state.element, tests.name.c_str(), &found);
+    for (int index : found)
         outcomes.push_back(outcomesOf(doc, state.element, index, tests));
-    }
 }
 
 // Whether a predicate holds for the element, as the navigator decides it: the attribute step
@@ -243,6 +240,55 @@ struct TestGroup {
     std::vector<size_t> names; // the attribute tests its plans make, each once
     // The plans that hold for an element, by what decides them (see verdictKey).
     std::map<std::vector<const Outcomes *>, std::vector<size_t>> verdicts;
+    // The verdicts found last, compared before the map is searched (a flow's elements take turns
+    // with a few keys).
+    struct Recent {
+        std::vector<const Outcomes *> key;
+        const std::vector<size_t> *holding = nullptr;
+    };
+    Recent recent[4];
+    unsigned nextRecent = 0;
+};
+
+// The plans of the group that hold for an element with the key: from the recent verdicts or the
+// map, made with each plan's predicates when new (null when the map is full).
+const std::vector<size_t> *verdictOf(FdkObjectId doc, ElementState &state, std::vector<NameTests> &names,
+                                     const std::vector<Plan> &plans, TestGroup &g,
+                                     const std::vector<const Outcomes *> &key) {
+    for (const TestGroup::Recent &r : g.recent)
+        if (r.holding && r.key == key)
+            return r.holding;
+    auto kept = g.verdicts.find(key);
+    if (kept == g.verdicts.end()) {
+        if (g.verdicts.size() >= kOutcomesKept)
+            return nullptr;
+        std::vector<size_t> holding;
+        for (size_t i : g.plans)
+            if (predicatesHold(doc, state, names, plans[i]))
+                holding.push_back(i);
+        kept = g.verdicts.emplace(key, std::move(holding)).first;
+    }
+    TestGroup::Recent &r = g.recent[g.nextRecent++ % 4];
+    r.key = key;
+    r.holding = &kept->second;
+    return r.holding;
+}
+
+// The steps of the walk as it makes them, gathered in a block that goes to the record when full.
+struct StepRecord {
+    static constexpr unsigned kBlock = 512;
+    std::vector<XPathWalkStep> *steps = nullptr;
+    XPathWalkStep block[kBlock];
+    unsigned used = 0;
+    void add(FdkObjectId element, uint32_t move, uint32_t def) {
+        block[used++] = XPathWalkStep{element, move, def};
+        if (used == kBlock)
+            flush();
+    }
+    void flush() {
+        steps->insert(steps->end(), block, block + used);
+        used = 0;
+    }
 };
 
 // Stand in a verdict key between the attribute tests, and for an attribute found by a test that
@@ -277,6 +323,7 @@ bool verdictKey(FdkObjectId doc, ElementState &state, std::vector<NameTests> &na
 struct DefinitionTests {
     std::vector<FdkObjectId> defs;                // in the order met
     std::vector<std::vector<char>> passes;        // by place in defs, then by group
+    std::vector<char> anyPasses;                  // by place in defs: some group's test passes
     std::unordered_map<FdkObjectId, uint32_t> at; // definition -> place in defs
     // The definitions met last, by their id's low bits (a walk goes from one to another and back).
     struct Recent {
@@ -287,22 +334,28 @@ struct DefinitionTests {
 };
 
 // The definition's place in d.defs, its node tests made on the element when it is new.
-uint32_t testsOf(FdkObjectId doc, FdkObjectId e, FdkObjectId def, const std::vector<TestGroup> &groups,
-                 DefinitionTests &d) {
-    DefinitionTests::Recent &recent = d.recent[def % 16];
-    if (recent.at != UINT32_MAX && recent.def == def)
-        return recent.at;
+uint32_t testsMade(FdkObjectId doc, FdkObjectId e, FdkObjectId def, const std::vector<TestGroup> &groups,
+                   DefinitionTests &d) {
     auto known = d.at.find(def);
     if (known == d.at.end()) {
         std::vector<char> passes;
         for (const TestGroup &g : groups)
             passes.push_back(static_cast<char>(xpath_TestNode(doc, e, g.test.c_str())));
         d.defs.push_back(def);
+        d.anyPasses.push_back(std::find(passes.begin(), passes.end(), 1) != passes.end() ? 1 : 0);
         d.passes.push_back(std::move(passes));
         known = d.at.emplace(def, static_cast<uint32_t>(d.defs.size() - 1)).first;
     }
-    recent = DefinitionTests::Recent{def, known->second};
+    d.recent[def % 16] = DefinitionTests::Recent{def, known->second};
     return known->second;
+}
+
+inline uint32_t testsOf(FdkObjectId doc, FdkObjectId e, FdkObjectId def, const std::vector<TestGroup> &groups,
+                        DefinitionTests &d) {
+    const DefinitionTests::Recent &recent = d.recent[def % 16];
+    if (recent.at != UINT32_MAX && recent.def == def)
+        return recent.at;
+    return testsMade(doc, e, def, groups, d);
 }
 
 // The links of the walk under way: no children asked of a text node, the parent of a climb taken
@@ -310,26 +363,23 @@ uint32_t testsOf(FdkObjectId doc, FdkObjectId e, FdkObjectId def, const std::vec
 struct ScanLinks {
     std::vector<FdkObjectId> chain;
     bool textNode = false;
+    FdkObjectId operator()(FdkObjectId doc, FdkObjectId e, int prop) {
+        if (prop == FDK_P_ELEM_FIRST_CHILD) {
+            if (textNode)
+                return 0;
+            FdkObjectId child = FdkGetId(doc, e, prop);
+            if (child)
+                chain.push_back(e);
+            return child;
+        }
+        if (prop == FDK_P_ELEM_PARENT && !chain.empty()) {
+            FdkObjectId parent = chain.back();
+            chain.pop_back();
+            return parent;
+        }
+        return FdkGetId(doc, e, prop);
+    }
 };
-ScanLinks *scanLinks = nullptr;
-
-FdkObjectId scanLink(FdkObjectId doc, FdkObjectId e, int prop) {
-    ScanLinks &l = *scanLinks;
-    if (prop == FDK_P_ELEM_FIRST_CHILD) {
-        if (l.textNode)
-            return 0;
-        FdkObjectId child = FdkGetId(doc, e, prop);
-        if (child)
-            l.chain.push_back(e);
-        return child;
-    }
-    if (prop == FDK_P_ELEM_PARENT && !l.chain.empty()) {
-        FdkObjectId parent = l.chain.back();
-        l.chain.pop_back();
-        return parent;
-    }
-    return FdkGetId(doc, e, prop);
-}
 
 } // namespace
 
@@ -373,8 +423,10 @@ int xpath_ScanFlowWalk(FdkObjectId doc, FdkObjectId flow, const std::vector<int>
         }
         auto same = [&](const TestGroup &g) { return g.test == plan.test; };
         auto group = std::find_if(groups.begin(), groups.end(), same);
-        if (group == groups.end())
-            group = groups.insert(groups.end(), TestGroup{plan.test, {}, false, {}, {}});
+        if (group == groups.end()) {
+            group = groups.insert(groups.end(), TestGroup{});
+            group->test = plan.test;
+        }
         group->plans.push_back(i);
         group->atRoot = group->atRoot || plan.axis == XPATH_AXIS_DESCENDANT_OR_SELF;
         for (const AttributeTest &t : plan.tests)
@@ -411,21 +463,24 @@ int xpath_ScanFlowWalk(FdkObjectId doc, FdkObjectId flow, const std::vector<int>
         DefinitionTests definitions;
         std::vector<const Outcomes *> key;
         ScanLinks links;
-        scanLinks = &links;
-        std::vector<XPathWalkStep> *steps = walk ? &walk->steps : nullptr;
+        StepRecord record;
+        record.steps = walk ? &walk->steps : nullptr;
+        bool recording = walk != nullptr;
         FdkObjectId e = root;
-        for (; isElement(e); e = qf_GetNextElementInOrderVia(doc, e, scanLink)) {
+        for (; isElement(e); e = qf_StepInOrder(doc, e, links)) {
             links.textNode = false;
             if (qf_walkLastMove == QF_MOVE_UP) {
-                if (steps)
-                    steps->push_back(XPathWalkStep{e, QF_MOVE_UP, 0});
+                if (recording)
+                    record.add(e, QF_MOVE_UP, 0);
                 continue;
             }
             FdkObjectId def = FdkGetId(doc, e, FDK_P_ELEM_DEF);
             links.textNode = def == 0 && FdkErrno == 0;
             uint32_t defAt = testsOf(doc, e, def, groups, definitions);
-            if (steps)
-                steps->push_back(XPathWalkStep{e, static_cast<uint32_t>(qf_walkLastMove), defAt});
+            if (recording)
+                record.add(e, static_cast<uint32_t>(qf_walkLastMove), defAt);
+            if (!definitions.anyPasses[defAt])
+                continue;
             const std::vector<char> &passes = definitions.passes[defAt];
             standOn(state, e);
             for (size_t gi = 0; gi < groups.size(); gi++) {
@@ -433,16 +488,8 @@ int xpath_ScanFlowWalk(FdkObjectId doc, FdkObjectId flow, const std::vector<int>
                 if (!passes[gi] || (e == root && !g.atRoot))
                     continue;
                 if (e != root && verdictKey(doc, state, names, g, &key)) {
-                    auto kept = g.verdicts.find(key);
-                    if (kept == g.verdicts.end() && g.verdicts.size() < kOutcomesKept) {
-                        std::vector<size_t> holding;
-                        for (size_t i : g.plans)
-                            if (predicatesHold(doc, state, names, plans[i]))
-                                holding.push_back(i);
-                        kept = g.verdicts.emplace(key, std::move(holding)).first;
-                    }
-                    if (kept != g.verdicts.end()) {
-                        for (size_t i : kept->second)
+                    if (const std::vector<size_t> *holding = verdictOf(doc, state, names, plans, g, key)) {
+                        for (size_t i : *holding)
                             found[i].push_back(static_cast<int32_t>(e));
                         continue;
                     }
@@ -455,9 +502,9 @@ int xpath_ScanFlowWalk(FdkObjectId doc, FdkObjectId flow, const std::vector<int>
                 }
             }
         }
-        scanLinks = nullptr;
         if (walk) {
-            steps->push_back(XPathWalkStep{e, static_cast<uint32_t>(qf_walkLastMove), 0});
+            record.add(e, static_cast<uint32_t>(qf_walkLastMove), 0);
+            record.flush();
             walk->root = root;
             walk->defs = definitions.defs;
         }

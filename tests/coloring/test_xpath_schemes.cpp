@@ -226,6 +226,21 @@ TEST_F(XPathSchemes, TheClosestRuleOfEveryElementIsTheWeighingOfEveryRule) {
         }
     }
     EXPECT_GT(elements, 2500);
+    // A run's walk reads the rule of each replayed step from what it made of the lists.
+    VexaXPathRunWalk walk;
+    qf_walkLastMove = QF_MOVE_DOWN;
+    vexa_StartXPathRunWalk(doc, root, &walk);
+    int replayed = 0;
+    for (FdkObjectId e = root; e; e = vexa_NextXPathRunElement(doc, e, &walk)) {
+        if (qf_walkLastMove == QF_MOVE_UP)
+            continue;
+        ASSERT_EQ(walk.replay, 1);
+        replayed++;
+        for (int climb : {0, 1})
+            ASSERT_EQ(vexa_XPathRunRule(doc, e, climb, &walk), vexa_ClosestXPathRule(doc, e, climb))
+                << docs::tagOf(doc, e) << ", climb " << climb;
+    }
+    EXPECT_EQ(replayed, elements);
 }
 
 // A coloring run's walk, taken from the one the lists' build made where it made one, steps from
