@@ -137,15 +137,6 @@ void filterInOrder(FdkObjectId docId, FdkObjectId flowId, FdkObjectId startId, F
 
 } // namespace
 
-namespace {
-
-// One step of the walk (qf_StepInOrder).
-template <typename Link> FdkObjectId stepInOrder(FdkObjectId docId, FdkObjectId elemId, Link link) {
-    return qf_StepInOrder(docId, elemId, link);
-}
-
-} // namespace
-
 FdkObjectId qf_GetNextElementInOrder(FdkObjectId docId, FdkObjectId elemId) {
     return qf_StepInOrder(docId, elemId, FdkGetId);
 }
@@ -162,7 +153,7 @@ namespace {
 
 // qf_GetNextTaggedElementKnown, kept telling whether known is given (not null).
 template <bool kept> FdkObjectId nextTagged(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {
-    // The steps of qf_GetNextElementInOrder (stepInOrder) in one loop, with host calls left out
+    // The steps of qf_GetNextElementInOrder (qf_StepInOrder) in one loop, with host calls left out
     // where their answer is known: a node whose definition read 0 without failure is a text
     // node, which has no children; and with known, a climb goes back to the element the walk
     // came down from, whose definition it has, and the first child of the element the last step
