@@ -69,26 +69,51 @@ void report(benchmark::State &state, double seconds, uint64_t calls, long elemen
     state.counters["calls_per_element"] = static_cast<double>(calls) / n;
 }
 
-void bareWalk(benchmark::State &state) {
-    long elements = 0;
-    FdkObjectId doc = openDoc(state, &elements);
-    FdkObjectId root = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT);
+// Times body (the part measured, giving a figure kept from the optimiser) once per iteration and
+// reports it with the host calls of the last iteration; after(figure) runs after each timing,
+// untimed.
+template <typename Body, typename After>
+void timeRuns(benchmark::State &state, long elements, Body body, After after) {
     uint64_t calls = 0;
     double seconds = 0;
     for (auto _ : state) {
         emu::countersReset();
         auto start = std::chrono::steady_clock::now();
-        long visited = 0;
-        qf_walkEnabled = 1;
-        qf_walkLastMove = QF_MOVE_DOWN;
-        for (FdkObjectId e = root; e; e = qf_GetNextElementInOrder(doc, e))
-            if (qf_walkLastMove != QF_MOVE_UP)
-                visited++;
+        long figure = body();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         calls = emu::countersTotal();
-        benchmark::DoNotOptimize(visited);
+        benchmark::DoNotOptimize(figure);
+        after(figure);
     }
     report(state, seconds, calls, elements);
+}
+
+void noAfter(long) {}
+
+// A coloring run that did not color fails the benchmark.
+auto checkColored(benchmark::State &state) {
+    return [&state](long result) {
+        if (result != 1)
+            state.SkipWithError("the document was not colored");
+    };
+}
+
+void bareWalk(benchmark::State &state) {
+    long elements = 0;
+    FdkObjectId doc = openDoc(state, &elements);
+    FdkObjectId root = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT);
+    timeRuns(
+        state, elements,
+        [&] {
+            long visited = 0;
+            qf_walkEnabled = 1;
+            qf_walkLastMove = QF_MOVE_DOWN;
+            for (FdkObjectId e = root; e; e = qf_GetNextElementInOrder(doc, e))
+                if (qf_walkLastMove != QF_MOVE_UP)
+                    visited++;
+            return visited;
+        },
+        noAfter);
     emu::resetSession();
 }
 
@@ -98,25 +123,21 @@ void taggedWalk(benchmark::State &state) {
     long elements = 0;
     FdkObjectId doc = openDoc(state, &elements);
     FdkObjectId root = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT);
-    uint64_t calls = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        emu::countersReset();
-        auto start = std::chrono::steady_clock::now();
-        long visited = 0;
-        QfTaggedDefs known{};
-        known.passClimbs = 1;
-        qf_walkEnabled = 1;
-        qf_walkLastMove = QF_MOVE_DOWN;
-        for (FdkObjectId e = root; e; e = qf_GetNextTaggedElementKnown(doc, e, &known))
-            if (qf_walkLastMove != QF_MOVE_UP)
-                visited++;
-        qf_FreeTaggedDefs(&known);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        calls = emu::countersTotal();
-        benchmark::DoNotOptimize(visited);
-    }
-    report(state, seconds, calls, elements);
+    timeRuns(
+        state, elements,
+        [&] {
+            long visited = 0;
+            QfTaggedDefs known{};
+            known.passClimbs = 1;
+            qf_walkEnabled = 1;
+            qf_walkLastMove = QF_MOVE_DOWN;
+            for (FdkObjectId e = root; e; e = qf_GetNextTaggedElementKnown(doc, e, &known))
+                if (qf_walkLastMove != QF_MOVE_UP)
+                    visited++;
+            qf_FreeTaggedDefs(&known);
+            return visited;
+        },
+        noAfter);
     emu::resetSession();
 }
 
@@ -127,26 +148,22 @@ void walkDefinitionsAttributes(benchmark::State &state) {
     FdkObjectId doc = openDoc(state, &elements);
     FdkObjectId root = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT);
     FdkObjectId para = FdkGetNamedObject(doc, FDK_KIND_ELEMENT_DEF, "P");
-    uint64_t calls = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        emu::countersReset();
-        auto start = std::chrono::steady_clock::now();
-        long values = 0;
-        qf_walkEnabled = 1;
-        qf_walkLastMove = QF_MOVE_DOWN;
-        for (FdkObjectId e = root; e; e = qf_GetNextElementInOrder(doc, e)) {
-            if (qf_walkLastMove == QF_MOVE_UP || FdkGetId(doc, e, FDK_P_ELEM_DEF) != para)
-                continue;
-            FdkAttributes attrs = FdkGetAttributes(doc, e);
-            values += attrs.len;
-            FdkFreeAttributes(&attrs);
-        }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        calls = emu::countersTotal();
-        benchmark::DoNotOptimize(values);
-    }
-    report(state, seconds, calls, elements);
+    timeRuns(
+        state, elements,
+        [&] {
+            long values = 0;
+            qf_walkEnabled = 1;
+            qf_walkLastMove = QF_MOVE_DOWN;
+            for (FdkObjectId e = root; e; e = qf_GetNextElementInOrder(doc, e)) {
+                if (qf_walkLastMove == QF_MOVE_UP || FdkGetId(doc, e, FDK_P_ELEM_DEF) != para)
+                    continue;
+                FdkAttributes attrs = FdkGetAttributes(doc, e);
+                values += attrs.len;
+                FdkFreeAttributes(&attrs);
+            }
+            return values;
+        },
+        noAfter);
     emu::resetSession();
 }
 
@@ -154,18 +171,7 @@ void colorDocument(benchmark::State &state) {
     long elements = 0;
     FdkObjectId doc = openDoc(state, &elements);
     setTenRules();
-    uint64_t calls = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        emu::countersReset();
-        auto start = std::chrono::steady_clock::now();
-        int result = vexa_ColorDocument(doc, 14, 0);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        calls = emu::countersTotal();
-        if (result != 1)
-            state.SkipWithError("the document was not colored");
-    }
-    report(state, seconds, calls, elements);
+    timeRuns(state, elements, [&] { return static_cast<long>(vexa_ColorDocument(doc, 14, 0)); }, checkColored(state));
     vexa_FreeColorRules();
     qf_StrFree(&vexa_activeColoringScheme);
     emu::resetSession();
@@ -176,18 +182,7 @@ void colorDocumentXPath(benchmark::State &state) {
     FdkObjectId doc = openDoc(state, &elements);
     xpath_Init(0, 1000, 10000000);
     setTenXPathRules();
-    uint64_t calls = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        emu::countersReset();
-        auto start = std::chrono::steady_clock::now();
-        int result = vexa_ColorDocument(doc, 14, 0);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        calls = emu::countersTotal();
-        if (result != 1)
-            state.SkipWithError("the document was not colored");
-    }
-    report(state, seconds, calls, elements);
+    timeRuns(state, elements, [&] { return static_cast<long>(vexa_ColorDocument(doc, 14, 0)); }, checkColored(state));
     vexa_FreeColorRules();
     vexa_colorIsXPath = 0;
     qf_StrFree(&vexa_activeColoringScheme);
@@ -201,17 +196,13 @@ void buildXPathRuleMatchLists(benchmark::State &state) {
     FdkObjectId doc = openDoc(state, &elements);
     xpath_Init(0, 1000, 10000000);
     setTenXPathRules();
-    uint64_t calls = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        emu::countersReset();
-        auto start = std::chrono::steady_clock::now();
-        vexa_BuildRuleMatchLists(doc, 0);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        calls = emu::countersTotal();
-        vexa_FreeRuleMatchLists();
-    }
-    report(state, seconds, calls, elements);
+    timeRuns(
+        state, elements,
+        [&] {
+            vexa_BuildRuleMatchLists(doc, 0);
+            return 0L;
+        },
+        [](long) { vexa_FreeRuleMatchLists(); });
     vexa_FreeColorRules();
     vexa_colorIsXPath = 0;
     qf_StrFree(&vexa_activeColoringScheme);

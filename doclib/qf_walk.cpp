@@ -2,6 +2,7 @@
 // child counts.
 #include "qf_walk.h"
 
+#include <cstring>
 #include <unordered_set>
 
 #include "../foundation/qf_debug_log.h"
@@ -266,6 +267,10 @@ void qf_FreeTaggedDefs(QfTaggedDefs *known) {
     known->def = 0;
     known->at = 0;
     known->childRead = 0;
+    memset(known->recent, 0, sizeof known->recent);
+    known->passClimbs = 0;
+    known->stop = 0;
+    known->climbsPassed = 0;
 }
 
 int qf_PushWalkState(void) { return qf_IntListPush(&qf_walkStateStack, qf_walkLastMove); }

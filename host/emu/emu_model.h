@@ -377,7 +377,12 @@ class AttrValues {
         count_ = count;
     }
     void take(AttrValues &o) {
-        std::memcpy(static_cast<void *>(this), &o, sizeof *this);
+        count_ = o.count_;
+        bytes_ = o.bytes_;
+        if (bytes_ > kInline)
+            heap_ = o.heap_;
+        else
+            std::memcpy(inline_, o.inline_, kInline);
         o.count_ = o.bytes_ = 0;
     }
     void clear() {

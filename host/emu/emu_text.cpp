@@ -1,5 +1,6 @@
 // Text: items of a range, insertion, character properties, the selection, find.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <cwctype>
 #include <functional>
@@ -397,12 +398,12 @@ int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *change
     // Ranges set one after another (a coloring run) go on in document order, and a document's
     // paragraphs and chunks mostly lie in their stores in that order: the next range's are asked
     // for now. (Only a hint to the processor: any address will do.)
-    const char *nextPgf = reinterpret_cast<const char *>(pgfs[n - 1]) + sizeof(Paragraph);
+    uintptr_t nextPgf = reinterpret_cast<uintptr_t>(pgfs[n - 1]) + sizeof(Paragraph);
     for (size_t at = 0; at < sizeof(Paragraph); at += 64)
-        __builtin_prefetch(nextPgf + at);
+        __builtin_prefetch(reinterpret_cast<const void *>(nextPgf + at));
     if (lastChunk)
         for (size_t at = sizeof(Chunk); at < 4 * sizeof(Chunk); at += 64)
-            __builtin_prefetch(reinterpret_cast<const char *>(lastChunk) + at);
+            __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(lastChunk) + at));
     markModified(d);
     return 0;
 }
