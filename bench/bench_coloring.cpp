@@ -62,6 +62,9 @@ FdkObjectId openDoc(benchmark::State &state, long *elements) {
     return doc;
 }
 
+// The highest element of the document's main flow.
+FdkObjectId mainRoot(FdkObjectId doc) { return FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT); }
+
 void report(benchmark::State &state, double seconds, uint64_t calls, long elements) {
     double n = static_cast<double>(elements);
     state.counters["elements"] = n;
@@ -101,7 +104,7 @@ auto checkColored(benchmark::State &state) {
 void bareWalk(benchmark::State &state) {
     long elements = 0;
     FdkObjectId doc = openDoc(state, &elements);
-    FdkObjectId root = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT);
+    FdkObjectId root = mainRoot(doc);
     timeRuns(
         state, elements,
         [&] {
@@ -122,7 +125,7 @@ void bareWalk(benchmark::State &state) {
 void taggedWalk(benchmark::State &state) {
     long elements = 0;
     FdkObjectId doc = openDoc(state, &elements);
-    FdkObjectId root = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT);
+    FdkObjectId root = mainRoot(doc);
     timeRuns(
         state, elements,
         [&] {
@@ -146,7 +149,7 @@ void taggedWalk(benchmark::State &state) {
 void walkDefinitionsAttributes(benchmark::State &state) {
     long elements = 0;
     FdkObjectId doc = openDoc(state, &elements);
-    FdkObjectId root = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT);
+    FdkObjectId root = mainRoot(doc);
     FdkObjectId para = FdkGetNamedObject(doc, FDK_KIND_ELEMENT_DEF, "P");
     timeRuns(
         state, elements,
