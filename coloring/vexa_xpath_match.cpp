@@ -165,8 +165,6 @@ struct ClosestRules {
 };
 ClosestRules closestRules;
 
-int rulesWeighed() { return vexa_XPathRulesWeighed(); }
-
 // The place of the id's rule in the table, when its page is there.
 int32_t *ruleSlot(uint32_t id) {
     uint32_t page = (id >> kPageBits) - closestRules.firstPage;
@@ -181,7 +179,7 @@ void makeClosestRules() {
     c.ruleOf.clear();
     c.ruleAtStep.clear();
     vexa_xpathReplay.rules = nullptr;
-    c.madeFor = rulesWeighed();
+    c.madeFor = vexa_XPathRulesWeighed();
     c.made = true;
     uint32_t low = UINT32_MAX, high = 0;
     for (int r = 0; r < c.madeFor; r++) {
@@ -234,9 +232,9 @@ RunWalk runWalk;
 
 // The table made for the rules the run weighs (null when there are none).
 const ClosestRules *closestRulesMade() {
-    if (rulesWeighed() <= 0)
+    if (vexa_XPathRulesWeighed() <= 0)
         return nullptr;
-    if (!closestRules.made || closestRules.madeFor != rulesWeighed())
+    if (!closestRules.made || closestRules.madeFor != vexa_XPathRulesWeighed())
         makeClosestRules();
     return &closestRules;
 }
@@ -300,8 +298,9 @@ void vexa_StartXPathRunWalk(FdkObjectId doc, FdkObjectId element, VexaXPathRunWa
 
 FdkObjectId vexa_StepXPathRunWalk(FdkObjectId doc, FdkObjectId element, VexaXPathRunWalk *walk) {
     const std::vector<XPathWalkStep> &steps = runWalk.walk.steps;
-    if (walk->replay && doc && qf_walkEnabled && walk->at < steps.size() && steps[walk->at].element == element) {
-        bool climbed = steps[walk->at].move == QF_MOVE_UP;
+    const XPathWalkStep *s = doc && qf_walkEnabled ? vexa_XPathRunStepOf(element, walk) : nullptr;
+    if (s) {
+        bool climbed = s->move == QF_MOVE_UP;
         // Down into the children unless the walk climbed to the element or the run passes them over.
         uint32_t next = 0;
         if (qf_walkLastMove == QF_MOVE_UP)
@@ -319,11 +318,10 @@ FdkObjectId vexa_StepXPathRunWalk(FdkObjectId doc, FdkObjectId element, VexaXPat
 }
 
 int vexa_ReadXPathRunElementType(FdkObjectId doc, FdkObjectId element, const VexaXPathRunWalk *walk) {
-    const std::vector<XPathWalkStep> &steps = runWalk.walk.steps;
-    if (!walk->replay || walk->at >= steps.size() || steps[walk->at].element != element ||
-        steps[walk->at].move == QF_MOVE_UP)
+    const XPathWalkStep *s = vexa_XPathRunStepOf(element, walk);
+    if (!s || s->move == QF_MOVE_UP)
         return FdkGetInt(doc, element, FDK_P_ELEM_TYPE);
-    int &type = runWalk.types[steps[walk->at].def];
+    int &type = runWalk.types[s->def];
     if (type < 0) {
         int read = FdkGetInt(doc, element, FDK_P_ELEM_TYPE);
         if (FdkErrno != 0)
@@ -334,12 +332,11 @@ int vexa_ReadXPathRunElementType(FdkObjectId doc, FdkObjectId element, const Vex
 }
 
 int vexa_WeighXPathRunRule(FdkObjectId doc, FdkObjectId element, int climb, const VexaXPathRunWalk *walk) {
-    const std::vector<XPathWalkStep> &steps = runWalk.walk.steps;
     const ClosestRules *c = closestRulesMade();
     if (!c)
         return -1;
-    if (walk->replay && doc == runWalk.doc && walk->at < steps.size() && steps[walk->at].element == element &&
-        steps[walk->at].move != QF_MOVE_UP) {
+    const XPathWalkStep *s = doc == runWalk.doc ? vexa_XPathRunStepOf(element, walk) : nullptr;
+    if (s && s->move != QF_MOVE_UP) {
         const std::vector<int16_t> &rules = ruleAtStep(*c);
         if (walk->at < rules.size()) {
             int rule = rules[walk->at];
