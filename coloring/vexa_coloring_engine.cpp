@@ -384,28 +384,27 @@ void choiceKey(const RunPlan *plan, const FdkAttributes *attrs, std::string *key
 // Whether choiceKey would give key for the element, compared in place without building it.
 bool isChoiceKey(const RunPlan *plan, const FdkAttributes *attrs, const std::string &key) {
     const char *k = key.data();
-    size_t left = key.size();
-    for (size_t slot = 0; slot < plan->names.size(); slot++) {
-        int at = plan->at[slot];
-        uint32_t n = at < 0 ? 0 : attrs->val[at].values.len;
-        if (left < sizeof n || memcmp(k, &n, sizeof n) != 0)
+    const char *end = k + key.size();
+    const int *at = plan->at.data();
+    for (size_t slot = 0, names = plan->names.size(); slot < names; slot++) {
+        uint32_t n = at[slot] < 0 ? 0 : attrs->val[at[slot]].values.len;
+        if (static_cast<size_t>(end - k) < sizeof n || memcmp(k, &n, sizeof n) != 0)
             return false;
         k += sizeof n;
-        left -= sizeof n;
+        // With the counts alike so far, n texts follow in the key, each with its closing zero: a
+        // compare that stops at the value's end or at a difference stays within the key.
+        char *const *values = n ? attrs->val[at[slot]].values.val : nullptr;
         for (uint32_t v = 0; v < n; v++) {
-            const char *value = attrs->val[at].values.val[v];
-            value = value ? value : "";
-            size_t i = 0; // the value with its ending zero byte
-            for (; i < left && k[i] == value[i]; i++)
-                if (!value[i])
-                    break;
-            if (i >= left || k[i] != value[i])
+            const char *value = values[v] ? values[v] : "";
+            size_t i = 0;
+            while (k[i] == value[i] && value[i])
+                i++;
+            if (k[i] != value[i])
                 return false;
             k += i + 1;
-            left -= i + 1;
         }
     }
-    return left == 0;
+    return k == end;
 }
 
 // The first classic rule that applies to the element, -1 none.
