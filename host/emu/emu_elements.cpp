@@ -186,9 +186,9 @@ bool declares(const ElementDef *def, const SharedText &name) { return attrIndex(
 // that fits the smallest class is copied as the whole class room when its holder has that many
 // bytes to read (wide): no branch on its length.
 inline __attribute__((always_inline)) char *putText(const char *text, size_t n, bool wide) {
-    if (wide && n < heap::kClassStep) {
-        char *c = static_cast<char *>(heap::takeOfClass(0, n + 1));
-        std::memcpy(c, text, heap::kClassStep);
+    if (wide && n < heap::roomOf(heap::kSmallestClass)) {
+        char *c = static_cast<char *>(heap::takeOfClass(heap::kSmallestClass, n + 1));
+        std::memcpy(c, text, heap::roomOf(heap::kSmallestClass));
         return c;
     }
     return heap::takeCopy(text, n);
@@ -209,7 +209,7 @@ inline __attribute__((always_inline)) long putAttribute(FdkAttribute &a, const S
     a.allow = 0;
     if (count == 1) {
         // One value in place has the whole in-place room to read.
-        static_assert(AttrValues::kInline >= heap::kClassStep);
+        static_assert(AttrValues::kInline >= heap::roomOf(heap::kSmallestClass));
         a.values.val[0] = putText(values->bytes(), values->byteCount() - 1, values->inPlace());
     } else {
         const char *at = count ? values->bytes() : nullptr;

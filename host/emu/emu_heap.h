@@ -24,10 +24,12 @@ constexpr uint32_t kLive = 0x56584850u; // "VXHP"
 constexpr uint32_t kDead = 0x44454144u; // "DEAD"
 constexpr size_t kHeader = 16; // guard word, class and size; keeps the block 16-byte aligned
 
-// Size classes of kept blocks: room for 16, 32, ... 256 bytes. A block of a class always has its
-// class's room, whatever size it was asked for.
+// Size classes of kept blocks: class c holds blocks of up to c * 16 bytes with room for that
+// many (16, 32, ... 256), class 0 the blocks of no bytes with room for 16. A block of a class
+// always has its class's room, whatever size it was asked for.
 constexpr size_t kClassStep = 16;
-constexpr size_t kClasses = 16;
+constexpr size_t kClasses = 17;
+constexpr size_t kSmallestClass = 1; // 1 to 16 bytes
 constexpr size_t kKeptPerClass = 512;
 constexpr bool kKeep = !EMU_ASAN;
 
@@ -53,7 +55,12 @@ struct State {
 extern State state EMU_HIDDEN;
 
 // The class of a block of the size, kClasses for one that is not kept.
-inline size_t classOf(size_t size) { return size > kClasses * kClassStep ? kClasses : (size ? size - 1 : 0) / kClassStep; }
+inline size_t classOf(size_t size) {
+    return size > (kClasses - 1) * kClassStep ? kClasses : (size + kClassStep - 1) / kClassStep;
+}
+
+// The room of a block of a kept class.
+constexpr size_t roomOf(size_t cls) { return (cls ? cls : 1) * kClassStep; }
 
 inline void *payload(Header *h) { return reinterpret_cast<char *>(h) + kHeader; }
 

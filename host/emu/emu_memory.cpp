@@ -17,7 +17,7 @@ Header *fresh(size_t size) {
     // A block of size 0 still gets room, so the pointer handed out lies inside the block and a
     // leak checker sees a block that is held as referenced.
     size_t cls = classOf(size);
-    return static_cast<Header *>(std::malloc(kHeader + (cls < kClasses ? (cls + 1) * kClassStep : size)));
+    return static_cast<Header *>(std::malloc(kHeader + (cls < kClasses ? roomOf(cls) : size)));
 }
 
 void release(Header *h) { std::free(h); }

@@ -202,11 +202,12 @@ class SharedText {
     const std::string *text_;
 };
 
+// Laid out in 64 bytes, so that counting and indexing a definition's attributes take shifts.
 struct AttrDef {
     SharedText name;
-    int32_t type = 0; // 0 string, 7 unique id, 8 id reference, 9 id references
     std::vector<std::string> choices;
     std::vector<std::string> defaults;
+    int32_t type = 0; // 0 string, 7 unique id, 8 id reference, 9 id references
     bool required = false;
     bool readOnly = false;
 };
