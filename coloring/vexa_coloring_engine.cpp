@@ -131,6 +131,7 @@ struct RunPlan {
     size_t keptNext;              // the entry replaced next once kept is full
     std::string key;              // the current element's key
     std::vector<int> at;          // the current element's entry of each name, by slot (locateNames)
+    std::vector<uint32_t> counts; // the current element's number of values of each name, by slot
 };
 
 int sameName(const char *a, const char *b) { return qf_StrEqual(a ? a : "", b ? b : ""); }
@@ -161,6 +162,7 @@ void planRun(RunPlan *plan) {
     }
     plan->lookups.assign(plan->names.size(), NameLookup{0, -1, &kNoValues, {0, nullptr}});
     plan->at.assign(plan->names.size(), -1);
+    plan->counts.assign(plan->names.size(), 0);
 }
 
 // Forgets the current element's values.
@@ -350,62 +352,64 @@ int typeByDef(FdkObjectId doc, FdkObjectId element, FdkObjectId def, RunPlan *pl
 int climbs(int code) { return code >= VEXA_RUN_SELECTION && code <= VEXA_RUN_TABLE_TITLE; }
 
 // The entries of the scheme's attribute names in the element's attributes (-1: it has no such
-// attribute), by slot in plan->at. 0 when the rule tests would read an ancestor's values (the
-// element has the name without values, or lacks it in a run that climbs): the choice then
-// depends on more than the element's attributes.
+// attribute) and their numbers of values, by slot in plan->at and plan->counts. 0 when the rule
+// tests would read an ancestor's values (the element has the name without values, or lacks it in a
+// run that climbs): the choice then depends on more than the element's attributes.
 int locateNames(RunPlan *plan, const FdkAttributes *attrs, int climb) {
-    for (size_t slot = 0; slot < plan->names.size(); slot++) {
-        int at = findAttr(attrs, plan->names[slot]);
-        if ((at < 0 && climb) || (at >= 0 && attrs->val[at].values.len == 0))
+    for (size_t slot = 0, names = plan->names.size(); slot < names; slot++) {
+        int at = attrs->len ? findAttr(attrs, plan->names[slot]) : -1;
+        uint32_t n = at < 0 ? 0 : attrs->val[at].values.len;
+        if ((at < 0 && climb) || (at >= 0 && n == 0))
             return 0;
         plan->at[slot] = at;
+        plan->counts[slot] = n;
     }
     return 1;
 }
 
-// The key of an element's rule choice, from the entries locateNames found: for each of the
-// scheme's attribute names, the number of values the element has for it (0: it has no such
-// attribute) and the values, each ended by a zero byte. Elements with the same key get the
-// same rule.
+// The key of an element's rule choice, from what locateNames found: the number of values the
+// element has for each of the scheme's attribute names (0: it has no such attribute), name after
+// name, then the values, name after name, each ended by a zero byte. Elements with the same key get
+// the same rule.
 void choiceKey(const RunPlan *plan, const FdkAttributes *attrs, std::string *key) {
-    key->clear();
-    for (size_t slot = 0; slot < plan->names.size(); slot++) {
-        int at = plan->at[slot];
-        uint32_t n = at < 0 ? 0 : attrs->val[at].values.len;
-        key->append(reinterpret_cast<const char *>(&n), sizeof n);
-        for (uint32_t v = 0; v < n; v++) {
-            const char *value = attrs->val[at].values.val[v];
+    key->assign(reinterpret_cast<const char *>(plan->counts.data()), plan->counts.size() * sizeof(uint32_t));
+    for (size_t slot = 0; slot < plan->names.size(); slot++)
+        for (uint32_t v = 0; v < plan->counts[slot]; v++) {
+            const char *value = attrs->val[plan->at[slot]].values.val[v];
             key->append(value ? value : "");
             key->push_back('\0');
         }
-    }
 }
 
 // Whether choiceKey would give key for the element, compared in place without building it.
 bool isChoiceKey(const RunPlan *plan, const FdkAttributes *attrs, const std::string &key) {
+    size_t names = plan->names.size();
+    const uint32_t *counts = plan->counts.data();
     const char *k = key.data();
-    size_t left = key.size();
-    for (size_t slot = 0; slot < plan->names.size(); slot++) {
-        int at = plan->at[slot];
-        uint32_t n = at < 0 ? 0 : attrs->val[at].values.len;
-        if (left < sizeof n || memcmp(k, &n, sizeof n) != 0)
+    if (key.size() < names * sizeof(uint32_t))
+        return false;
+    for (size_t slot = 0; slot < names; slot++) {
+        uint32_t n;
+        memcpy(&n, k + slot * sizeof n, sizeof n);
+        if (n != counts[slot])
             return false;
-        k += sizeof n;
-        left -= sizeof n;
-        for (uint32_t v = 0; v < n; v++) {
-            const char *value = attrs->val[at].values.val[v];
-            value = value ? value : "";
-            size_t i = 0; // the value with its ending zero byte
-            for (; i < left && k[i] == value[i]; i++)
-                if (!value[i])
-                    break;
-            if (i >= left || k[i] != value[i])
+    }
+    k += names * sizeof(uint32_t);
+    // With the counts alike, the key holds a text for each of the element's values, each with its
+    // closing zero: a compare that stops at the value's end or at a difference stays within the key.
+    for (size_t slot = 0; slot < names; slot++) {
+        char *const *values = counts[slot] ? attrs->val[plan->at[slot]].values.val : nullptr;
+        for (uint32_t v = 0; v < counts[slot]; v++) {
+            const char *value = values[v] ? values[v] : "";
+            size_t i = 0;
+            while (k[i] == value[i] && value[i])
+                i++;
+            if (k[i] != value[i])
                 return false;
             k += i + 1;
-            left -= i + 1;
         }
     }
-    return left == 0;
+    return k == key.data() + key.size();
 }
 
 // The first classic rule that applies to the element, -1 none.

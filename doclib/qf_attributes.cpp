@@ -124,23 +124,18 @@ FdkObjectId rootOfFlow(FdkObjectId docId, const char *flowName) {
 
 // ---------------------------------------------------------------- readers
 
-int qf_GetAttributes(FdkObjectId docId, FdkObjectId elemId, int withDefaults, int splitOnSpaces, FdkAttributes *out) {
-    if (!docId || !elemId || !out)
-        return 0;
-    // Read into the caller's list: a copy of the list through the stack costs a stall every call.
-    FdkAttributes &list = *out;
-    list = FdkGetAttributes(docId, elemId);
+void qf_CompleteAttributes(FdkObjectId docId, FdkObjectId elemId, int withDefaults, int splitOnSpaces,
+                           FdkAttributes *list) {
     // Defaults stand in for attributes without values only: with none such, nothing to read.
-    if (withDefaults && anyWithoutValues(list)) {
+    if (withDefaults && anyWithoutValues(*list)) {
         FdkAttributeDefs defs = defsOf(docId, elemId);
-        for (int i = 0; i < listLen(list) && defs.val && i < static_cast<int>(defs.len); i++)
-            if (list.val[i].values.len == 0 && defs.val[i].defValues.len > 0)
-                replaceValues(&list.val[i].values, &defs.val[i].defValues);
+        for (int i = 0; i < listLen(*list) && defs.val && i < static_cast<int>(defs.len); i++)
+            if (list->val[i].values.len == 0 && defs.val[i].defValues.len > 0)
+                replaceValues(&list->val[i].values, &defs.val[i].defValues);
         FdkFreeAttributeDefs(&defs);
     }
     if (splitOnSpaces)
-        qf_SplitAttrValues(&list, " ");
-    return 1;
+        qf_SplitAttrValues(list, " ");
 }
 
 int qf_GetAttrNum(FdkObjectId docId, FdkObjectId elemId, const char *name) {

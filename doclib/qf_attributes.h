@@ -10,6 +10,7 @@
 #ifndef QF_ATTRIBUTES_H
 #define QF_ATTRIBUTES_H
 
+#include "../host/fdk_doc.h"
 #include "../host/fdk_types.h"
 
 /* The attribute name qf_CollectFlowAttrValues reads as "the first unique-id attribute". */
@@ -20,8 +21,21 @@
 FDK_BEGIN_DECLS
 
 /* ---- readers of one element. out strings are in-place heap strings (freed and replaced). */
-int qf_GetAttributes(FdkObjectId docId, FdkObjectId elemId, int withDefaults, int splitOnSpaces,
-                     FdkAttributes *out);
+/* What qf_GetAttributes does to the list it read when asked for defaults or splitting. */
+void qf_CompleteAttributes(FdkObjectId docId, FdkObjectId elemId, int withDefaults, int splitOnSpaces,
+                           FdkAttributes *list);
+/* The element's attributes into *out (the caller frees them), with its definition's defaults for
+ * attributes without values and values split at blanks when asked; 0 without ids or out. Inline:
+ * the runs read every element's attributes, most of them asking for neither. */
+static inline int qf_GetAttributes(FdkObjectId docId, FdkObjectId elemId, int withDefaults, int splitOnSpaces,
+                                   FdkAttributes *out) {
+    if (!docId || !elemId || !out)
+        return 0;
+    *out = FdkGetAttributes(docId, elemId);
+    if (withDefaults || splitOnSpaces)
+        qf_CompleteAttributes(docId, elemId, withDefaults, splitOnSpaces, out);
+    return 1;
+}
 int qf_GetAttrNum(FdkObjectId docId, FdkObjectId elemId, const char *name);
 int qf_GetAttrNumNoCase(FdkObjectId docId, FdkObjectId elemId, const char *name);
 int qf_GetAttrValue(FdkObjectId docId, FdkObjectId elemId, const char *name, char **out);

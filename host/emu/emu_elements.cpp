@@ -182,23 +182,43 @@ Element *attributesElement(FdkObjectId docId, FdkObjectId elemId) {
 
 bool declares(const ElementDef *def, const SharedText &name) { return attrIndex(def, name) >= 0; }
 
+// A text of n bytes and its closing zero in a kit block of its own, not yet counted live. A text
+// that fits the smallest class is copied as the whole class room when its holder has that many
+// bytes to read (wide): no branch on its length.
+inline __attribute__((always_inline)) char *putText(const char *text, size_t n, bool wide) {
+    if (wide && n < heap::roomOf(heap::kSmallestClass)) {
+        char *c = static_cast<char *>(heap::takeOfClass(heap::kSmallestClass, n + 1));
+        std::memcpy(c, text, heap::roomOf(heap::kSmallestClass));
+        return c;
+    }
+    return heap::takeCopy(text, n);
+}
+
 // One entry of an attribute list: a kit block for the name, one for the value list and one for
 // each value (the caller may free each on its own). Answers the blocks it took, not yet counted
 // live.
-long putAttribute(FdkAttribute &a, const SharedText &name, const AttrValues *values) {
+inline __attribute__((always_inline)) long putAttribute(FdkAttribute &a, const SharedText &name,
+                                                        const AttrValues *values) {
+    // A name shorter than a class room lies in its string's own buffer, or in a longer one.
     const std::string &n = name.str();
-    a.name = heap::takeCopy(n.data(), n.size());
+    a.name = putText(n.data(), n.size(), true);
     size_t count = values ? values->size() : 0;
     a.values.len = static_cast<uint32_t>(count);
     a.values.val = static_cast<char **>(heap::take(count * sizeof(char *)));
-    const char *at = values ? values->bytes() : nullptr;
-    for (size_t i = 0; i < count; i++) {
-        size_t k = count == 1 ? values->byteCount() - 1 : std::strlen(at);
-        a.values.val[i] = heap::takeCopy(at, k);
-        at += k + 1;
-    }
     a.valflags = 0;
     a.allow = 0;
+    if (count == 1) {
+        // One value in place has the whole in-place room to read.
+        static_assert(AttrValues::kInline >= heap::roomOf(heap::kSmallestClass));
+        a.values.val[0] = putText(values->bytes(), values->byteCount() - 1, values->inPlace());
+    } else {
+        const char *at = count ? values->bytes() : nullptr;
+        for (size_t i = 0; i < count; i++) {
+            size_t k = std::strlen(at);
+            a.values.val[i] = heap::takeCopy(at, k);
+            at += k + 1;
+        }
+    }
     return 2 + static_cast<long>(count);
 }
 
@@ -218,12 +238,12 @@ FdkAttributes FdkGetAttributes(FdkObjectId docId, FdkObjectId elemId) {
             extra++;
     FdkAttribute *list = static_cast<FdkAttribute *>(heap::take((declared + extra) * sizeof(FdkAttribute)));
     long blocks = 1;
-    uint32_t n = 0;
     for (size_t i = 0; i < declared; i++) {
         const SharedText &name = def->attrs[i].name;
         const Attr *set = findAttr(e, name);
-        blocks += putAttribute(list[n++], name, set ? &set->values : nullptr);
+        blocks += putAttribute(list[i], name, set ? &set->values : nullptr);
     }
+    uint32_t n = static_cast<uint32_t>(declared);
     if (extra)
         for (const Attr &a : e->attrs)
             if (!declares(def, a.name))

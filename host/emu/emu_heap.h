@@ -20,19 +20,22 @@
 namespace emu {
 namespace heap {
 
-constexpr uint64_t kLive = 0x5645584148454150ull; // "VEXAHEAP"
-constexpr uint64_t kDead = 0x4445414442454546ull;
-constexpr size_t kHeader = 16; // guard word and size; keeps the block 16-byte aligned
+constexpr uint32_t kLive = 0x56584850u; // "VXHP"
+constexpr uint32_t kDead = 0x44454144u; // "DEAD"
+constexpr size_t kHeader = 16; // guard word, class and size; keeps the block 16-byte aligned
 
-// Size classes of kept blocks: room for 16, 32, ... 256 bytes. A block of a class always has its
-// class's room, whatever size it was asked for.
+// Size classes of kept blocks: class c holds blocks of up to c * 16 bytes with room for that
+// many (16, 32, ... 256), class 0 the blocks of no bytes with room for 16. A block of a class
+// always has its class's room, whatever size it was asked for.
 constexpr size_t kClassStep = 16;
-constexpr size_t kClasses = 16;
+constexpr size_t kClasses = 17;
+constexpr size_t kSmallestClass = 1; // 1 to 16 bytes
 constexpr size_t kKeptPerClass = 512;
 constexpr bool kKeep = !EMU_ASAN;
 
 struct Header {
-    uint64_t guard;
+    uint32_t guard;
+    uint32_t cls;  // the block's size class, kClasses for one that is not kept
     uint64_t size; // while kept: the next kept block of the class
 };
 
@@ -42,15 +45,22 @@ struct Kept {
     uint32_t count = 0;
 };
 
-// The kit is called from one thread, as the host's is.
+// The kit is called from one thread, as the host's is. Blocks that are not kept have an entry
+// too, always empty and always full, so that taking and giving back test one word.
 struct State {
-    Kept kept[kClasses];
+    Kept kept[kClasses + 1];
     long live = 0;
+    constexpr State() { kept[kClasses].count = kKeptPerClass; }
 };
 extern State state EMU_HIDDEN;
 
 // The class of a block of the size, kClasses for one that is not kept.
-inline size_t classOf(size_t size) { return size > kClasses * kClassStep ? kClasses : (size ? size - 1 : 0) / kClassStep; }
+inline size_t classOf(size_t size) {
+    return size > (kClasses - 1) * kClassStep ? kClasses : (size + kClassStep - 1) / kClassStep;
+}
+
+// The room of a block of a kept class.
+constexpr size_t roomOf(size_t cls) { return (cls ? cls : 1) * kClassStep; }
 
 inline void *payload(Header *h) { return reinterpret_cast<char *>(h) + kHeader; }
 
@@ -64,12 +74,10 @@ void release(Header *h) EMU_HIDDEN;
 // A free or resize of a block that is not live: reports it and stops.
 [[noreturn]] void fault(void *ptr, bool freeing) EMU_HIDDEN;
 
-// A live block with room for size bytes, not yet counted live (see alloc); null when there is no
-// memory.
-inline void *take(size_t size) {
-    size_t cls = classOf(size);
+// take for a size whose class the caller knows: cls == classOf(size).
+inline void *takeOfClass(size_t cls, size_t size) {
     Header *h;
-    if (cls < kClasses && state.kept[cls].count) {
+    if (state.kept[cls].first) {
         Kept &k = state.kept[cls];
         h = k.first;
         k.first = reinterpret_cast<Header *>(h->size);
@@ -78,9 +86,14 @@ inline void *take(size_t size) {
         return nullptr;
     }
     h->guard = kLive;
+    h->cls = static_cast<uint32_t>(cls);
     h->size = size;
     return payload(h);
 }
+
+// A live block with room for size bytes, not yet counted live (see alloc); null when there is no
+// memory.
+inline void *take(size_t size) { return takeOfClass(classOf(size), size); }
 
 // A live block with room for size bytes, counted; null when there is no memory (FdkAlloc).
 inline void *alloc(size_t size) {
@@ -100,9 +113,9 @@ inline Header *checked(void *ptr, bool freeing) {
 
 // Gives a block back uncounted: kept for its class while there is room, else to the C library.
 inline void drop(Header *h) {
-    size_t cls = classOf(h->size);
+    size_t cls = h->cls;
     h->guard = kDead;
-    if (kKeep && cls < kClasses && state.kept[cls].count < kKeptPerClass) {
+    if (kKeep && state.kept[cls].count < kKeptPerClass) {
         Kept &k = state.kept[cls];
         h->size = reinterpret_cast<uint64_t>(k.first);
         k.first = h;

@@ -17,7 +17,7 @@ Header *fresh(size_t size) {
     // A block of size 0 still gets room, so the pointer handed out lies inside the block and a
     // leak checker sees a block that is held as referenced.
     size_t cls = classOf(size);
-    return static_cast<Header *>(std::malloc(kHeader + (cls < kClasses ? (cls + 1) * kClassStep : size)));
+    return static_cast<Header *>(std::malloc(kHeader + (cls < kClasses ? roomOf(cls) : size)));
 }
 
 void release(Header *h) { std::free(h); }
@@ -42,7 +42,7 @@ void *FdkRealloc(void *ptr, size_t size) {
     Header *h = checked(ptr, false);
     // A size of the same class (the lists ask for their rounded room at every append) stays in
     // the block.
-    size_t cls = classOf(h->size);
+    size_t cls = h->cls;
     if (h->size == size || (cls < kClasses && cls == classOf(size))) {
         h->size = size;
         return ptr;
@@ -131,17 +131,20 @@ void FdkFreeUInts(FdkUInts *list) {
 void FdkFreeAttributes(FdkAttributes *list) {
     if (!list)
         return;
+    // The entries go with the list block, so they are left as they are.
     long given = 0;
-    for (uint32_t i = 0; list->val && i < list->len; i++) {
-        FdkAttribute &a = list->val[i];
-        given += give(a.name);
-        for (uint32_t k = 0; a.values.val && k < a.values.len; k++)
-            given += give(a.values.val[k]);
-        given += give(a.values.val);
-        a.values.len = 0;
-        a.values.val = nullptr;
+    if (FdkAttribute *val = list->val) {
+        for (uint32_t i = 0, n = list->len; i < n; i++) {
+            const FdkAttribute &a = val[i];
+            given += give(a.name);
+            if (char **values = a.values.val) {
+                for (uint32_t k = 0, m = a.values.len; k < m; k++)
+                    given += give(values[k]);
+                given += give(values);
+            }
+        }
+        given += give(val);
     }
-    given += give(list->val);
     state.live -= given;
     list->len = 0;
     list->val = nullptr;

@@ -202,11 +202,12 @@ class SharedText {
     const std::string *text_;
 };
 
+// Laid out in 64 bytes, so that counting and indexing a definition's attributes take shifts.
 struct AttrDef {
     SharedText name;
-    int32_t type = 0; // 0 string, 7 unique id, 8 id reference, 9 id references
     std::vector<std::string> choices;
     std::vector<std::string> defaults;
+    int32_t type = 0; // 0 string, 7 unique id, 8 id reference, 9 id references
     bool required = false;
     bool readOnly = false;
 };
@@ -341,6 +342,9 @@ class AttrValues {
     // The values' texts one after another, each with its closing zero.
     const char *bytes() const { return bytes_ <= kInline ? inline_ : heap_; }
     size_t byteCount() const { return bytes_; }
+    // Bytes held in place; texts in place leave bytes() this many bytes to read, whatever byteCount.
+    static constexpr uint32_t kInline = 16;
+    bool inPlace() const { return bytes_ <= kInline; }
     std::vector<std::string> list() const { return std::vector<std::string>(begin(), end()); }
     std::string operator[](size_t i) const;
     bool operator==(const AttrValues &o) const {
@@ -370,7 +374,6 @@ class AttrValues {
     const_iterator end() const { return const_iterator(bytes() + bytes_); }
 
   private:
-    static constexpr uint32_t kInline = 16;
     char *reserve(uint32_t bytes);
     void assign(const char *bytes, uint32_t n, uint32_t count) {
         std::memcpy(reserve(n), bytes, n);

@@ -1,5 +1,6 @@
 // The element tree and the text kept consistent through edits; locations, ranges, properties.
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "host/emu/emu_internal.h"
@@ -363,6 +364,37 @@ TEST_F(DocModel, AttributeValuesOfEveryShapeReadBackAsSet) {
             EXPECT_STREQ(attrs.val[1].values.val[i], values[i] ? values[i] : "") << i;
         FdkFreeAttributes(&attrs);
     }
+}
+
+TEST_F(DocModel, AttributeNamesOfEveryLengthReadBackAsSet) {
+    // A name or a single value shorter than a kit block's smallest room is copied together with
+    // the bytes after it, a longer one by its length: each length reads back as set, as an
+    // attribute the definition does not declare, after the declared ones.
+    FdkObjectId para = el("Para");
+    const std::vector<std::string> names = {"n", "fifteen-chars-x", "sixteen-chars-xy", "seventeen-chars-x",
+                                            std::string(40, 'q')};
+    FdkAttributes attrs = FdkGetAttributes(doc, para);
+    uint32_t declared = attrs.len;
+    attrs.val = static_cast<FdkAttribute *>(FdkRealloc(attrs.val, (declared + names.size()) * sizeof(FdkAttribute)));
+    for (const std::string &name : names) {
+        FdkAttribute &a = attrs.val[attrs.len++];
+        a = FdkAttribute{};
+        a.name = FdkStrCopy(name.c_str());
+        a.values.val = static_cast<char **>(FdkAlloc(sizeof(char *)));
+        a.values.val[a.values.len++] = FdkStrCopy(name.c_str());
+    }
+    FdkSetAttributes(doc, para, &attrs);
+    EXPECT_EQ(FdkErrno, 0);
+    FdkFreeAttributes(&attrs);
+    attrs = FdkGetAttributes(doc, para);
+    ASSERT_EQ(attrs.len, declared + names.size());
+    for (size_t i = 0; i < names.size(); i++) {
+        const FdkAttribute &a = attrs.val[declared + i];
+        EXPECT_STREQ(a.name, names[i].c_str());
+        ASSERT_EQ(a.values.len, 1u) << names[i];
+        EXPECT_STREQ(a.values.val[0], names[i].c_str());
+    }
+    FdkFreeAttributes(&attrs);
 }
 
 TEST_F(DocModel, TextPropertiesOverRangesThatSplitRuns) {
