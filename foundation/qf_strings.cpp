@@ -98,8 +98,6 @@ void qf_StrCopyTo(char **src, char **dst, int move) {
         qf_StrFree(src);
 }
 
-int qf_StrEqual(const char *a, const char *b) { return FdkStrCmp(a, b) == 0; }
-
 int qf_StrIEqual(const char *a, const char *b) { return FdkStrICmp(a, b) == 0; }
 
 int qf_StrDiffer(const char *a, const char *b) { return FdkStrCmp(a, b) != 0; }

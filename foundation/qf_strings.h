@@ -26,7 +26,17 @@ char *qf_StrCopy(const char *text);
 void qf_StrFree(char **s);
 char *qf_StrAssign(char **s, const char *text);
 void qf_StrCopyTo(char **src, char **dst, int move);
-int qf_StrEqual(const char *a, const char *b);
+/* Byte equality, a null text being the empty one (the kit's byte order, equal or not). Inline and
+   compared where the texts lie: attribute look-ups ask it for every element they pass, and the
+   texts are short names and values, where a library call costs more than the compare. */
+static inline int qf_StrEqual(const char *a, const char *b) {
+    const char *x = a ? a : "", *y = b ? b : "";
+    while (*x && *x == *y) {
+        x++;
+        y++;
+    }
+    return *x == *y;
+}
 int qf_StrIEqual(const char *a, const char *b);
 int qf_StrDiffer(const char *a, const char *b);
 int qf_StrIsEmpty(const char *text);
