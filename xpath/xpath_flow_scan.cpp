@@ -157,8 +157,19 @@ struct ElementState {
     FdkObjectId element = 0;
     std::vector<std::vector<int>> found;
     std::vector<std::vector<const Outcomes *>> outcomes;
-    std::vector<char> asked;
+    // The attribute tests asked of the element: those whose entry is the element's stand.
+    std::vector<unsigned> askedAt;
+    unsigned stand = 0;
 };
+
+// Whether the value is the kept text, compared where it lies (no length read first: most values
+// differ from a kept one in their first bytes).
+inline bool isKeptText(std::string_view kept, const char *value) {
+    for (char c : kept)
+        if (*value++ != c)
+            return false;
+    return *value == 0;
+}
 
 const Outcomes *outcomesOf(FdkObjectId doc, FdkObjectId element, int index, NameTests &tests) {
     if (tests.comparisons.empty())
@@ -166,10 +177,10 @@ const Outcomes *outcomesOf(FdkObjectId doc, FdkObjectId element, int index, Name
     const FdkStrings *values = xpath_HeldAttributeValues(doc, element, index);
     if (!values || values->len != 1 || !values->val[0])
         return nullptr;
-    std::string_view value = values->val[0];
     for (const NameTests::Recent &r : tests.recent)
-        if (r.outcomes && r.value == value)
+        if (r.outcomes && isKeptText(r.value, values->val[0]))
             return r.outcomes;
+    std::string_view value = values->val[0];
     auto kept = tests.outcomes.find(value);
     if (kept == tests.outcomes.end()) {
         if (tests.outcomes.size() >= kOutcomesKept)
@@ -188,9 +199,9 @@ const Outcomes *outcomesOf(FdkObjectId doc, FdkObjectId element, int index, Name
 
 // The attributes of the element that the attribute test finds (asked once per element).
 void findAttributes(FdkObjectId doc, ElementState &state, size_t nameIndex, NameTests &tests) {
-    if (state.asked[nameIndex])
+    if (state.askedAt[nameIndex] == state.stand)
         return;
-    state.asked[nameIndex] = 1;
+    state.askedAt[nameIndex] = state.stand;
     std::vector<int> &found = state.found[nameIndex];
     std::vector<const Outcomes *> &outcomes = state.outcomes[nameIndex];
     outcomes.clear();
@@ -228,7 +239,10 @@ bool predicatesHold(FdkObjectId doc, ElementState &state, std::vector<NameTests>
 // Stands the walk on the element: nothing asked of it yet.
 void standOn(ElementState &state, FdkObjectId element) {
     state.element = element;
-    std::fill(state.asked.begin(), state.asked.end(), 0);
+    if (++state.stand == 0) { // every stand used: the entries start again
+        std::fill(state.askedAt.begin(), state.askedAt.end(), 0);
+        state.stand = 1;
+    }
 }
 
 // The expressions of one node test, and whether the walk asks it of the highest-level element
@@ -250,13 +264,23 @@ struct TestGroup {
     unsigned nextRecent = 0;
 };
 
+// Whether two verdict keys are the same (short: compared in place).
+inline bool sameKey(const std::vector<const Outcomes *> &a, const std::vector<const Outcomes *> &b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // The plans of the group that hold for an element with the key: from the recent verdicts or the
 // map, made with each plan's predicates when new (null when the map is full).
 const std::vector<size_t> *verdictOf(FdkObjectId doc, ElementState &state, std::vector<NameTests> &names,
                                      const std::vector<Plan> &plans, TestGroup &g,
                                      const std::vector<const Outcomes *> &key) {
     for (const TestGroup::Recent &r : g.recent)
-        if (r.holding && r.key == key)
+        if (r.holding && sameKey(r.key, key))
             return r.holding;
     auto kept = g.verdicts.find(key);
     if (kept == g.verdicts.end()) {
@@ -290,6 +314,15 @@ struct StepRecord {
         used = 0;
     }
 };
+
+// The length of the walk recorded last, with its document and highest-level element: a flow is
+// scanned again and again (each coloring run) with about as many steps, which its record then
+// takes without growing.
+struct LastRecord {
+    FdkObjectId doc = 0, root = 0;
+    size_t steps = 0;
+};
+LastRecord lastRecord;
 
 // Stand in a verdict key between the attribute tests, and for an attribute found by a test that
 // makes no comparison (only whether it finds one counts).
@@ -361,22 +394,23 @@ inline uint32_t testsOf(FdkObjectId doc, FdkObjectId e, FdkObjectId def, const s
 // The links of the walk under way: no children asked of a text node, the parent of a climb taken
 // from the elements the walk went down from.
 struct ScanLinks {
-    std::vector<FdkObjectId> chain;
+    std::vector<FdkObjectId> chain; // the first depth entries are the elements gone down from
+    size_t depth = 0;
     bool textNode = false;
     FdkObjectId operator()(FdkObjectId doc, FdkObjectId e, int prop) {
         if (prop == FDK_P_ELEM_FIRST_CHILD) {
             if (textNode)
                 return 0;
             FdkObjectId child = FdkGetId(doc, e, prop);
-            if (child)
-                chain.push_back(e);
+            if (child) {
+                if (depth == chain.size())
+                    chain.resize(2 * depth + 32);
+                chain[depth++] = e;
+            }
             return child;
         }
-        if (prop == FDK_P_ELEM_PARENT && !chain.empty()) {
-            FdkObjectId parent = chain.back();
-            chain.pop_back();
-            return parent;
-        }
+        if (prop == FDK_P_ELEM_PARENT && depth > 0)
+            return chain[--depth];
         return FdkGetId(doc, e, prop);
     }
 };
@@ -436,7 +470,7 @@ int xpath_ScanFlowWalk(FdkObjectId doc, FdkObjectId flow, const std::vector<int>
     ElementState state;
     state.found.resize(names.size());
     state.outcomes.resize(names.size());
-    state.asked.resize(names.size());
+    state.askedAt.resize(names.size());
     std::vector<std::vector<int32_t>> &found = *matches;
     found.assign(plans.size(), {});
     FdkObjectId f = flow ? flow : FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW);
@@ -466,6 +500,8 @@ int xpath_ScanFlowWalk(FdkObjectId doc, FdkObjectId flow, const std::vector<int>
         StepRecord record;
         record.steps = walk ? &walk->steps : nullptr;
         bool recording = walk != nullptr;
+        if (recording && lastRecord.doc == doc && lastRecord.root == root)
+            walk->steps.reserve(lastRecord.steps);
         FdkObjectId e = root;
         for (; isElement(e); e = qf_StepInOrder(doc, e, links)) {
             links.textNode = false;
@@ -505,6 +541,7 @@ int xpath_ScanFlowWalk(FdkObjectId doc, FdkObjectId flow, const std::vector<int>
         if (walk) {
             record.add(e, static_cast<uint32_t>(qf_walkLastMove), 0);
             record.flush();
+            lastRecord = LastRecord{doc, root, walk->steps.size()};
             walk->root = root;
             walk->defs = definitions.defs;
         }
