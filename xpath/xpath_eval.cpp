@@ -969,9 +969,11 @@ inline bool sameName(const char *name, const char *test) {
 
 // The attribute step's pass over the element's attributes: calls found (index) for each attribute
 // its test passes from index from on, in order, until found answers false. False when there is
-// no document or element (qf_lastError set as the step sets it).
+// no document or element (qf_lastError set as the step sets it). With heldList: the held
+// attributes it went through (null when it read and freed its own).
 template <typename Found>
-bool passAttributes(FdkObjectId doc, FdkObjectId element, const char *test, int from, Found found) {
+bool passAttributes(FdkObjectId doc, FdkObjectId element, const char *test, int from, Found found,
+                    const FdkAttributes **heldList = nullptr) {
     if (noDoc(doc))
         return false;
     if (!element) {
@@ -987,6 +989,8 @@ bool passAttributes(FdkObjectId doc, FdkObjectId element, const char *test, int 
             break;
     if (own.val)
         FdkFreeAttributes(&own);
+    if (heldList)
+        *heldList = held;
     return true;
 }
 
@@ -1005,12 +1009,18 @@ FdkObjectId xpath_StepAttribute(FdkObjectId doc, FdkObjectId element, const char
     return found >= 0 ? element : kNoNode;
 }
 
-void xpath_FindAttributes(FdkObjectId doc, FdkObjectId element, const char *test, std::vector<int> *indexes) {
+const FdkAttributes *xpath_FindAttributes(FdkObjectId doc, FdkObjectId element, const char *test,
+                                          std::vector<int> *indexes) {
     indexes->clear();
-    passAttributes(doc, element, test, 0, [&](int i) {
-        indexes->push_back(i);
-        return true;
-    });
+    const FdkAttributes *held = nullptr;
+    passAttributes(
+        doc, element, test, 0,
+        [&](int i) {
+            indexes->push_back(i);
+            return true;
+        },
+        &held);
+    return held;
 }
 
 FdkObjectId xpath_StepFmProp(FdkObjectId doc, FdkObjectId context, const char *propName, int record) {
@@ -1405,11 +1415,7 @@ int xpath_EvalPredicate(FdkObjectId doc, int record, int child) {
 }
 
 const FdkStrings *xpath_HeldAttributeValues(FdkObjectId doc, FdkObjectId element, int attrIndex) {
-    const FdkAttributes *held = heldAttributes(doc, element);
-    if (!held || !held->val || attrIndex < 0 || attrIndex >= static_cast<int>(held->len))
-        return nullptr;
-    const FdkStrings &values = held->val[attrIndex].values;
-    return values.len > 0 ? &values : nullptr;
+    return xpath_HeldValuesAt(heldAttributes(doc, element), attrIndex);
 }
 
 int xpath_CompareAttributeWithText(FdkObjectId doc, FdkObjectId element, int attrIndex, const char *text, int op,

@@ -171,15 +171,24 @@ inline bool isKeptText(std::string_view kept, const char *value) {
     return *value == 0;
 }
 
-const Outcomes *outcomesOf(FdkObjectId doc, FdkObjectId element, int index, NameTests &tests) {
-    if (tests.comparisons.empty())
-        return nullptr;
-    const FdkStrings *values = xpath_HeldAttributeValues(doc, element, index);
-    if (!values || values->len != 1 || !values->val[0])
+// The outcomes kept for the value of the attribute at index, which has the values given (held
+// values, null for none): from the recent values or the map, made with each comparison when new.
+// Null when the value's outcomes are not kept (each comparison is made then).
+const Outcomes *outcomesMade(FdkObjectId doc, FdkObjectId element, int index, const FdkStrings *values,
+                             NameTests &tests);
+
+inline const Outcomes *outcomesOf(FdkObjectId doc, FdkObjectId element, int index, const FdkStrings *values,
+                                  NameTests &tests) {
+    if (tests.comparisons.empty() || !values || values->len != 1 || !values->val[0])
         return nullptr;
     for (const NameTests::Recent &r : tests.recent)
         if (r.outcomes && isKeptText(r.value, values->val[0]))
             return r.outcomes;
+    return outcomesMade(doc, element, index, values, tests);
+}
+
+const Outcomes *outcomesMade(FdkObjectId doc, FdkObjectId element, int index, const FdkStrings *values,
+                             NameTests &tests) {
     std::string_view value = values->val[0];
     auto kept = tests.outcomes.find(value);
     if (kept == tests.outcomes.end()) {
@@ -198,16 +207,16 @@ const Outcomes *outcomesOf(FdkObjectId doc, FdkObjectId element, int index, Name
 }
 
 // The attributes of the element that the attribute test finds (asked once per element).
-void findAttributes(FdkObjectId doc, ElementState &state, size_t nameIndex, NameTests &tests) {
+inline void findAttributes(FdkObjectId doc, ElementState &state, size_t nameIndex, NameTests &tests) {
     if (state.askedAt[nameIndex] == state.stand)
         return;
     state.askedAt[nameIndex] = state.stand;
     std::vector<int> &found = state.found[nameIndex];
     std::vector<const Outcomes *> &outcomes = state.outcomes[nameIndex];
     outcomes.clear();
-    xpath_FindAttributes(doc, state.element, tests.name.c_str(), &found);
+    const FdkAttributes *held = xpath_FindAttributes(doc, state.element, tests.name.c_str(), &found);
     for (int index : found)
-        outcomes.push_back(outcomesOf(doc, state.element, index, tests));
+        outcomes.push_back(outcomesOf(doc, state.element, index, xpath_HeldValuesAt(held, index), tests));
 }
 
 // Whether a predicate holds for the element, as the navigator decides it: the attribute step
@@ -276,12 +285,22 @@ inline bool sameKey(const std::vector<const Outcomes *> &a, const std::vector<co
 
 // The plans of the group that hold for an element with the key: from the recent verdicts or the
 // map, made with each plan's predicates when new (null when the map is full).
-const std::vector<size_t> *verdictOf(FdkObjectId doc, ElementState &state, std::vector<NameTests> &names,
-                                     const std::vector<Plan> &plans, TestGroup &g,
-                                     const std::vector<const Outcomes *> &key) {
+const std::vector<size_t> *verdictMade(FdkObjectId doc, ElementState &state, std::vector<NameTests> &names,
+                                       const std::vector<Plan> &plans, TestGroup &g,
+                                       const std::vector<const Outcomes *> &key);
+
+inline const std::vector<size_t> *verdictOf(FdkObjectId doc, ElementState &state, std::vector<NameTests> &names,
+                                            const std::vector<Plan> &plans, TestGroup &g,
+                                            const std::vector<const Outcomes *> &key) {
     for (const TestGroup::Recent &r : g.recent)
         if (r.holding && sameKey(r.key, key))
             return r.holding;
+    return verdictMade(doc, state, names, plans, g, key);
+}
+
+const std::vector<size_t> *verdictMade(FdkObjectId doc, ElementState &state, std::vector<NameTests> &names,
+                                       const std::vector<Plan> &plans, TestGroup &g,
+                                       const std::vector<const Outcomes *> &key) {
     auto kept = g.verdicts.find(key);
     if (kept == g.verdicts.end()) {
         if (g.verdicts.size() >= kOutcomesKept)
