@@ -957,11 +957,23 @@ FdkObjectId xpath_StepDocumentOrder(FdkObjectId doc, FdkObjectId context, FdkObj
 
 namespace {
 
+// Whether an attribute's name is the test's (null is the empty name), compared where they lie.
+inline bool sameName(const char *name, const char *test) {
+    const char *a = name ? name : "", *b = test ? test : "";
+    while (*a && *a == *b) {
+        a++;
+        b++;
+    }
+    return *a == *b;
+}
+
 // The attribute step's pass over the element's attributes: calls found (index) for each attribute
 // its test passes from index from on, in order, until found answers false. False when there is
-// no document or element (qf_lastError set as the step sets it).
+// no document or element (qf_lastError set as the step sets it). With heldList: the held
+// attributes it went through (null when it read and freed its own).
 template <typename Found>
-bool passAttributes(FdkObjectId doc, FdkObjectId element, const char *test, int from, Found found) {
+bool passAttributes(FdkObjectId doc, FdkObjectId element, const char *test, int from, Found found,
+                    const FdkAttributes **heldList = nullptr) {
     if (noDoc(doc))
         return false;
     if (!element) {
@@ -973,9 +985,12 @@ bool passAttributes(FdkObjectId doc, FdkObjectId element, const char *test, int 
     const FdkAttributes &list = held ? *held : own;
     bool any = isWild(test) || isAnyNode(test);
     for (int i = from; list.val && i < static_cast<int>(list.len); i++)
-        if ((any || FdkStrCmp(list.val[i].name, test) == 0) && !found(i))
+        if ((any || sameName(list.val[i].name, test)) && !found(i))
             break;
-    FdkFreeAttributes(&own);
+    if (own.val)
+        FdkFreeAttributes(&own);
+    if (heldList)
+        *heldList = held;
     return true;
 }
 
@@ -994,12 +1009,18 @@ FdkObjectId xpath_StepAttribute(FdkObjectId doc, FdkObjectId element, const char
     return found >= 0 ? element : kNoNode;
 }
 
-void xpath_FindAttributes(FdkObjectId doc, FdkObjectId element, const char *test, std::vector<int> *indexes) {
+const FdkAttributes *xpath_FindAttributes(FdkObjectId doc, FdkObjectId element, const char *test,
+                                          std::vector<int> *indexes) {
     indexes->clear();
-    passAttributes(doc, element, test, 0, [&](int i) {
-        indexes->push_back(i);
-        return true;
-    });
+    const FdkAttributes *held = nullptr;
+    passAttributes(
+        doc, element, test, 0,
+        [&](int i) {
+            indexes->push_back(i);
+            return true;
+        },
+        &held);
+    return held;
 }
 
 FdkObjectId xpath_StepFmProp(FdkObjectId doc, FdkObjectId context, const char *propName, int record) {
@@ -1394,11 +1415,7 @@ int xpath_EvalPredicate(FdkObjectId doc, int record, int child) {
 }
 
 const FdkStrings *xpath_HeldAttributeValues(FdkObjectId doc, FdkObjectId element, int attrIndex) {
-    const FdkAttributes *held = heldAttributes(doc, element);
-    if (!held || !held->val || attrIndex < 0 || attrIndex >= static_cast<int>(held->len))
-        return nullptr;
-    const FdkStrings &values = held->val[attrIndex].values;
-    return values.len > 0 ? &values : nullptr;
+    return xpath_HeldValuesAt(heldAttributes(doc, element), attrIndex);
 }
 
 int xpath_CompareAttributeWithText(FdkObjectId doc, FdkObjectId element, int attrIndex, const char *text, int op,

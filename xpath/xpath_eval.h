@@ -121,7 +121,18 @@ FDK_END_DECLS
 
 /* The indexes of the element's attributes that the attribute step with the test finds, in order:
  * what xpath_StepAttribute gives call after call, in one pass (none without a document or
- * element, qf_lastError set as the step sets it). */
-void xpath_FindAttributes(FdkObjectId doc, FdkObjectId element, const char *test, std::vector<int> *indexes);
+ * element, qf_lastError set as the step sets it). Returns the attributes the query holds for the
+ * element, which the indexes are into (null when none are held), good as xpath_HeldAttributeValues's. */
+const FdkAttributes *xpath_FindAttributes(FdkObjectId doc, FdkObjectId element, const char *test,
+                                          std::vector<int> *indexes);
+
+/* The values of the held attribute at attrIndex, as xpath_HeldAttributeValues gives them: null when
+ * it has none or nothing is held (held null). */
+inline const FdkStrings *xpath_HeldValuesAt(const FdkAttributes *held, int attrIndex) {
+    if (!held || !held->val || attrIndex < 0 || attrIndex >= static_cast<int>(held->len))
+        return nullptr;
+    const FdkStrings &values = held->val[attrIndex].values;
+    return values.len > 0 ? &values : nullptr;
+}
 
 #endif

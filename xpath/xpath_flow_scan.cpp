@@ -157,19 +157,39 @@ struct ElementState {
     FdkObjectId element = 0;
     std::vector<std::vector<int>> found;
     std::vector<std::vector<const Outcomes *>> outcomes;
-    std::vector<char> asked;
+    // The attribute tests asked of the element: those whose entry is the element's stand.
+    std::vector<unsigned> askedAt;
+    unsigned stand = 0;
 };
 
-const Outcomes *outcomesOf(FdkObjectId doc, FdkObjectId element, int index, NameTests &tests) {
-    if (tests.comparisons.empty())
+// Whether the value is the kept text, compared where it lies (no length read first: most values
+// differ from a kept one in their first bytes).
+inline bool isKeptText(std::string_view kept, const char *value) {
+    for (char c : kept)
+        if (*value++ != c)
+            return false;
+    return *value == 0;
+}
+
+// The outcomes kept for the value of the attribute at index, which has the values given (held
+// values, null for none): from the recent values or the map, made with each comparison when new.
+// Null when the value's outcomes are not kept (each comparison is made then).
+const Outcomes *outcomesMade(FdkObjectId doc, FdkObjectId element, int index, const FdkStrings *values,
+                             NameTests &tests);
+
+inline const Outcomes *outcomesOf(FdkObjectId doc, FdkObjectId element, int index, const FdkStrings *values,
+                                  NameTests &tests) {
+    if (tests.comparisons.empty() || !values || values->len != 1 || !values->val[0])
         return nullptr;
-    const FdkStrings *values = xpath_HeldAttributeValues(doc, element, index);
-    if (!values || values->len != 1 || !values->val[0])
-        return nullptr;
-    std::string_view value = values->val[0];
     for (const NameTests::Recent &r : tests.recent)
-        if (r.outcomes && r.value == value)
+        if (r.outcomes && isKeptText(r.value, values->val[0]))
             return r.outcomes;
+    return outcomesMade(doc, element, index, values, tests);
+}
+
+const Outcomes *outcomesMade(FdkObjectId doc, FdkObjectId element, int index, const FdkStrings *values,
+                             NameTests &tests) {
+    std::string_view value = values->val[0];
     auto kept = tests.outcomes.find(value);
     if (kept == tests.outcomes.end()) {
         if (tests.outcomes.size() >= kOutcomesKept)
@@ -187,16 +207,16 @@ const Outcomes *outcomesOf(FdkObjectId doc, FdkObjectId element, int index, Name
 }
 
 // The attributes of the element that the attribute test finds (asked once per element).
-void findAttributes(FdkObjectId doc, ElementState &state, size_t nameIndex, NameTests &tests) {
-    if (state.asked[nameIndex])
+inline void findAttributes(FdkObjectId doc, ElementState &state, size_t nameIndex, NameTests &tests) {
+    if (state.askedAt[nameIndex] == state.stand)
         return;
-    state.asked[nameIndex] = 1;
+    state.askedAt[nameIndex] = state.stand;
     std::vector<int> &found = state.found[nameIndex];
     std::vector<const Outcomes *> &outcomes = state.outcomes[nameIndex];
     outcomes.clear();
-    xpath_FindAttributes(doc, state.element, tests.name.c_str(), &found);
+    const FdkAttributes *held = xpath_FindAttributes(doc, state.element, tests.name.c_str(), &found);
     for (int index : found)
-        outcomes.push_back(outcomesOf(doc, state.element, index, tests));
+        outcomes.push_back(outcomesOf(doc, state.element, index, xpath_HeldValuesAt(held, index), tests));
 }
 
 // Whether a predicate holds for the element, as the navigator decides it: the attribute step
@@ -228,7 +248,10 @@ bool predicatesHold(FdkObjectId doc, ElementState &state, std::vector<NameTests>
 // Stands the walk on the element: nothing asked of it yet.
 void standOn(ElementState &state, FdkObjectId element) {
     state.element = element;
-    std::fill(state.asked.begin(), state.asked.end(), 0);
+    if (++state.stand == 0) { // every stand used: the entries start again
+        std::fill(state.askedAt.begin(), state.askedAt.end(), 0);
+        state.stand = 1;
+    }
 }
 
 // The expressions of one node test, and whether the walk asks it of the highest-level element
@@ -250,14 +273,34 @@ struct TestGroup {
     unsigned nextRecent = 0;
 };
 
+// Whether two verdict keys are the same (short: compared in place).
+inline bool sameKey(const std::vector<const Outcomes *> &a, const std::vector<const Outcomes *> &b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // The plans of the group that hold for an element with the key: from the recent verdicts or the
 // map, made with each plan's predicates when new (null when the map is full).
-const std::vector<size_t> *verdictOf(FdkObjectId doc, ElementState &state, std::vector<NameTests> &names,
-                                     const std::vector<Plan> &plans, TestGroup &g,
-                                     const std::vector<const Outcomes *> &key) {
+const std::vector<size_t> *verdictMade(FdkObjectId doc, ElementState &state, std::vector<NameTests> &names,
+                                       const std::vector<Plan> &plans, TestGroup &g,
+                                       const std::vector<const Outcomes *> &key);
+
+inline const std::vector<size_t> *verdictOf(FdkObjectId doc, ElementState &state, std::vector<NameTests> &names,
+                                            const std::vector<Plan> &plans, TestGroup &g,
+                                            const std::vector<const Outcomes *> &key) {
     for (const TestGroup::Recent &r : g.recent)
-        if (r.holding && r.key == key)
+        if (r.holding && sameKey(r.key, key))
             return r.holding;
+    return verdictMade(doc, state, names, plans, g, key);
+}
+
+const std::vector<size_t> *verdictMade(FdkObjectId doc, ElementState &state, std::vector<NameTests> &names,
+                                       const std::vector<Plan> &plans, TestGroup &g,
+                                       const std::vector<const Outcomes *> &key) {
     auto kept = g.verdicts.find(key);
     if (kept == g.verdicts.end()) {
         if (g.verdicts.size() >= kOutcomesKept)
@@ -290,6 +333,15 @@ struct StepRecord {
         used = 0;
     }
 };
+
+// The length of the walk recorded last, with its document and highest-level element: a flow is
+// scanned again and again (each coloring run) with about as many steps, which its record then
+// takes without growing.
+struct LastRecord {
+    FdkObjectId doc = 0, root = 0;
+    size_t steps = 0;
+};
+LastRecord lastRecord;
 
 // Stand in a verdict key between the attribute tests, and for an attribute found by a test that
 // makes no comparison (only whether it finds one counts).
@@ -361,22 +413,23 @@ inline uint32_t testsOf(FdkObjectId doc, FdkObjectId e, FdkObjectId def, const s
 // The links of the walk under way: no children asked of a text node, the parent of a climb taken
 // from the elements the walk went down from.
 struct ScanLinks {
-    std::vector<FdkObjectId> chain;
+    std::vector<FdkObjectId> chain; // the first depth entries are the elements gone down from
+    size_t depth = 0;
     bool textNode = false;
     FdkObjectId operator()(FdkObjectId doc, FdkObjectId e, int prop) {
         if (prop == FDK_P_ELEM_FIRST_CHILD) {
             if (textNode)
                 return 0;
             FdkObjectId child = FdkGetId(doc, e, prop);
-            if (child)
-                chain.push_back(e);
+            if (child) {
+                if (depth == chain.size())
+                    chain.resize(2 * depth + 32);
+                chain[depth++] = e;
+            }
             return child;
         }
-        if (prop == FDK_P_ELEM_PARENT && !chain.empty()) {
-            FdkObjectId parent = chain.back();
-            chain.pop_back();
-            return parent;
-        }
+        if (prop == FDK_P_ELEM_PARENT && depth > 0)
+            return chain[--depth];
         return FdkGetId(doc, e, prop);
     }
 };
@@ -436,7 +489,7 @@ int xpath_ScanFlowWalk(FdkObjectId doc, FdkObjectId flow, const std::vector<int>
     ElementState state;
     state.found.resize(names.size());
     state.outcomes.resize(names.size());
-    state.asked.resize(names.size());
+    state.askedAt.resize(names.size());
     std::vector<std::vector<int32_t>> &found = *matches;
     found.assign(plans.size(), {});
     FdkObjectId f = flow ? flow : FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW);
@@ -466,6 +519,8 @@ int xpath_ScanFlowWalk(FdkObjectId doc, FdkObjectId flow, const std::vector<int>
         StepRecord record;
         record.steps = walk ? &walk->steps : nullptr;
         bool recording = walk != nullptr;
+        if (recording && lastRecord.doc == doc && lastRecord.root == root)
+            walk->steps.reserve(lastRecord.steps);
         FdkObjectId e = root;
         for (; isElement(e); e = qf_StepInOrder(doc, e, links)) {
             links.textNode = false;
@@ -505,6 +560,7 @@ int xpath_ScanFlowWalk(FdkObjectId doc, FdkObjectId flow, const std::vector<int>
         if (walk) {
             record.add(e, static_cast<uint32_t>(qf_walkLastMove), 0);
             record.flush();
+            lastRecord = LastRecord{doc, root, walk->steps.size()};
             walk->root = root;
             walk->defs = definitions.defs;
         }

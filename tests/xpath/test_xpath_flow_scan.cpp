@@ -194,6 +194,27 @@ TEST_F(XPathTest, FlowScanLeavesTheCallersWalkAsItWas) {
     EXPECT_EQ(xpath_ScanFlow(book, 0, {sequenceOf("//P")}, &scanned), 0);
 }
 
+// Names and values compared where they lie: values that begin alike, one the start of another,
+// and the empty value, each met again after the others; a name that begins with another.
+TEST_F(XPathTest, FlowScanTellsApartTextsThatBeginAlike) {
+    FdkObjectId doc = docs::fromXml("<doc><p a=\"expert\"/><p a=\"exp\"/><p a=\"expert2\"/><p a=\"\"/>"
+                                    "<p ab=\"exp\"/><p a=\"expert\"/><p a=\"exp\" ab=\"expert\"/><p a=\"expert2\"/>"
+                                    "<p a=\"\"/><p b=\"exp\"/><p a=\"e\"/></doc>");
+    expectSameAsNavigator(doc, 0,
+                          {"//p[@a='expert']", "//p[@a='exp']", "//p[@a='expert2']", "//p[@a='']", "//p[@a!='exp']",
+                           "//p[@a='e']", "//p[@ab='exp']", "//p[@a]", "//*[@*='exp']"},
+                          "texts that begin alike");
+    // The navigator's answers too: only the whole name or value is the same.
+    std::vector<std::vector<int32_t>> scanned;
+    ASSERT_EQ(xpath_ScanFlow(doc, 0, {sequenceOf("//p[@a='exp']"), sequenceOf("//p[@a='e']"), sequenceOf("//p[@ab='exp']")},
+                             &scanned),
+              1);
+    EXPECT_EQ(scanned[0].size(), 2u);
+    EXPECT_EQ(scanned[1].size(), 1u);
+    EXPECT_EQ(scanned[2].size(), 1u);
+    FdkClose(doc, 1);
+}
+
 // Over documents nobody here wrote, with their own attribute names and values.
 TEST_F(XPathTest, FlowScanFindsWhatTheNavigatorFindsOnPublicDocuments) {
     const std::string dir = std::string(VEXA_TESTDATA_DIR) + "/xpath/";
