@@ -68,6 +68,9 @@ void xpath_HoldLinkCache(int hold);
 FdkObjectId xpath_StepSelf(FdkObjectId doc, FdkObjectId context, const char *test, int record);
 FdkObjectId xpath_StepChild(FdkObjectId doc, FdkObjectId context, FdkObjectId current, FdkObjectId root,
                             const char *test);
+/* The position-th child of the context that passes the test (position >= 1), XPATH_NO_NODE when
+ * fewer pass: where xpath_StepChild arrives, called from the context on, after position calls. */
+FdkObjectId xpath_StepChildAt(FdkObjectId doc, FdkObjectId context, const char *test, int position);
 /* skipBelowCurrent: the walk goes on after the current node's subtree instead of into it. */
 FdkObjectId xpath_StepDescendant(FdkObjectId doc, FdkObjectId context, FdkObjectId current, FdkObjectId root,
                                  const char *test, int orSelf, int firstStep, int skipBelowCurrent);

@@ -334,6 +334,29 @@ bool pastPositionBound(const XPathRecord &s) {
     return currentPosition(s) >= bound;
 }
 
+// The position a child step just entered goes to at once: its one predicate compares position()
+// with an integer that no earlier position passes (= n, >= n, > n - 1, with n >= 2). Positions
+// along the child axis are the nodes counted from the context element, so the step's walk need
+// not stop at the ones before. 0 when the step walks node by node.
+int enteredPosition(const XPathRecord &s) {
+    if (s.axis != XPATH_AXIS_CHILD || !s.docId || s.contextNode <= 499 || s.contextNode == 666 ||
+        s.currentNode != s.contextNode || s.attrIndex >= 0)
+        return 0;
+    int first;
+    switch (s.positionOp) {
+    case XPATH_TOK_EQ:
+    case XPATH_TOK_GE:
+        first = s.positionOperand;
+        break;
+    case XPATH_TOK_GT:
+        first = s.positionOperand < INT_MAX ? s.positionOperand + 1 : 0;
+        break;
+    default:
+        return 0;
+    }
+    return first >= 2 ? first : 0;
+}
+
 void setNumber(int record, int n) { R(record).number = n; }
 
 // A predicate's outcome as its value: "true" or "false", written only when it changes.
@@ -574,8 +597,12 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                 int next = r.nextSibling;
                 bool skipBelow = how == kResume && next && isDescendantAxis(r.axis) &&
                                  R(next).type == XPATH_NODE_HANDLER && isDescendantAxis(R(next).axis);
-                FdkObjectId node = how != kEnter && pastPositionBound(R(step)) ? kNoNode
-                                                                                : stepAxis(step, w, &attr, skipBelow);
+                int skipTo = how == kEnter ? enteredPosition(R(step)) : 0;
+                FdkObjectId node;
+                if (skipTo)
+                    node = xpath_StepChildAt(w.doc, R(step).contextNode, R(step).nodeTest, skipTo);
+                else
+                    node = how != kEnter && pastPositionBound(R(step)) ? kNoNode : stepAxis(step, w, &attr, skipBelow);
                 // An axis that had no document or element to work on gives no node, so the
                 // walk never stands on a virtual top that cannot move on.
                 if (node == 0 && qf_lastError != 0)
@@ -599,7 +626,7 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                 s.currentNode = node;
                 s.attrIndex = attr;
                 s.docId = w.doc;
-                s.ordinal = wasFirst ? 1 : s.ordinal + 1;
+                s.ordinal = skipTo ? skipTo : wasFirst ? 1 : s.ordinal + 1;
                 s.ordinalNode = node;
                 rootOf(step) = w.root;
                 w.current = node;
