@@ -321,6 +321,69 @@ void enterPositions(XPathRecord &s) {
     s.positionLimit = bound;
 }
 
+// A predicate that is a text function of the node itself and a literal, as [f(., 'text')] is
+// parsed (f(., 'text') = 'true'): the function's operator for xpath_CompareValueLists, with
+// *literal the literal's record; 0 for any other predicate.
+int textFunctionOf(int predicate, int *literal) {
+    // A record with one child: that child, else 0.
+    auto only = [](const XPathRecord &r) { return r.firstChild && !R(r.firstChild).nextSibling ? r.firstChild : 0; };
+    const XPathRecord &pred = R(predicate);
+    int function = pred.firstChild, truth = function ? R(function).nextSibling : 0;
+    if (pred.type != XPATH_PREDICATE || !truth || R(truth).nextSibling || (pred.op && pred.op != XPATH_TOK_EQ))
+        return 0;
+    const XPathRecord &t = R(truth);
+    if (t.type != XPATH_LITERAL_STRING || t.firstChild || std::strcmp(t.value, "true") != 0)
+        return 0;
+    const XPathRecord &f = R(function);
+    int op;
+    switch (f.type) {
+    case XPATH_CONTAINS:
+        op = XPATH_OP_CONTAINS;
+        break;
+    case XPATH_CONTAINS_CI:
+        op = XPATH_OP_CONTAINS_CI;
+        break;
+    case XPATH_STARTS_WITH:
+        op = XPATH_OP_STARTS_WITH;
+        break;
+    case XPATH_STARTS_WITH_CI:
+        op = XPATH_OP_STARTS_WITH_CI;
+        break;
+    default:
+        return 0;
+    }
+    int self = f.firstChild, text = self ? R(self).nextSibling : 0;
+    if (!text || R(text).nextSibling || R(self).type != XPATH_TERM || R(text).type != XPATH_TERM)
+        return 0;
+    // The node itself: a path of one self::node() step without predicates.
+    int path = only(R(self));
+    int step = path ? only(R(path)) : 0;
+    if (!step || R(path).type != XPATH_NODE_HANDLERS || R(path).fmProp > 0)
+        return 0;
+    const XPathRecord &s = R(step);
+    if (s.type != XPATH_NODE_HANDLER || s.axis != XPATH_AXIS_SELF || s.firstChild || std::strcmp(s.nodeTest, "node()") != 0)
+        return 0;
+    int value = only(R(text));
+    if (!value || R(value).type != XPATH_LITERAL_STRING || R(value).firstChild)
+        return 0;
+    *literal = value;
+    return op;
+}
+
+// Found when a step is entered: its one predicate when that is a text function of the node and
+// a literal, so that the walk decides it on the node's text without entering its records.
+void enterTextFunction(XPathRecord &s) {
+    s.textOp = 0;
+    s.textLiteral = 0;
+    int only = s.firstChild && !R(s.firstChild).nextSibling ? s.firstChild : 0;
+    int literal = 0;
+    if (only && !s.positionOp)
+        if (int op = textFunctionOf(only, &literal)) {
+            s.textOp = op;
+            s.textLiteral = literal;
+        }
+}
+
 // Whether the step's current node stands at or past its position bound (positionLimit, found
 // when the step was entered): every later node of the axis has a higher position and fails, so
 // the axis is spent.
@@ -566,9 +629,11 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                 r.currentNode = w.context;
                 if (r.firstChild) {
                     enterPositions(r);
+                    enterTextFunction(r);
                 } else {
                     r.positionLimit = INT_MAX;
                     r.positionOp = 0;
+                    r.textOp = 0;
                 }
             } else {
                 w = loadWalk(step, rootOf(step));
@@ -637,6 +702,14 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                     // their outcome.
                     if (!xpath_CompareInts(stepPosition(s), s.positionOperand, s.positionOp)) {
                         // On to the next node, as after a predicate that failed.
+                        from = 0;
+                        how = kClimb;
+                        continue;
+                    }
+                } else if (s.textOp && node > 499 && attr < 0) {
+                    // The one predicate is a text function of the element and a literal: decided
+                    // on the element's text, as its records would decide it. They are not entered.
+                    if (!xpath_CompareAttributeWithText(w.doc, node, -1, R(s.textLiteral).value, s.textOp, 1)) {
                         from = 0;
                         how = kClimb;
                         continue;

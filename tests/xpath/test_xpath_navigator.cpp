@@ -283,6 +283,31 @@ TEST_F(XPathTest, PositionComparedWithAnIntegerAsTheRecordsDecideIt) {
     }
 }
 
+// A step whose one predicate is a text function of the node itself and a literal decides it on
+// the node's text without entering the predicate's records; a second predicate that always holds
+// keeps the walk in the records. Both give the same nodes, for elements, text nodes and
+// attributes, each function with and without case.
+TEST_F(XPathTest, TextFunctionOfTheNodeAsTheRecordsDecideIt) {
+    FdkObjectId doc = docs::fromXml(
+        "<Doc><Sec a=\"Para\" b=\"two\"><P>Paragraph one <Em>a</Em></P><P>para two</P><Sec><P>three</P>"
+        "<Em>PARA b</Em><P>four <Em>c</Em> x</P></Sec><P></P></Sec><P>Paragraph 12</P></Doc>");
+    const char *steps[] = {"//P", "//*", "//Sec/P", "//P/text()", "//Sec/@*", "//Em/ancestor::*", "/Doc/Sec/node()"};
+    const char *functions[] = {"contains(., 'Para')", "contains(., '')",          "contains-ci(., 'PARA')",
+                               "starts-with(., 'Paragraph 1')", "starts-with-ci(., 'TWO')",
+                               "contains(self::node(), ' ')",   "contains(., 'no such')"};
+    for (const char *step : steps) {
+        for (const char *function : functions) {
+            std::string fast = std::string(step) + "[" + function + "]";
+            std::string records = fast + "[1 = 1]";
+            FdkInts a = xpath_FindAll(doc, 0, fast.c_str(), 0, nullptr, 0);
+            FdkInts b = xpath_FindAll(doc, 0, records.c_str(), 0, nullptr, 0);
+            EXPECT_EQ(std::vector<int32_t>(a.val, a.val + a.len), std::vector<int32_t>(b.val, b.val + b.len)) << fast;
+            FdkFreeInts(&a);
+            FdkFreeInts(&b);
+        }
+    }
+}
+
 TEST_F(XPathTest, NestedQueryOnTheSameCachedExpression) {
     FdkObjectId doc = docs::fromText(generated(5));
     int sequence = sequenceOf("//P");
