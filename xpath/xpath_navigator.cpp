@@ -736,6 +736,58 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                     return 1;
                 qf_lastError = 0;
                 resumeForNext();
+                if (!isDescendantAxis(s.axis) || s.firstChild)
+                    continue;
+                // A descendant step without predicates accepts every node its walk gives: each is
+                // the next match. They are taken here one after the other, as the walk resuming at
+                // the step would take them, until the walk is spent or the run wants no more.
+                for (;;) {
+                    XPathRecord &t = R(step);
+                    w = loadWalk(step, rootOf(step));
+                    FdkObjectId node = xpath_StepDescendant(w.doc, t.contextNode, t.currentNode, w.root, t.nodeTest,
+                                                            t.axis == XPATH_AXIS_DESCENDANT_OR_SELF, 0, 0);
+                    if (node == 0 && qf_lastError != 0)
+                        node = kNoNode;
+                    XPathRecord &u = R(step);
+                    u.firstStep = 0;
+                    if (node == kNoNode) {
+                        u.currentNode = kNoNode;
+                        u.firstStep = 1;
+                        if (u.prevSibling) {
+                            rec = u.prevSibling;
+                            w = loadWalk(rec, rootOf(rec));
+                            how = kResume;
+                        } else {
+                            from = step;
+                            rec = u.parent;
+                            how = kClimb;
+                        }
+                        break;
+                    }
+                    u.currentNode = node;
+                    u.attrIndex = -1;
+                    u.docId = w.doc;
+                    u.ordinal++;
+                    u.ordinalNode = node;
+                    rootOf(step) = w.root;
+                    w.current = node;
+                    w.attr = -1;
+                    if (node <= 499 || R(R(ownPaths).firstChild).currentNode == kNoNode) {
+                        // Not a match: back to the path, as from any accepted node.
+                        from = step;
+                        rec = u.parent;
+                        how = kClimb;
+                        break;
+                    }
+                    XPathRecord &q = R(ownPaths);
+                    q.resultNode = node;
+                    q.resultAttr = -1;
+                    q.resultDoc = u.docId;
+                    if (!takeMatch(run, sequence, ownPaths))
+                        return 1;
+                    qf_lastError = 0;
+                    resumeForNext();
+                }
                 continue;
             }
             if (s.nextSibling) {
