@@ -736,7 +736,8 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                     return 1;
                 qf_lastError = 0;
                 resumeForNext();
-                if (!isDescendantAxis(s.axis) || s.firstChild)
+                // (The run may have added records: the step is looked up again.)
+                if (!isDescendantAxis(R(step).axis) || R(step).firstChild)
                     continue;
                 // A descendant step without predicates accepts every node its walk gives: each is
                 // the next match. They are taken here one after the other, as the walk resuming at
