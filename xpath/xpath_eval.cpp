@@ -658,15 +658,22 @@ namespace {
 // the context element ends the walk, without asking the host.
 // A walk that began at its start also counts, on each level it stands on, the nodes that passed
 // its test so far: the position of the node it stands on among its parent's children that pass
-// the test (what position() asks of a descendant step) is counts.back(), read without the host.
+// the test (what position() asks of a descendant step) is the count of its level, read without
+// the host.
 struct Descent {
+    // A level below the start: the element the walk went down from and the nodes that passed
+    // the test among its children so far. Level 0 is the start's own (it has no element).
+    struct Level {
+        FdkObjectId parent;
+        int count;
+    };
     FdkObjectId doc = 0, start = 0, at = 0; // at 0: a free slot
-    std::vector<FdkObjectId> chain;
+    std::vector<Level> levels;              // levels 0 to depth in use; the rest is room
+    size_t depth = 0;                       // the levels the walk went down (the chain's length)
     uint64_t used = 0;
-    bool counted = false;     // counts hold: the walk went from its start all along
+    bool counted = false;     // the counts hold: the walk went from its start all along
     NodeTest::Kind kind = NodeTest::kNever;
     int number = -1;          // the walk's test
-    std::vector<int> counts;  // one per level, chain.size() + 1 while counted
 };
 constexpr int kDescents = 8;
 Descent descents[kDescents];
@@ -696,12 +703,14 @@ Descent &descentAt(FdkObjectId doc, FdkObjectId start, FdkObjectId at, const Nod
     oldest->doc = doc;
     oldest->start = start;
     oldest->at = at;
-    oldest->chain.clear();
+    oldest->depth = 0;
+    if (oldest->levels.empty())
+        oldest->levels.resize(16);
+    oldest->levels[0] = Descent::Level{0, 0};
     oldest->used = ++descentClock;
     oldest->kind = t.kind;
     oldest->number = t.number;
     oldest->counted = at == start;
-    oldest->counts.assign(1, 0);
     lastUsed = static_cast<int>(oldest - descents);
     return *oldest;
 }
@@ -711,8 +720,8 @@ Descent &descentAt(FdkObjectId doc, FdkObjectId start, FdkObjectId at, const Nod
 int positionInWalk(FdkObjectId doc, FdkObjectId e, const NodeTest &t) {
     if (tagCache.holds)
         for (const Descent &d : descents)
-            if (d.at == e && d.doc == doc && d.counted && !d.chain.empty() && d.kind == t.kind && d.number == t.number)
-                return d.counts.back();
+            if (d.at == e && d.doc == doc && d.counted && d.depth > 0 && d.kind == t.kind && d.number == t.number)
+                return d.levels[d.depth].count;
     return 0;
 }
 
@@ -721,9 +730,15 @@ int positionInWalk(FdkObjectId doc, FdkObjectId e, const NodeTest &t) {
 FdkObjectId parentInWalk(FdkObjectId doc, FdkObjectId e) {
     if (tagCache.holds)
         for (const Descent &d : descents)
-            if (d.at == e && d.doc == doc && !d.chain.empty())
-                return d.chain.back();
+            if (d.at == e && d.doc == doc && d.depth > 0)
+                return d.levels[d.depth].parent;
     return parentOf(doc, e);
+}
+
+// The room of a descent doubled (the walk went deeper than ever); the levels' new place.
+[[gnu::noinline]] Descent::Level *widenLevels(Descent &d) {
+    d.levels.resize(d.levels.size() * 2);
+    return d.levels.data();
 }
 
 // The rest of a descendant walk (xpath_StepDescendant) that stands on e with the tag cache held:
@@ -735,17 +750,23 @@ FdkObjectId parentInWalk(FdkObjectId doc, FdkObjectId e) {
 template <LinkRead How>
 FdkObjectId descend(FdkObjectId doc, FdkObjectId context, FdkObjectId e, const NodeTest &t, Descent &d) {
     bool anchored = isObject(context);
-    std::vector<FdkObjectId> &chain = d.chain;
-    std::vector<int> &counts = d.counts;
+    // The walk's state stays in locals while it runs (no host call can reach them) and goes back
+    // to the descent when it stops.
+    Descent::Level *levels = d.levels.data();
+    size_t depth = d.depth, room = d.levels.size();
+    bool counted = d.counted;
+    const NodeTest test = t;
     // Nothing the walk calls reads the last move: it is kept here until the walk stops.
     int lastMove = qf_walkLastMove;
     bool textNode = false;
     for (;;) {
         FdkObjectId child = lastMove != QF_MOVE_UP && !textNode ? readLink<How>(doc, e, kLinkFirst) : 0;
         if (child) {
-            chain.push_back(e);
-            if (d.counted)
-                counts.push_back(0);
+            if (++depth == room) {
+                levels = widenLevels(d);
+                room = d.levels.size();
+            }
+            levels[depth] = Descent::Level{e, 0};
             lastMove = QF_MOVE_DOWN;
             e = child;
         } else if (anchored && e == context) {
@@ -756,26 +777,24 @@ FdkObjectId descend(FdkObjectId doc, FdkObjectId context, FdkObjectId e, const N
             e = next;
         } else {
             lastMove = QF_MOVE_UP;
-            if (chain.empty()) {
+            if (depth == 0) {
                 e = parentOf(doc, e);
-                d.counted = false;
+                counted = false;
             } else {
-                e = chain.back();
-                chain.pop_back();
-                if (d.counted)
-                    counts.pop_back();
+                e = levels[depth--].parent;
             }
         }
         if (!isObject(e)) {
             e = kNoNode;
             break;
         }
-        if (lastMove != QF_MOVE_UP && passes<How>(doc, e, t, &textNode)) {
-            if (d.counted)
-                counts.back()++;
+        if (lastMove != QF_MOVE_UP && passes<How>(doc, e, test, &textNode)) {
+            levels[depth].count++;
             break;
         }
     }
+    d.depth = depth;
+    d.counted = counted;
     qf_walkLastMove = lastMove;
     return e;
 }
@@ -783,10 +802,10 @@ FdkObjectId descend(FdkObjectId doc, FdkObjectId context, FdkObjectId e, const N
 void forgetDescents() {
     for (Descent &d : descents) {
         d.doc = d.start = d.at = 0;
-        d.chain.clear();
+        d.levels.clear();
+        d.depth = 0;
         d.used = 0;
         d.counted = false;
-        d.counts.clear();
     }
 }
 
@@ -817,6 +836,17 @@ FdkObjectId xpath_StepChild(FdkObjectId doc, FdkObjectId context, FdkObjectId cu
     NodeTest t = compileTest(test);
     for (; isObject(e); e = nextOf(doc, e))
         if (passes(doc, e, t))
+            return e;
+    return kNoNode;
+}
+
+FdkObjectId xpath_StepChildAt(FdkObjectId doc, FdkObjectId context, const char *test, int position) {
+    qf_lastError = 0;
+    if (noDoc(doc))
+        return 0;
+    NodeTest t = compileTest(test);
+    for (FdkObjectId e = firstChildOf(doc, context); isObject(e); e = nextOf(doc, e))
+        if (passes(doc, e, t) && --position <= 0)
             return e;
     return kNoNode;
 }
@@ -870,7 +900,7 @@ FdkObjectId xpath_StepDescendant(FdkObjectId doc, FdkObjectId context, FdkObject
     if (e == kNoNode) {
         d.at = 0;
         d.used = 0;
-        d.chain.clear();
+        d.depth = 0;
     } else {
         d.at = e;
     }

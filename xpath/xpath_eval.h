@@ -68,6 +68,9 @@ void xpath_HoldLinkCache(int hold);
 FdkObjectId xpath_StepSelf(FdkObjectId doc, FdkObjectId context, const char *test, int record);
 FdkObjectId xpath_StepChild(FdkObjectId doc, FdkObjectId context, FdkObjectId current, FdkObjectId root,
                             const char *test);
+/* The position-th child of the context that passes the test (position >= 1), XPATH_NO_NODE when
+ * fewer pass: where xpath_StepChild arrives, called from the context on, after position calls. */
+FdkObjectId xpath_StepChildAt(FdkObjectId doc, FdkObjectId context, const char *test, int position);
 /* skipBelowCurrent: the walk goes on after the current node's subtree instead of into it. */
 FdkObjectId xpath_StepDescendant(FdkObjectId doc, FdkObjectId context, FdkObjectId current, FdkObjectId root,
                                  const char *test, int orSelf, int firstStep, int skipBelowCurrent);
@@ -108,8 +111,9 @@ int xpath_EvalNot(int record);
 const FdkStrings *xpath_HeldAttributeValues(FdkObjectId doc, FdkObjectId element, int attrIndex);
 /* What a PREDICATE that compares the element's attribute at attrIndex (the one its attribute path
  * found) with a literal text decides: the attribute's values (its definition's defaults when it
- * has none, with xpath_useAttrDefaults) compared with the text under the operator (70 to 75), the
- * values on the left when attributeFirst. */
+ * has none, with xpath_useAttrDefaults) compared with the text under the operator (70 to 75, or
+ * a text function's 92 to 95), the values on the left when attributeFirst. With attrIndex -1 the
+ * element's text (as far as a comparison reads it) stands for the values. */
 int xpath_CompareAttributeWithText(FdkObjectId doc, FdkObjectId element, int attrIndex, const char *text, int op,
                                    int attributeFirst);
 int xpath_CompareValueLists(const FdkStrings *a, const FdkStrings *b, int op, int integersAllowed, int caseSensitive);

@@ -321,6 +321,69 @@ void enterPositions(XPathRecord &s) {
     s.positionLimit = bound;
 }
 
+// A predicate that is a text function of the node itself and a literal, as [f(., 'text')] is
+// parsed (f(., 'text') = 'true'): the function's operator for xpath_CompareValueLists, with
+// *literal the literal's record; 0 for any other predicate.
+int textFunctionOf(int predicate, int *literal) {
+    // A record with one child: that child, else 0.
+    auto only = [](const XPathRecord &r) { return r.firstChild && !R(r.firstChild).nextSibling ? r.firstChild : 0; };
+    const XPathRecord &pred = R(predicate);
+    int function = pred.firstChild, truth = function ? R(function).nextSibling : 0;
+    if (pred.type != XPATH_PREDICATE || !truth || R(truth).nextSibling || (pred.op && pred.op != XPATH_TOK_EQ))
+        return 0;
+    const XPathRecord &t = R(truth);
+    if (t.type != XPATH_LITERAL_STRING || t.firstChild || std::strcmp(t.value, "true") != 0)
+        return 0;
+    const XPathRecord &f = R(function);
+    int op;
+    switch (f.type) {
+    case XPATH_CONTAINS:
+        op = XPATH_OP_CONTAINS;
+        break;
+    case XPATH_CONTAINS_CI:
+        op = XPATH_OP_CONTAINS_CI;
+        break;
+    case XPATH_STARTS_WITH:
+        op = XPATH_OP_STARTS_WITH;
+        break;
+    case XPATH_STARTS_WITH_CI:
+        op = XPATH_OP_STARTS_WITH_CI;
+        break;
+    default:
+        return 0;
+    }
+    int self = f.firstChild, text = self ? R(self).nextSibling : 0;
+    if (!text || R(text).nextSibling || R(self).type != XPATH_TERM || R(text).type != XPATH_TERM)
+        return 0;
+    // The node itself: a path of one self::node() step without predicates.
+    int path = only(R(self));
+    int step = path ? only(R(path)) : 0;
+    if (!step || R(path).type != XPATH_NODE_HANDLERS || R(path).fmProp > 0)
+        return 0;
+    const XPathRecord &s = R(step);
+    if (s.type != XPATH_NODE_HANDLER || s.axis != XPATH_AXIS_SELF || s.firstChild || std::strcmp(s.nodeTest, "node()") != 0)
+        return 0;
+    int value = only(R(text));
+    if (!value || R(value).type != XPATH_LITERAL_STRING || R(value).firstChild)
+        return 0;
+    *literal = value;
+    return op;
+}
+
+// Found when a step is entered: its one predicate when that is a text function of the node and
+// a literal, so that the walk decides it on the node's text without entering its records.
+void enterTextFunction(XPathRecord &s) {
+    s.textOp = 0;
+    s.textLiteral = 0;
+    int only = s.firstChild && !R(s.firstChild).nextSibling ? s.firstChild : 0;
+    int literal = 0;
+    if (only && !s.positionOp)
+        if (int op = textFunctionOf(only, &literal)) {
+            s.textOp = op;
+            s.textLiteral = literal;
+        }
+}
+
 // Whether the step's current node stands at or past its position bound (positionLimit, found
 // when the step was entered): every later node of the axis has a higher position and fails, so
 // the axis is spent.
@@ -332,6 +395,29 @@ bool pastPositionBound(const XPathRecord &s) {
     if (bound == INT_MAX)
         return false;
     return currentPosition(s) >= bound;
+}
+
+// The position a child step just entered goes to at once: its one predicate compares position()
+// with an integer that no earlier position passes (= n, >= n, > n - 1, with n >= 2). Positions
+// along the child axis are the nodes counted from the context element, so the step's walk need
+// not stop at the ones before. 0 when the step walks node by node.
+int enteredPosition(const XPathRecord &s) {
+    if (s.axis != XPATH_AXIS_CHILD || !s.docId || s.contextNode <= 499 || s.contextNode == 666 ||
+        s.currentNode != s.contextNode || s.attrIndex >= 0)
+        return 0;
+    int first;
+    switch (s.positionOp) {
+    case XPATH_TOK_EQ:
+    case XPATH_TOK_GE:
+        first = s.positionOperand;
+        break;
+    case XPATH_TOK_GT:
+        first = s.positionOperand < INT_MAX ? s.positionOperand + 1 : 0;
+        break;
+    default:
+        return 0;
+    }
+    return first >= 2 ? first : 0;
 }
 
 void setNumber(int record, int n) { R(record).number = n; }
@@ -543,9 +629,11 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                 r.currentNode = w.context;
                 if (r.firstChild) {
                     enterPositions(r);
+                    enterTextFunction(r);
                 } else {
                     r.positionLimit = INT_MAX;
                     r.positionOp = 0;
+                    r.textOp = 0;
                 }
             } else {
                 w = loadWalk(step, rootOf(step));
@@ -574,8 +662,12 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                 int next = r.nextSibling;
                 bool skipBelow = how == kResume && next && isDescendantAxis(r.axis) &&
                                  R(next).type == XPATH_NODE_HANDLER && isDescendantAxis(R(next).axis);
-                FdkObjectId node = how != kEnter && pastPositionBound(R(step)) ? kNoNode
-                                                                                : stepAxis(step, w, &attr, skipBelow);
+                int skipTo = how == kEnter ? enteredPosition(R(step)) : 0;
+                FdkObjectId node;
+                if (skipTo)
+                    node = xpath_StepChildAt(w.doc, R(step).contextNode, R(step).nodeTest, skipTo);
+                else
+                    node = how != kEnter && pastPositionBound(R(step)) ? kNoNode : stepAxis(step, w, &attr, skipBelow);
                 // An axis that had no document or element to work on gives no node, so the
                 // walk never stands on a virtual top that cannot move on.
                 if (node == 0 && qf_lastError != 0)
@@ -599,7 +691,7 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                 s.currentNode = node;
                 s.attrIndex = attr;
                 s.docId = w.doc;
-                s.ordinal = wasFirst ? 1 : s.ordinal + 1;
+                s.ordinal = skipTo ? skipTo : wasFirst ? 1 : s.ordinal + 1;
                 s.ordinalNode = node;
                 rootOf(step) = w.root;
                 w.current = node;
@@ -610,6 +702,14 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                     // their outcome.
                     if (!xpath_CompareInts(stepPosition(s), s.positionOperand, s.positionOp)) {
                         // On to the next node, as after a predicate that failed.
+                        from = 0;
+                        how = kClimb;
+                        continue;
+                    }
+                } else if (s.textOp && node > 499 && attr < 0) {
+                    // The one predicate is a text function of the element and a literal: decided
+                    // on the element's text, as its records would decide it. They are not entered.
+                    if (!xpath_CompareAttributeWithText(w.doc, node, -1, R(s.textLiteral).value, s.textOp, 1)) {
                         from = 0;
                         how = kClimb;
                         continue;
@@ -636,6 +736,59 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                     return 1;
                 qf_lastError = 0;
                 resumeForNext();
+                // (The run may have added records: the step is looked up again.)
+                if (!isDescendantAxis(R(step).axis) || R(step).firstChild)
+                    continue;
+                // A descendant step without predicates accepts every node its walk gives: each is
+                // the next match. They are taken here one after the other, as the walk resuming at
+                // the step would take them, until the walk is spent or the run wants no more.
+                for (;;) {
+                    XPathRecord &t = R(step);
+                    w = loadWalk(step, rootOf(step));
+                    FdkObjectId node = xpath_StepDescendant(w.doc, t.contextNode, t.currentNode, w.root, t.nodeTest,
+                                                            t.axis == XPATH_AXIS_DESCENDANT_OR_SELF, 0, 0);
+                    if (node == 0 && qf_lastError != 0)
+                        node = kNoNode;
+                    XPathRecord &u = R(step);
+                    u.firstStep = 0;
+                    if (node == kNoNode) {
+                        u.currentNode = kNoNode;
+                        u.firstStep = 1;
+                        if (u.prevSibling) {
+                            rec = u.prevSibling;
+                            w = loadWalk(rec, rootOf(rec));
+                            how = kResume;
+                        } else {
+                            from = step;
+                            rec = u.parent;
+                            how = kClimb;
+                        }
+                        break;
+                    }
+                    u.currentNode = node;
+                    u.attrIndex = -1;
+                    u.docId = w.doc;
+                    u.ordinal++;
+                    u.ordinalNode = node;
+                    rootOf(step) = w.root;
+                    w.current = node;
+                    w.attr = -1;
+                    if (node <= 499 || R(R(ownPaths).firstChild).currentNode == kNoNode) {
+                        // Not a match: back to the path, as from any accepted node.
+                        from = step;
+                        rec = u.parent;
+                        how = kClimb;
+                        break;
+                    }
+                    XPathRecord &q = R(ownPaths);
+                    q.resultNode = node;
+                    q.resultAttr = -1;
+                    q.resultDoc = u.docId;
+                    if (!takeMatch(run, sequence, ownPaths))
+                        return 1;
+                    qf_lastError = 0;
+                    resumeForNext();
+                }
                 continue;
             }
             if (s.nextSibling) {

@@ -383,6 +383,8 @@ void xpath_ResetRecord(int record, int restoreParameters) {
         r->positionLimit = INT32_MAX;
         r->positionOp = 0;
         r->positionOperand = 0;
+        r->textOp = 0;
+        r->textLiteral = 0;
         if (restoreParameters && *r->paramName)
             qf_StrAssign(&r->nodeTest, r->paramName);
         break;

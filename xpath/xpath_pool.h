@@ -114,6 +114,12 @@ typedef struct XPathRecord {
                              it has no such predicate; positionOperand the integer. Found when the
                              step is entered, so that the predicate is decided without its records */
     int32_t positionOperand;
+    int32_t textOp;       /* NODE HANDLER whose one predicate is a text function (contains,
+                             starts-with and their -ci forms) of the node itself and a literal:
+                             the function's operator (92 to 95), 0 otherwise; textLiteral the
+                             literal's record. Found when the step is entered, so that the
+                             predicate is decided on the node's text without its records */
+    int32_t textLiteral;
     int32_t mayRepeat;    /* SEQUENCE: 1 when its path may arrive at one node twice (the walk then
                              keeps the histories and tests each match against them), 0 when it
                              cannot, -1 not known yet */

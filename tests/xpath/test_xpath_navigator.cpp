@@ -256,6 +256,30 @@ TEST_F(XPathTest, MatchRunGivesWhatStepByStepFinds) {
     }
 }
 
+// The same over sections nested deeper than a walk's first room for the elements it went down
+// from: the run's walk climbs back through them and counts positions on every level.
+TEST_F(XPathTest, DeepMatchRunGivesWhatStepByStepFinds) {
+    std::string xml = "<Doc>";
+    for (int depth = 0; depth < 40; depth++)
+        xml += "<Sec><P>p" + std::to_string(depth) + "</P><P>q <Em>e</Em></P>";
+    for (int depth = 0; depth < 40; depth++)
+        xml += "<P>after</P></Sec>";
+    xml += "</Doc>";
+    FdkObjectId doc = docs::fromXml(xml.c_str());
+    for (const char *expression : {"//P", "//Sec//P[1]", "//Sec/P[3]", "//P[contains(., 'p')]", "//Em/ancestor::Sec[1]"}) {
+        FdkInts all = xpath_FindAll(doc, 0, expression, 0, nullptr, 0);
+        std::vector<int32_t> run(all.val, all.val + all.len);
+        FdkFreeInts(&all);
+        int sequence = sequenceOf(expression);
+        xpath_ResetSequence(sequence, 0);
+        std::vector<int32_t> stepwise;
+        for (FdkObjectId e; (e = xpath_FindNext(doc, 0, sequence, 0)) > 100;)
+            stepwise.push_back(static_cast<int32_t>(e));
+        EXPECT_FALSE(run.empty()) << expression;
+        EXPECT_EQ(run, stepwise) << expression;
+    }
+}
+
 // A step whose one predicate compares position() with an integer decides it without entering
 // the predicate's records; a second predicate that always holds keeps the walk in the records.
 // Both give the same nodes, on every axis that counts positions, for each operator either way round.
@@ -273,6 +297,31 @@ TEST_F(XPathTest, PositionComparedWithAnIntegerAsTheRecordsDecideIt) {
     for (const char *step : steps) {
         for (const char *comparison : comparisons) {
             std::string fast = std::string(step) + "[" + comparison + "]";
+            std::string records = fast + "[1 = 1]";
+            FdkInts a = xpath_FindAll(doc, 0, fast.c_str(), 0, nullptr, 0);
+            FdkInts b = xpath_FindAll(doc, 0, records.c_str(), 0, nullptr, 0);
+            EXPECT_EQ(std::vector<int32_t>(a.val, a.val + a.len), std::vector<int32_t>(b.val, b.val + b.len)) << fast;
+            FdkFreeInts(&a);
+            FdkFreeInts(&b);
+        }
+    }
+}
+
+// A step whose one predicate is a text function of the node itself and a literal decides it on
+// the node's text without entering the predicate's records; a second predicate that always holds
+// keeps the walk in the records. Both give the same nodes, for elements, text nodes and
+// attributes, each function with and without case.
+TEST_F(XPathTest, TextFunctionOfTheNodeAsTheRecordsDecideIt) {
+    FdkObjectId doc = docs::fromXml(
+        "<Doc><Sec a=\"Para\" b=\"two\"><P>Paragraph one <Em>a</Em></P><P>para two</P><Sec><P>three</P>"
+        "<Em>PARA b</Em><P>four <Em>c</Em> x</P></Sec><P></P></Sec><P>Paragraph 12</P></Doc>");
+    const char *steps[] = {"//P", "//*", "//Sec/P", "//P/text()", "//Sec/@*", "//Em/ancestor::*", "/Doc/Sec/node()"};
+    const char *functions[] = {"contains(., 'Para')", "contains(., '')",          "contains-ci(., 'PARA')",
+                               "starts-with(., 'Paragraph 1')", "starts-with-ci(., 'TWO')",
+                               "contains(self::node(), ' ')",   "contains(., 'no such')"};
+    for (const char *step : steps) {
+        for (const char *function : functions) {
+            std::string fast = std::string(step) + "[" + function + "]";
             std::string records = fast + "[1 = 1]";
             FdkInts a = xpath_FindAll(doc, 0, fast.c_str(), 0, nullptr, 0);
             FdkInts b = xpath_FindAll(doc, 0, records.c_str(), 0, nullptr, 0);
