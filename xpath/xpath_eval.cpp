@@ -987,16 +987,6 @@ FdkObjectId xpath_StepDocumentOrder(FdkObjectId doc, FdkObjectId context, FdkObj
 
 namespace {
 
-// Whether an attribute's name is the test's (null is the empty name), compared where they lie.
-inline bool sameName(const char *name, const char *test) {
-    const char *a = name ? name : "", *b = test ? test : "";
-    while (*a && *a == *b) {
-        a++;
-        b++;
-    }
-    return *a == *b;
-}
-
 // The attribute step's pass over the element's attributes: calls found (index) for each attribute
 // its test passes from index from on, in order, until found answers false. False when there is
 // no document or element (qf_lastError set as the step sets it). With heldList: the held
@@ -1015,7 +1005,7 @@ bool passAttributes(FdkObjectId doc, FdkObjectId element, const char *test, int 
     const FdkAttributes &list = held ? *held : own;
     bool any = isWild(test) || isAnyNode(test);
     for (int i = from; list.val && i < static_cast<int>(list.len); i++)
-        if ((any || sameName(list.val[i].name, test)) && !found(i))
+        if ((any || qf_StrEqual(list.val[i].name, test)) && !found(i))
             break;
     if (own.val)
         FdkFreeAttributes(&own);
