@@ -66,6 +66,7 @@ int vexa_ReadXPathRunElementType(FdkObjectId doc, FdkObjectId element, const Vex
 FDK_END_DECLS
 
 #ifdef __cplusplus
+#include "../doclib/qf_cancel.h"
 #include "../doclib/qf_walk.h"
 #include "../xpath/xpath_flow_scan.h"
 
@@ -126,6 +127,40 @@ inline int vexa_XPathRunElementType(FdkObjectId doc, FdkObjectId element, const 
     if (s && s->move != QF_MOVE_UP && vexa_xpathReplay.types[s->def] >= 0)
         return vexa_xpathReplay.types[s->def];
     return vexa_ReadXPathRunElementType(doc, element, walk);
+}
+
+/* For a run's loop that stands on element (the walk on it, qf_walkLastMove as the step left it):
+ * steps on over the elements the loop would leave alone, each counted as its poll counts it
+ * (qf_PollUserCancel (counter)), and gives the element it then stands on. Left alone are the
+ * steps that climb and the elements that no rule selects whose type is known and, by
+ * ownRuleOnly (type), takes no ancestor's rule. It stops before stop, the walk's end, and the
+ * poll that checks for a cancel; it does not move when the walk's answers would take the host. */
+template <typename OwnRuleOnly>
+inline FdkObjectId vexa_PassXPathRunSteps(FdkObjectId doc, FdkObjectId element, FdkObjectId stop, int *counter,
+                                          VexaXPathRunWalk *walk, OwnRuleOnly ownRuleOnly) {
+    const VexaXPathReplay &r = vexa_xpathReplay;
+    const XPathWalkStep *s = r.rules ? vexa_XPathRunStepOf(element, walk) : nullptr;
+    if (!s || !doc || !qf_walkEnabled || doc != r.doc || r.rulesFor != vexa_XPathRulesWeighed() ||
+        (qf_walkLastMove == QF_MOVE_UP) != (s->move == QF_MOVE_UP))
+        return element;
+    uint32_t at = walk->at;
+    int polled = *counter;
+    for (; polled < QF_CANCEL_POLL_EVERY && at + 1 < r.count; polled++, at++) {
+        const XPathWalkStep &step = r.steps[at];
+        if (step.element == stop || !step.element)
+            break;
+        if (step.move != QF_MOVE_UP) {
+            int type = r.types[step.def];
+            if (type < 0 || r.rules[at] >= 0 || !ownRuleOnly(type))
+                break;
+        }
+    }
+    if (at == walk->at)
+        return element;
+    *counter = polled;
+    walk->at = at;
+    qf_walkLastMove = static_cast<int32_t>(r.steps[at].move);
+    return r.steps[at].element;
 }
 #endif
 
