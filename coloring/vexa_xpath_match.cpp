@@ -157,9 +157,6 @@ struct ClosestRules {
     uint32_t firstPage = 0;       // the page of the lowest id
     std::vector<uint32_t> pageOf; // by page - firstPage: 0 none, else 1 + the page's place in ruleOf
     std::vector<int32_t> ruleOf;  // kPageSize per page: the rule of each id, -1 none
-    // The rule of the element of each step of the lists' walk (-1 none, and for a climb), read
-    // from the pages in one go for a coloring run that replays the walk; empty when not made.
-    std::vector<int16_t> ruleAtStep;
     bool made = false;
     int madeFor = 0; // the rules it was made for
 };
@@ -177,8 +174,6 @@ void makeClosestRules() {
     ClosestRules &c = closestRules;
     c.pageOf.clear();
     c.ruleOf.clear();
-    c.ruleAtStep.clear();
-    vexa_xpathReplay.rules = nullptr;
     c.madeFor = vexa_XPathRulesWeighed();
     c.made = true;
     uint32_t low = UINT32_MAX, high = 0;
@@ -221,12 +216,16 @@ int lowestRuleOf(FdkObjectId element) {
     return slot ? *slot : -1;
 }
 
-// The walk the build of the cache's lists made of the flow, and the element type of each
-// definition it met (-1 unread).
+// The walk the build of the cache's lists made of the flow, the element type of each
+// definition it met (-1 unread) and, for a coloring run that replays the walk, the rule of the
+// element of each step (-1 none, and for a climb), made for the rules weighed then (rulesFor);
+// empty when not made.
 struct RunWalk {
     FdkObjectId doc = 0;
     XPathFlowWalk walk;
     std::vector<int> types;
+    std::vector<int16_t> ruleAtStep;
+    int rulesFor = 0;
 };
 RunWalk runWalk;
 
@@ -239,19 +238,72 @@ const ClosestRules *closestRulesMade() {
     return &closestRules;
 }
 
-// The rules of the walk's steps, made from the table when first asked (none when the rules do
-// not fit the steps' entries), and given to the replay.
-const std::vector<int16_t> &ruleAtStep(const ClosestRules &c) {
-    const std::vector<XPathWalkStep> &steps = runWalk.walk.steps;
-    if (c.ruleAtStep.size() != steps.size() && c.madeFor <= INT16_MAX) {
-        std::vector<int16_t> &rules = closestRules.ruleAtStep;
-        rules.resize(steps.size());
-        for (size_t i = 0; i < steps.size(); i++)
-            rules[i] = static_cast<int16_t>(steps[i].move == QF_MOVE_UP ? -1 : lowestRuleOf(steps[i].element));
-        vexa_xpathReplay.rules = rules.data();
-        vexa_xpathReplay.rulesFor = c.madeFor;
+// The rules of the walk's steps, made when first asked for the rules weighed (none when those do
+// not fit the steps' entries), and given to the replay. The sorted lists are read alongside the
+// walk: a cursor in each list stands past the ids met, so while the walk meets ids in ascending
+// order (the host numbers the elements it reads in document order) an id below every cursor is
+// in no list, one comparison. When the walk goes back to a lower id, each cursor is searched for
+// it anew.
+const std::vector<int16_t> &ruleAtStep() {
+    RunWalk &w = runWalk;
+    const std::vector<XPathWalkStep> &steps = w.walk.steps;
+    int weighed = vexa_XPathRulesWeighed();
+    if (w.ruleAtStep.size() == steps.size() && w.rulesFor == weighed)
+        return w.ruleAtStep;
+    if (weighed > INT16_MAX) {
+        w.ruleAtStep.clear();
+        vexa_xpathReplay.rules = nullptr;
+        return w.ruleAtStep;
     }
-    return c.ruleAtStep;
+    struct Cursor {
+        const int32_t *begin, *at, *end;
+        int16_t rule;
+    };
+    std::vector<Cursor> cursors;
+    for (int r = 0; r < weighed; r++) {
+        const FdkInts &list = vexa_ruleMatches[r];
+        if (list.val && list.len)
+            cursors.push_back(Cursor{list.val, list.val, list.val + list.len, static_cast<int16_t>(r)});
+    }
+    // The lowest id at a cursor (UINT32_MAX when every list is passed).
+    auto lowestAhead = [&cursors] {
+        uint32_t low = UINT32_MAX;
+        for (const Cursor &c : cursors)
+            if (c.at != c.end)
+                low = std::min(low, static_cast<uint32_t>(*c.at));
+        return low;
+    };
+    uint32_t met = 0, ahead = lowestAhead();
+    w.ruleAtStep.resize(steps.size());
+    for (size_t i = 0; i < steps.size(); i++) {
+        uint32_t id = steps[i].element;
+        int rule = -1;
+        if (steps[i].move != QF_MOVE_UP && id != 0) {
+            if (id <= met) {
+                for (Cursor &c : cursors)
+                    c.at = std::lower_bound(c.begin, c.end, static_cast<int32_t>(id));
+                ahead = lowestAhead();
+            }
+            met = id;
+            if (id >= ahead) {
+                for (Cursor &c : cursors) {
+                    while (c.at != c.end && static_cast<uint32_t>(*c.at) < id)
+                        c.at++;
+                    if (c.at != c.end && static_cast<uint32_t>(*c.at) == id) {
+                        if (rule < 0)
+                            rule = c.rule;
+                        c.at++;
+                    }
+                }
+                ahead = lowestAhead();
+            }
+        }
+        w.ruleAtStep[i] = static_cast<int16_t>(rule);
+    }
+    w.rulesFor = weighed;
+    vexa_xpathReplay.rules = w.ruleAtStep.data();
+    vexa_xpathReplay.rulesFor = weighed;
+    return w.ruleAtStep;
 }
 
 // Past the subtree of the element at step at (whose children the run does not visit): the step
@@ -290,8 +342,8 @@ void vexa_StartXPathRunWalk(FdkObjectId doc, FdkObjectId element, VexaXPathRunWa
         if (steps[i].element == element && steps[i].move != QF_MOVE_UP) {
             walk->at = i;
             walk->replay = 1;
-            if (const ClosestRules *c = closestRulesMade())
-                ruleAtStep(*c);
+            if (vexa_XPathRulesWeighed() > 0)
+                ruleAtStep();
             return;
         }
 }
@@ -332,12 +384,11 @@ int vexa_ReadXPathRunElementType(FdkObjectId doc, FdkObjectId element, const Vex
 }
 
 int vexa_WeighXPathRunRule(FdkObjectId doc, FdkObjectId element, int climb, const VexaXPathRunWalk *walk) {
-    const ClosestRules *c = closestRulesMade();
-    if (!c)
+    if (vexa_XPathRulesWeighed() <= 0)
         return -1;
     const XPathWalkStep *s = doc == runWalk.doc ? vexa_XPathRunStepOf(element, walk) : nullptr;
     if (s && s->move != QF_MOVE_UP) {
-        const std::vector<int16_t> &rules = ruleAtStep(*c);
+        const std::vector<int16_t> &rules = ruleAtStep();
         if (walk->at < rules.size()) {
             int rule = rules[walk->at];
             if (rule >= 0 || !climb || !element)
