@@ -216,16 +216,21 @@ int lowestRuleOf(FdkObjectId element) {
     return slot ? *slot : -1;
 }
 
+// A cursor in the list of a rule (vexa_xpathReplay tells which ids it stands past).
+struct ListCursor {
+    const int32_t *begin, *at, *end;
+    int rule;
+};
+
 // The walk the build of the cache's lists made of the flow, the element type of each
-// definition it met (-1 unread) and, for a coloring run that replays the walk, the rule of the
-// element of each step (-1 none, and for a climb), made for the rules weighed then (rulesFor);
-// empty when not made.
+// definition it met (-1 unread) and, for a coloring run that replays the walk, a cursor in each
+// list of the rules weighed that has ids, in rule order, and the rule of the id read last (met).
 struct RunWalk {
     FdkObjectId doc = 0;
     XPathFlowWalk walk;
     std::vector<int> types;
-    std::vector<int16_t> ruleAtStep;
-    int rulesFor = 0;
+    std::vector<ListCursor> cursors;
+    int metRule = -1;
 };
 RunWalk runWalk;
 
@@ -238,72 +243,31 @@ const ClosestRules *closestRulesMade() {
     return &closestRules;
 }
 
-// The rules of the walk's steps, made when first asked for the rules weighed (none when those do
-// not fit the steps' entries), and given to the replay. The sorted lists are read alongside the
-// walk: a cursor in each list stands past the ids met, so while the walk meets ids in ascending
-// order (the host numbers the elements it reads in document order) an id below every cursor is
-// in no list, one comparison. When the walk goes back to a lower id, each cursor is searched for
-// it anew.
-const std::vector<int16_t> &ruleAtStep() {
-    RunWalk &w = runWalk;
-    const std::vector<XPathWalkStep> &steps = w.walk.steps;
+// The lowest id at a cursor (UINT32_MAX when every list is passed).
+uint32_t lowestAhead() {
+    uint32_t low = UINT32_MAX;
+    for (const ListCursor &c : runWalk.cursors)
+        if (c.at != c.end)
+            low = std::min(low, static_cast<uint32_t>(*c.at));
+    return low;
+}
+
+// Sets the lists' cursors at their starts for the rules weighed, unless they are set for them.
+void setRuleCursors() {
     int weighed = vexa_XPathRulesWeighed();
-    if (w.ruleAtStep.size() == steps.size() && w.rulesFor == weighed)
-        return w.ruleAtStep;
-    if (weighed > INT16_MAX) {
-        w.ruleAtStep.clear();
-        vexa_xpathReplay.rules = nullptr;
-        return w.ruleAtStep;
-    }
-    struct Cursor {
-        const int32_t *begin, *at, *end;
-        int16_t rule;
-    };
-    std::vector<Cursor> cursors;
+    if (vexa_XPathRunRulesSet() || weighed <= 0)
+        return;
+    RunWalk &w = runWalk;
+    w.cursors.clear();
     for (int r = 0; r < weighed; r++) {
         const FdkInts &list = vexa_ruleMatches[r];
         if (list.val && list.len)
-            cursors.push_back(Cursor{list.val, list.val, list.val + list.len, static_cast<int16_t>(r)});
+            w.cursors.push_back(ListCursor{list.val, list.val, list.val + list.len, r});
     }
-    // The lowest id at a cursor (UINT32_MAX when every list is passed).
-    auto lowestAhead = [&cursors] {
-        uint32_t low = UINT32_MAX;
-        for (const Cursor &c : cursors)
-            if (c.at != c.end)
-                low = std::min(low, static_cast<uint32_t>(*c.at));
-        return low;
-    };
-    uint32_t met = 0, ahead = lowestAhead();
-    w.ruleAtStep.resize(steps.size());
-    for (size_t i = 0; i < steps.size(); i++) {
-        uint32_t id = steps[i].element;
-        int rule = -1;
-        if (steps[i].move != QF_MOVE_UP && id != 0) {
-            if (id <= met) {
-                for (Cursor &c : cursors)
-                    c.at = std::lower_bound(c.begin, c.end, static_cast<int32_t>(id));
-                ahead = lowestAhead();
-            }
-            met = id;
-            if (id >= ahead) {
-                for (Cursor &c : cursors) {
-                    while (c.at != c.end && static_cast<uint32_t>(*c.at) < id)
-                        c.at++;
-                    if (c.at != c.end && static_cast<uint32_t>(*c.at) == id) {
-                        if (rule < 0)
-                            rule = c.rule;
-                        c.at++;
-                    }
-                }
-                ahead = lowestAhead();
-            }
-        }
-        w.ruleAtStep[i] = static_cast<int16_t>(rule);
-    }
-    w.rulesFor = weighed;
-    vexa_xpathReplay.rules = w.ruleAtStep.data();
+    w.metRule = -1;
     vexa_xpathReplay.rulesFor = weighed;
-    return w.ruleAtStep;
+    vexa_xpathReplay.met = 0;
+    vexa_xpathReplay.ahead = lowestAhead();
 }
 
 // Past the subtree of the element at step at (whose children the run does not visit): the step
@@ -324,12 +288,39 @@ uint32_t pastSubtree(uint32_t at) {
 
 } // namespace
 
-VexaXPathReplay vexa_xpathReplay = {0, nullptr, 0, nullptr, nullptr, 0};
+VexaXPathReplay vexa_xpathReplay = {0, nullptr, 0, nullptr, 0, 0, 0};
 
 void vexa_ForgetClosestXPathRules(void) {
     closestRules = ClosestRules{};
     runWalk = RunWalk{};
-    vexa_xpathReplay = VexaXPathReplay{0, nullptr, 0, nullptr, nullptr, 0};
+    vexa_xpathReplay = VexaXPathReplay{0, nullptr, 0, nullptr, 0, 0, 0};
+}
+
+int vexa_XPathListsRuleOf(FdkObjectId element) {
+    RunWalk &w = runWalk;
+    VexaXPathReplay &r = vexa_xpathReplay;
+    uint32_t id = element;
+    if (!vexa_XPathRunRulesSet() || id == 0)
+        return -1;
+    if (id == r.met)
+        return w.metRule;
+    if (id < r.met)
+        for (ListCursor &c : w.cursors)
+            c.at = std::lower_bound(c.begin, c.end, static_cast<int32_t>(id));
+    int rule = -1;
+    for (ListCursor &c : w.cursors) {
+        while (c.at != c.end && static_cast<uint32_t>(*c.at) < id)
+            c.at++;
+        if (c.at != c.end && static_cast<uint32_t>(*c.at) == id) {
+            if (rule < 0)
+                rule = c.rule;
+            c.at++;
+        }
+    }
+    r.met = id;
+    r.ahead = lowestAhead();
+    w.metRule = rule;
+    return rule;
 }
 
 void vexa_StartXPathRunWalk(FdkObjectId doc, FdkObjectId element, VexaXPathRunWalk *walk) {
@@ -342,8 +333,7 @@ void vexa_StartXPathRunWalk(FdkObjectId doc, FdkObjectId element, VexaXPathRunWa
         if (steps[i].element == element && steps[i].move != QF_MOVE_UP) {
             walk->at = i;
             walk->replay = 1;
-            if (vexa_XPathRulesWeighed() > 0)
-                ruleAtStep();
+            setRuleCursors();
             return;
         }
 }
@@ -388,13 +378,11 @@ int vexa_WeighXPathRunRule(FdkObjectId doc, FdkObjectId element, int climb, cons
         return -1;
     const XPathWalkStep *s = doc == runWalk.doc ? vexa_XPathRunStepOf(element, walk) : nullptr;
     if (s && s->move != QF_MOVE_UP) {
-        const std::vector<int16_t> &rules = ruleAtStep();
-        if (walk->at < rules.size()) {
-            int rule = rules[walk->at];
-            if (rule >= 0 || !climb || !element)
-                return rule;
-            return vexa_ClosestXPathRule(doc, FdkGetId(doc, element, FDK_P_ELEM_PARENT), climb);
-        }
+        setRuleCursors();
+        int rule = vexa_XPathStepRule(element);
+        if (rule >= 0 || !climb || !element)
+            return rule;
+        return vexa_ClosestXPathRule(doc, FdkGetId(doc, element, FDK_P_ELEM_PARENT), climb);
     }
     return vexa_ClosestXPathRule(doc, element, climb);
 }
@@ -458,7 +446,7 @@ void vexa_BuildRuleMatchLists(FdkObjectId doc, FdkObjectId flow) {
     runWalk.doc = doc;
     runWalk.types.assign(runWalk.walk.defs.size(), -1);
     vexa_xpathReplay = VexaXPathReplay{doc, runWalk.walk.steps.data(), static_cast<uint32_t>(runWalk.walk.steps.size()),
-                                       runWalk.types.data(), nullptr, 0};
+                                       runWalk.types.data(), 0, 0, 0};
     for (int i = 0; i < vexa_colorRuleCount; i++) {
         size_t first = firstOf[static_cast<size_t>(i)], end = firstOf[static_cast<size_t>(i) + 1];
         if (first < end)
