@@ -149,7 +149,8 @@ inline int vexa_XPathRunElementType(FdkObjectId doc, FdkObjectId element, const 
  * steps on over the elements the loop would leave alone, each counted as its poll counts it
  * (qf_PollUserCancel (counter)), and gives the element it then stands on. Left alone are the
  * steps that climb and the elements that no rule selects whose type is known and, by
- * ownRuleOnly (type), takes no ancestor's rule. It stops before stop, the walk's end, and the
+ * ownRuleOnly (type), takes no ancestor's rule; it stops at an element whose rule takes more
+ * than a comparison with the cursors' bounds. It stops before stop, the walk's end, and the
  * poll that checks for a cancel; it does not move when the walk's answers would take the host. */
 template <typename OwnRuleOnly>
 inline FdkObjectId vexa_PassXPathRunSteps(FdkObjectId doc, FdkObjectId element, FdkObjectId stop, int *counter,
@@ -159,17 +160,23 @@ inline FdkObjectId vexa_PassXPathRunSteps(FdkObjectId doc, FdkObjectId element, 
     if (!s || !doc || !qf_walkEnabled || doc != r.doc || !vexa_XPathRunRulesSet() ||
         (qf_walkLastMove == QF_MOVE_UP) != (s->move == QF_MOVE_UP))
         return element;
+    const XPathWalkStep *steps = r.steps;
+    const int *types = r.types;
+    uint32_t count = r.count, met = r.met, ahead = r.ahead;
     uint32_t at = walk->at;
     int polled = *counter;
-    for (; polled < QF_CANCEL_POLL_EVERY && at + 1 < r.count; polled++, at++) {
-        const XPathWalkStep &step = r.steps[at];
+    for (; polled < QF_CANCEL_POLL_EVERY && at + 1 < count; polled++, at++) {
+        const XPathWalkStep step = steps[at];
         if (step.element == stop || !step.element)
             break;
-        if (step.move != QF_MOVE_UP) {
-            int type = r.types[step.def];
-            if (type < 0 || !ownRuleOnly(type) || vexa_XPathStepRule(step.element) >= 0)
-                break;
-        }
+        if (step.move == QF_MOVE_UP)
+            continue;
+        int type = types[step.def];
+        if (type < 0 || !ownRuleOnly(type))
+            break;
+        // An id outside the cursors' bounds is left to the loop, which reads its rule.
+        if (step.element <= met || step.element >= ahead)
+            break;
     }
     if (at == walk->at)
         return element;
