@@ -300,6 +300,7 @@ int vexa_XPathListsRuleOf(FdkObjectId element) {
     RunWalk &w = runWalk;
     VexaXPathReplay &r = vexa_xpathReplay;
     uint32_t id = element;
+    setRuleCursors();
     if (!vexa_XPathRunRulesSet() || id == 0)
         return -1;
     if (id == r.met)

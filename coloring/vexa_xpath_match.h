@@ -85,8 +85,9 @@ struct VexaXPathReplay {
 };
 extern VexaXPathReplay vexa_xpathReplay;
 /* The lowest rule whose list holds the element (vexa_ClosestXPathRule without climbing), read
- * with the cursors: a walk that reads ids in ascending order moves each cursor once along its
- * list; a lower id searches each list anew. */
+ * with the cursors (set first when they are not set for the rules weighed): a walk that reads
+ * ids in ascending order moves each cursor once along its list; a lower id searches each list
+ * anew. */
 int vexa_XPathListsRuleOf(FdkObjectId element);
 
 /* The rules a coloring run weighs: those of the active scheme that have a list. */
