@@ -789,6 +789,10 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
             break;
         e = vexa_colorIsXPath ? vexa_NextXPathRunElement(doc, e, &xpathWalk)
                               : qf_GetNextTaggedElementKnown(doc, e, &plan.tagged);
+        // The XPath run's walk passes over what the loop would leave alone, counting the polls.
+        if (vexa_colorIsXPath)
+            e = vexa_PassXPathRunSteps(doc, e, end, &counter, &xpathWalk,
+                                       [code](int type) { return !climbs(choiceCode(type, code)); });
         // The steps to elements climbed to that the walk passed over are polled as the loop
         // would poll them.
         for (uint32_t i = 0; i < plan.tagged.climbsPassed && result == VEXA_RESULT_DONE; i++)

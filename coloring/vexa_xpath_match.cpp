@@ -157,9 +157,6 @@ struct ClosestRules {
     uint32_t firstPage = 0;       // the page of the lowest id
     std::vector<uint32_t> pageOf; // by page - firstPage: 0 none, else 1 + the page's place in ruleOf
     std::vector<int32_t> ruleOf;  // kPageSize per page: the rule of each id, -1 none
-    // The rule of the element of each step of the lists' walk (-1 none, and for a climb), read
-    // from the pages in one go for a coloring run that replays the walk; empty when not made.
-    std::vector<int16_t> ruleAtStep;
     bool made = false;
     int madeFor = 0; // the rules it was made for
 };
@@ -177,8 +174,6 @@ void makeClosestRules() {
     ClosestRules &c = closestRules;
     c.pageOf.clear();
     c.ruleOf.clear();
-    c.ruleAtStep.clear();
-    vexa_xpathReplay.rules = nullptr;
     c.madeFor = vexa_XPathRulesWeighed();
     c.made = true;
     uint32_t low = UINT32_MAX, high = 0;
@@ -221,12 +216,21 @@ int lowestRuleOf(FdkObjectId element) {
     return slot ? *slot : -1;
 }
 
-// The walk the build of the cache's lists made of the flow, and the element type of each
-// definition it met (-1 unread).
+// A cursor in the list of a rule (vexa_xpathReplay tells which ids it stands past).
+struct ListCursor {
+    const int32_t *begin, *at, *end;
+    int rule;
+};
+
+// The walk the build of the cache's lists made of the flow, the element type of each
+// definition it met (-1 unread) and, for a coloring run that replays the walk, a cursor in each
+// list of the rules weighed that has ids, in rule order, and the rule of the id read last (met).
 struct RunWalk {
     FdkObjectId doc = 0;
     XPathFlowWalk walk;
     std::vector<int> types;
+    std::vector<ListCursor> cursors;
+    int metRule = -1;
 };
 RunWalk runWalk;
 
@@ -239,19 +243,31 @@ const ClosestRules *closestRulesMade() {
     return &closestRules;
 }
 
-// The rules of the walk's steps, made from the table when first asked (none when the rules do
-// not fit the steps' entries), and given to the replay.
-const std::vector<int16_t> &ruleAtStep(const ClosestRules &c) {
-    const std::vector<XPathWalkStep> &steps = runWalk.walk.steps;
-    if (c.ruleAtStep.size() != steps.size() && c.madeFor <= INT16_MAX) {
-        std::vector<int16_t> &rules = closestRules.ruleAtStep;
-        rules.resize(steps.size());
-        for (size_t i = 0; i < steps.size(); i++)
-            rules[i] = static_cast<int16_t>(steps[i].move == QF_MOVE_UP ? -1 : lowestRuleOf(steps[i].element));
-        vexa_xpathReplay.rules = rules.data();
-        vexa_xpathReplay.rulesFor = c.madeFor;
+// The lowest id at a cursor (UINT32_MAX when every list is passed).
+uint32_t lowestAhead() {
+    uint32_t low = UINT32_MAX;
+    for (const ListCursor &c : runWalk.cursors)
+        if (c.at != c.end)
+            low = std::min(low, static_cast<uint32_t>(*c.at));
+    return low;
+}
+
+// Sets the lists' cursors at their starts for the rules weighed, unless they are set for them.
+void setRuleCursors() {
+    int weighed = vexa_XPathRulesWeighed();
+    if (vexa_XPathRunRulesSet() || weighed <= 0)
+        return;
+    RunWalk &w = runWalk;
+    w.cursors.clear();
+    for (int r = 0; r < weighed; r++) {
+        const FdkInts &list = vexa_ruleMatches[r];
+        if (list.val && list.len)
+            w.cursors.push_back(ListCursor{list.val, list.val, list.val + list.len, r});
     }
-    return c.ruleAtStep;
+    w.metRule = -1;
+    vexa_xpathReplay.rulesFor = weighed;
+    vexa_xpathReplay.met = 0;
+    vexa_xpathReplay.ahead = lowestAhead();
 }
 
 // Past the subtree of the element at step at (whose children the run does not visit): the step
@@ -272,12 +288,40 @@ uint32_t pastSubtree(uint32_t at) {
 
 } // namespace
 
-VexaXPathReplay vexa_xpathReplay = {0, nullptr, 0, nullptr, nullptr, 0};
+VexaXPathReplay vexa_xpathReplay = {0, nullptr, 0, nullptr, 0, 0, 0};
 
 void vexa_ForgetClosestXPathRules(void) {
     closestRules = ClosestRules{};
     runWalk = RunWalk{};
-    vexa_xpathReplay = VexaXPathReplay{0, nullptr, 0, nullptr, nullptr, 0};
+    vexa_xpathReplay = VexaXPathReplay{0, nullptr, 0, nullptr, 0, 0, 0};
+}
+
+int vexa_XPathListsRuleOf(FdkObjectId element) {
+    RunWalk &w = runWalk;
+    VexaXPathReplay &r = vexa_xpathReplay;
+    uint32_t id = element;
+    setRuleCursors();
+    if (!vexa_XPathRunRulesSet() || id == 0)
+        return -1;
+    if (id == r.met)
+        return w.metRule;
+    if (id < r.met)
+        for (ListCursor &c : w.cursors)
+            c.at = std::lower_bound(c.begin, c.end, static_cast<int32_t>(id));
+    int rule = -1;
+    for (ListCursor &c : w.cursors) {
+        while (c.at != c.end && static_cast<uint32_t>(*c.at) < id)
+            c.at++;
+        if (c.at != c.end && static_cast<uint32_t>(*c.at) == id) {
+            if (rule < 0)
+                rule = c.rule;
+            c.at++;
+        }
+    }
+    r.met = id;
+    r.ahead = lowestAhead();
+    w.metRule = rule;
+    return rule;
 }
 
 void vexa_StartXPathRunWalk(FdkObjectId doc, FdkObjectId element, VexaXPathRunWalk *walk) {
@@ -290,8 +334,7 @@ void vexa_StartXPathRunWalk(FdkObjectId doc, FdkObjectId element, VexaXPathRunWa
         if (steps[i].element == element && steps[i].move != QF_MOVE_UP) {
             walk->at = i;
             walk->replay = 1;
-            if (const ClosestRules *c = closestRulesMade())
-                ruleAtStep(*c);
+            setRuleCursors();
             return;
         }
 }
@@ -332,18 +375,15 @@ int vexa_ReadXPathRunElementType(FdkObjectId doc, FdkObjectId element, const Vex
 }
 
 int vexa_WeighXPathRunRule(FdkObjectId doc, FdkObjectId element, int climb, const VexaXPathRunWalk *walk) {
-    const ClosestRules *c = closestRulesMade();
-    if (!c)
+    if (vexa_XPathRulesWeighed() <= 0)
         return -1;
     const XPathWalkStep *s = doc == runWalk.doc ? vexa_XPathRunStepOf(element, walk) : nullptr;
     if (s && s->move != QF_MOVE_UP) {
-        const std::vector<int16_t> &rules = ruleAtStep(*c);
-        if (walk->at < rules.size()) {
-            int rule = rules[walk->at];
-            if (rule >= 0 || !climb || !element)
-                return rule;
-            return vexa_ClosestXPathRule(doc, FdkGetId(doc, element, FDK_P_ELEM_PARENT), climb);
-        }
+        setRuleCursors();
+        int rule = vexa_XPathStepRule(element);
+        if (rule >= 0 || !climb || !element)
+            return rule;
+        return vexa_ClosestXPathRule(doc, FdkGetId(doc, element, FDK_P_ELEM_PARENT), climb);
     }
     return vexa_ClosestXPathRule(doc, element, climb);
 }
@@ -407,7 +447,7 @@ void vexa_BuildRuleMatchLists(FdkObjectId doc, FdkObjectId flow) {
     runWalk.doc = doc;
     runWalk.types.assign(runWalk.walk.defs.size(), -1);
     vexa_xpathReplay = VexaXPathReplay{doc, runWalk.walk.steps.data(), static_cast<uint32_t>(runWalk.walk.steps.size()),
-                                       runWalk.types.data(), nullptr, 0};
+                                       runWalk.types.data(), 0, 0, 0};
     for (int i = 0; i < vexa_colorRuleCount; i++) {
         size_t first = firstOf[static_cast<size_t>(i)], end = firstOf[static_cast<size_t>(i) + 1];
         if (first < end)

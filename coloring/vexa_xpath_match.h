@@ -66,26 +66,44 @@ int vexa_ReadXPathRunElementType(FdkObjectId doc, FdkObjectId element, const Vex
 FDK_END_DECLS
 
 #ifdef __cplusplus
+#include "../doclib/qf_cancel.h"
 #include "../doclib/qf_walk.h"
 #include "../xpath/xpath_flow_scan.h"
 
 /* What a run replays: the walk the build of the cache's lists made of the flow (no steps when it
- * made none), the element type of each definition it met (-1 unread) and, once a run has asked,
- * the rule of each step's element (vexa_ClosestXPathRule without climbing; null until made, or
- * when made for other rules than rulesFor). Set by the build, emptied with the lists. */
+ * made none) and the element type of each definition it met (-1 unread). Set by the build,
+ * emptied with the lists. Once a run has started on the walk, a cursor in each list of the
+ * rules weighed then (rulesFor; 0 when none is set) stands past the ids read last: no list holds
+ * an id above met and below ahead. */
 struct VexaXPathReplay {
     FdkObjectId doc;
     const XPathWalkStep *steps;
     uint32_t count;
     const int *types;
-    const int16_t *rules;
     int rulesFor;
+    uint32_t met, ahead;
 };
 extern VexaXPathReplay vexa_xpathReplay;
+/* The lowest rule whose list holds the element (vexa_ClosestXPathRule without climbing), read
+ * with the cursors (set first when they are not set for the rules weighed): a walk that reads
+ * ids in ascending order moves each cursor once along its list; a lower id searches each list
+ * anew. */
+int vexa_XPathListsRuleOf(FdkObjectId element);
 
 /* The rules a coloring run weighs: those of the active scheme that have a list. */
 inline int vexa_XPathRulesWeighed() {
     return vexa_ruleMatchesBuilt && vexa_ruleMatches ? std::min(vexa_colorRuleCount, vexa_ruleMatchCount) : 0;
+}
+
+/* 1 when the lists' cursors are set for the rules weighed now. */
+inline int vexa_XPathRunRulesSet() {
+    return vexa_xpathReplay.rulesFor > 0 && vexa_xpathReplay.rulesFor == vexa_XPathRulesWeighed();
+}
+
+/* vexa_XPathListsRuleOf (element), without a call for an id between the cursors' bounds. */
+inline int vexa_XPathStepRule(FdkObjectId element) {
+    const VexaXPathReplay &r = vexa_xpathReplay;
+    return element > r.met && element < r.ahead ? -1 : vexa_XPathListsRuleOf(element);
 }
 
 /* The replayed step the walk stands on when it is the element's (null otherwise). */
@@ -110,9 +128,9 @@ inline FdkObjectId vexa_NextXPathRunElement(FdkObjectId doc, FdkObjectId element
 /* vexa_ClosestXPathRule (doc, element, climb) for the element the walk stands on. */
 inline int vexa_XPathRunRule(FdkObjectId doc, FdkObjectId element, int climb, const VexaXPathRunWalk *walk) {
     const VexaXPathReplay &r = vexa_xpathReplay;
-    const XPathWalkStep *s = r.rules ? vexa_XPathRunStepOf(element, walk) : nullptr;
-    if (s && s->move != QF_MOVE_UP && doc == r.doc && r.rulesFor == vexa_XPathRulesWeighed()) {
-        int rule = r.rules[walk->at];
+    const XPathWalkStep *s = vexa_XPathRunStepOf(element, walk);
+    if (s && s->move != QF_MOVE_UP && doc == r.doc && vexa_XPathRunRulesSet()) {
+        int rule = vexa_XPathStepRule(element);
         if (rule >= 0 || !climb)
             return rule;
     }
@@ -126,6 +144,47 @@ inline int vexa_XPathRunElementType(FdkObjectId doc, FdkObjectId element, const 
     if (s && s->move != QF_MOVE_UP && vexa_xpathReplay.types[s->def] >= 0)
         return vexa_xpathReplay.types[s->def];
     return vexa_ReadXPathRunElementType(doc, element, walk);
+}
+
+/* For a run's loop that stands on element (the walk on it, qf_walkLastMove as the step left it):
+ * steps on over the elements the loop would leave alone, each counted as its poll counts it
+ * (qf_PollUserCancel (counter)), and gives the element it then stands on. Left alone are the
+ * steps that climb and the elements that no rule selects whose type is known and, by
+ * ownRuleOnly (type), takes no ancestor's rule; it stops at an element whose rule takes more
+ * than a comparison with the cursors' bounds. It stops before stop, the walk's end, and the
+ * poll that checks for a cancel; it does not move when the walk's answers would take the host. */
+template <typename OwnRuleOnly>
+inline FdkObjectId vexa_PassXPathRunSteps(FdkObjectId doc, FdkObjectId element, FdkObjectId stop, int *counter,
+                                          VexaXPathRunWalk *walk, OwnRuleOnly ownRuleOnly) {
+    const VexaXPathReplay &r = vexa_xpathReplay;
+    const XPathWalkStep *s = vexa_XPathRunStepOf(element, walk);
+    if (!s || !doc || !qf_walkEnabled || doc != r.doc || !vexa_XPathRunRulesSet() ||
+        (qf_walkLastMove == QF_MOVE_UP) != (s->move == QF_MOVE_UP))
+        return element;
+    const XPathWalkStep *steps = r.steps;
+    const int *types = r.types;
+    uint32_t count = r.count, met = r.met, ahead = r.ahead;
+    uint32_t at = walk->at;
+    int polled = *counter;
+    for (; polled < QF_CANCEL_POLL_EVERY && at + 1 < count; polled++, at++) {
+        const XPathWalkStep step = steps[at];
+        if (step.element == stop || !step.element)
+            break;
+        if (step.move == QF_MOVE_UP)
+            continue;
+        int type = types[step.def];
+        if (type < 0 || !ownRuleOnly(type))
+            break;
+        // An id outside the cursors' bounds is left to the loop, which reads its rule.
+        if (step.element <= met || step.element >= ahead)
+            break;
+    }
+    if (at == walk->at)
+        return element;
+    *counter = polled;
+    walk->at = at;
+    qf_walkLastMove = static_cast<int32_t>(r.steps[at].move);
+    return r.steps[at].element;
 }
 #endif
 

@@ -295,6 +295,77 @@ TEST_F(XPathSchemes, TheRunWalkStepsAsTheHostsWalk) {
     }
 }
 
+// A coloring run polls on every step of its walk, climbs included, and colors each element the
+// closest rule selects until a poll cancels: the run's walk passes over the elements without a
+// rule in one go, and must still poll, stop and climb where a step-by-step loop does.
+TEST_F(XPathSchemes, ARunPollsEveryStepAndColorsUpToTheCancel) {
+    std::string xml = "<Chapter>";
+    for (int s = 0; s < 120; s++) {
+        xml += s % 5 ? "<Section>" : "<Section status=\"draft\">";
+        for (int p = 0; p < 2; p++)
+            xml += std::string("<Para audience=\"") + ((s + p) % 3 ? "novice" : "expert") +
+                   "\">Text <Emphasis>more</Emphasis></Para>";
+        xml += "</Section>";
+    }
+    xml += "</Chapter>";
+    struct Case {
+        const char *what;
+        int code;
+        int overrides; // the draft sections' rule passes over their descendants
+        int from;      // the run's first element: the nth Section, -1 the highest-level element
+        uint64_t escAtPoll;
+    } cases[] = {
+        {"a document run", 14, 0, -1, 0},
+        {"cancelled at the second poll", 14, 0, -1, 2},
+        {"passing over the draft sections", 14, 1, -1, 4},
+        {"a selection run, which climbs", 10, 0, -1, 0},
+        {"a document run of a section", 14, 0, 3, 0},
+        {"a selection run of a section", 10, 0, 3, 0},
+        {"a selection run cancelled", 10, 0, -1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FdkObjectId doc = docs::fromXml(xml);
+        RuleSpec draft = xrule({"//Section[@status='draft']"}, "Red");
+        draft.override_ = c.overrides;
+        useRules(doc, {xrule({"//Para[@audience='expert']"}, "Blue"), draft, xrule({"//Emphasis"}, "Green")});
+        FdkObjectId start = c.from < 0 ? FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT)
+                                       : docs::element(doc, "Section", c.from);
+        FdkObjectId end = c.from < 0 ? 0 : FdkGetId(doc, start, FDK_P_ELEM_NEXT_SIBLING);
+        // What a step-by-step loop over the host's walk polls and colors.
+        uint64_t polls = 0, colored = 0;
+        int climb = c.code == 10;
+        qf_walkEnabled = 1;
+        qf_walkLastMove = QF_MOVE_DOWN;
+        uint64_t step = 0;
+        for (FdkObjectId e = start; e && e != end; e = qf_GetNextElementInOrder(doc, e)) {
+            if (++step % (QF_CANCEL_POLL_EVERY + 1) == 0 && ++polls == c.escAtPoll)
+                break;
+            int rule = qf_walkLastMove == QF_MOVE_UP ? -1 : vexa_ClosestXPathRule(doc, e, climb);
+            if (rule >= 0) {
+                colored++;
+                if (vexa_colorRules[rule].override)
+                    qf_walkLastMove = QF_MOVE_UP;
+            }
+        }
+        if (c.from < 0 && !c.escAtPoll) {
+            ASSERT_GE(polls, 2u);
+        }
+        char *missing = nullptr;
+        ASSERT_EQ(vexa_ResolveRuleColors(doc, &missing), 1);
+        qf_StrFree(&missing);
+        if (c.escAtPoll) {
+            emu::pressEscAtPoll(c.escAtPoll);
+            emu::answerAlerts({true});
+        }
+        uint64_t pollsBefore = emu::counter("FdkUserCancelled"), setsBefore = emu::counter("FdkSetTextPropVal");
+        EXPECT_EQ(vexa_ColorElementTree(doc, start, c.code, 1, 0), c.escAtPoll ? VEXA_RESULT_CANCELLED : VEXA_RESULT_DONE);
+        EXPECT_EQ(emu::counter("FdkUserCancelled") - pollsBefore, polls);
+        EXPECT_EQ(emu::counter("FdkSetTextPropVal") - setsBefore, colored);
+        FdkClose(doc, 1);
+    }
+}
+
 // The rules' expressions are evaluated together: each rule keeps what its own select.
 TEST_F(XPathSchemes, EachRuleGetsWhatItsOwnExpressionsSelect) {
     FdkObjectId doc = docs::fromText(kDoc);
