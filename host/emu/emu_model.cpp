@@ -862,7 +862,7 @@ FdkTextLoc endOf(Element *e) {
 
 // The element of an id in the document, or null: straight from the element table's slots (what
 // objAs<Element> finds, without the look-up of the kind's table).
-Element *elementIn(Document *doc, FdkObjectId id) {
+[[gnu::always_inline]] inline Element *elementIn(Document *doc, FdkObjectId id) {
     size_t index = (id & 0xFFFFFFu) - size_t{1}; // serial 0 wraps past the end
     if (FDK_KIND_OF(id) != FDK_KIND_ELEMENT || index >= objectSlots::elements.count)
         return nullptr;

@@ -534,6 +534,13 @@ struct Marker;
 
 struct Paragraph : Object {
     Document *doc = nullptr;
+    // Cache of a structured paragraph: its length and its text chunks in order. With the lock
+    // test's inset they lie next to the id and document, what setting properties over the text
+    // reads (mostly one cache line).
+    int32_t length = 0;
+    FdkObjectId inset = 0;           // the text inset it belongs to
+    bool dirty = true;
+    std::vector<Chunk *> chunks;
     Flow *flow = nullptr;
     Element *elem = nullptr;         // the element forming it (structured flows)
     std::unique_ptr<Chunk> own;      // its text (unstructured flows)
@@ -542,13 +549,8 @@ struct Paragraph : Object {
     int32_t uniqueId = 0;
     int32_t changeBar = 0;           // 611
     int32_t flag722 = 0;
-    FdkObjectId inset = 0;           // the text inset it belongs to
     int32_t lineEnds = 0;            // forced line ends in the fixture (text items of kind 4)
-    // cache of a structured paragraph: its text chunks in order and its length
-    int32_t length = 0;
-    bool dirty = true;
     SparseText autonumber;           // 719
-    std::vector<Chunk *> chunks;
     SparseList<Marker *> anchors;  // markers and cross-references anchored at offsets
     std::unique_ptr<StoredProps> stored; // made when a value is first stored
     // Paragraphs come from slabs of their own (emu_element_store.cpp), like elements.
