@@ -21,7 +21,7 @@ bool allAscii(const std::string &s) {
 
 } // namespace
 
-uint64_t Chunk::listedGone = 0;
+uint64_t Chunk::clearings = 0;
 
 const std::string &SharedText::intern(const std::string &t) {
     // Never destroyed: objects held by other statics may still read their texts at exit.
@@ -50,6 +50,7 @@ std::string Chunk::utf8(int32_t from, int32_t to) const {
 std::u32string Chunk::text(int32_t from, int32_t to) const { return toU32(utf8(from, to)); }
 
 uint32_t Chunk::propsAt(int32_t i) const {
+    settle();
     if (!more_)
         return length_ == 0 ? 0 : props0_;
     auto it = std::upper_bound(more_->begin(), more_->end(), i, [](int32_t at, const PropRun &r) { return at < r.from; });
@@ -80,14 +81,34 @@ std::vector<PropRun> Chunk::splitRuns(int32_t from, int32_t to) const {
     return runs;
 }
 
+// A chunk joins its document as it is: the document's earlier clearings are not its own.
 void Chunk::setOwner(Element *textNode) {
+    settle();
     owner_ = reinterpret_cast<uintptr_t>(textNode);
-    tookProps();
+    settledAt_ = clearings;
 }
 
 void Chunk::setOwner(Paragraph *pgf) {
+    settle();
     owner_ = pgf ? reinterpret_cast<uintptr_t>(pgf) | kOwnerPgf : 0;
-    tookProps();
+    settledAt_ = clearings;
+}
+
+void Chunk::settleSlow(const Document *doc) const {
+    if (!doc) {
+        if (Element *e = node())
+            doc = e->doc;
+        else if (Paragraph *p = ownerPgf())
+            doc = p->doc;
+    }
+    bool cleared = doc && settledAt_ < doc->clearedAt;
+    // Settling changes what the chunk holds only as the clearing would have: no chunk is made const.
+    auto *self = const_cast<Chunk *>(this);
+    self->settledAt_ = clearings;
+    if (cleared) {
+        const std::vector<uint32_t> &to = doc->clearedEntry;
+        self->mapSettled(0, length_, [&to](uint32_t idx) { return idx < to.size() ? to[idx] : idx; });
+    }
 }
 
 void Chunk::storeRuns(std::vector<PropRun> runs) {
@@ -114,7 +135,6 @@ void Chunk::storeRuns(std::vector<PropRun> runs) {
             more_ = std::make_unique<std::vector<PropRun>>();
         more_->assign(kept.begin() + 1, kept.end());
     }
-    tookProps();
 }
 
 void Chunk::assign(const std::u32string &text, uint32_t props) {
@@ -122,12 +142,13 @@ void Chunk::assign(const std::u32string &text, uint32_t props) {
     length_ = static_cast<int32_t>(text.size());
     props0_ = length_ ? props : 0;
     more_.reset();
-    tookProps();
+    settledAt_ = clearings;
 }
 
 void Chunk::appendUtf8(const std::string &text, uint32_t props) {
     if (text.empty())
         return;
+    settle();
     if (length_ == 0)
         props0_ = props;
     else if (props != run(runCount() - 1).props) {
@@ -144,7 +165,6 @@ void Chunk::appendUtf8(const std::string &text, uint32_t props) {
         bytes_ += toU8(chars);
         length_ += static_cast<int32_t>(chars.size());
     }
-    tookProps();
 }
 
 void Chunk::insert(int32_t pos, const std::u32string &text, uint32_t props) {
@@ -152,6 +172,7 @@ void Chunk::insert(int32_t pos, const std::u32string &text, uint32_t props) {
     int32_t n = static_cast<int32_t>(text.size());
     if (n == 0)
         return;
+    settle();
     bool sameProps = length_ > 0 && !more_ && props == props0_;
     std::vector<PropRun> runs;
     if (!sameProps) {
@@ -174,6 +195,7 @@ void Chunk::erase(int32_t from, int32_t to) {
     to = std::min(to, length_);
     if (from >= to)
         return;
+    settle();
     std::vector<PropRun> runs;
     if (more_) {
         for (const PropRun &r : allRuns())
@@ -189,6 +211,7 @@ void Chunk::erase(int32_t from, int32_t to) {
 
 void Chunk::splitInto(int32_t at, Chunk &tail) {
     at = std::clamp(at, 0, length_);
+    settle();
     std::vector<PropRun> runs = splitRuns(at, at), head, rest;
     for (const PropRun &r : runs)
         (r.from < at ? head : rest).push_back(PropRun{r.from < at ? r.from : r.from - at, r.props});
@@ -197,6 +220,7 @@ void Chunk::splitInto(int32_t at, Chunk &tail) {
     tail.length_ = length_ - at;
     tail.more_.reset();
     tail.storeRuns(std::move(rest));
+    tail.settledAt_ = clearings;
     bytes_.erase(cut);
     length_ = at;
     storeRuns(std::move(head));
@@ -210,9 +234,10 @@ void Chunk::setProps(int32_t from, int32_t to, uint32_t props) {
     if (from == 0 && to == length_) {
         props0_ = props;
         more_.reset();
-        tookProps();
+        settledAt_ = clearings;
         return;
     }
+    settle();
     std::vector<PropRun> runs = splitRuns(from, to);
     for (PropRun &r : runs)
         if (r.from >= from && r.from < to)

@@ -862,7 +862,7 @@ FdkTextLoc endOf(Element *e) {
 
 // The element of an id in the document, or null: straight from the element table's slots (what
 // objAs<Element> finds, without the look-up of the kind's table).
-Element *elementIn(Document *doc, FdkObjectId id) {
+[[gnu::always_inline]] inline Element *elementIn(Document *doc, FdkObjectId id) {
     size_t index = (id & 0xFFFFFFu) - size_t{1}; // serial 0 wraps past the end
     if (FDK_KIND_OF(id) != FDK_KIND_ELEMENT || index >= objectSlots::elements.count)
         return nullptr;
@@ -1337,22 +1337,6 @@ bool hiddenByConditions(Document *doc, const std::vector<FdkObjectId> &conds) {
     return false;
 }
 
-void Chunk::listProps() {
-    Document *doc = nullptr;
-    FdkObjectId owner = 0;
-    if (Element *e = node()) {
-        doc = e->doc;
-        owner = e->id;
-    } else if (Paragraph *p = ownerPgf()) {
-        doc = p->doc;
-        owner = p->id;
-    }
-    if (!doc)
-        return;
-    doc->propChunks.push_back(PropChunk{owner, this});
-    owner_ |= kListed;
-}
-
 void clearOverrides(Document *doc, const FdkTextRange *range) {
     // Without any entry of the table that carries an override, no text changes.
     auto carries = [](const CharProps &c) {
@@ -1360,52 +1344,35 @@ void clearOverrides(Document *doc, const FdkTextRange *range) {
     };
     if (std::none_of(doc->propTable.begin(), doc->propTable.end(), carries))
         return;
-    // What each entry met becomes without its overrides, worked out when first met.
+    auto cleared = [doc](uint32_t idx) {
+        CharProps p = doc->propTable[idx];
+        p.underline = p.strike = p.overline = p.changeBar = 0;
+        p.color = p.bkColor = 0;
+        return internProps(doc, p);
+    };
+    if (!range) {
+        // Every chunk takes its cleared entries when it is next settled (see Chunk::clearings):
+        // what each entry becomes, for the entries the table holds now (one made on the way
+        // clears to itself). Entries never change, so those worked out before stay right.
+        std::vector<uint32_t> &to = doc->clearedEntry;
+        for (size_t i = to.size(); i < doc->propTable.size(); i++)
+            to.push_back(cleared(static_cast<uint32_t>(i)));
+        doc->clearedAt = ++Chunk::clearings;
+        return;
+    }
+    // What each entry met becomes, worked out when first met.
     std::vector<uint32_t> mapped(doc->propTable.size(), UINT32_MAX);
-    auto clearChunk = [&](Chunk *c, int32_t from, int32_t to) {
+    forEachSpan(doc, *range, [&](Paragraph *, Chunk *c, int32_t from, int32_t to) {
         c->mapProps(from, to, [&](uint32_t idx) {
             if (idx >= mapped.size())
                 return idx;
             if (mapped[idx] == UINT32_MAX) {
-                CharProps p = doc->propTable[idx];
-                p.underline = p.strike = p.overline = p.changeBar = 0;
-                p.color = p.bkColor = 0;
-                mapped[idx] = internProps(doc, p);
+                mapped[idx] = cleared(idx);
                 mapped.resize(doc->propTable.size(), UINT32_MAX);
             }
             return mapped[idx];
         });
-    };
-    if (range) {
-        forEachSpan(doc, *range, [&](Paragraph *, Chunk *c, int32_t from, int32_t to) { clearChunk(c, from, to); });
-        return;
-    }
-    // Every chunk that ever took properties is listed: the others carry no override. A chunk
-    // whose owner is gone is gone too (and leaves the list); while no listed chunk of any document
-    // has gone since the list was last checked, every one listed is alive.
-    std::vector<PropChunk> &listed = doc->propChunks;
-    // The chunks lie wherever their store put them: each is asked for a few turns ahead.
-    constexpr size_t kAhead = 8;
-    if (doc->propChunksGoneSeen == Chunk::listedGone) {
-        for (size_t i = 0; i < listed.size(); i++) {
-            if (i + kAhead < listed.size())
-                __builtin_prefetch(listed[i + kAhead].chunk);
-            clearChunk(listed[i].chunk, 0, listed[i].chunk->size());
-        }
-        return;
-    }
-    size_t kept = 0;
-    for (size_t i = 0; i < listed.size(); i++) {
-        if (i + kAhead < listed.size())
-            __builtin_prefetch(listed[i + kAhead].chunk);
-        PropChunk pc = listed[i];
-        if (!objFind(pc.owner))
-            continue;
-        clearChunk(pc.chunk, 0, pc.chunk->size());
-        listed[kept++] = pc;
-    }
-    listed.resize(kept);
-    doc->propChunksGoneSeen = Chunk::listedGone;
+    });
 }
 
 } // namespace emu

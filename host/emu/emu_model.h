@@ -58,27 +58,31 @@ struct PropRun {
 class Chunk {
   public:
     // The text node that owns it; null in an unstructured paragraph and in a chunk held alone.
-    Element *node() const { return owner_ & kOwnerPgf ? nullptr : reinterpret_cast<Element *>(owner_ & ~kOwnerBits); }
+    Element *node() const { return owner_ & kOwnerPgf ? nullptr : reinterpret_cast<Element *>(owner_ & ~kOwnerPgf); }
     // The unstructured paragraph that owns it, or null.
     Paragraph *ownerPgf() const {
-        return owner_ & kOwnerPgf ? reinterpret_cast<Paragraph *>(owner_ & ~kOwnerBits) : nullptr;
+        return owner_ & kOwnerPgf ? reinterpret_cast<Paragraph *>(owner_ & ~kOwnerPgf) : nullptr;
     }
     // Gives the chunk its owner (once, when it is made), which tells its document.
     void setOwner(Element *textNode);
     void setOwner(Paragraph *pgf);
-    // Some character may take properties other than none (entry 0): false only when none does.
-    bool anyProps() const { return props0_ != 0 || more_ != nullptr; }
     // Chunks come from slabs of their own (emu_element_store.cpp), like elements.
     static void *operator new(size_t size);
     static void operator delete(void *ptr, size_t size) noexcept;
-    Chunk() = default;
-    ~Chunk() {
-        if (owner_ & kListed)
-            listedGone++;
+
+    // Clearings of a whole document's overrides (clearOverrides without a range), of every
+    // document, since the session began. Such a clearing visits no chunk: a chunk's properties
+    // are right as of the count it was last settled at, and a chunk settled before its document's
+    // last clearing is brought to its cleared properties before anything reads or changes them
+    // (every operation on the runs settles first).
+    static uint64_t clearings;
+    // Settles the chunk (see clearings), its document found through its owner.
+    void settle() const {
+        if (settledAt_ != clearings)
+            settleSlow(nullptr);
     }
-    // Chunks that were in a document's propChunks and are gone, of every document, since the
-    // session began (a chunk goes with its owner; see clearOverrides).
-    static uint64_t listedGone;
+    // The same for a caller that knows the chunk's document.
+    inline void settleIn(const Document *doc) const;
 
     // The offset of its first character in its paragraph (its text node's, cached by refresh).
     int32_t beg() const;
@@ -93,6 +97,7 @@ class Chunk {
     uint32_t propsAt(int32_t i) const;
     // The runs, clipped to [from, to): fn(runFrom, runTo, props) in order.
     template <class Fn> void forEachRun(int32_t from, int32_t to, Fn fn) const {
+        settle();
         int32_t count = runCount();
         for (int32_t k = 0; k < count; k++) {
             PropRun r = run(k);
@@ -116,18 +121,26 @@ class Chunk {
     void setProps(int32_t from, int32_t to, uint32_t props);
     // Replaces the property index of each character in [from, to) by fn(index).
     template <class Fn> void mapProps(int32_t from, int32_t to, Fn fn) {
+        settle();
+        mapSettled(from, to, fn);
+    }
+
+  private:
+    static constexpr uintptr_t kOwnerPgf = 1;
+    // settle's work once some document was cleared since the chunk was settled (doc null: found
+    // through the owner).
+    void settleSlow(const Document *doc) const;
+    template <class Fn> void mapSettled(int32_t from, int32_t to, Fn fn) {
         from = std::max(from, 0);
         to = std::min(to, length_);
         if (from >= to)
             return;
         if (!more_) { // one run
             uint32_t mapped = fn(props0_);
-            if (from == 0 && to == length_) {
+            if (from == 0 && to == length_)
                 props0_ = mapped;
-                tookProps();
-            } else if (mapped != props0_) {
+            else if (mapped != props0_)
                 setProps(from, to, mapped);
-            }
             return;
         }
         std::vector<PropRun> runs = splitRuns(from, to);
@@ -136,16 +149,6 @@ class Chunk {
                 r.props = fn(r.props);
         storeRuns(std::move(runs));
     }
-
-  private:
-    // After a change of the runs: a chunk that takes properties for the first time is made known
-    // to its document (see Document::propChunks).
-    void tookProps() {
-        if (!(owner_ & kListed) && owner_ && anyProps())
-            listProps();
-    }
-    void listProps();
-    static constexpr uintptr_t kOwnerPgf = 1, kListed = 2, kOwnerBits = 3;
     int32_t runCount() const { return length_ == 0 ? 0 : more_ ? static_cast<int32_t>(more_->size()) + 1 : 1; }
     PropRun run(int32_t k) const { return k == 0 ? PropRun{0, props0_} : (*more_)[static_cast<size_t>(k - 1)]; }
     size_t byteAt(int32_t i) const; // the byte offset of character i (i <= size())
@@ -160,9 +163,9 @@ class Chunk {
     int32_t length_ = 0;
     uint32_t props0_ = 0;                       // the first run's properties
     std::unique_ptr<std::vector<PropRun>> more_; // the runs after the first (null: one run)
-    // Its text node, or its paragraph marked kOwnerPgf (0: none); kListed once in its document's
-    // propChunks.
+    // Its text node, or its paragraph marked kOwnerPgf (0: none).
     uintptr_t owner_ = 0;
+    uint64_t settledAt_ = clearings; // see clearings
 };
 
 // ---------------------------------------------------------------- named objects and definitions
@@ -534,6 +537,13 @@ struct Marker;
 
 struct Paragraph : Object {
     Document *doc = nullptr;
+    // Cache of a structured paragraph: its length and its text chunks in order. With the lock
+    // test's inset they lie next to the id and document, what setting properties over the text
+    // reads (mostly one cache line).
+    int32_t length = 0;
+    FdkObjectId inset = 0;           // the text inset it belongs to
+    bool dirty = true;
+    std::vector<Chunk *> chunks;
     Flow *flow = nullptr;
     Element *elem = nullptr;         // the element forming it (structured flows)
     std::unique_ptr<Chunk> own;      // its text (unstructured flows)
@@ -542,13 +552,8 @@ struct Paragraph : Object {
     int32_t uniqueId = 0;
     int32_t changeBar = 0;           // 611
     int32_t flag722 = 0;
-    FdkObjectId inset = 0;           // the text inset it belongs to
     int32_t lineEnds = 0;            // forced line ends in the fixture (text items of kind 4)
-    // cache of a structured paragraph: its text chunks in order and its length
-    int32_t length = 0;
-    bool dirty = true;
     SparseText autonumber;           // 719
-    std::vector<Chunk *> chunks;
     SparseList<Marker *> anchors;  // markers and cross-references anchored at offsets
     std::unique_ptr<StoredProps> stored; // made when a value is first stored
     // Paragraphs come from slabs of their own (emu_element_store.cpp), like elements.
@@ -649,13 +654,6 @@ struct Graphic : Object {
 
 // ---------------------------------------------------------------- documents
 
-// A chunk of a document's text with the id of its owner (its text node or paragraph): the chunk
-// lives as long as its owner does.
-struct PropChunk {
-    FdkObjectId owner;
-    Chunk *chunk;
-};
-
 struct Document : Object {
     std::string path;  // Windows path; "" untitled
     std::string title;
@@ -669,12 +667,11 @@ struct Document : Object {
     std::vector<CharProps> propTable{CharProps{}}; // index 0: no properties
     // what one change of an integer text property makes of a table entry (see emu_text.cpp)
     std::unordered_map<uint64_t, uint32_t> propsAfterChange;
-    // Every chunk of its text that ever took properties (an entry but 0), once, so that clearing
-    // overrides over the whole document visits these alone: the others carry none.
-    std::vector<PropChunk> propChunks;
-    // Chunk::listedGone when propChunks last lost the chunks that are gone: while it stays so,
-    // every chunk listed is alive.
-    uint64_t propChunksGoneSeen = 0;
+    // Chunk::clearings right after its overrides were last cleared everywhere (0: never), and what
+    // each entry of the property table of that time is without overrides: a chunk settled before
+    // then takes those entries when it is next settled.
+    uint64_t clearedAt = 0;
+    std::vector<uint32_t> clearedEntry;
     FdkTextRange sel{};
     FdkElementRange esel{};
     FdkObjectId selTable = 0; // a selection of whole table cells (129), else 0
@@ -691,6 +688,20 @@ struct Document : Object {
     std::vector<FdkObjectId> owned; // every object inside, for closing
     StoredProps stored;
 };
+
+// A chunk of one run (most are) takes its cleared entry in place.
+inline void Chunk::settleIn(const Document *doc) const {
+    if (settledAt_ == clearings)
+        return;
+    if (more_ || props0_ >= doc->clearedEntry.size()) {
+        settleSlow(doc);
+        return;
+    }
+    auto *self = const_cast<Chunk *>(this); // as settleSlow
+    if (settledAt_ < doc->clearedAt)
+        self->props0_ = doc->clearedEntry[props0_];
+    self->settledAt_ = clearings;
+}
 
 // ---------------------------------------------------------------- books
 

@@ -392,6 +392,7 @@ int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *change
             return FDK_E_REFUSED;
     Chunk *lastChunk = nullptr;
     forEachSpan(r, pgfs, n, [&](Paragraph *, Chunk *c, int32_t from, int32_t to) {
+        c->settleIn(d); // the chunks of d's paragraphs are d's
         c->mapProps(from, to, [&](uint32_t idx) { return entries.map(d, idx, changes, count); });
         lastChunk = c;
     });

@@ -1,5 +1,6 @@
 // The element tree and the text kept consistent through edits; locations, ranges, properties.
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -514,6 +515,135 @@ TEST_F(DocModel, ClearingOverridesReachesTextThatTookThemByAnyRoute) {
     setColor(FdkTextRange{{title, 0}, {install, FDK_OFFSET_END}}, blue);
     setColor(FdkTextRange{{cell, 0}, {cell, FDK_OFFSET_END}}, blue);
     clearAll();
+}
+
+// A clearing of the whole document leaves the chunks as they are until something reads or
+// changes them. Each route is taken once on a document read in full right after the clearing
+// (every chunk brought to its cleared properties at once) and once on one where that route is
+// the first to meet the colored chunks: both must read the same, and leave the same document.
+TEST_F(DocModel, ClearedTextReadsTheSameWhicheverRouteMeetsItFirst) {
+    FdkObjectId blue = 0, install = 0, notes = 0;
+    auto pgfOf = [&](FdkObjectId e) { return FdkGetTextRange(doc, e, FDK_P_ELEM_TEXT_RANGE).beg.objId; };
+    auto setProp = [&](FdkTextRange r, int prop, int value, int type) {
+        FdkPropVal v = docs::intProp(prop, value, type);
+        FdkSetTextPropVal(doc, &r, &v);
+        FdkFreePropVal(&v);
+        EXPECT_EQ(FdkErrno, 0);
+    };
+    auto select = [&](FdkTextRange r) { FdkSetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION, &r); };
+    std::string folder = docs::tempFolder();
+    struct Route {
+        const char *name;
+        std::function<std::string()> run; // what it reads; the document's dump is compared too
+    };
+    const Route routes[] = {
+        {"property reads",
+         [&] {
+             std::string out;
+             for (int32_t off : {0, 5, 9, 14, 20, FDK_OFFSET_END})
+                 for (int prop : {FDK_TP_COLOR, FDK_TP_UNDERLINE, FDK_TP_STRIKE, FDK_TP_CONDITIONS}) {
+                     FdkTextLoc at{install, off};
+                     FdkPropVal v = FdkGetTextPropVal(doc, &at, prop);
+                     if (prop == FDK_TP_COLOR) { // by name: ids differ from document to document
+                         char *name = FdkGetString(doc, static_cast<FdkObjectId>(v.propVal.u.ival), FDK_P_NAME);
+                         out += std::string(name ? name : "?") + " ";
+                         FdkFreeString(name);
+                     } else {
+                         out += std::to_string(prop == FDK_TP_CONDITIONS ? v.propVal.u.isval.len : v.propVal.u.ival) + " ";
+                     }
+                     FdkFreePropVal(&v);
+                 }
+             return out;
+         }},
+        {"text items",
+         [&] {
+             FdkTextRange all{{install, 0}, {install, FDK_OFFSET_END}};
+             FdkTextItems items = FdkGetTextForRange(doc, &all, FDK_TEXT_STRING | FDK_TEXT_CHAR_PROPS_CHANGE);
+             std::string out;
+             for (uint32_t i = 0; i < items.len; i++)
+                 out += std::to_string(items.val[i].offset) + ":" + std::to_string(items.val[i].dataType) + " ";
+             FdkFreeTextItems(&items);
+             return out;
+         }},
+        {"typing",
+         [&] {
+             FdkTextLoc typed{install, 10};
+             FdkAddText(doc, &typed, "xy");
+             return std::string();
+         }},
+        {"new element splitting the text",
+         [&] {
+             FdkObjectId para = el("Para");
+             FdkElementLoc inside{para, FdkGetId(doc, para, FDK_P_ELEM_FIRST_CHILD), 6};
+             return std::to_string(FdkNewElement(doc, def("Emphasis"), &inside) != 0);
+         }},
+        {"deleting",
+         [&] {
+             select(FdkTextRange{{install, 6}, {install, 13}});
+             return std::to_string(FdkClearSelection(doc, 0));
+         }},
+        {"a property over part of the text",
+         [&] {
+             setProp(FdkTextRange{{install, 3}, {install, 11}}, FDK_TP_OVERLINE, 1, FDK_VAL_INT);
+             return std::string();
+         }},
+        {"copying and pasting",
+         [&] {
+             select(FdkTextRange{{install, 4}, {install, 18}});
+             EXPECT_EQ(FdkCopySelection(doc, 0), 0);
+             select(FdkTextRange{{notes, 3}, {notes, 3}});
+             return std::to_string(FdkPasteClipboard(doc, 0));
+         }},
+        {"change bars cleared",
+         [&] {
+             FdkClearAllChangeBars(doc);
+             return std::string();
+         }},
+        {"definition applied again",
+         [&] {
+             FdkObjectId para = el("Para");
+             FdkSetId(doc, para, FDK_P_ELEM_DEF, FdkGetId(doc, para, FDK_P_ELEM_DEF));
+             return std::string();
+         }},
+        {"colored in part and cleared again",
+         [&] {
+             setProp(FdkTextRange{{install, 0}, {install, 7}}, FDK_TP_COLOR, static_cast<int>(blue), FDK_VAL_ID);
+             EXPECT_EQ(FdkImportElementDefs(doc, doc, 0), 0);
+             return std::string();
+         }},
+        {"saving",
+         [&] {
+             std::string path = folder + "\\cleared.fm";
+             docs::save(doc, path);
+             EXPECT_EQ(FdkErrno, 0);
+             return docs::readFile(path);
+         }},
+    };
+    for (const Route &route : routes) {
+        std::string seen[2];
+        for (int readFirst : {1, 0}) {
+            FdkClose(doc, 1);
+            doc = docs::openFixture("sample.fm");
+            ASSERT_NE(doc, 0u);
+            blue = FdkGetNamedObject(doc, FDK_KIND_COLOR, "Blue");
+            install = pgfOf(el("Para"));
+            FdkObjectId flow = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_FLOW_NEXT);
+            notes = FdkGetId(doc, FdkGetId(doc, flow, FDK_P_FLOW_FIRST_FRAME), FDK_P_FRAME_FIRST_PGF);
+            // runs of several properties in one chunk, a whole paragraph, the unstructured flow
+            setProp(FdkTextRange{{install, 2}, {install, 6}}, FDK_TP_COLOR, static_cast<int>(blue), FDK_VAL_ID);
+            setProp(FdkTextRange{{install, 5}, {install, 12}}, FDK_TP_UNDERLINE, 2, FDK_VAL_INT);
+            setProp(FdkTextRange{{install, 8}, {install, 22}}, FDK_TP_CHANGE_BAR, 1, FDK_VAL_INT);
+            setProp(FdkTextRange{{pgfOf(el("Title")), 0}, {pgfOf(el("Title")), FDK_OFFSET_END}}, FDK_TP_COLOR,
+                    static_cast<int>(blue), FDK_VAL_ID);
+            setProp(FdkTextRange{{notes, 0}, {notes, 8}}, FDK_TP_STRIKE, 1, FDK_VAL_INT);
+            EXPECT_EQ(FdkImportElementDefs(doc, doc, 0), 0);
+            if (readFirst)
+                emu::dumpDocument(doc);
+            seen[readFirst] = route.run();
+            seen[readFirst] += "\n" + emu::dumpDocument(doc);
+        }
+        EXPECT_EQ(seen[0], seen[1]) << route.name;
+    }
 }
 
 TEST_F(DocModel, FindConditionRunsAndTextForwardWithinTheFlow) {
