@@ -134,7 +134,7 @@ struct RunPlan {
     std::vector<uint32_t> counts; // the current element's number of values of each name, by slot
 };
 
-int sameName(const char *a, const char *b) { return qf_StrEqual(a ? a : "", b ? b : ""); }
+int sameName(const char *a, const char *b) { return qf_StrEqual(a, b); }
 
 // A plan for the current rule table; free it with freePlan.
 void planRun(RunPlan *plan) {

@@ -743,7 +743,7 @@ FdkObjectId parentInWalk(FdkObjectId doc, FdkObjectId e) {
 
 // The rest of a descendant walk (xpath_StepDescendant) that stands on e with the tag cache held:
 // the next node in document order below the walk's start that passes the test, or XPATH_NO_NODE
-// when the walk is over. It climbs back through the elements it went down from (d.chain); below a
+// when the walk is over. It climbs back through the elements it went down from (d.levels); below a
 // context element, any move from the context but down leaves its subtree (to its next sibling or
 // its parent), so the walk ends there. A text node the test saw has no children: the walk does
 // not ask for them. Reads and updates qf_walkLastMove.

@@ -11,6 +11,7 @@
 
 #include "../doclib/qf_session_docs.h"
 #include "../doclib/qf_walk.h"
+#include "../foundation/qf_strings.h"
 #include "../host/fdk.h"
 #include "xpath_eval.h"
 #include "xpath_parser.h"
@@ -162,15 +163,6 @@ struct ElementState {
     unsigned stand = 0;
 };
 
-// Whether the value is the kept text, compared where it lies (no length read first: most values
-// differ from a kept one in their first bytes).
-inline bool isKeptText(std::string_view kept, const char *value) {
-    for (char c : kept)
-        if (*value++ != c)
-            return false;
-    return *value == 0;
-}
-
 // The outcomes kept for the value of the attribute at index, which has the values given (held
 // values, null for none): from the recent values or the map, made with each comparison when new.
 // Null when the value's outcomes are not kept (each comparison is made then).
@@ -182,7 +174,7 @@ inline const Outcomes *outcomesOf(FdkObjectId doc, FdkObjectId element, int inde
     if (tests.comparisons.empty() || !values || values->len != 1 || !values->val[0])
         return nullptr;
     for (const NameTests::Recent &r : tests.recent)
-        if (r.outcomes && isKeptText(r.value, values->val[0]))
+        if (r.outcomes && qf_StrEqual(r.value.data(), values->val[0])) // a map key: it ends in a zero
             return r.outcomes;
     return outcomesMade(doc, element, index, values, tests);
 }

@@ -199,9 +199,16 @@ inline __attribute__((always_inline)) char *putText(const char *text, size_t n, 
 // live.
 inline __attribute__((always_inline)) long putAttribute(FdkAttribute &a, const SharedText &name,
                                                         const AttrValues *values) {
-    // A name shorter than a class room lies in its string's own buffer, or in a longer one.
+    // A name shorter than a class room lies in its string's own 16-byte buffer with the standard
+    // library of this build (libstdc++), or in a longer one; another library may lay short strings
+    // out otherwise, so there the name is copied by its length.
     const std::string &n = name.str();
-    a.name = putText(n.data(), n.size(), true);
+#ifdef __GLIBCXX__
+    constexpr bool kWideNames = true;
+#else
+    constexpr bool kWideNames = false;
+#endif
+    a.name = putText(n.data(), n.size(), kWideNames);
     size_t count = values ? values->size() : 0;
     a.values.len = static_cast<uint32_t>(count);
     a.values.val = static_cast<char **>(heap::take(count * sizeof(char *)));
