@@ -1386,24 +1386,9 @@ int xpath_EvalPredicate(FdkObjectId doc, int record, int child) {
         return firstPath && r->leftNode == kNoNode ? XPATH_EVAL_FALSE : XPATH_EVAL_START_SECOND;
     if (secondPath && r->rightNode == kNoNode)
         return r->leftNode <= 200 ? XPATH_EVAL_FALSE : XPATH_EVAL_ADVANCE_FIRST;
-    int op;
-    switch (r->type) {
-    case XPATH_CONTAINS:
-        op = XPATH_OP_CONTAINS;
-        break;
-    case XPATH_CONTAINS_CI:
-        op = XPATH_OP_CONTAINS_CI;
-        break;
-    case XPATH_STARTS_WITH:
-        op = XPATH_OP_STARTS_WITH;
-        break;
-    case XPATH_STARTS_WITH_CI:
-        op = XPATH_OP_STARTS_WITH_CI;
-        break;
-    default:
+    int op = xpath_TextFunctionOp(static_cast<int>(r->type));
+    if (!op)
         op = r->op ? static_cast<int>(r->op) : XPATH_TOK_EQ;
-        break;
-    }
     bool holds = false;
     if (!compareNumbers(*r, op, &holds)) {
         writeNumber(&r->leftNumber, &r->leftText);

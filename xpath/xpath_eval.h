@@ -40,6 +40,18 @@ enum {
 /* Operators of xpath_CompareValueLists beyond the comparisons 70 to 75 (xpath_parser.h). */
 enum { XPATH_OP_CONTAINS = 92, XPATH_OP_CONTAINS_CI = 93, XPATH_OP_STARTS_WITH = 94, XPATH_OP_STARTS_WITH_CI = 95 };
 
+/* The operator of a text-function record (contains, starts-with and their -ci forms), 0 for any
+   other record type. */
+static inline int xpath_TextFunctionOp(int recordType) {
+    switch (recordType) {
+    case XPATH_CONTAINS: return XPATH_OP_CONTAINS;
+    case XPATH_CONTAINS_CI: return XPATH_OP_CONTAINS_CI;
+    case XPATH_STARTS_WITH: return XPATH_OP_STARTS_WITH;
+    case XPATH_STARTS_WITH_CI: return XPATH_OP_STARTS_WITH_CI;
+    default: return 0;
+    }
+}
+
 /* Kinds of xpath_StepDocumentOrder. */
 enum { XPATH_ORDER_PRECEDING = 1, XPATH_ORDER_FOLLOWING = 2 };
 

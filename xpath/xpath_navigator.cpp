@@ -335,23 +335,9 @@ int textFunctionOf(int predicate, int *literal) {
     if (t.type != XPATH_LITERAL_STRING || t.firstChild || std::strcmp(t.value, "true") != 0)
         return 0;
     const XPathRecord &f = R(function);
-    int op;
-    switch (f.type) {
-    case XPATH_CONTAINS:
-        op = XPATH_OP_CONTAINS;
-        break;
-    case XPATH_CONTAINS_CI:
-        op = XPATH_OP_CONTAINS_CI;
-        break;
-    case XPATH_STARTS_WITH:
-        op = XPATH_OP_STARTS_WITH;
-        break;
-    case XPATH_STARTS_WITH_CI:
-        op = XPATH_OP_STARTS_WITH_CI;
-        break;
-    default:
+    int op = xpath_TextFunctionOp(static_cast<int>(f.type));
+    if (!op)
         return 0;
-    }
     int self = f.firstChild, text = self ? R(self).nextSibling : 0;
     if (!text || R(text).nextSibling || R(self).type != XPATH_TERM || R(text).type != XPATH_TERM)
         return 0;
@@ -547,6 +533,22 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
         duplicates = 0;
         lastDuplicateState = 0;
     };
+    // A step that gave no node starts over when next entered; the walk goes back to the step
+    // before it, or climbs from it to its path.
+    auto leaveSpentStep = [&](int step) {
+        XPathRecord &s = R(step);
+        s.currentNode = kNoNode;
+        s.firstStep = 1;
+        if (s.prevSibling) {
+            rec = s.prevSibling;
+            w = loadWalk(rec, rootOf(rec));
+            how = kResume;
+        } else {
+            from = step;
+            rec = s.parent;
+            how = kClimb;
+        }
+    };
     for (;;) {
         XPathRecord &r = R(rec);
         switch (r.type) {
@@ -675,17 +677,7 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                 XPathRecord &s = R(step);
                 s.firstStep = 0;
                 if (node == kNoNode) {
-                    s.currentNode = kNoNode;
-                    s.firstStep = 1;
-                    if (s.prevSibling) {
-                        rec = s.prevSibling;
-                        w = loadWalk(rec, rootOf(rec));
-                        how = kResume;
-                    } else {
-                        from = step;
-                        rec = s.parent;
-                        how = kClimb;
-                    }
+                    leaveSpentStep(step);
                     continue;
                 }
                 s.currentNode = node;
@@ -752,17 +744,7 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                     XPathRecord &u = R(step);
                     u.firstStep = 0;
                     if (node == kNoNode) {
-                        u.currentNode = kNoNode;
-                        u.firstStep = 1;
-                        if (u.prevSibling) {
-                            rec = u.prevSibling;
-                            w = loadWalk(rec, rootOf(rec));
-                            how = kResume;
-                        } else {
-                            from = step;
-                            rec = u.parent;
-                            how = kClimb;
-                        }
+                        leaveSpentStep(step);
                         break;
                     }
                     u.currentNode = node;
