@@ -138,7 +138,9 @@ void filterInOrder(FdkObjectId docId, FdkObjectId flowId, FdkObjectId startId, F
 
 } // namespace
 
-FdkObjectId qf_GetNextElementInOrder(FdkObjectId docId, FdkObjectId elemId) {
+// On a cache line of its own: every whole-flow walk runs through it once per node, and where the
+// linker happens to put it moved the walk's time by half.
+[[gnu::aligned(64)]] FdkObjectId qf_GetNextElementInOrder(FdkObjectId docId, FdkObjectId elemId) {
     return qf_StepInOrder(docId, elemId, FdkGetId);
 }
 
