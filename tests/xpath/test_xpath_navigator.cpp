@@ -280,6 +280,23 @@ TEST_F(XPathTest, DeepMatchRunGivesWhatStepByStepFinds) {
     }
 }
 
+// Each step with each predicate gives the same nodes as with a second predicate that always holds
+// added, which keeps the walk in the predicate's records.
+template <size_t Steps, size_t Predicates>
+void expectAsTheRecordsDecide(FdkObjectId doc, const char *(&steps)[Steps], const char *(&predicates)[Predicates]) {
+    for (const char *step : steps) {
+        for (const char *predicate : predicates) {
+            std::string fast = std::string(step) + "[" + predicate + "]";
+            std::string records = fast + "[1 = 1]";
+            FdkInts a = xpath_FindAll(doc, 0, fast.c_str(), 0, nullptr, 0);
+            FdkInts b = xpath_FindAll(doc, 0, records.c_str(), 0, nullptr, 0);
+            EXPECT_EQ(std::vector<int32_t>(a.val, a.val + a.len), std::vector<int32_t>(b.val, b.val + b.len)) << fast;
+            FdkFreeInts(&a);
+            FdkFreeInts(&b);
+        }
+    }
+}
+
 // A step whose one predicate compares position() with an integer decides it without entering
 // the predicate's records; a second predicate that always holds keeps the walk in the records.
 // Both give the same nodes, on every axis that counts positions, for each operator either way round.
@@ -294,17 +311,7 @@ TEST_F(XPathTest, PositionComparedWithAnIntegerAsTheRecordsDecideIt) {
                                  "position() >= 3", "position() <= 2", "2 = position()", "3 > position()",
                                  "1 < position()", "2 <= position()", "position() = 0", "position() > -1",
                                  "position() = 00002"};
-    for (const char *step : steps) {
-        for (const char *comparison : comparisons) {
-            std::string fast = std::string(step) + "[" + comparison + "]";
-            std::string records = fast + "[1 = 1]";
-            FdkInts a = xpath_FindAll(doc, 0, fast.c_str(), 0, nullptr, 0);
-            FdkInts b = xpath_FindAll(doc, 0, records.c_str(), 0, nullptr, 0);
-            EXPECT_EQ(std::vector<int32_t>(a.val, a.val + a.len), std::vector<int32_t>(b.val, b.val + b.len)) << fast;
-            FdkFreeInts(&a);
-            FdkFreeInts(&b);
-        }
-    }
+    expectAsTheRecordsDecide(doc, steps, comparisons);
 }
 
 // A step whose one predicate is a text function of the node itself and a literal decides it on
@@ -319,17 +326,7 @@ TEST_F(XPathTest, TextFunctionOfTheNodeAsTheRecordsDecideIt) {
     const char *functions[] = {"contains(., 'Para')", "contains(., '')",          "contains-ci(., 'PARA')",
                                "starts-with(., 'Paragraph 1')", "starts-with-ci(., 'TWO')",
                                "contains(self::node(), ' ')",   "contains(., 'no such')"};
-    for (const char *step : steps) {
-        for (const char *function : functions) {
-            std::string fast = std::string(step) + "[" + function + "]";
-            std::string records = fast + "[1 = 1]";
-            FdkInts a = xpath_FindAll(doc, 0, fast.c_str(), 0, nullptr, 0);
-            FdkInts b = xpath_FindAll(doc, 0, records.c_str(), 0, nullptr, 0);
-            EXPECT_EQ(std::vector<int32_t>(a.val, a.val + a.len), std::vector<int32_t>(b.val, b.val + b.len)) << fast;
-            FdkFreeInts(&a);
-            FdkFreeInts(&b);
-        }
-    }
+    expectAsTheRecordsDecide(doc, steps, functions);
 }
 
 TEST_F(XPathTest, NestedQueryOnTheSameCachedExpression) {
