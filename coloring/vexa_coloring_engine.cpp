@@ -815,6 +815,7 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
         vexa_StartXPathRunWalk(doc, element, &xpathWalk);
     char *question = cancelQuestion();
     int result = VEXA_RESULT_DONE;
+    const int xpath = vexa_colorIsXPath; // read once: the loop calls out for every element
     for (FdkObjectId e = element; e && e != end;) {
         if (qf_PollUserCancel(&counter, question)) {
             vexa_runCancelled = 1;
@@ -823,19 +824,19 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
         }
         if (qf_walkLastMove != QF_MOVE_UP) {
             // The classic walk gives each element with its definition, the XPath run's walk its type.
-            int type = vexa_colorIsXPath   ? vexa_XPathRunElementType(doc, e, &xpathWalk)
+            int type = xpath             ? vexa_XPathRunElementType(doc, e, &xpathWalk)
                        : plan.tagged.def ? typeByDef(doc, e, plan.tagged.def, &plan)
                                          : FdkGetInt(doc, e, FDK_P_ELEM_TYPE);
             int choice = choiceCode(type, code);
-            int rule = vexa_colorIsXPath ? vexa_XPathRunRule(doc, e, climbs(choice), &xpathWalk)
-                                         : classicRule(doc, e, climbs(choice), &plan);
+            int rule = xpath ? vexa_XPathRunRule(doc, e, climbs(choice), &xpathWalk)
+                             : classicRule(doc, e, climbs(choice), &plan);
             if (rule >= 0) {
                 debugRule(doc, e, rule);
                 // An element the tagged walk stepped to is no text node; in an XPath run its type
                 // tells; any other is looked up by its definition, whose tag the run reads once.
-                int textNode = plan.tagged.def        ? 0
-                               : vexa_colorIsXPath ? type == FDK_ELEM_TEXT
-                                                   : !qf_IsTaggedElementKnown(doc, e, &plan.tagged);
+                int textNode = plan.tagged.def ? 0
+                               : xpath         ? type == FDK_ELEM_TEXT
+                                               : !qf_IsTaggedElementKnown(doc, e, &plan.tagged);
                 applyRule(doc, e, rule, VEXA_RANGE_CONTENT, textNode, &plan);
                 if (type == FDK_ELEM_FOOTNOTE) {
                     applyRule(doc, e, rule, VEXA_RANGE_OWN_TEXT, textNode, &plan);
@@ -847,10 +848,9 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
         }
         if (!subtree)
             break;
-        e = vexa_colorIsXPath ? vexa_NextXPathRunElement(doc, e, &xpathWalk)
-                              : qf_GetNextTaggedElementKnown(doc, e, &plan.tagged);
+        e = xpath ? vexa_NextXPathRunElement(doc, e, &xpathWalk) : qf_GetNextTaggedElementKnown(doc, e, &plan.tagged);
         // The XPath run's walk passes over what the loop would leave alone, counting the polls.
-        if (vexa_colorIsXPath)
+        if (xpath)
             e = vexa_PassXPathRunSteps(doc, e, end, &counter, &xpathWalk,
                                        [code](int type) { return !climbs(choiceCode(type, code)); });
         // The steps to elements climbed to that the walk passed over are polled as the loop
