@@ -431,15 +431,17 @@ TEST_F(ColoringRuns, ASavedDocumentShowsTheColorsInRunsSplitAtTheElements) {
 
 // A run keeps the rule it chose for an element's attribute values for the next element with the
 // same values; each element must still get the rule its own choice gives. The items repeat values
-// in other orders and numbers, lack the attribute (a run that climbs reads the chapter's) or, in
-// Para, have it declared without values (the chapter's values count then, in every run).
+// in other orders and numbers, lack the attribute (a run that climbs reads the chapter's), have
+// only another one (status: one of the names of the last scheme alone) or, in Para, have it
+// declared without values (the chapter's values count then, in every run).
 TEST_F(ColoringRuns, EveryElementOfARunTakesTheRuleItsOwnChoiceGives) {
-    auto item = [](const std::string &tag, const std::vector<std::string> &values) {
+    auto item = [](const std::string &tag, const std::vector<std::string> &values,
+                   const std::string &name = "audience") {
         std::string attr;
         for (const std::string &v : values)
             attr += "<value v=\"" + v + "\"/>";
         if (!attr.empty())
-            attr = "<attr name=\"audience\">" + attr + "</attr>";
+            attr = "<attr name=\"" + name + "\">" + attr + "</attr>";
         return "<element tag=\"" + tag + "\">" + attr + "<text><run t=\"x\"/></text></element>\n";
     };
     std::string body = item("Item", {"novice"}) + item("Item", {"novice", "admin"}) + item("Item", {}) +
@@ -447,7 +449,9 @@ TEST_F(ColoringRuns, EveryElementOfARunTakesTheRuleItsOwnChoiceGives) {
                        item("Item", {}) + item("Para", {"admin"}) + item("Item", {"novice", "admin"}) +
                        item("Para", {}) + item("Item", {"admin"}) + item("Item", {"novice", "novice"}) +
                        item("Item", {"Novice"}) + item("Item", {"nov"}) + item("Item", {"novice", "adm"}) +
-                       item("Item", {"novicea"}) + item("Item", {"novica"}) + item("Item", {"ADMIN", "novice"});
+                       item("Item", {"novicea"}) + item("Item", {"novica"}) + item("Item", {"ADMIN", "novice"}) +
+                       item("Item", {"final"}, "status") + item("Item", {}) + item("Item", {"draft"}, "status") +
+                       item("Item", {"novice"});
     const std::string text = R"(<?xml version="1.0"?>
 <vexa-document version="1" next-unique-id="100000">
   <element-definitions>
