@@ -116,6 +116,7 @@ struct KeptChoice {
 const size_t kKeptChoices = 16;
 // A run keeps choices for schemes of at most this many distinct attribute names.
 const size_t kKeyNames = 16;
+const unsigned kRecentDefs = 16; // a power of two
 
 // What locateNames found: the choice depends on more than the element's attributes, the element
 // has none of the scheme's names, or it has some of them, each with values.
@@ -135,8 +136,8 @@ struct RunPlan {
     QfTaggedDefs tagged;
     std::vector<std::pair<FdkObjectId, int>> defTypes; // element type of each definition's elements
     // The definitions whose types were looked up last, by the low bits of their ids (0: empty).
-    FdkObjectId recentDefs[16];
-    int recentTypes[16];
+    FdkObjectId recentDefs[kRecentDefs];
+    int recentTypes[kRecentDefs];
     int keeps;                        // 1 when the plan keeps choices (at most kKeyNames names)
     int noNameRule;                   // the choice for elements with none of the names, when known
     int noNameKnown;
@@ -164,7 +165,7 @@ void planRun(RunPlan *plan) {
         plan->recordRead[i] = 0;
     }
     plan->tagged = QfTaggedDefs{};
-    for (int i = 0; i < 16; i++) {
+    for (unsigned i = 0; i < kRecentDefs; i++) {
         plan->recentDefs[i] = 0;
         plan->recentTypes[i] = 0;
     }
@@ -364,7 +365,7 @@ int ruleTest(FdkObjectId doc, FdkObjectId element, int rule, const FdkAttributes
 // The element type of an element of the definition def: an element's type is its definition's
 // kind, so the run reads it from the first element of each definition it meets.
 int typeByDef(FdkObjectId doc, FdkObjectId element, FdkObjectId def, RunPlan *plan) {
-    unsigned recent = def & 15u;
+    unsigned recent = def & (kRecentDefs - 1);
     if (plan->recentDefs[recent] == def)
         return plan->recentTypes[recent];
     for (const auto &known : plan->defTypes)
@@ -383,9 +384,9 @@ int typeByDef(FdkObjectId doc, FdkObjectId element, FdkObjectId def, RunPlan *pl
 int climbs(int code) { return code >= VEXA_RUN_SELECTION && code <= VEXA_RUN_TABLE_TITLE; }
 
 // The numbers of values the element has for each of the scheme's attribute names (0: it has no
-// such attribute) and the values, by slot in plan->counts and plan->values. kUnkeyed when the rule tests would read an ancestor's values (the element has the
-// name without values, or lacks it in a run that climbs): the choice then depends on more than the
-// element's attributes.
+// such attribute) and the values, by slot in plan->counts and plan->values. kUnkeyed when the rule
+// tests would read an ancestor's values (the element has the name without values, or lacks it in a
+// run that climbs): the choice then depends on more than the element's attributes.
 int locateNames(RunPlan *plan, const FdkAttributes *attrs, int climb) {
     size_t names = plan->nameCount;
     if (!attrs->len)
@@ -452,8 +453,8 @@ bool isChoiceKey(const RunPlan *plan, const std::string &key) {
     return k == key.data() + key.size();
 }
 
-// The rule (-1 none) kept for an element whose attributes locateNames found to be keyed as keyed,
-// kNotKept when there is none yet.
+// The rule (-1 none) kept for an element that locateNames found keyed so, kNotKept when none is
+// kept yet.
 const int kNotKept = -2;
 inline int keptRule(const RunPlan *plan, int keyed) {
     if (keyed == kNoName)

@@ -452,8 +452,9 @@ TEST_F(ColoringRuns, EveryElementOfARunTakesTheRuleItsOwnChoiceGives) {
                        item("Item", {"Novice"}) + item("Item", {"nov"}) + item("Item", {"novice", "adm"}) +
                        item("Item", {"novicea"}) + item("Item", {"novica"}) + item("Item", {"ADMIN", "novice"}) +
                        item("Item", {"final"}, "status") + item("Item", {}) + item("Item", {"draft"}, "status") +
-                       item("Item", {"novice"}) + "<element tag=\"Chapter\"><attr name=\"audience\"><value v=\"novice\"/></attr>" +
-                       item("Item", {}) + item("Item", {"admin"}) + item("Item", {}) + "</element>\n" + item("Item", {});
+                       item("Item", {"novice"}) + "<element tag=\"Chapter\">" + "<attr name=\"audience\">" +
+                       "<value v=\"novice\"/></attr>" + item("Item", {}) + item("Item", {"admin"}) + item("Item", {}) +
+                       "</element>\n" + item("Item", {});
     const std::string text = R"(<?xml version="1.0"?>
 <vexa-document version="1" next-unique-id="100000">
   <element-definitions>
