@@ -71,9 +71,11 @@ int listHas(const FdkStrings *list, const char *value, int ignoreCase) {
     return 0;
 }
 
-int findAttr(const FdkAttributes *attrs, const char *name) {
-    for (uint32_t i = 0; attrs && attrs->val && i < attrs->len; i++)
-        if (sameText(attrs->val[i].name, name))
+// Inline: the rule choice looks up the scheme's names in every element's attributes.
+[[gnu::always_inline]] inline int findAttr(const FdkAttributes *attrs, const char *name) {
+    const FdkAttribute *val = attrs ? attrs->val : nullptr;
+    for (uint32_t i = 0, n = val ? attrs->len : 0; i < n; i++)
+        if (sameText(val[i].name, name))
             return static_cast<int>(i);
     return -1;
 }
@@ -112,6 +114,13 @@ struct KeptChoice {
 };
 
 const size_t kKeptChoices = 16;
+// A run keeps choices for schemes of at most this many distinct attribute names.
+const size_t kKeyNames = 16;
+const unsigned kRecentDefs = 16; // a power of two
+
+// What locateNames found: the choice depends on more than the element's attributes, the element
+// has none of the scheme's names, or it has some of them, each with values.
+enum { kUnkeyed, kNoName, kNamed };
 
 // What a run works out once instead of for every element: the rules' attribute facts, the
 // element-boundary display, the text property records it sets, the tags of the element
@@ -126,12 +135,19 @@ struct RunPlan {
     int recordRead[kFormatPropCount]; // 1 when records[i] was read without failure
     QfTaggedDefs tagged;
     std::vector<std::pair<FdkObjectId, int>> defTypes; // element type of each definition's elements
-    int keeps;                    // 1 when the plan keeps choices
-    std::vector<KeptChoice> kept; // at most kKeptChoices, the oldest replaced first
-    size_t keptNext;              // the entry replaced next once kept is full
-    std::string key;              // the current element's key
-    std::vector<int> at;          // the current element's entry of each name, by slot (locateNames)
-    std::vector<uint32_t> counts; // the current element's number of values of each name, by slot
+    // The definitions whose types were looked up last, by the low bits of their ids (0: empty).
+    FdkObjectId recentDefs[kRecentDefs];
+    int recentTypes[kRecentDefs];
+    int keeps;                        // 1 when the plan keeps choices (at most kKeyNames names)
+    int noNameRule;                   // the choice for elements with none of the names, when known
+    int noNameKnown;
+    KeptChoice kept[kKeptChoices];    // the other choices, the oldest replaced first
+    size_t keptCount;
+    size_t keptNext;                  // the entry replaced next once kept is full
+    size_t nameCount;                 // the number of names
+    // The current element's number of values of each name and the values (locateNames), by slot.
+    uint32_t counts[kKeyNames];
+    char *const *values[kKeyNames];
 };
 
 int sameName(const char *a, const char *b) { return qf_StrEqual(a, b); }
@@ -140,12 +156,19 @@ int sameName(const char *a, const char *b) { return qf_StrEqual(a, b); }
 void planRun(RunPlan *plan) {
     plan->boundaries = -1;
     plan->keeps = 0;
+    plan->noNameRule = -1;
+    plan->noNameKnown = 0;
+    plan->keptCount = 0;
     plan->keptNext = 0;
     for (int i = 0; i < kFormatPropCount; i++) {
         plan->records[i] = FdkPropVal{0, nullptr, {0, {0}}};
         plan->recordRead[i] = 0;
     }
     plan->tagged = QfTaggedDefs{};
+    for (unsigned i = 0; i < kRecentDefs; i++) {
+        plan->recentDefs[i] = 0;
+        plan->recentTypes[i] = 0;
+    }
     for (int i = 0; i < vexa_colorRuleCount; i++) {
         const VexaColorRule &r = vexa_colorRules[i];
         plan->firstFact.push_back(plan->facts.size());
@@ -160,10 +183,13 @@ void planRun(RunPlan *plan) {
                                                 listHas(&want.values, kAnyValue, 1)});
         }
     }
-    plan->lookups.assign(plan->names.size(), NameLookup{0, -1, &kNoValues, {0, nullptr}});
-    plan->at.assign(plan->names.size(), -1);
-    plan->counts.assign(plan->names.size(), 0);
+    plan->nameCount = plan->names.size();
+    plan->lookups.assign(plan->nameCount, NameLookup{0, -1, &kNoValues, {0, nullptr}});
 }
+
+// Has the plan keep rule choices: a run meets few keys, so elements with the same attributes
+// take the rule chosen first.
+void keepChoices(RunPlan *plan) { plan->keeps = plan->nameCount <= kKeyNames; }
 
 // Forgets the current element's values.
 void forgetLookups(RunPlan *plan) {
@@ -339,9 +365,15 @@ int ruleTest(FdkObjectId doc, FdkObjectId element, int rule, const FdkAttributes
 // The element type of an element of the definition def: an element's type is its definition's
 // kind, so the run reads it from the first element of each definition it meets.
 int typeByDef(FdkObjectId doc, FdkObjectId element, FdkObjectId def, RunPlan *plan) {
+    unsigned recent = def & (kRecentDefs - 1);
+    if (plan->recentDefs[recent] == def)
+        return plan->recentTypes[recent];
     for (const auto &known : plan->defTypes)
-        if (known.first == def)
+        if (known.first == def) {
+            plan->recentDefs[recent] = def;
+            plan->recentTypes[recent] = known.second;
             return known.second;
+        }
     int type = FdkGetInt(doc, element, FDK_P_ELEM_TYPE);
     if (FdkErrno == 0)
         plan->defTypes.emplace_back(def, type);
@@ -351,55 +383,64 @@ int typeByDef(FdkObjectId doc, FdkObjectId element, FdkObjectId def, RunPlan *pl
 // Whether the rule choice of a run code looks at ancestors.
 int climbs(int code) { return code >= VEXA_RUN_SELECTION && code <= VEXA_RUN_TABLE_TITLE; }
 
-// The entries of the scheme's attribute names in the element's attributes (-1: it has no such
-// attribute) and their numbers of values, by slot in plan->at and plan->counts. 0 when the rule
+// The numbers of values the element has for each of the scheme's attribute names (0: it has no
+// such attribute) and the values, by slot in plan->counts and plan->values. kUnkeyed when the rule
 // tests would read an ancestor's values (the element has the name without values, or lacks it in a
 // run that climbs): the choice then depends on more than the element's attributes.
 int locateNames(RunPlan *plan, const FdkAttributes *attrs, int climb) {
-    for (size_t slot = 0, names = plan->names.size(); slot < names; slot++) {
-        int at = attrs->len ? findAttr(attrs, plan->names[slot]) : -1;
-        uint32_t n = at < 0 ? 0 : attrs->val[at].values.len;
-        if ((at < 0 && climb) || (at >= 0 && n == 0))
-            return 0;
-        plan->at[slot] = at;
+    size_t names = plan->nameCount;
+    if (!attrs->len)
+        return climb && names ? kUnkeyed : kNoName;
+    int found = kNoName;
+    for (size_t slot = 0; slot < names; slot++) {
+        int at = findAttr(attrs, plan->names[slot]);
+        if (at < 0 && climb)
+            return kUnkeyed;
+        uint32_t n = 0;
+        if (at >= 0) {
+            n = attrs->val[at].values.len;
+            if (n == 0)
+                return kUnkeyed;
+            plan->values[slot] = attrs->val[at].values.val;
+            found = kNamed;
+        }
         plan->counts[slot] = n;
     }
-    return 1;
+    return found;
 }
 
 // The key of an element's rule choice, from what locateNames found: the number of values the
 // element has for each of the scheme's attribute names (0: it has no such attribute), name after
 // name, then the values, name after name, each ended by a zero byte. Elements with the same key get
 // the same rule.
-void choiceKey(const RunPlan *plan, const FdkAttributes *attrs, std::string *key) {
-    key->assign(reinterpret_cast<const char *>(plan->counts.data()), plan->counts.size() * sizeof(uint32_t));
-    for (size_t slot = 0; slot < plan->names.size(); slot++)
+void choiceKey(const RunPlan *plan, std::string *key) {
+    size_t names = plan->nameCount;
+    key->assign(reinterpret_cast<const char *>(plan->counts), names * sizeof(uint32_t));
+    for (size_t slot = 0; slot < names; slot++)
         for (uint32_t v = 0; v < plan->counts[slot]; v++) {
-            const char *value = attrs->val[plan->at[slot]].values.val[v];
+            const char *value = plan->values[slot][v];
             key->append(value ? value : "");
             key->push_back('\0');
         }
 }
 
-// Whether choiceKey would give key for the element, compared in place without building it.
-bool isChoiceKey(const RunPlan *plan, const FdkAttributes *attrs, const std::string &key) {
-    size_t names = plan->names.size();
-    const uint32_t *counts = plan->counts.data();
+// Whether choiceKey would give key for the element, compared in place without building it. Every
+// key of the plan starts with the counts of its names.
+bool isChoiceKey(const RunPlan *plan, const std::string &key) {
+    size_t names = plan->nameCount;
     const char *k = key.data();
-    if (key.size() < names * sizeof(uint32_t))
-        return false;
     for (size_t slot = 0; slot < names; slot++) {
         uint32_t n;
         memcpy(&n, k + slot * sizeof n, sizeof n);
-        if (n != counts[slot])
+        if (n != plan->counts[slot])
             return false;
     }
     k += names * sizeof(uint32_t);
     // With the counts alike, the key holds a text for each of the element's values, each with its
     // closing zero: a compare that stops at the value's end or at a difference stays within the key.
     for (size_t slot = 0; slot < names; slot++) {
-        char *const *values = counts[slot] ? attrs->val[plan->at[slot]].values.val : nullptr;
-        for (uint32_t v = 0; v < counts[slot]; v++) {
+        char *const *values = plan->values[slot];
+        for (uint32_t v = 0, n = plan->counts[slot]; v < n; v++) {
             const char *value = values[v] ? values[v] : "";
             size_t i = 0;
             while (k[i] == value[i] && value[i])
@@ -412,35 +453,55 @@ bool isChoiceKey(const RunPlan *plan, const FdkAttributes *attrs, const std::str
     return k == key.data() + key.size();
 }
 
+// The rule (-1 none) kept for an element that locateNames found keyed so, kNotKept when none is
+// kept yet.
+const int kNotKept = -2;
+inline int keptRule(const RunPlan *plan, int keyed) {
+    if (keyed == kNoName)
+        return plan->noNameKnown ? plan->noNameRule : kNotKept;
+    if (keyed == kNamed)
+        for (size_t i = 0; i < plan->keptCount; i++)
+            if (isChoiceKey(plan, plan->kept[i].key))
+                return plan->kept[i].rule;
+    return kNotKept;
+}
+
+// The first rule whose test the element passes, -1 none, kept in the plan as keyed tells.
+[[gnu::noinline]] int chooseRule(FdkObjectId doc, FdkObjectId element, const FdkAttributes *attrs, int climb, int keyed,
+                                 RunPlan *plan) {
+    int found = -1;
+    for (int i = 0; i < vexa_colorRuleCount && found < 0; i++)
+        if (ruleTest(doc, element, i, attrs, climb, plan) == 1)
+            found = i;
+    forgetLookups(plan);
+    if (keyed == kNoName) {
+        plan->noNameRule = found;
+        plan->noNameKnown = 1;
+    } else if (keyed == kNamed) {
+        size_t i = plan->keptCount;
+        if (i < kKeptChoices) {
+            plan->keptCount++;
+        } else {
+            i = plan->keptNext;
+            plan->keptNext = (i + 1) % kKeptChoices;
+        }
+        plan->kept[i].rule = found;
+        choiceKey(plan, &plan->kept[i].key);
+    }
+    return found;
+}
+
 // The first classic rule that applies to the element, -1 none.
 int classicRule(FdkObjectId doc, FdkObjectId element, int climb, RunPlan *plan) {
     FdkAttributes attrs{0, nullptr};
     qf_GetAttributes(doc, element, vexa_colorIncludeEddDefaults, vexa_colorSpaceDelimited, &attrs);
     // A run meets few keys: a look along the kept ones beats hashing each key.
-    bool keyed = plan->keeps && locateNames(plan, &attrs, climb);
-    if (keyed)
-        for (const KeptChoice &kept : plan->kept)
-            if (isChoiceKey(plan, &attrs, kept.key)) {
-                FdkFreeAttributes(&attrs);
-                return kept.rule;
-            }
-    if (keyed)
-        choiceKey(plan, &attrs, &plan->key);
-    int found = -1;
-    for (int i = 0; i < vexa_colorRuleCount && found < 0; i++)
-        if (ruleTest(doc, element, i, &attrs, climb, plan) == 1)
-            found = i;
-    forgetLookups(plan);
+    int keyed = plan->keeps ? locateNames(plan, &attrs, climb) : kUnkeyed;
+    int rule = keptRule(plan, keyed);
+    if (rule == kNotKept)
+        rule = chooseRule(doc, element, &attrs, climb, keyed, plan);
     FdkFreeAttributes(&attrs);
-    if (keyed && plan->kept.size() < kKeptChoices) {
-        plan->kept.push_back(KeptChoice{found, plan->key});
-    } else if (keyed) {
-        KeptChoice &replaced = plan->kept[plan->keptNext];
-        replaced.rule = found;
-        replaced.key = plan->key;
-        plan->keptNext = (plan->keptNext + 1) % kKeptChoices;
-    }
-    return found;
+    return rule;
 }
 
 // vexa_ApplyRuleFormat within a run; textNode as qf_GetElementRangeKnown has it.
@@ -747,7 +808,7 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
         buildRuleMatchCache(doc, element);
     RunPlan plan;
     planRun(&plan);
-    plan.keeps = 1;
+    keepChoices(&plan);
     plan.tagged.passClimbs = 1; // the loop leaves the elements climbed to alone, but for the end
     plan.tagged.stop = end;
     VexaXPathRunWalk xpathWalk{0, 0};
@@ -755,6 +816,7 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
         vexa_StartXPathRunWalk(doc, element, &xpathWalk);
     char *question = cancelQuestion();
     int result = VEXA_RESULT_DONE;
+    const int xpath = vexa_colorIsXPath; // read once: the loop calls out for every element
     for (FdkObjectId e = element; e && e != end;) {
         if (qf_PollUserCancel(&counter, question)) {
             vexa_runCancelled = 1;
@@ -763,19 +825,19 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
         }
         if (qf_walkLastMove != QF_MOVE_UP) {
             // The classic walk gives each element with its definition, the XPath run's walk its type.
-            int type = vexa_colorIsXPath   ? vexa_XPathRunElementType(doc, e, &xpathWalk)
+            int type = xpath             ? vexa_XPathRunElementType(doc, e, &xpathWalk)
                        : plan.tagged.def ? typeByDef(doc, e, plan.tagged.def, &plan)
                                          : FdkGetInt(doc, e, FDK_P_ELEM_TYPE);
             int choice = choiceCode(type, code);
-            int rule = vexa_colorIsXPath ? vexa_XPathRunRule(doc, e, climbs(choice), &xpathWalk)
-                                         : classicRule(doc, e, climbs(choice), &plan);
+            int rule = xpath ? vexa_XPathRunRule(doc, e, climbs(choice), &xpathWalk)
+                             : classicRule(doc, e, climbs(choice), &plan);
             if (rule >= 0) {
                 debugRule(doc, e, rule);
                 // An element the tagged walk stepped to is no text node; in an XPath run its type
                 // tells; any other is looked up by its definition, whose tag the run reads once.
-                int textNode = plan.tagged.def        ? 0
-                               : vexa_colorIsXPath ? type == FDK_ELEM_TEXT
-                                                   : !qf_IsTaggedElementKnown(doc, e, &plan.tagged);
+                int textNode = plan.tagged.def ? 0
+                               : xpath         ? type == FDK_ELEM_TEXT
+                                               : !qf_IsTaggedElementKnown(doc, e, &plan.tagged);
                 applyRule(doc, e, rule, VEXA_RANGE_CONTENT, textNode, &plan);
                 if (type == FDK_ELEM_FOOTNOTE) {
                     applyRule(doc, e, rule, VEXA_RANGE_OWN_TEXT, textNode, &plan);
@@ -787,10 +849,9 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
         }
         if (!subtree)
             break;
-        e = vexa_colorIsXPath ? vexa_NextXPathRunElement(doc, e, &xpathWalk)
-                              : qf_GetNextTaggedElementKnown(doc, e, &plan.tagged);
+        e = xpath ? vexa_NextXPathRunElement(doc, e, &xpathWalk) : qf_GetNextTaggedElementKnown(doc, e, &plan.tagged);
         // The XPath run's walk passes over what the loop would leave alone, counting the polls.
-        if (vexa_colorIsXPath)
+        if (xpath)
             e = vexa_PassXPathRunSteps(doc, e, end, &counter, &xpathWalk,
                                        [code](int type) { return !climbs(choiceCode(type, code)); });
         // The steps to elements climbed to that the walk passed over are polled as the loop

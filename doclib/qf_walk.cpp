@@ -162,11 +162,17 @@ template <bool kept> FdkObjectId nextTagged(FdkObjectId docId, FdkObjectId elemI
     // came down from, whose definition it has, and the first child of the element the last step
     // gave may have been read already.
     const int32_t unread = -1;
-    bool fromLast = kept && known->at && known->at == elemId;
-    int32_t def = fromLast ? static_cast<int32_t>(known->def) : unread;
-    bool childRead = fromLast && known->childRead;
-    FdkObjectId firstChild = childRead ? known->child : 0;
+    bool fromLast = false;
+    int32_t def = unread;
+    bool childRead = false;
+    FdkObjectId firstChild = 0;
     if (kept) {
+        fromLast = elemId && known->at == elemId;
+        if (fromLast) {
+            def = static_cast<int32_t>(known->def);
+            childRead = known->childRead;
+            firstChild = known->child;
+        }
         known->def = 0;
         known->at = 0;
         known->childRead = 0;

@@ -431,15 +431,18 @@ TEST_F(ColoringRuns, ASavedDocumentShowsTheColorsInRunsSplitAtTheElements) {
 
 // A run keeps the rule it chose for an element's attribute values for the next element with the
 // same values; each element must still get the rule its own choice gives. The items repeat values
-// in other orders and numbers, lack the attribute (a run that climbs reads the chapter's) or, in
-// Para, have it declared without values (the chapter's values count then, in every run).
+// in other orders and numbers, lack the attribute (a run that climbs reads the chapter's: a chapter
+// within gives other values), have only another one (status: one of the names of the last scheme
+// alone) or, in Para, have it declared without values (the chapter's values count then, in every
+// run). An element without a rule shows its parent's colour.
 TEST_F(ColoringRuns, EveryElementOfARunTakesTheRuleItsOwnChoiceGives) {
-    auto item = [](const std::string &tag, const std::vector<std::string> &values) {
+    auto item = [](const std::string &tag, const std::vector<std::string> &values,
+                   const std::string &name = "audience") {
         std::string attr;
         for (const std::string &v : values)
             attr += "<value v=\"" + v + "\"/>";
         if (!attr.empty())
-            attr = "<attr name=\"audience\">" + attr + "</attr>";
+            attr = "<attr name=\"" + name + "\">" + attr + "</attr>";
         return "<element tag=\"" + tag + "\">" + attr + "<text><run t=\"x\"/></text></element>\n";
     };
     std::string body = item("Item", {"novice"}) + item("Item", {"novice", "admin"}) + item("Item", {}) +
@@ -447,7 +450,11 @@ TEST_F(ColoringRuns, EveryElementOfARunTakesTheRuleItsOwnChoiceGives) {
                        item("Item", {}) + item("Para", {"admin"}) + item("Item", {"novice", "admin"}) +
                        item("Para", {}) + item("Item", {"admin"}) + item("Item", {"novice", "novice"}) +
                        item("Item", {"Novice"}) + item("Item", {"nov"}) + item("Item", {"novice", "adm"}) +
-                       item("Item", {"novicea"}) + item("Item", {"novica"}) + item("Item", {"ADMIN", "novice"});
+                       item("Item", {"novicea"}) + item("Item", {"novica"}) + item("Item", {"ADMIN", "novice"}) +
+                       item("Item", {"final"}, "status") + item("Item", {}) + item("Item", {"draft"}, "status") +
+                       item("Item", {"novice"}) + "<element tag=\"Chapter\">" + "<attr name=\"audience\">" +
+                       "<value v=\"novice\"/></attr>" + item("Item", {}) + item("Item", {"admin"}) + item("Item", {}) +
+                       "</element>\n" + item("Item", {});
     const std::string text = R"(<?xml version="1.0"?>
 <vexa-document version="1" next-unique-id="100000">
   <element-definitions>
@@ -483,14 +490,20 @@ TEST_F(ColoringRuns, EveryElementOfARunTakesTheRuleItsOwnChoiceGives) {
                 ASSERT_EQ(vexa_ResolveRuleColors(doc, &missing), 1);
                 qf_StrFree(&missing);
                 FdkObjectId chapter = docs::element(doc, "Chapter", 0);
-                // Without a rule of its own an element shows the chapter's.
-                int chapterRule = vexa_FindMatchingRule(doc, chapter, code);
                 std::vector<std::pair<FdkObjectId, std::string>> expected;
+                auto colorFor = [&](FdkObjectId e, const std::string &parentColor) {
+                    int rule = vexa_FindMatchingRule(doc, e, code);
+                    return rule >= 0 ? std::string(schemes[s][static_cast<size_t>(rule)].color) : parentColor;
+                };
+                std::string chapterColor = colorFor(chapter, "Black");
                 for (FdkObjectId e = FdkGetId(doc, chapter, FDK_P_ELEM_FIRST_CHILD); e;
                      e = FdkGetId(doc, e, FDK_P_ELEM_NEXT_SIBLING)) {
-                    int rule = vexa_FindMatchingRule(doc, e, code);
-                    rule = rule >= 0 ? rule : chapterRule;
-                    expected.emplace_back(e, rule >= 0 ? schemes[s][static_cast<size_t>(rule)].color : "Black");
+                    std::string color = colorFor(e, chapterColor);
+                    expected.emplace_back(e, color);
+                    if (FdkGetId(doc, e, FDK_P_ELEM_DEF) == FdkGetId(doc, chapter, FDK_P_ELEM_DEF))
+                        for (FdkObjectId c = FdkGetId(doc, e, FDK_P_ELEM_FIRST_CHILD); c;
+                             c = FdkGetId(doc, c, FDK_P_ELEM_NEXT_SIBLING))
+                            expected.emplace_back(c, colorFor(c, color));
                 }
                 ASSERT_EQ(vexa_ColorElementTree(doc, chapter, code, 1, 0), 1);
                 for (size_t i = 0; i < expected.size(); i++)
