@@ -416,19 +416,23 @@ FdkElementCatalog FdkGetElementCatalog(FdkObjectId docId) {
     return out;
 }
 
+namespace {
+
+counting::OpCounts *const elementLocToTextLocCounts = &counting::counters().named("FdkElementLocToTextLoc");
+
+} // namespace
+
 FdkTextLoc FdkElementLocToTextLoc(FdkObjectId docId, const FdkElementLoc *loc) {
-    if (int injected = counting::enter("FdkElementLocToTextLoc", -1)) {
-        outcome(injected);
-        return FdkTextLoc{0, 0};
+    // counted at once while no failure can meet the call
+    if (!counting::enterUnfailing(*elementLocToTextLocCounts)) {
+        if (int injected = counting::enter("FdkElementLocToTextLoc", -1)) {
+            outcome(injected);
+            return FdkTextLoc{0, 0};
+        }
     }
-    Document *doc = docOf(docId);
-    if (!doc || !loc) {
-        outcome(doc ? FDK_E_BAD_ARGUMENT : FDK_E_BAD_OBJECT);
-        return FdkTextLoc{0, 0};
-    }
-    bool ok;
-    FdkTextLoc t = elementLocToTextLoc(doc, *loc, &ok);
-    outcome(ok ? 0 : FDK_E_BAD_ARGUMENT);
+    int code;
+    FdkTextLoc t = textLocOfElementLoc(docId, loc, &code);
+    outcome(code);
     return t;
 }
 
