@@ -430,10 +430,7 @@ FdkTextLoc FdkElementLocToTextLoc(FdkObjectId docId, const FdkElementLoc *loc) {
             return FdkTextLoc{0, 0};
         }
     }
-    int code;
-    FdkTextLoc t = textLocOfElementLoc(docId, loc, &code);
-    outcome(code);
-    return t;
+    return textLocOfElementLoc(docId, loc);
 }
 
 FdkElementLoc FdkTextLocToElementLoc(FdkObjectId docId, const FdkTextLoc *loc) {

@@ -921,15 +921,15 @@ FdkTextLoc elementLocToTextLoc(Document *doc, const FdkElementLoc &loc, bool *ok
     return *ok ? textLocAt(p, k, loc) : FdkTextLoc{0, 0};
 }
 
-FdkTextLoc textLocOfElementLoc(FdkObjectId docId, const FdkElementLoc *loc, int *code) {
+FdkTextLoc textLocOfElementLoc(FdkObjectId docId, const FdkElementLoc *loc) {
     Element *p, *k;
     // A live element's document is live (a document's elements go before it): the document itself
     // is looked up only when the location names none of its elements.
     if (!docId || !loc || !locElements(docId, *loc, p, k)) {
-        *code = docOf(docId) ? FDK_E_BAD_ARGUMENT : FDK_E_BAD_OBJECT;
+        outcome(docOf(docId) ? FDK_E_BAD_ARGUMENT : FDK_E_BAD_OBJECT);
         return FdkTextLoc{0, 0};
     }
-    *code = 0;
+    outcome(0);
     return textLocAt(p, k, *loc);
 }
 
