@@ -420,16 +420,20 @@ namespace {
 
 counting::OpCounts *const elementLocToTextLocCounts = &counting::counters().named("FdkElementLocToTextLoc");
 
+// FdkElementLocToTextLoc while a failure may meet it: counted and failed as every call is.
+[[gnu::noinline, gnu::cold]] FdkTextLoc elementLocToTextLocFailing(FdkObjectId docId, const FdkElementLoc *loc) {
+    if (int injected = counting::enter("FdkElementLocToTextLoc", -1)) {
+        outcome(injected);
+        return FdkTextLoc{0, 0};
+    }
+    return textLocOfElementLoc(docId, loc);
+}
+
 } // namespace
 
 FdkTextLoc FdkElementLocToTextLoc(FdkObjectId docId, const FdkElementLoc *loc) {
-    // counted at once while no failure can meet the call
-    if (!counting::enterUnfailing(*elementLocToTextLocCounts)) {
-        if (int injected = counting::enter("FdkElementLocToTextLoc", -1)) {
-            outcome(injected);
-            return FdkTextLoc{0, 0};
-        }
-    }
+    if (!counting::enterUnfailing(*elementLocToTextLocCounts))
+        return elementLocToTextLocFailing(docId, loc);
     return textLocOfElementLoc(docId, loc);
 }
 
