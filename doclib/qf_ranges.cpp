@@ -65,56 +65,54 @@ int qf_GetElementRangeKnown(FdkObjectId docId, FdkObjectId elemId, int locType, 
     return qf_GetElementRangeInWalk(docId, elemId, locType, textNode, nullptr, out);
 }
 
-int qf_GetElementRangeInWalk(FdkObjectId docId, FdkObjectId elemId, int locType, int textNode, QfTaggedDefs *walk,
-                             FdkElementRange *out) {
-    if (!docId || !elemId || !out)
-        return 0;
-    auto childOf = [walk](FdkObjectId d, FdkObjectId e) { return qf_TaggedWalkFirstChild(d, e, walk); };
-    bool text = textNode < 0 ? isTextNode(docId, elemId) : textNode != 0;
+namespace {
+
+// The ranges of qf_GetElementRangeInWalk that lie beside the element (before it, after it, the
+// whole of it) or are a text node's; kept apart, so that the ranges inside an element, asked for
+// each element a run colors, take few steps.
+[[gnu::noinline]] int rangeBesideOrOfText(FdkObjectId docId, FdkObjectId elemId, int locType, bool text, FdkElementRange *out) {
     if (text && locType == QF_LOC_FIRST_CHILD)
         locType = QF_LOC_BEFORE;
     if (text && locType == QF_LOC_END_OF_CONTENT)
         locType = QF_LOC_AFTER;
-    // Only the locations beside the element need its parent.
-    bool beside = locType == QF_LOC_BEFORE || locType == QF_LOC_AFTER || (locType == QF_LOC_WHOLE && !text);
-    FdkObjectId p = beside ? parentOf(docId, elemId) : 0;
-    FdkElementRange r{};
-    switch (locType) {
-    case QF_LOC_BEFORE:
-        if (!p)
-            return 0;
-        r.beg = r.end = loc(p, elemId, 0);
-        break;
-    case QF_LOC_AFTER:
-        if (!p)
-            return 0;
-        r.beg = r.end = loc(p, nextOf(docId, elemId), 0);
-        break;
-    case QF_LOC_FIRST_CHILD:
-        r.beg = r.end = loc(elemId, childOf(docId, elemId), 0);
-        break;
-    case QF_LOC_END_OF_CONTENT:
-        r.beg = r.end = loc(elemId, 0, childOf(docId, elemId) ? 0 : FDK_OFFSET_END);
-        break;
-    case QF_LOC_WHOLE:
-    case QF_LOC_CONTENT:
-        if (text) {
-            FdkTextRange tr = FdkGetTextRange(docId, elemId, FDK_P_ELEM_TEXT_RANGE);
-            r.beg = FdkTextLocToElementLoc(docId, &tr.beg);
-            r.end = FdkTextLocToElementLoc(docId, &tr.end);
-        } else if (locType == QF_LOC_WHOLE) {
-            r.beg = loc(p, elemId, 0);
-            r.end = loc(p, nextOf(docId, elemId), 0);
-        } else {
-            FdkObjectId f = childOf(docId, elemId);
-            r.beg = loc(elemId, f, 0);
-            r.end = loc(elemId, 0, f ? 0 : FDK_OFFSET_END);
-        }
-        break;
-    default:
-        return 0;
+    if (text && (locType == QF_LOC_WHOLE || locType == QF_LOC_CONTENT)) {
+        FdkTextRange tr = FdkGetTextRange(docId, elemId, FDK_P_ELEM_TEXT_RANGE);
+        FdkElementLoc beg = FdkTextLocToElementLoc(docId, &tr.beg);
+        out->end = FdkTextLocToElementLoc(docId, &tr.end);
+        out->beg = beg;
+        return 1;
     }
-    *out = r;
+    if (locType != QF_LOC_BEFORE && locType != QF_LOC_AFTER && locType != QF_LOC_WHOLE)
+        return 0;
+    FdkObjectId p = parentOf(docId, elemId);
+    if (!p && locType != QF_LOC_WHOLE)
+        return 0;
+    FdkElementLoc before = loc(p, elemId, 0);
+    FdkElementLoc after = locType == QF_LOC_BEFORE ? before : loc(p, nextOf(docId, elemId), 0);
+    out->beg = locType == QF_LOC_AFTER ? after : before;
+    out->end = after;
+    return 1;
+}
+
+} // namespace
+
+int qf_GetElementRangeInWalk(FdkObjectId docId, FdkObjectId elemId, int locType, int textNode, QfTaggedDefs *walk,
+                             FdkElementRange *out) {
+    if (!docId || !elemId || !out)
+        return 0;
+    bool text = textNode < 0 ? isTextNode(docId, elemId) : textNode != 0;
+    if (text || (locType != QF_LOC_CONTENT && locType != QF_LOC_FIRST_CHILD && locType != QF_LOC_END_OF_CONTENT))
+        return rangeBesideOrOfText(docId, elemId, locType, text, out);
+    // Inside the element: before its first child, at the end of its content, or from one to the
+    // other.
+    FdkObjectId f = qf_TaggedWalkFirstChild(docId, elemId, walk);
+    FdkElementLoc first = loc(elemId, f, 0), end = loc(elemId, 0, f ? 0 : FDK_OFFSET_END);
+    if (locType == QF_LOC_FIRST_CHILD)
+        *out = FdkElementRange{first, first};
+    else if (locType == QF_LOC_END_OF_CONTENT)
+        *out = FdkElementRange{end, end};
+    else
+        *out = FdkElementRange{first, end};
     return 1;
 }
 

@@ -119,6 +119,14 @@ inline bool enterUnfailing(OpCounts &k, int prop) {
     return true;
 }
 
+// The same for an operation counted without a property, its counts k found once (Counters::named).
+inline bool enterUnfailing(OpCounts &k) {
+    if (gate.failing)
+        return false;
+    k.calls++;
+    return true;
+}
+
 } // namespace counting
 } // namespace emu
 

@@ -416,20 +416,25 @@ FdkElementCatalog FdkGetElementCatalog(FdkObjectId docId) {
     return out;
 }
 
-FdkTextLoc FdkElementLocToTextLoc(FdkObjectId docId, const FdkElementLoc *loc) {
+namespace {
+
+counting::OpCounts *const elementLocToTextLocCounts = &counting::counters().named("FdkElementLocToTextLoc");
+
+// FdkElementLocToTextLoc while a failure may meet it: counted and failed as every call is.
+[[gnu::noinline, gnu::cold]] FdkTextLoc elementLocToTextLocFailing(FdkObjectId docId, const FdkElementLoc *loc) {
     if (int injected = counting::enter("FdkElementLocToTextLoc", -1)) {
         outcome(injected);
         return FdkTextLoc{0, 0};
     }
-    Document *doc = docOf(docId);
-    if (!doc || !loc) {
-        outcome(doc ? FDK_E_BAD_ARGUMENT : FDK_E_BAD_OBJECT);
-        return FdkTextLoc{0, 0};
-    }
-    bool ok;
-    FdkTextLoc t = elementLocToTextLoc(doc, *loc, &ok);
-    outcome(ok ? 0 : FDK_E_BAD_ARGUMENT);
-    return t;
+    return textLocOfElementLoc(docId, loc);
+}
+
+} // namespace
+
+FdkTextLoc FdkElementLocToTextLoc(FdkObjectId docId, const FdkElementLoc *loc) {
+    if (!counting::enterUnfailing(*elementLocToTextLocCounts))
+        return elementLocToTextLocFailing(docId, loc);
+    return textLocOfElementLoc(docId, loc);
 }
 
 FdkElementLoc FdkTextLocToElementLoc(FdkObjectId docId, const FdkTextLoc *loc) {

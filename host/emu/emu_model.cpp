@@ -860,44 +860,40 @@ FdkTextLoc endOf(Element *e) {
     return standsAt(e);
 }
 
-// The element of an id in the document, or null: straight from the element table's slots (what
-// objAs<Element> finds, without the look-up of the kind's table).
-[[gnu::always_inline]] inline Element *elementIn(Document *doc, FdkObjectId id) {
+// The element of an id in the document of docId (0: in none, as a book's elements are), or null:
+// straight from the element table's slots (what objAs<Element> finds, without the look-up of the
+// kind's table), the document compared by its id as the link holds it.
+[[gnu::always_inline]] inline Element *elementOfDoc(FdkObjectId docId, FdkObjectId id) {
     size_t index = (id & 0xFFFFFFu) - size_t{1}; // serial 0 wraps past the end
     if (FDK_KIND_OF(id) != FDK_KIND_ELEMENT || index >= objectSlots::elements.count)
         return nullptr;
     auto *e = static_cast<Element *>(objectSlots::elements.slots[index].get());
-    // the document by its id, as the link holds it
-    return e && (doc ? e->doc.id() == doc->id : !e->doc) ? e : nullptr;
+    return e && e->doc.id() == docId ? e : nullptr;
+}
+
+// The same in the document doc (null: in none).
+[[gnu::always_inline]] inline Element *elementIn(Document *doc, FdkObjectId id) {
+    return elementOfDoc(doc ? doc->id : 0, id);
 }
 
 } // namespace
 
 namespace {
 
-// The parent and child of a valid element location (the child null at the end of the parent),
-// each looked up once; false when the location is not valid.
-bool locElements(Document *doc, const FdkElementLoc &loc, Element *&p, Element *&k) {
-    p = elementIn(doc, loc.parentId);
-    k = loc.childId ? elementIn(doc, loc.childId) : nullptr;
+// The parent and child of a valid element location in the document of docId (the child null at
+// the end of the parent), each looked up once; false when the location is not valid.
+[[gnu::always_inline]] inline bool locElements(FdkObjectId docId, const FdkElementLoc &loc, Element *&p, Element *&k) {
+    p = elementOfDoc(docId, loc.parentId);
+    k = loc.childId ? elementOfDoc(docId, loc.childId) : nullptr;
     if (!p)
         return loc.parentId == 0 && k && !k->parent;
     // the parent by its id (a live element's parent is live): no look-up of the parent's slot
     return loc.childId == 0 || (k && k->parent.id() == p->id);
 }
 
-} // namespace
-
-bool validElementLoc(Document *doc, const FdkElementLoc &loc) {
-    Element *p, *k;
-    return locElements(doc, loc, p, k);
-}
-
-FdkTextLoc elementLocToTextLoc(Document *doc, const FdkElementLoc &loc, bool *ok) {
-    Element *p, *k;
-    *ok = locElements(doc, loc, p, k);
-    if (!*ok)
-        return FdkTextLoc{0, 0};
+// The text location of a valid element location, of its parent p and child k as locElements gives
+// them: a child or parent that lies in a paragraph is read from its cached offsets.
+[[gnu::always_inline]] inline FdkTextLoc textLocAt(Element *p, Element *k, const FdkElementLoc &loc) {
     if (cellsWithoutText && p && p->type() == 14)
         return FdkTextLoc{0, 0};
     if (k) {
@@ -910,6 +906,31 @@ FdkTextLoc elementLocToTextLoc(Document *doc, const FdkElementLoc &loc, bool *ok
         return beginOf(k);
     }
     return endOf(p);
+}
+
+} // namespace
+
+bool validElementLoc(Document *doc, const FdkElementLoc &loc) {
+    Element *p, *k;
+    return locElements(doc ? doc->id : 0, loc, p, k);
+}
+
+FdkTextLoc elementLocToTextLoc(Document *doc, const FdkElementLoc &loc, bool *ok) {
+    Element *p, *k;
+    *ok = locElements(doc ? doc->id : 0, loc, p, k);
+    return *ok ? textLocAt(p, k, loc) : FdkTextLoc{0, 0};
+}
+
+FdkTextLoc textLocOfElementLoc(FdkObjectId docId, const FdkElementLoc *loc) {
+    Element *p, *k;
+    // A live element's document is live (a document's elements go before it): the document itself
+    // is looked up only when the location names none of its elements.
+    if (!docId || !loc || !locElements(docId, *loc, p, k)) {
+        outcome(docOf(docId) ? FDK_E_BAD_ARGUMENT : FDK_E_BAD_OBJECT);
+        return FdkTextLoc{0, 0};
+    }
+    outcome(0);
+    return textLocAt(p, k, *loc);
 }
 
 FdkElementLoc textLocToElementLoc(Document *doc, const FdkTextLoc &loc, bool *ok) {

@@ -127,6 +127,63 @@ TEST_F(DocModel, TextAndElementLocationsRoundTrip) {
     EXPECT_EQ(FdkErrno, FDK_E_BAD_ARGUMENT);
 }
 
+TEST_F(DocModel, ElementLocationsConvertCountAndFailLikeEveryOperation) {
+    // FdkElementLocToTextLoc is counted through counts found once and looks the document up only
+    // when the location names none of its elements: every caller must still meet the same
+    // answers, counts, failures and FdkErrno.
+    FdkObjectId para = el("Para");
+    FdkObjectId textNode = FdkGetId(doc, para, FDK_P_ELEM_FIRST_CHILD);
+    FdkObjectId pgf = FdkGetTextRange(doc, para, FDK_P_ELEM_TEXT_RANGE).beg.objId;
+    FdkObjectId root = FdkGetId(0, doc, FDK_P_HIGHEST_ELEMENT);
+    FdkTextLoc rootBegins = FdkGetTextRange(doc, root, FDK_P_ELEM_TEXT_RANGE).beg;
+    FdkObjectId other = docs::openFixture("ch1.fm");
+    FdkObjectId closed = docs::openFixture("ch2.fm");
+    FdkObjectId closedPara = docs::element(closed, "Para");
+    FdkClose(closed, 1);
+    const FdkElementLoc inText{para, textNode, 3};
+    struct Case {
+        const char *what;
+        FdkObjectId docId;
+        FdkElementLoc loc;
+        bool noLoc;
+        FdkTextLoc want;
+        int errno_;
+    } cases[] = {
+        {"in a text node", doc, inText, false, {pgf, 3}, 0},
+        {"before an element", doc, {para, el("Emphasis"), 0}, false, {pgf, 25}, 0},
+        {"at an element's end", doc, {para, 0, 0}, false, {pgf, 28}, 0},
+        {"before the highest element", doc, {0, root, 0}, false, rootBegins, 0},
+        {"not a child of the parent", doc, {para, el("Title"), 0}, false, {0, 0}, FDK_E_BAD_ARGUMENT},
+        {"no location", doc, inText, true, {0, 0}, FDK_E_BAD_ARGUMENT},
+        {"another document", other, inText, false, {0, 0}, FDK_E_BAD_ARGUMENT},
+        {"a closed document", closed, {closedPara, 0, 0}, false, {0, 0}, FDK_E_BAD_OBJECT},
+        {"no document", 0, inText, false, {0, 0}, FDK_E_BAD_OBJECT},
+        {"not a document", para, inText, false, {0, 0}, FDK_E_BAD_OBJECT},
+    };
+    for (const Case &c : cases) {
+        const FdkElementLoc *loc = c.noLoc ? nullptr : &c.loc;
+        emu::countersReset();
+        FdkErrno = FDK_E_BUSY;
+        FdkTextLoc t = FdkElementLocToTextLoc(c.docId, loc);
+        EXPECT_EQ(t.objId, c.want.objId) << c.what;
+        EXPECT_EQ(t.offset, c.want.offset) << c.what;
+        EXPECT_EQ(FdkErrno, c.errno_) << c.what;
+        emu::injectFailure("FdkElementLocToTextLoc", 2, FDK_E_BUSY);
+        EXPECT_EQ(FdkElementLocToTextLoc(c.docId, loc).offset, c.want.offset) << c.what;
+        t = FdkElementLocToTextLoc(c.docId, loc);
+        EXPECT_EQ(t.objId, 0u) << c.what;
+        EXPECT_EQ(FdkErrno, FDK_E_BUSY) << c.what;
+        emu::clearFailures();
+        emu::setConnection(FDK_E_NO_CONNECTION);
+        EXPECT_EQ(FdkElementLocToTextLoc(c.docId, loc).objId, 0u) << c.what;
+        EXPECT_EQ(FdkErrno, FDK_E_NO_CONNECTION) << c.what;
+        emu::setConnection(0);
+        EXPECT_EQ(emu::counter("FdkElementLocToTextLoc"), 4u) << c.what;
+        EXPECT_EQ(emu::countersTotal(), 4u) << c.what;
+    }
+    FdkClose(other, 1);
+}
+
 TEST_F(DocModel, InsertingSplitsTextAndKeepsTheTreeAndTextInStep) {
     FdkObjectId para = el("Para");
     FdkObjectId textNode = FdkGetId(doc, para, FDK_P_ELEM_FIRST_CHILD);
