@@ -17,7 +17,10 @@ Header *fresh(size_t size) {
     // A block of size 0 still gets room, so the pointer handed out lies inside the block and a
     // leak checker sees a block that is held as referenced.
     size_t cls = classOf(size);
-    return static_cast<Header *>(std::malloc(kHeader + (cls < kClasses ? roomOf(cls) : size)));
+    auto *h = static_cast<Header *>(std::malloc(kHeader + (cls < kClasses ? roomOf(cls) : size)));
+    if (h)
+        h->cls = static_cast<uint32_t>(cls);
+    return h;
 }
 
 void release(Header *h) { std::free(h); }
@@ -128,9 +131,36 @@ void FdkFreeUInts(FdkUInts *list) {
     list->val = nullptr;
 }
 
-void FdkFreeAttributes(FdkAttributes *list) {
-    if (!list)
-        return;
+namespace {
+
+// FdkFreeAttributes of a list of one attribute with one value (most lists): the four blocks
+// checked and marked dead in the order the general loop gives them back, so that a block given
+// twice or a foreign one is caught as there, then kept. Answers false, with nothing done, for a
+// list of another shape.
+inline bool freeOneAttribute(FdkAttribute *val) {
+    FdkAttribute &a = val[0];
+    char **values = a.values.val;
+    if (a.values.len != 1 || !a.name || !values || !values[0])
+        return false;
+    Header *name = checked(a.name, true);
+    name->guard = kDead;
+    Header *value = checked(values[0], true);
+    value->guard = kDead;
+    Header *list = checked(values, true);
+    list->guard = kDead;
+    Header *entries = checked(val, true);
+    dropThree(name, value, list);
+    drop(entries);
+    state.live -= 4;
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+// FdkFreeAttributes of a list of any shape.
+__attribute__((noinline)) void freeAttributeList(FdkAttributes *list) {
     // The entries go with the list block, so they are left as they are.
     long given = 0;
     if (FdkAttribute *val = list->val) {
@@ -148,6 +178,19 @@ void FdkFreeAttributes(FdkAttributes *list) {
     state.live -= given;
     list->len = 0;
     list->val = nullptr;
+}
+
+} // namespace
+
+void FdkFreeAttributes(FdkAttributes *list) {
+    if (!list)
+        return;
+    if (list->len == 1 && list->val && freeOneAttribute(list->val)) {
+        list->len = 0;
+        list->val = nullptr;
+        return;
+    }
+    freeAttributeList(list);
 }
 
 void FdkFreeAttributeDefs(FdkAttributeDefs *list) {
