@@ -242,15 +242,21 @@ __attribute__((noinline)) FdkAttributes attributeList(Element *e) {
     return FdkAttributes{n, list};
 }
 
-// The list of an element as attributeList makes it. An element whose definition declares one
-// attribute and that has it set to one value, with a short name and the value in place (the
-// common case), takes its four blocks from the kept ones at once when there are enough.
+// The list of an element as attributeList makes it. The two common cases take their blocks from
+// the kept ones at once when there are enough: an element with no attribute declared or set (one
+// block of no bytes), and one whose definition declares one attribute that it has set to one
+// value, with a short name and the value in place (four blocks).
 inline FdkAttributes listOf(Element *e) {
     const ElementDef *def = e->def;
     const Attr *set = e->attrs.begin();
+    size_t declared = def ? def->attrs.size() : 0;
+    if (declared == 0 && !set && heap::takesAtOnce(0, 1)) {
+        heap::state.live++;
+        return FdkAttributes{0, static_cast<FdkAttribute *>(heap::takeAtOnce(0, 0))};
+    }
     constexpr size_t entryClass = heap::classOf(sizeof(FdkAttribute));
     constexpr size_t room = heap::roomOf(heap::kSmallestClass);
-    if (!kWideNames || !def || def->attrs.size() != 1 || e->attrs.size() != 1 || !(set->name == def->attrs[0].name) ||
+    if (!kWideNames || declared != 1 || e->attrs.size() != 1 || !(set->name == def->attrs[0].name) ||
         set->values.size() != 1 || !set->values.inPlace() || set->name.str().size() >= room ||
         !heap::takesAtOnce(entryClass, 1) || !heap::takesAtOnce(heap::kSmallestClass, 3))
         return attributeList(e);

@@ -165,23 +165,18 @@ inline void drop(Header *h) {
     release(h);
 }
 
-// Gives three blocks back uncounted, already checked live and marked dead in turn (so that one
-// block given twice was caught): kept in one pass when all three are of the smallest class and
-// it has room for them, else one by one as drop does.
-inline void dropThree(Header *x, Header *y, Header *z) {
+// Whether n more blocks of the class can be kept (never under AddressSanitizer).
+inline bool keepsAtOnce(size_t cls, uint32_t n) { return kKeep && state.kept[cls].count + n <= kKeptPerClass; }
+
+// Keeps three blocks of the smallest class, checked live and marked dead in turn (so that a block
+// given twice was caught), when keepsAtOnce(kSmallestClass, 3): in one pass over the class.
+inline void keepThreeSmallest(Header *x, Header *y, Header *z) {
     Kept &k = state.kept[kSmallestClass];
-    if (kKeep && x->cls == kSmallestClass && y->cls == kSmallestClass && z->cls == kSmallestClass &&
-        k.count + 3 <= kKeptPerClass) {
-        x->size = reinterpret_cast<uint64_t>(k.first);
-        y->size = reinterpret_cast<uint64_t>(x);
-        z->size = reinterpret_cast<uint64_t>(y);
-        k.first = z;
-        k.count += 3;
-        return;
-    }
-    drop(x);
-    drop(y);
-    drop(z);
+    x->size = reinterpret_cast<uint64_t>(k.first);
+    y->size = reinterpret_cast<uint64_t>(x);
+    z->size = reinterpret_cast<uint64_t>(y);
+    k.first = z;
+    k.count += 3;
 }
 
 // Gives a live block back, not yet counted (see free); null does nothing. Answers 1 for a block

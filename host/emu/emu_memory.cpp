@@ -133,31 +133,14 @@ void FdkFreeUInts(FdkUInts *list) {
 
 namespace {
 
-// FdkFreeAttributes of a list of one attribute with one value (most lists): the four blocks
-// checked and marked dead in the order the general loop gives them back, so that a block given
-// twice or a foreign one is caught as there, then kept. Answers false, with nothing done, for a
-// list of another shape.
-inline bool freeOneAttribute(FdkAttribute *val) {
-    FdkAttribute &a = val[0];
-    char **values = a.values.val;
-    if (a.values.len != 1 || !a.name || !values || !values[0])
-        return false;
-    Header *name = checked(a.name, true);
-    name->guard = kDead;
-    Header *value = checked(values[0], true);
-    value->guard = kDead;
-    Header *list = checked(values, true);
-    list->guard = kDead;
-    Header *entries = checked(val, true);
-    dropThree(name, value, list);
+// Gives back the blocks of a list of one attribute with one value, checked live and marked dead,
+// one by one (see freeOneAttribute).
+__attribute__((noinline)) void dropEach(Header *name, Header *value, Header *values, Header *entries) {
+    drop(name);
+    drop(value);
+    drop(values);
     drop(entries);
-    state.live -= 4;
-    return true;
 }
-
-} // namespace
-
-namespace {
 
 // FdkFreeAttributes of a list of any shape.
 __attribute__((noinline)) void freeAttributeList(FdkAttributes *list) {
@@ -182,15 +165,41 @@ __attribute__((noinline)) void freeAttributeList(FdkAttributes *list) {
 
 } // namespace
 
+// The lists of no attribute and of one attribute with one value (most lists) are given back at
+// once. The blocks of one attribute are checked and marked dead in the order the general loop
+// gives them back, so that a block given twice or a foreign one is caught as there.
 void FdkFreeAttributes(FdkAttributes *list) {
     if (!list)
         return;
-    if (list->len == 1 && list->val && freeOneAttribute(list->val)) {
-        list->len = 0;
+    FdkAttribute *val = list->val;
+    if (!val || list->len > 1)
+        return freeAttributeList(list);
+    if (list->len == 0) {
+        Header *entries = checked(val, true);
+        state.live--;
         list->val = nullptr;
-        return;
+        return drop(entries);
     }
-    freeAttributeList(list);
+    const FdkAttribute &a = val[0];
+    char **values = a.values.val;
+    if (a.values.len != 1 || !a.name || !values || !values[0])
+        return freeAttributeList(list);
+    Header *name = checked(a.name, true);
+    name->guard = kDead;
+    Header *value = checked(values[0], true);
+    value->guard = kDead;
+    Header *valueList = checked(values, true);
+    valueList->guard = kDead;
+    Header *entries = checked(val, true);
+    entries->guard = kDead;
+    state.live -= 4;
+    list->len = 0;
+    list->val = nullptr;
+    if (name->cls != kSmallestClass || value->cls != kSmallestClass || valueList->cls != kSmallestClass ||
+        !keepsAtOnce(kSmallestClass, 3))
+        return dropEach(name, value, valueList, entries);
+    keepThreeSmallest(name, value, valueList);
+    drop(entries);
 }
 
 void FdkFreeAttributeDefs(FdkAttributeDefs *list) {
