@@ -190,8 +190,7 @@ void FdkFreeAttributes(FdkAttributes *list) {
     value->guard = kDead;
     Header *valueList = checked(values, true);
     valueList->guard = kDead;
-    Header *entries = checked(val, true);
-    entries->guard = kDead;
+    Header *entries = checked(val, true); // drop marks it dead
     state.live -= 4;
     list->len = 0;
     list->val = nullptr;
