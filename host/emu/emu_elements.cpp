@@ -167,19 +167,6 @@ namespace {
 
 counting::OpCounts *const getAttributesCounts = &counting::everyPropCounts("FdkGetAttributes");
 
-// The element of FdkGetAttributes, counted and checked as elementArg does; a live element asked
-// with its document while no failure is injected is taken from its slot at once.
-Element *attributesElement(FdkObjectId docId, FdkObjectId elemId) {
-    size_t index = (elemId & 0xFFFFFFu) - size_t{1}; // serial 0 wraps past the end
-    if (FDK_KIND_OF(elemId) == FDK_KIND_ELEMENT && index < objectSlots::elements.count) {
-        Object *o = objectSlots::elements.slots[index].get();
-        if (o && (o->owner == docId || !strictDocIds) &&
-            counting::enterUnfailing(*getAttributesCounts, FDK_P_ELEM_ATTRIBUTES))
-            return E(o);
-    }
-    return elementArg("FdkGetAttributes", docId, elemId, FDK_P_ELEM_ATTRIBUTES);
-}
-
 bool declares(const ElementDef *def, const SharedText &name) { return attrIndex(def, name) >= 0; }
 
 // A text of n bytes and its closing zero in a kit block of its own, not yet counted live. A text
@@ -194,20 +181,21 @@ inline __attribute__((always_inline)) char *putText(const char *text, size_t n, 
     return heap::takeCopy(text, n);
 }
 
+// A name shorter than a class room lies in its string's own 16-byte buffer with the standard
+// library of this build (libstdc++), or in a longer one; another library may lay short strings
+// out otherwise, so there names are copied by their length.
+#ifdef __GLIBCXX__
+constexpr bool kWideNames = true;
+#else
+constexpr bool kWideNames = false;
+#endif
+
 // One entry of an attribute list: a kit block for the name, one for the value list and one for
 // each value (the caller may free each on its own). Answers the blocks it took, not yet counted
 // live.
 inline __attribute__((always_inline)) long putAttribute(FdkAttribute &a, const SharedText &name,
                                                         const AttrValues *values) {
-    // A name shorter than a class room lies in its string's own 16-byte buffer with the standard
-    // library of this build (libstdc++), or in a longer one; another library may lay short strings
-    // out otherwise, so there the name is copied by its length.
     const std::string &n = name.str();
-#ifdef __GLIBCXX__
-    constexpr bool kWideNames = true;
-#else
-    constexpr bool kWideNames = false;
-#endif
     a.name = putText(n.data(), n.size(), kWideNames);
     size_t count = values ? values->size() : 0;
     a.values.len = static_cast<uint32_t>(count);
@@ -229,14 +217,9 @@ inline __attribute__((always_inline)) long putAttribute(FdkAttribute &a, const S
     return 2 + static_cast<long>(count);
 }
 
-} // namespace
-
-FdkAttributes FdkGetAttributes(FdkObjectId docId, FdkObjectId elemId) {
-    FdkAttributes out{0, nullptr};
-    Element *e = attributesElement(docId, elemId);
-    if (!e)
-        return out;
-    // The definition's attributes in its order, then those the element has beyond them.
+// The list of an element: the definition's attributes in its order, then those the element has
+// beyond them.
+__attribute__((noinline)) FdkAttributes attributeList(Element *e) {
     const ElementDef *def = e->def;
     size_t declared = def ? def->attrs.size() : 0;
     size_t extra = 0;
@@ -256,10 +239,70 @@ FdkAttributes FdkGetAttributes(FdkObjectId docId, FdkObjectId elemId) {
             if (!declares(def, a.name))
                 blocks += putAttribute(list[n++], a.name, &a.values);
     heap::state.live += blocks;
-    out.val = list;
-    out.len = n;
+    return FdkAttributes{n, list};
+}
+
+// The list of an element as attributeList makes it. The two common cases take their blocks from
+// the kept ones at once when there are enough: an element with no attribute declared or set (one
+// block of no bytes), and one whose definition declares one attribute that it has set to one
+// value, with a short name and the value in place (four blocks).
+inline FdkAttributes listOf(Element *e) {
+    const ElementDef *def = e->def;
+    const Attr *set = e->attrs.begin();
+    size_t declared = def ? def->attrs.size() : 0;
+    if (declared == 0 && !set && heap::takesAtOnce(0, 1)) {
+        heap::state.live++;
+        return FdkAttributes{0, static_cast<FdkAttribute *>(heap::takeAtOnce(0, 0))};
+    }
+    constexpr size_t entryClass = heap::classOf(sizeof(FdkAttribute));
+    constexpr size_t room = heap::roomOf(heap::kSmallestClass);
+    if (!kWideNames || declared != 1 || e->attrs.size() != 1 || !(set->name == def->attrs[0].name) ||
+        set->values.size() != 1 || !set->values.inPlace() || set->name.str().size() >= room ||
+        !heap::takesAtOnce(entryClass, 1) || !heap::takesAtOnce(heap::kSmallestClass, 3))
+        return attributeList(e);
+    const std::string &name = set->name.str();
+    const AttrValues &v = set->values;
+    auto *list = static_cast<FdkAttribute *>(heap::takeAtOnce(entryClass, sizeof(FdkAttribute)));
+    void *blocks[3];
+    heap::takeThreeSmallest(blocks, name.size() + 1, sizeof(char *), v.byteCount());
+    std::memcpy(blocks[0], name.data(), room);
+    std::memcpy(blocks[2], v.bytes(), room);
+    auto **values = static_cast<char **>(blocks[1]);
+    values[0] = static_cast<char *>(blocks[2]);
+    FdkAttribute &a = list[0];
+    a.name = static_cast<char *>(blocks[0]);
+    a.values.len = 1;
+    a.values.val = values;
+    a.valflags = 0;
+    a.allow = 0;
+    heap::state.live += 4;
+    return FdkAttributes{1, list};
+}
+
+// FdkGetAttributes for any element id, checked and counted as elementArg does.
+__attribute__((noinline)) FdkAttributes checkedAttributeList(FdkObjectId docId, FdkObjectId elemId) {
+    Element *e = elementArg("FdkGetAttributes", docId, elemId, FDK_P_ELEM_ATTRIBUTES);
+    if (!e)
+        return FdkAttributes{0, nullptr};
     outcome(0);
-    return out;
+    return attributeList(e);
+}
+
+} // namespace
+
+// A live element asked with its document while no failure is injected is taken from its slot at
+// once.
+FdkAttributes FdkGetAttributes(FdkObjectId docId, FdkObjectId elemId) {
+    size_t index = (elemId & 0xFFFFFFu) - size_t{1}; // serial 0 wraps past the end
+    if (FDK_KIND_OF(elemId) == FDK_KIND_ELEMENT && index < objectSlots::elements.count) {
+        Object *o = objectSlots::elements.slots[index].get();
+        if (o && (o->owner == docId || !strictDocIds) &&
+            counting::enterUnfailing(*getAttributesCounts, FDK_P_ELEM_ATTRIBUTES)) {
+            outcome(0);
+            return listOf(E(o));
+        }
+    }
+    return checkedAttributeList(docId, elemId);
 }
 
 void FdkSetAttributes(FdkObjectId docId, FdkObjectId elemId, const FdkAttributes *attrs) {

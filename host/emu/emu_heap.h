@@ -55,7 +55,7 @@ struct State {
 extern State state EMU_HIDDEN;
 
 // The class of a block of the size, kClasses for one that is not kept.
-inline size_t classOf(size_t size) {
+constexpr size_t classOf(size_t size) {
     return size > (kClasses - 1) * kClassStep ? kClasses : (size + kClassStep - 1) / kClassStep;
 }
 
@@ -67,28 +67,68 @@ inline void *payload(Header *h) { return reinterpret_cast<char *>(h) + kHeader; 
 inline Header *headerOf(void *ptr) { return reinterpret_cast<Header *>(static_cast<char *>(ptr) - kHeader); }
 
 // A new block from the C library with room for size bytes (its class's room for a kept class),
-// not yet marked or counted; null when there is no memory.
+// its class written, not yet marked or counted; null when there is no memory.
 Header *fresh(size_t size) EMU_HIDDEN;
 // Gives a block that is not kept back to the C library.
 void release(Header *h) EMU_HIDDEN;
 // A free or resize of a block that is not live: reports it and stops.
 [[noreturn]] void fault(void *ptr, bool freeing) EMU_HIDDEN;
 
-// take for a size whose class the caller knows: cls == classOf(size).
+// take for a size whose class the caller knows: cls == classOf(size). A kept block still carries
+// its class, so only its guard and size are written.
 inline void *takeOfClass(size_t cls, size_t size) {
-    Header *h;
-    if (state.kept[cls].first) {
-        Kept &k = state.kept[cls];
-        h = k.first;
+    Kept &k = state.kept[cls];
+    Header *h = k.first;
+    if (h) {
         k.first = reinterpret_cast<Header *>(h->size);
         k.count--;
     } else if (!(h = fresh(size))) {
         return nullptr;
     }
     h->guard = kLive;
-    h->cls = static_cast<uint32_t>(cls);
     h->size = size;
     return payload(h);
+}
+
+// Whether taking n blocks of the class at once can go without the C library: always under
+// AddressSanitizer, where no block is kept and every take is a fresh block.
+inline bool takesAtOnce(size_t cls, uint32_t n) { return !kKeep || state.kept[cls].count >= n; }
+
+// A block of the class for the size, not yet counted live, when takesAtOnce(cls, 1).
+inline void *takeAtOnce(size_t cls, size_t size) {
+    if (!kKeep)
+        return takeOfClass(cls, size);
+    Kept &k = state.kept[cls];
+    Header *h = k.first;
+    k.first = reinterpret_cast<Header *>(h->size);
+    k.count--;
+    h->guard = kLive;
+    h->size = size;
+    return payload(h);
+}
+
+// Three blocks of the smallest class for the sizes (each at most its room), not yet counted live,
+// when takesAtOnce(kSmallestClass, 3): taken in one pass over the class's kept blocks.
+inline void takeThreeSmallest(void *out[3], size_t a, size_t b, size_t c) {
+    if (!kKeep) {
+        out[0] = takeOfClass(kSmallestClass, a);
+        out[1] = takeOfClass(kSmallestClass, b);
+        out[2] = takeOfClass(kSmallestClass, c);
+        return;
+    }
+    Kept &k = state.kept[kSmallestClass];
+    Header *x = k.first;
+    Header *y = reinterpret_cast<Header *>(x->size);
+    Header *z = reinterpret_cast<Header *>(y->size);
+    k.first = reinterpret_cast<Header *>(z->size);
+    k.count -= 3;
+    x->guard = y->guard = z->guard = kLive;
+    x->size = a;
+    y->size = b;
+    z->size = c;
+    out[0] = payload(x);
+    out[1] = payload(y);
+    out[2] = payload(z);
 }
 
 // A live block with room for size bytes, not yet counted live (see alloc); null when there is no
@@ -123,6 +163,20 @@ inline void drop(Header *h) {
         return;
     }
     release(h);
+}
+
+// Whether n more blocks of the class can be kept (never under AddressSanitizer).
+inline bool keepsAtOnce(size_t cls, uint32_t n) { return kKeep && state.kept[cls].count + n <= kKeptPerClass; }
+
+// Keeps three blocks of the smallest class, checked live and marked dead in turn (so that a block
+// given twice was caught), when keepsAtOnce(kSmallestClass, 3): in one pass over the class.
+inline void keepThreeSmallest(Header *x, Header *y, Header *z) {
+    Kept &k = state.kept[kSmallestClass];
+    x->size = reinterpret_cast<uint64_t>(k.first);
+    y->size = reinterpret_cast<uint64_t>(x);
+    z->size = reinterpret_cast<uint64_t>(y);
+    k.first = z;
+    k.count += 3;
 }
 
 // Gives a live block back, not yet counted (see free); null does nothing. Answers 1 for a block

@@ -17,7 +17,10 @@ Header *fresh(size_t size) {
     // A block of size 0 still gets room, so the pointer handed out lies inside the block and a
     // leak checker sees a block that is held as referenced.
     size_t cls = classOf(size);
-    return static_cast<Header *>(std::malloc(kHeader + (cls < kClasses ? roomOf(cls) : size)));
+    auto *h = static_cast<Header *>(std::malloc(kHeader + (cls < kClasses ? roomOf(cls) : size)));
+    if (h)
+        h->cls = static_cast<uint32_t>(cls);
+    return h;
 }
 
 void release(Header *h) { std::free(h); }
@@ -128,9 +131,19 @@ void FdkFreeUInts(FdkUInts *list) {
     list->val = nullptr;
 }
 
-void FdkFreeAttributes(FdkAttributes *list) {
-    if (!list)
-        return;
+namespace {
+
+// Gives back the blocks of a list of one attribute with one value, checked live and marked dead,
+// one by one (see freeOneAttribute).
+__attribute__((noinline)) void dropEach(Header *name, Header *value, Header *values, Header *entries) {
+    drop(name);
+    drop(value);
+    drop(values);
+    drop(entries);
+}
+
+// FdkFreeAttributes of a list of any shape.
+__attribute__((noinline)) void freeAttributeList(FdkAttributes *list) {
     // The entries go with the list block, so they are left as they are.
     long given = 0;
     if (FdkAttribute *val = list->val) {
@@ -148,6 +161,44 @@ void FdkFreeAttributes(FdkAttributes *list) {
     state.live -= given;
     list->len = 0;
     list->val = nullptr;
+}
+
+} // namespace
+
+// The lists of no attribute and of one attribute with one value (most lists) are given back at
+// once. The blocks of one attribute are checked and marked dead in the order the general loop
+// gives them back, so that a block given twice or a foreign one is caught as there.
+void FdkFreeAttributes(FdkAttributes *list) {
+    if (!list)
+        return;
+    FdkAttribute *val = list->val;
+    if (!val || list->len > 1)
+        return freeAttributeList(list);
+    if (list->len == 0) {
+        Header *entries = checked(val, true);
+        state.live--;
+        list->val = nullptr;
+        return drop(entries);
+    }
+    const FdkAttribute &a = val[0];
+    char **values = a.values.val;
+    if (a.values.len != 1 || !a.name || !values || !values[0])
+        return freeAttributeList(list);
+    Header *name = checked(a.name, true);
+    name->guard = kDead;
+    Header *value = checked(values[0], true);
+    value->guard = kDead;
+    Header *valueList = checked(values, true);
+    valueList->guard = kDead;
+    Header *entries = checked(val, true); // drop marks it dead
+    state.live -= 4;
+    list->len = 0;
+    list->val = nullptr;
+    if (name->cls != kSmallestClass || value->cls != kSmallestClass || valueList->cls != kSmallestClass ||
+        !keepsAtOnce(kSmallestClass, 3))
+        return dropEach(name, value, valueList, entries);
+    keepThreeSmallest(name, value, valueList);
+    drop(entries);
 }
 
 void FdkFreeAttributeDefs(FdkAttributeDefs *list) {

@@ -1,9 +1,11 @@
 // The element tree and the text kept consistent through edits; locations, ranges, properties.
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "host/emu/emu_docs_control.h"
 #include "host/emu/emu_internal.h"
 #include "support/doc_builder.h"
 #include "support/emu_test.h"
@@ -701,6 +703,89 @@ TEST_F(DocModel, ClearedTextReadsTheSameWhicheverRouteMeetsItFirst) {
         }
         EXPECT_EQ(seen[0], seen[1]) << route.name;
     }
+}
+
+// Elements whose definitions declare one attribute each (made by opening plain XML), set to one
+// value: the common list of one name and one value, which the kit takes and gives back in one go.
+class OneAttribute : public EmuTest {
+protected:
+    struct Shape {
+        const char *name, *value;
+    };
+    static constexpr Shape kShapes[] = {
+        {"n", ""}, {"n", "fifteen-chars-x"}, {"n", "sixteen-chars-xy"}, {"fifteen-chars-x", "v"}, {"sixteen-chars-xy", "v"},
+    };
+    FdkObjectId doc = 0;
+    void SetUp() override {
+        EmuTest::SetUp();
+        std::string xml = "<Doc>";
+        for (size_t i = 0; i < std::size(kShapes); i++)
+            xml += "<E" + std::to_string(i) + " " + kShapes[i].name + "=\"" + kShapes[i].value + "\">t</E" +
+                   std::to_string(i) + ">";
+        doc = emu::openFromText(xml + "</Doc>", "", nullptr, false);
+        ASSERT_NE(doc, 0u);
+    }
+    void TearDown() override {
+        FdkClose(doc, 1);
+        EmuTest::TearDown();
+    }
+    FdkObjectId shaped(size_t i) { return docs::element(doc, "E" + std::to_string(i)); }
+};
+
+TEST_F(OneAttribute, ReadsBackAsSetAndGivesBackWhatTheCallerLeaves) {
+    // Each shape (short and long names and values) reads back as set, again after the caller
+    // changed the blocks of the last list; the leak check counts every block given back.
+    struct Edit {
+        const char *what;
+        void (*apply)(FdkAttribute &a);
+    } edits[] = {
+        {"none", [](FdkAttribute &) {}},
+        {"value replaced by a long one",
+         [](FdkAttribute &a) {
+             FdkFreeString(a.values.val[0]);
+             a.values.val[0] = FdkStrCopy("a value longer than any small block holds, by far");
+         }},
+        {"name replaced by a long one",
+         [](FdkAttribute &a) {
+             FdkFreeString(a.name);
+             a.name = FdkStrCopy("a name longer than any small block holds, by far");
+         }},
+        {"value freed", [](FdkAttribute &a) { FdkFreeStrings(&a.values); }},
+        {"name freed",
+         [](FdkAttribute &a) {
+             FdkFreeString(a.name);
+             a.name = nullptr;
+         }},
+    };
+    for (const Edit &edit : edits)
+        for (int round = 0; round < 3; round++)
+            for (size_t i = 0; i < std::size(kShapes); i++) {
+                long live = emu::liveBlocks();
+                FdkAttributes attrs = FdkGetAttributes(doc, shaped(i));
+                EXPECT_EQ(FdkErrno, 0);
+                ASSERT_EQ(attrs.len, 1u) << kShapes[i].name;
+                EXPECT_STREQ(attrs.val[0].name, kShapes[i].name);
+                ASSERT_EQ(attrs.val[0].values.len, 1u) << kShapes[i].name;
+                EXPECT_STREQ(attrs.val[0].values.val[0], kShapes[i].value) << kShapes[i].name;
+                EXPECT_EQ(emu::liveBlocks(), live + 4) << kShapes[i].name;
+                edit.apply(attrs.val[0]);
+                FdkFreeAttributes(&attrs);
+                EXPECT_EQ(attrs.len, 0u);
+                EXPECT_EQ(attrs.val, nullptr);
+                EXPECT_EQ(emu::liveBlocks(), live) << edit.what << ", " << kShapes[i].name;
+            }
+}
+
+TEST_F(OneAttribute, BlockGivenTwiceFailsLoudly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            FdkAttributes attrs = FdkGetAttributes(doc, shaped(0));
+            FdkFreeString(attrs.val[0].values.val[0]);
+            attrs.val[0].values.val[0] = attrs.val[0].name;
+            FdkFreeAttributes(&attrs);
+        },
+        "double free");
 }
 
 TEST_F(DocModel, FindConditionRunsAndTextForwardWithinTheFlow) {
