@@ -16,7 +16,7 @@ using namespace emu;
 
 namespace {
 
-Document *docArg(const char *op, FdkObjectId docId, int prop = -1) {
+inline __attribute__((always_inline)) Document *docArg(const char *op, FdkObjectId docId, int prop = -1) {
     if (int injected = counting::enter(op, prop)) {
         outcome(injected);
         return nullptr;
@@ -428,7 +428,9 @@ __attribute__((noinline)) int applyOverSpans(Document *d, const FdkTextRange &r,
     return 0;
 }
 
-int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *changes, size_t count, EntryMap &entries) {
+// Inline in the setters: most of a call's work when a paragraph is set whole.
+inline __attribute__((always_inline)) int applyOverRange(Document *d, const FdkTextRange &r,
+                                                         const PropsChange *changes, size_t count, EntryMap &entries) {
     MetEntries mapped{d, changes, count, entries};
     Settling settling(d); // the chunks of d's paragraphs are d's
     // A range mostly lies in one paragraph, found at once, and mostly covers it whole (a paragraph

@@ -440,6 +440,20 @@ TEST_F(DocModel, TextPropertiesOverRangesThatSplitRuns) {
     cv.propVal.u.isval = bogus;
     FdkSetTextPropVal(doc, &span, &cv);
     EXPECT_EQ(FdkErrno, FDK_E_BAD_ARGUMENT);
+    // a list set before and given again once its colour was deleted is refused, and sets nothing
+    FdkObjectId green = FdkGetNamedObject(doc, FDK_KIND_COLOR, "Green");
+    FdkPropVal pair[2] = {docs::intProp(FDK_TP_BACKGROUND, static_cast<int>(green), FDK_VAL_ID),
+                          docs::intProp(FDK_TP_OVERLINE, 1)};
+    FdkPropVals greenList{2, pair};
+    FdkSetTextProps(doc, &head, &greenList);
+    EXPECT_EQ(FdkErrno, 0);
+    EXPECT_EQ(FdkDeleteObject(doc, green), 0);
+    FdkTextRange tail{{pgf, 20}, {pgf, FDK_OFFSET_END}};
+    FdkSetTextProps(doc, &tail, &greenList);
+    EXPECT_EQ(FdkErrno, FDK_E_BAD_ARGUMENT);
+    EXPECT_EQ(emu::dumpDocument(doc).find("\"now\"{overline"), std::string::npos);
+    for (FdkPropVal &pv : pair)
+        FdkFreePropVal(&pv);
     // re-applying the definition clears the overrides but keeps conditions
     FdkSetId(doc, para, FDK_P_ELEM_DEF, FdkGetId(doc, para, FDK_P_ELEM_DEF));
     dump = emu::dumpDocument(doc);
