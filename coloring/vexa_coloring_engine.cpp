@@ -122,6 +122,14 @@ const unsigned kRecentDefs = 16; // a power of two
 // has none of the scheme's names, or it has some of them, each with values.
 enum { kUnkeyed, kNoName, kNamed };
 
+// The text property values a rule sets, as a run hands them to the host: made at the rule's first
+// range and kept once every record they copy was read.
+struct RuleProps {
+    int kept;
+    uint32_t n;
+    FdkPropVal vals[4];
+};
+
 // What a run works out once instead of for every element: the rules' attribute facts, the
 // element-boundary display, the text property records it sets, the tags of the element
 // definitions its walk meets and the rules chosen for the attribute values met so far.
@@ -133,6 +141,7 @@ struct RunPlan {
     int boundaries;                   // the document's element-boundary display, -1 unread
     FdkPropVal records[kFormatPropCount];
     int recordRead[kFormatPropCount]; // 1 when records[i] was read without failure
+    std::vector<RuleProps> ruleProps; // by rule
     QfTaggedDefs tagged;
     std::vector<std::pair<FdkObjectId, int>> defTypes; // element type of each definition's elements
     // The definitions whose types were looked up last, by the low bits of their ids (0: empty).
@@ -169,6 +178,7 @@ void planRun(RunPlan *plan) {
         plan->recentDefs[i] = 0;
         plan->recentTypes[i] = 0;
     }
+    plan->ruleProps.assign(static_cast<size_t>(vexa_colorRuleCount), RuleProps{0, 0, {}});
     for (int i = 0; i < vexa_colorRuleCount; i++) {
         const VexaColorRule &r = vexa_colorRules[i];
         plan->firstFact.push_back(plan->facts.size());
@@ -208,8 +218,9 @@ void freePlan(RunPlan *plan) {
 }
 
 // The value record of a text property with its value replaced, in *out. The record is read at the start
-// of the first range the run sets the property over and kept: its shape is the property's.
-void propRecord(RunPlan *plan, FdkObjectId doc, const FdkTextLoc *at, int prop, int value, FdkPropVal *out) {
+// of the first range the run sets the property over and kept: its shape is the property's. 1 when
+// the record was read without failure (it is read again next time otherwise).
+int propRecord(RunPlan *plan, FdkObjectId doc, const FdkTextLoc *at, int prop, int value, FdkPropVal *out) {
     int i = 0;
     while (kFormatProps[i] != prop)
         i++;
@@ -221,6 +232,7 @@ void propRecord(RunPlan *plan, FdkObjectId doc, const FdkTextLoc *at, int prop, 
     *out = plan->records[i];
     out->propIdent = prop;
     out->propVal.u.ival = value;
+    return plan->recordRead[i];
 }
 
 // Sets the text properties over the range in one call; when the host refuses the list, one by
@@ -512,12 +524,21 @@ void applyRule(FdkObjectId doc, FdkObjectId element, int rule, int rangeKind, in
     if (!ruleRange(doc, element, rangeKind, textNode, plan, &range))
         return;
     const VexaColorRule &r = vexa_colorRules[rule];
-    FdkPropVal vals[4];
-    uint32_t n = 0;
-    auto add = [&](int prop, int value) { propRecord(plan, doc, &range.beg, prop, value, &vals[n++]); };
     if (r.colorId == VEXA_COLOR_FROM_EDD)
         FdkSetId(doc, element, FDK_P_ELEM_DEF, FdkGetId(doc, element, FDK_P_ELEM_DEF));
-    else if (r.colorId && r.colorId != VEXA_COLOR_LEAVE)
+    RuleProps &props = plan->ruleProps[static_cast<size_t>(rule)];
+    if (props.kept) {
+        setTextProps(doc, &range, props.vals, props.n);
+        return;
+    }
+    FdkPropVal *vals = props.vals;
+    uint32_t n = 0;
+    int allRead = 1;
+    auto add = [&](int prop, int value) {
+        if (!propRecord(plan, doc, &range.beg, prop, value, &vals[n++]))
+            allRead = 0;
+    };
+    if (r.colorId && r.colorId != VEXA_COLOR_LEAVE && r.colorId != VEXA_COLOR_FROM_EDD)
         add(FDK_TP_COLOR, static_cast<int>(r.colorId));
     if (r.bkgdColorId && r.bkgdColorId != VEXA_COLOR_LEAVE)
         add(FDK_TP_BACKGROUND, static_cast<int>(r.bkgdColorId));
@@ -534,6 +555,8 @@ void applyRule(FdkObjectId doc, FdkObjectId element, int rule, int rangeKind, in
         break;
     default: break;
     }
+    props.n = n;
+    props.kept = allRead;
     setTextProps(doc, &range, vals, n);
 }
 

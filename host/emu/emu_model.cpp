@@ -69,7 +69,6 @@ std::string fileNameOf(const std::string &path) {
 
 // ---------------------------------------------------------------- documents and catalogs
 
-Document *docOf(FdkObjectId id) { return FDK_KIND_OF(id) == FDK_KIND_DOC ? objAs<Document>(id) : nullptr; }
 Book *bookOf(FdkObjectId id) { return FDK_KIND_OF(id) == FDK_KIND_BOOK ? objAs<Book>(id) : nullptr; }
 
 FdkObjectId addTo(Document *doc, uint32_t kind, std::unique_ptr<Object> obj) {
@@ -259,6 +258,7 @@ void removeNamed(Named *n) {
     for (size_t i = n->index; i < c.items.size(); i++)
         c.items[i]->index = i;
     c.byName.erase(n->name);
+    n->doc->namedRemoved++;
     objRemove(n->id);
 }
 
@@ -269,8 +269,6 @@ uint32_t internProps(Document *doc, const CharProps &p) {
     doc->propTable.push_back(p);
     return static_cast<uint32_t>(doc->propTable.size() - 1);
 }
-
-void markModified(Document *doc) { doc->modified = 1; }
 
 // ---------------------------------------------------------------- flows and paragraphs
 

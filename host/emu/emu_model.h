@@ -22,6 +22,7 @@ namespace emu {
 struct Document;
 struct Element;
 struct Paragraph;
+struct Settling;
 struct Flow;
 struct Book;
 
@@ -81,8 +82,8 @@ class Chunk {
         if (settledAt_ != clearings)
             settleSlow(nullptr);
     }
-    // The same for a caller that knows the chunk's document.
-    inline void settleIn(const Document *doc) const;
+    // The same for a caller that knows the chunk's document, as read by Settling.
+    inline void settleIn(const Settling &s) const;
 
     // The offset of its first character in its paragraph (its text node's, cached by refresh).
     int32_t beg() const;
@@ -124,9 +125,22 @@ class Chunk {
         settle();
         mapSettled(from, to, fn);
     }
+    // The same for a caller that knows the chunk's document, as read by Settling; a chunk of one
+    // run mapped whole (the common case: a paragraph colored at once) is settled and mapped in one
+    // step.
+    template <class Fn> inline void mapPropsIn(const Settling &s, int32_t from, int32_t to, Fn &fn);
 
   private:
     static constexpr uintptr_t kOwnerPgf = 1;
+    // What settling makes of a property index of the chunk (its cleared entry when the document
+    // was cleared since the chunk was settled).
+    inline uint32_t clearedIn(const Settling &s, uint32_t idx) const;
+    // mapPropsIn's other cases.
+    template <class Fn>
+    __attribute__((noinline)) void mapRunsIn(const Settling &s, int32_t from, int32_t to, Fn &fn) {
+        settleIn(s);
+        mapSettled(from, to, fn);
+    }
     // settle's work once some document was cleared since the chunk was settled (doc null: found
     // through the owner).
     void settleSlow(const Document *doc) const;
@@ -672,6 +686,9 @@ struct Document : Object {
     // then takes those entries when it is next settled.
     uint64_t clearedAt = 0;
     std::vector<uint32_t> clearedEntry;
+    // Named objects removed from it so far (removeNamed): what a check kept from call to call (of
+    // colours given) must check again once this moved.
+    uint32_t namedRemoved = 0;
     FdkTextRange sel{};
     FdkElementRange esel{};
     FdkObjectId selTable = 0; // a selection of whole table cells (129), else 0
@@ -689,18 +706,48 @@ struct Document : Object {
     StoredProps stored;
 };
 
+// What settling a document's chunks reads (see Chunk::clearings), read once for the chunks of one
+// call. Right for as long as no document is cleared.
+struct Settling {
+    const Document *doc;
+    uint64_t now;           // Chunk::clearings
+    uint64_t clearedAt;     // the document's
+    const uint32_t *entry;  // its clearedEntry
+    size_t entries;
+    explicit Settling(const Document *d)
+        : doc(d), now(Chunk::clearings), clearedAt(d->clearedAt), entry(d->clearedEntry.data()),
+          entries(d->clearedEntry.size()) {}
+};
+
+inline uint32_t Chunk::clearedIn(const Settling &s, uint32_t idx) const {
+    return settledAt_ < s.clearedAt && idx < s.entries ? s.entry[idx] : idx;
+}
+
 // A chunk of one run (most are) takes its cleared entry in place.
-inline void Chunk::settleIn(const Document *doc) const {
-    if (settledAt_ == clearings)
+inline void Chunk::settleIn(const Settling &s) const {
+    if (settledAt_ == s.now)
         return;
-    if (more_ || props0_ >= doc->clearedEntry.size()) {
-        settleSlow(doc);
+    if (more_) {
+        settleSlow(s.doc);
         return;
     }
     auto *self = const_cast<Chunk *>(this); // as settleSlow
-    if (settledAt_ < doc->clearedAt)
-        self->props0_ = doc->clearedEntry[props0_];
-    self->settledAt_ = clearings;
+    self->props0_ = clearedIn(s, props0_);
+    self->settledAt_ = s.now;
+}
+
+template <class Fn> __attribute__((always_inline)) inline void Chunk::mapPropsIn(const Settling &s, int32_t from,
+                                                                                  int32_t to, Fn &fn) {
+    if (more_ || from > 0 || to < length_ || length_ == 0) {
+        mapRunsIn(s, from, to, fn);
+        return;
+    }
+    uint32_t idx = props0_;
+    if (settledAt_ != s.now) {
+        idx = clearedIn(s, idx);
+        settledAt_ = s.now;
+    }
+    props0_ = fn(idx);
 }
 
 // ---------------------------------------------------------------- books
@@ -732,7 +779,8 @@ struct Book : Object {
 
 // ---------------------------------------------------------------- model operations
 
-Document *docOf(FdkObjectId id);
+// The document of an id (every host call on a document asks), or null.
+inline Document *docOf(FdkObjectId id) { return FDK_KIND_OF(id) == FDK_KIND_DOC ? objAs<Document>(id) : nullptr; }
 Book *bookOf(FdkObjectId id);
 
 // A new empty document (not yet in the session's open list): catalogs with the default colours
@@ -878,7 +926,7 @@ template <class Fn> void forEachSpan(FdkTextRange r, Paragraph *const *pgfs, siz
 template <class Fn> void forEachSpan(FdkTextRange r, const std::vector<Paragraph *> &pgfs, Fn &&fn) {
     forEachSpan(r, pgfs.data(), pgfs.size(), fn);
 }
-void markModified(Document *doc);
+inline void markModified(Document *doc) { doc->modified = 1; }
 
 // Selection: setting one sets the other.
 void setTextSelection(Document *doc, const FdkTextRange &r);

@@ -16,7 +16,7 @@ using namespace emu;
 
 namespace {
 
-Document *docArg(const char *op, FdkObjectId docId, int prop = -1) {
+inline __attribute__((always_inline)) Document *docArg(const char *op, FdkObjectId docId, int prop = -1) {
     if (int injected = counting::enter(op, prop)) {
         outcome(injected);
         return nullptr;
@@ -370,43 +370,94 @@ struct EntryMap {
     }
 };
 
-int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *changes, size_t count, EntryMap &entries) {
-    // The paragraphs of the range (pgfsOfRange's): a range mostly lies in one, found at once;
-    // several go into a list kept for the next call.
-    static std::vector<Paragraph *> several;
-    Paragraph *one = nullptr;
-    Paragraph *const *pgfs = &one;
-    size_t n = 0;
-    if (r.beg.objId == r.end.objId) {
-        one = pgfIn(d, r.beg.objId);
-        n = one ? 1 : 0;
-    } else {
-        pgfsOfRange(d, r, several);
-        pgfs = several.data();
-        n = several.size();
+// What the changes make of the entries met in one call: the last one met is mapped at once
+// (neighbouring characters mostly share their entry).
+struct MetEntries {
+    Document *d;
+    const PropsChange *changes;
+    size_t count;
+    EntryMap &entries;
+    uint32_t from = UINT32_MAX, to = 0;
+    uint32_t operator()(uint32_t idx) {
+        if (idx != from) {
+            from = idx;
+            to = entries.map(d, idx, changes, count);
+        }
+        return to;
     }
-    if (n == 0)
-        return FDK_E_BAD_ARGUMENT;
-    for (size_t i = 0; i < n; i++)
-        if (pgfs[i]->inset && pgfLocked(pgfs[i]))
-            return FDK_E_REFUSED;
-    Chunk *lastChunk = nullptr;
-    forEachSpan(r, pgfs, n, [&](Paragraph *, Chunk *c, int32_t from, int32_t to) {
-        c->settleIn(d); // the chunks of d's paragraphs are d's
-        c->mapProps(from, to, [&](uint32_t idx) { return entries.map(d, idx, changes, count); });
-        lastChunk = c;
-    });
-    // Ranges set one after another (a coloring run) go on in document order, and a document's
-    // paragraphs and chunks mostly lie in their stores in that order: the next range's are asked
-    // for now. (Only a hint to the processor: any address will do.)
-    uintptr_t nextPgf = reinterpret_cast<uintptr_t>(pgfs[n - 1]) + sizeof(Paragraph);
+};
+
+// Ranges set one after another (a coloring run) go on in document order, and a document's
+// paragraphs and chunks mostly lie in their stores in that order: the next range's are asked for
+// once a range's last paragraph and chunk are done. (Only a hint to the processor: any address
+// will do.) Always inline: as a call of its own the compiler dropped some of its hints.
+inline __attribute__((always_inline)) void prefetchNext(const Paragraph *lastPgf, const Chunk *lastChunk) {
+    uintptr_t nextPgf = reinterpret_cast<uintptr_t>(lastPgf) + sizeof(Paragraph);
     for (size_t at = 0; at < sizeof(Paragraph); at += 64)
         __builtin_prefetch(reinterpret_cast<const void *>(nextPgf + at));
     if (lastChunk)
         for (size_t at = sizeof(Chunk); at < 4 * sizeof(Chunk); at += 64)
             __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(lastChunk) + at));
+}
+
+// applyOverRange over any range but a whole paragraph (one: the range's paragraph when it lies in
+// one, else null).
+__attribute__((noinline)) int applyOverSpans(Document *d, const FdkTextRange &r, Paragraph *one,
+                                             const Settling &settling, MetEntries &mapped) {
+    // Several paragraphs go into a list kept from call to call.
+    static std::vector<Paragraph *> several;
+    Paragraph *const *pgfs = &one;
+    size_t n = 1;
+    if (!one) {
+        pgfsOfRange(d, r, several);
+        pgfs = several.data();
+        n = several.size();
+        if (n == 0)
+            return FDK_E_BAD_ARGUMENT;
+        for (size_t i = 0; i < n; i++)
+            if (pgfs[i]->inset && pgfLocked(pgfs[i]))
+                return FDK_E_REFUSED;
+    }
+    Chunk *lastChunk = nullptr;
+    forEachSpan(r, pgfs, n, [&](Paragraph *, Chunk *c, int32_t from, int32_t to) {
+        c->mapPropsIn(settling, from, to, mapped);
+        lastChunk = c;
+    });
+    prefetchNext(pgfs[n - 1], lastChunk);
     markModified(d);
     return 0;
+}
+
+// Inline in the setters: most of a call's work when a paragraph is set whole.
+inline __attribute__((always_inline)) int applyOverRange(Document *d, const FdkTextRange &r,
+                                                         const PropsChange *changes, size_t count, EntryMap &entries) {
+    MetEntries mapped{d, changes, count, entries};
+    Settling settling(d); // the chunks of d's paragraphs are d's
+    // A range mostly lies in one paragraph, found at once, and mostly covers it whole (a paragraph
+    // colored at once): then every chunk is mapped whole, as forEachSpan would meet them.
+    Paragraph *one = nullptr;
+    if (r.beg.objId == r.end.objId) {
+        one = pgfIn(d, r.beg.objId);
+        if (!one)
+            return FDK_E_BAD_ARGUMENT;
+        if (one->inset && pgfLocked(one))
+            return FDK_E_REFUSED;
+        refresh(one);
+        if (r.beg.offset <= 0 && r.end.offset >= one->length) {
+            Chunk *lastChunk = nullptr;
+            for (Chunk *c : one->chunks)
+                __builtin_prefetch(c);
+            for (Chunk *c : one->chunks)
+                if (!c->empty()) {
+                    c->mapPropsIn(settling, 0, c->size(), mapped);
+                    lastChunk = c;
+                }
+            prefetchNext(one, lastChunk);
+            markModified(d);
+            return 0;
+        }
+    }
+    return applyOverSpans(d, r, one, settling, mapped);
 }
 
 int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *changes, size_t count) {
@@ -417,13 +468,14 @@ int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *change
 // The values of a list set (FdkSetTextProps) and the changes they make, checked: a run of calls
 // giving the same few lists of integer and id values to one document (a coloring run, a list for
 // each rule) checks each list and works out what it makes of each table entry once. A value's
-// colour is looked up again each time (it may have been deleted since).
+// colour is looked up again once a named object of the document was removed.
 struct KnownList {
     struct Given {
         int32_t prop, type, value;
         bool operator==(const Given &o) const { return prop == o.prop && type == o.type && value == o.value; }
     };
     FdkObjectId doc = 0; // 0: nothing known
+    uint32_t removedSeen = 0; // the document's namedRemoved when its colours were last looked up
     std::vector<Given> given;
     std::vector<PropsChange> changes;
     EntryMap entries;
@@ -439,7 +491,7 @@ struct KnownList {
         }
         return true;
     }
-    bool holds(Document *d, const FdkPropVals &props) const {
+    bool holds(Document *d, const FdkPropVals &props) {
         if (doc != d->id || !props.val || props.len != given.size())
             return false;
         for (uint32_t i = 0; i < props.len; i++) {
@@ -447,9 +499,12 @@ struct KnownList {
             if (!(Given{v.propIdent, v.propVal.valType, v.propVal.u.ival} == given[i]))
                 return false;
         }
+        if (removedSeen == d->namedRemoved)
+            return true;
         for (const PropsChange &c : changes)
             if ((c.prop == FDK_TP_COLOR || c.prop == FDK_TP_BACKGROUND) && c.value && !objFind(static_cast<FdkObjectId>(c.value)))
                 return false;
+        removedSeen = d->namedRemoved;
         return true;
     }
 };
@@ -619,8 +674,10 @@ void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkProp
             }
         }
         known.entries = EntryMap{};
-        if (KnownList::read(*props, known.given))
+        if (KnownList::read(*props, known.given)) {
             known.doc = d->id;
+            known.removedSeen = d->namedRemoved;
+        }
     }
     outcome(applyOverRange(d, *range, found->changes.data(), found->changes.size(), found->entries));
 }

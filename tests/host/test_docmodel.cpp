@@ -1,4 +1,5 @@
 // The element tree and the text kept consistent through edits; locations, ranges, properties.
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <iterator>
@@ -498,6 +499,20 @@ TEST_F(DocModel, TextPropertiesOverRangesThatSplitRuns) {
     cv.propVal.u.isval = bogus;
     FdkSetTextPropVal(doc, &span, &cv);
     EXPECT_EQ(FdkErrno, FDK_E_BAD_ARGUMENT);
+    // a list set before and given again once its colour was deleted is refused, and sets nothing
+    FdkObjectId green = FdkGetNamedObject(doc, FDK_KIND_COLOR, "Green");
+    FdkPropVal pair[2] = {docs::intProp(FDK_TP_BACKGROUND, static_cast<int>(green), FDK_VAL_ID),
+                          docs::intProp(FDK_TP_OVERLINE, 1)};
+    FdkPropVals greenList{2, pair};
+    FdkSetTextProps(doc, &head, &greenList);
+    EXPECT_EQ(FdkErrno, 0);
+    EXPECT_EQ(FdkDeleteObject(doc, green), 0);
+    FdkTextRange tail{{pgf, 20}, {pgf, FDK_OFFSET_END}};
+    FdkSetTextProps(doc, &tail, &greenList);
+    EXPECT_EQ(FdkErrno, FDK_E_BAD_ARGUMENT);
+    EXPECT_EQ(emu::dumpDocument(doc).find("\"now\"{overline"), std::string::npos);
+    for (FdkPropVal &pv : pair)
+        FdkFreePropVal(&pv);
     // re-applying the definition clears the overrides but keeps conditions
     FdkSetId(doc, para, FDK_P_ELEM_DEF, FdkGetId(doc, para, FDK_P_ELEM_DEF));
     dump = emu::dumpDocument(doc);
@@ -786,6 +801,92 @@ TEST_F(OneAttribute, BlockGivenTwiceFailsLoudly) {
             FdkFreeAttributes(&attrs);
         },
         "double free");
+}
+
+// A list of properties set over a range reads as the same list set on each character of it alone,
+// whether the range covers its paragraph or its chunks whole (mapped in place) or cuts them, and
+// whatever the chunks met hold: plain text, text cleared since it was colored (settled on the way),
+// runs of several properties.
+TEST_F(DocModel, PropertiesOverARangeReadAsSetOnEachCharacter) {
+    FdkObjectId install = 0, title = 0;
+    struct Piece {
+        bool inTitle;
+        int32_t from, to; // to may be FDK_OFFSET_END
+    };
+    struct Case {
+        const char *name;
+        std::vector<Piece> pieces; // the range, paragraph by paragraph
+    };
+    const Case cases[] = {
+        {"the whole paragraph", {{false, 0, FDK_OFFSET_END}}},
+        {"the whole paragraph by its length", {{false, 0, 28}}},
+        {"the whole paragraph, the end past it", {{false, 0, 99}}},
+        {"the first chunk whole", {{false, 0, 25}}},
+        {"the last chunk whole", {{false, 25, 28}}},
+        {"inside a chunk", {{false, 3, 11}}},
+        {"across the chunks' boundary", {{false, 20, 27}}},
+        {"from inside one paragraph into the next", {{true, 5, FDK_OFFSET_END}, {false, 0, 10}}},
+    };
+    struct State {
+        const char *name;
+        std::function<void()> make;
+    };
+    auto setProp = [&](FdkTextRange r, int prop, int value, int type) {
+        FdkPropVal v = docs::intProp(prop, value, type);
+        FdkSetTextPropVal(doc, &r, &v);
+        FdkFreePropVal(&v);
+        EXPECT_EQ(FdkErrno, 0);
+    };
+    auto blue = [&] { return static_cast<int>(FdkGetNamedObject(doc, FDK_KIND_COLOR, "Blue")); };
+    const State states[] = {
+        {"plain", [] {}},
+        {"cleared since colored",
+         [&] {
+             setProp(FdkTextRange{{install, 2}, {install, 6}}, FDK_TP_UNDERLINE, 2, FDK_VAL_INT);
+             setProp(FdkTextRange{{install, 0}, {install, FDK_OFFSET_END}}, FDK_TP_OVERLINE, 1, FDK_VAL_INT);
+             setProp(FdkTextRange{{title, 0}, {title, FDK_OFFSET_END}}, FDK_TP_COLOR, blue(), FDK_VAL_ID);
+             EXPECT_EQ(FdkImportElementDefs(doc, doc, 0), 0);
+         }},
+        {"runs of several properties",
+         [&] {
+             setProp(FdkTextRange{{install, 4}, {install, 8}}, FDK_TP_CHANGE_BAR, 1, FDK_VAL_INT);
+             setProp(FdkTextRange{{install, 22}, {install, 26}}, FDK_TP_UNDERLINE, 1, FDK_VAL_INT);
+             setProp(FdkTextRange{{title, 0}, {title, 3}}, FDK_TP_STRIKE, 1, FDK_VAL_INT);
+         }},
+    };
+    auto setList = [&](FdkObjectId pgfFrom, int32_t from, FdkObjectId pgfTo, int32_t to) {
+        FdkPropVal vals[2] = {docs::intProp(FDK_TP_COLOR, blue(), FDK_VAL_ID), docs::intProp(FDK_TP_STRIKE, 1)};
+        FdkPropVals list{2, vals};
+        FdkTextRange r{{pgfFrom, from}, {pgfTo, to}};
+        FdkSetTextProps(doc, &r, &list);
+        EXPECT_EQ(FdkErrno, 0);
+        for (FdkPropVal &v : vals)
+            FdkFreePropVal(&v);
+    };
+    for (const State &state : states)
+        for (const Case &tc : cases) {
+            std::string seen[2];
+            for (int eachCharacter : {0, 1}) {
+                FdkClose(doc, 1);
+                doc = docs::openFixture("sample.fm");
+                ASSERT_NE(doc, 0u);
+                install = FdkGetTextRange(doc, el("Para"), FDK_P_ELEM_TEXT_RANGE).beg.objId;
+                title = FdkGetTextRange(doc, el("Title"), FDK_P_ELEM_TEXT_RANGE).beg.objId;
+                state.make();
+                const Piece &first = tc.pieces.front(), &last = tc.pieces.back();
+                auto pgf = [&](const Piece &p) { return p.inTitle ? title : install; };
+                if (!eachCharacter) {
+                    setList(pgf(first), first.from, pgf(last), last.to);
+                } else {
+                    // past a paragraph's end a character's range holds nothing
+                    for (const Piece &p : tc.pieces)
+                        for (int32_t i = p.from; i < std::min(p.to, 99); i++)
+                            setList(pgf(p), i, pgf(p), i + 1);
+                }
+                seen[eachCharacter] = emu::dumpDocument(doc);
+            }
+            EXPECT_EQ(seen[0], seen[1]) << state.name << ": " << tc.name;
+        }
 }
 
 TEST_F(DocModel, FindConditionRunsAndTextForwardWithinTheFlow) {
