@@ -451,8 +451,9 @@ bool isChoiceKey(const RunPlan *plan, const std::string &key) {
     // With the counts alike, the key holds a text for each of the element's values, each with its
     // closing zero: a compare that stops at the value's end or at a difference stays within the key.
     for (size_t slot = 0; slot < names; slot++) {
-        char *const *values = plan->values[slot];
-        for (uint32_t v = 0, n = plan->counts[slot]; v < n; v++) {
+        uint32_t n = plan->counts[slot];
+        char *const *values = n ? plan->values[slot] : nullptr; // set for the slots with values only
+        for (uint32_t v = 0; v < n; v++) {
             const char *value = values[v] ? values[v] : "";
             size_t i = 0;
             while (k[i] == value[i] && value[i])
@@ -889,7 +890,7 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
     }
     freePlan(&plan);
     qf_StrFree(&question);
-    if (vexa_colorIsXPath)
+    if (xpath)
         vexa_FreeRuleMatchLists();
     if (result == VEXA_RESULT_DONE && code == VEXA_RUN_SELECTION) {
         restoreSelection(doc, &selection);

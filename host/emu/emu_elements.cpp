@@ -252,17 +252,19 @@ inline FdkAttributes listOf(Element *e) {
     size_t declared = def ? def->attrs.size() : 0;
     if (declared == 0 && !set && heap::takesAtOnce(0, 1)) {
         heap::state.live++;
-        return FdkAttributes{0, static_cast<FdkAttribute *>(heap::takeAtOnce(0, 0))};
+        return FdkAttributes{0, static_cast<FdkAttribute *>(heap::takeOfClass(0, 0))};
     }
     constexpr size_t entryClass = heap::classOf(sizeof(FdkAttribute));
     constexpr size_t room = heap::roomOf(heap::kSmallestClass);
+    // A value in place fits the smallest block whole, closing zero included.
+    static_assert(AttrValues::kInline <= room);
     if (!kWideNames || declared != 1 || e->attrs.size() != 1 || !(set->name == def->attrs[0].name) ||
         set->values.size() != 1 || !set->values.inPlace() || set->name.str().size() >= room ||
         !heap::takesAtOnce(entryClass, 1) || !heap::takesAtOnce(heap::kSmallestClass, 3))
         return attributeList(e);
     const std::string &name = set->name.str();
     const AttrValues &v = set->values;
-    auto *list = static_cast<FdkAttribute *>(heap::takeAtOnce(entryClass, sizeof(FdkAttribute)));
+    auto *list = static_cast<FdkAttribute *>(heap::takeOfClass(entryClass, sizeof(FdkAttribute)));
     void *blocks[3];
     heap::takeThreeSmallest(blocks, name.size() + 1, sizeof(char *), v.byteCount());
     std::memcpy(blocks[0], name.data(), room);

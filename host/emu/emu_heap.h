@@ -94,21 +94,9 @@ inline void *takeOfClass(size_t cls, size_t size) {
 // AddressSanitizer, where no block is kept and every take is a fresh block.
 inline bool takesAtOnce(size_t cls, uint32_t n) { return !kKeep || state.kept[cls].count >= n; }
 
-// A block of the class for the size, not yet counted live, when takesAtOnce(cls, 1).
-inline void *takeAtOnce(size_t cls, size_t size) {
-    if (!kKeep)
-        return takeOfClass(cls, size);
-    Kept &k = state.kept[cls];
-    Header *h = k.first;
-    k.first = reinterpret_cast<Header *>(h->size);
-    k.count--;
-    h->guard = kLive;
-    h->size = size;
-    return payload(h);
-}
-
 // Three blocks of the smallest class for the sizes (each at most its room), not yet counted live,
-// when takesAtOnce(kSmallestClass, 3): taken in one pass over the class's kept blocks.
+// when takesAtOnce(kSmallestClass, 3): takeOfClass three times over, in one pass over the class's
+// kept blocks.
 inline void takeThreeSmallest(void *out[3], size_t a, size_t b, size_t c) {
     if (!kKeep) {
         out[0] = takeOfClass(kSmallestClass, a);
@@ -169,7 +157,8 @@ inline void drop(Header *h) {
 inline bool keepsAtOnce(size_t cls, uint32_t n) { return kKeep && state.kept[cls].count + n <= kKeptPerClass; }
 
 // Keeps three blocks of the smallest class, checked live and marked dead in turn (so that a block
-// given twice was caught), when keepsAtOnce(kSmallestClass, 3): in one pass over the class.
+// given twice was caught), when keepsAtOnce(kSmallestClass, 3): drop's keeping three times over,
+// in one pass over the class.
 inline void keepThreeSmallest(Header *x, Header *y, Header *z) {
     Kept &k = state.kept[kSmallestClass];
     x->size = reinterpret_cast<uint64_t>(k.first);

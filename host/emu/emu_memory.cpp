@@ -134,7 +134,7 @@ void FdkFreeUInts(FdkUInts *list) {
 namespace {
 
 // Gives back the blocks of a list of one attribute with one value, checked live and marked dead,
-// one by one (see freeOneAttribute).
+// one by one (see FdkFreeAttributes).
 __attribute__((noinline)) void dropEach(Header *name, Header *value, Header *values, Header *entries) {
     drop(name);
     drop(value);

@@ -809,13 +809,13 @@ TEST_F(OneAttribute, BlockGivenTwiceFailsLoudly) {
 // runs of several properties.
 TEST_F(DocModel, PropertiesOverARangeReadAsSetOnEachCharacter) {
     FdkObjectId install = 0, title = 0;
-    struct Piece {
+    struct Span {
         bool inTitle;
         int32_t from, to; // to may be FDK_OFFSET_END
     };
     struct Case {
         const char *name;
-        std::vector<Piece> pieces; // the range, paragraph by paragraph
+        std::vector<Span> spans; // the range, paragraph by paragraph
     };
     const Case cases[] = {
         {"the whole paragraph", {{false, 0, FDK_OFFSET_END}}},
@@ -873,13 +873,13 @@ TEST_F(DocModel, PropertiesOverARangeReadAsSetOnEachCharacter) {
                 install = FdkGetTextRange(doc, el("Para"), FDK_P_ELEM_TEXT_RANGE).beg.objId;
                 title = FdkGetTextRange(doc, el("Title"), FDK_P_ELEM_TEXT_RANGE).beg.objId;
                 state.make();
-                const Piece &first = tc.pieces.front(), &last = tc.pieces.back();
-                auto pgf = [&](const Piece &p) { return p.inTitle ? title : install; };
+                const Span &first = tc.spans.front(), &last = tc.spans.back();
+                auto pgf = [&](const Span &p) { return p.inTitle ? title : install; };
                 if (!eachCharacter) {
                     setList(pgf(first), first.from, pgf(last), last.to);
                 } else {
                     // past a paragraph's end a character's range holds nothing
-                    for (const Piece &p : tc.pieces)
+                    for (const Span &p : tc.spans)
                         for (int32_t i = p.from; i < std::min(p.to, 99); i++)
                             setList(pgf(p), i, pgf(p), i + 1);
                 }
