@@ -178,23 +178,27 @@ TEST_F(Settings, ManyCommentLinesReadInLinearTime) {
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
 #endif
-    auto timeReading = [&](int lines) {
+    // The two sizes take turns, so that a stretch of load falls on both alike; each keeps its
+    // best round.
+    auto textOf = [](int lines) {
         std::string text;
         for (int i = 0; i < lines; ++i)
             text += "; a comment line of the kind long settings files hold\r\n";
-        text += "XPATH_MAX_MATCHES=700\r\nVAL_AUTO_VALIDATION_ENABLED=yes\r\n";
-        write(text);
-        double best = 1e9;
-        for (int round = 0; round < 3; ++round) {
+        return text + "XPATH_MAX_MATCHES=700\r\nVAL_AUTO_VALIDATION_ENABLED=yes\r\n";
+    };
+    const std::string texts[2] = {textOf(20000), textOf(80000)};
+    double best[2] = {1e9, 1e9};
+    for (int round = 0; round < 5; ++round)
+        for (int size = 0; size < 2; ++size) {
+            write(texts[size]);
             auto start = std::chrono::steady_clock::now();
             EXPECT_EQ(vexa_ReadLocalSettings(1), 1);
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            best[size] = std::min(best[size], took);
             EXPECT_EQ(vexa_xpathMaxMatches, 700);
         }
-        return best;
-    };
-    double small = timeReading(20000);
-    double large = timeReading(80000);
+    double small = best[0];
+    double large = best[1];
     EXPECT_LT(large / small, 9.0) << "20,000 lines in " << small << " s, 80,000 in " << large << " s";
 }
 
