@@ -549,6 +549,28 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
             how = kClimb;
         }
     };
+    // The step stands on the node its axis gave, at the ordinal: false when the axis gave none
+    // (the step is then left as spent). An axis that had no document or element to work on gives
+    // no node, so the walk never stands on a virtual top that cannot move on.
+    auto standOnStepNode = [&](int step, FdkObjectId node, int attr, int ordinal) {
+        if (node == 0 && qf_lastError != 0)
+            node = kNoNode;
+        XPathRecord &s = R(step);
+        s.firstStep = 0;
+        if (node == kNoNode) {
+            leaveSpentStep(step);
+            return false;
+        }
+        s.currentNode = node;
+        s.attrIndex = attr;
+        s.docId = w.doc;
+        s.ordinal = ordinal;
+        s.ordinalNode = node;
+        rootOf(step) = w.root;
+        w.current = node;
+        w.attr = attr;
+        return true;
+    };
     for (;;) {
         XPathRecord &r = R(rec);
         switch (r.type) {
@@ -670,24 +692,9 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                     node = xpath_StepChildAt(w.doc, R(step).contextNode, R(step).nodeTest, skipTo);
                 else
                     node = how != kEnter && pastPositionBound(R(step)) ? kNoNode : stepAxis(step, w, &attr, skipBelow);
-                // An axis that had no document or element to work on gives no node, so the
-                // walk never stands on a virtual top that cannot move on.
-                if (node == 0 && qf_lastError != 0)
-                    node = kNoNode;
-                XPathRecord &s = R(step);
-                s.firstStep = 0;
-                if (node == kNoNode) {
-                    leaveSpentStep(step);
+                if (!standOnStepNode(step, node, attr, skipTo ? skipTo : wasFirst ? 1 : R(step).ordinal + 1))
                     continue;
-                }
-                s.currentNode = node;
-                s.attrIndex = attr;
-                s.docId = w.doc;
-                s.ordinal = skipTo ? skipTo : wasFirst ? 1 : s.ordinal + 1;
-                s.ordinalNode = node;
-                rootOf(step) = w.root;
-                w.current = node;
-                w.attr = attr;
+                XPathRecord &s = R(step);
                 if (s.positionOp) {
                     // The one predicate compares position() with an integer: decided here, as
                     // its records would decide it. They are not entered: only this step reads
@@ -739,22 +746,9 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                     w = loadWalk(step, rootOf(step));
                     FdkObjectId node = xpath_StepDescendant(w.doc, t.contextNode, t.currentNode, w.root, t.nodeTest,
                                                             t.axis == XPATH_AXIS_DESCENDANT_OR_SELF, 0, 0);
-                    if (node == 0 && qf_lastError != 0)
-                        node = kNoNode;
-                    XPathRecord &u = R(step);
-                    u.firstStep = 0;
-                    if (node == kNoNode) {
-                        leaveSpentStep(step);
+                    if (!standOnStepNode(step, node, -1, R(step).ordinal + 1))
                         break;
-                    }
-                    u.currentNode = node;
-                    u.attrIndex = -1;
-                    u.docId = w.doc;
-                    u.ordinal++;
-                    u.ordinalNode = node;
-                    rootOf(step) = w.root;
-                    w.current = node;
-                    w.attr = -1;
+                    XPathRecord &u = R(step);
                     if (node <= 499 || R(R(ownPaths).firstChild).currentNode == kNoNode) {
                         // Not a match: back to the path, as from any accepted node.
                         from = step;

@@ -3,6 +3,7 @@
 // queries on the same cached expression, the match limit, and the cost of in-order positions.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "doclib/qf_book_iter.h"
@@ -49,6 +50,20 @@ int sequenceOf(const char *expression) {
     EXPECT_GT(sequence, 0);
     EXPECT_LE(sequence, XPATH_LAST_SEQUENCE_RESULT);
     return sequence;
+}
+
+// The nodes of the expression over the document as one run gives them (first) and as taking them
+// one at a time from the reset sequence gives them (second).
+std::pair<std::vector<int32_t>, std::vector<int32_t>> runAndStepwise(FdkObjectId doc, const char *expression) {
+    FdkInts all = xpath_FindAll(doc, 0, expression, 0, nullptr, 0);
+    std::vector<int32_t> run(all.val, all.val + all.len);
+    FdkFreeInts(&all);
+    int sequence = sequenceOf(expression);
+    xpath_ResetSequence(sequence, 0);
+    std::vector<int32_t> stepwise;
+    for (FdkObjectId e; (e = xpath_FindNext(doc, 0, sequence, 0)) > 100;)
+        stepwise.push_back(static_cast<int32_t>(e));
+    return {run, stepwise};
 }
 
 // A document of n P elements under one S, with two structured flows when asked.
@@ -241,14 +256,7 @@ TEST_F(XPathTest, MatchRunGivesWhatStepByStepFinds) {
                                  "//P/text()",
                                  "//Sec/descendant-or-self::*[2]"};
     for (const char *expression : expressions) {
-        FdkInts all = xpath_FindAll(doc, 0, expression, 0, nullptr, 0);
-        std::vector<int32_t> run(all.val, all.val + all.len);
-        FdkFreeInts(&all);
-        int sequence = sequenceOf(expression);
-        xpath_ResetSequence(sequence, 0);
-        std::vector<int32_t> stepwise;
-        for (FdkObjectId e; (e = xpath_FindNext(doc, 0, sequence, 0)) > 100;)
-            stepwise.push_back(static_cast<int32_t>(e));
+        auto [run, stepwise] = runAndStepwise(doc, expression);
         EXPECT_EQ(run, stepwise) << expression;
         std::vector<int32_t> once = run;
         std::sort(once.begin(), once.end());
@@ -267,14 +275,7 @@ TEST_F(XPathTest, DeepMatchRunGivesWhatStepByStepFinds) {
     xml += "</Doc>";
     FdkObjectId doc = docs::fromXml(xml.c_str());
     for (const char *expression : {"//P", "//Sec//P[1]", "//Sec/P[3]", "//P[contains(., 'p')]", "//Em/ancestor::Sec[1]"}) {
-        FdkInts all = xpath_FindAll(doc, 0, expression, 0, nullptr, 0);
-        std::vector<int32_t> run(all.val, all.val + all.len);
-        FdkFreeInts(&all);
-        int sequence = sequenceOf(expression);
-        xpath_ResetSequence(sequence, 0);
-        std::vector<int32_t> stepwise;
-        for (FdkObjectId e; (e = xpath_FindNext(doc, 0, sequence, 0)) > 100;)
-            stepwise.push_back(static_cast<int32_t>(e));
+        auto [run, stepwise] = runAndStepwise(doc, expression);
         EXPECT_FALSE(run.empty()) << expression;
         EXPECT_EQ(run, stepwise) << expression;
     }
