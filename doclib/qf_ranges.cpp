@@ -68,9 +68,8 @@ int qf_GetElementRangeKnown(FdkObjectId docId, FdkObjectId elemId, int locType, 
 namespace {
 
 // The ranges of qf_GetElementRangeInWalk that lie beside the element (before it, after it, the
-// whole of it) or are a text node's; kept apart, so that the ranges inside an element, asked for
-// each element a run colors, take few steps.
-[[gnu::noinline]] int rangeBesideOrOfText(FdkObjectId docId, FdkObjectId elemId, int locType, bool text, FdkElementRange *out) {
+// whole of it) or are a text node's.
+int rangeBesideOrOfText(FdkObjectId docId, FdkObjectId elemId, int locType, bool text, FdkElementRange *out) {
     if (text && locType == QF_LOC_FIRST_CHILD)
         locType = QF_LOC_BEFORE;
     if (text && locType == QF_LOC_END_OF_CONTENT)
@@ -96,24 +95,14 @@ namespace {
 
 } // namespace
 
-int qf_GetElementRangeInWalk(FdkObjectId docId, FdkObjectId elemId, int locType, int textNode, QfTaggedDefs *walk,
-                             FdkElementRange *out) {
+int qf_GetElementRangeInWalkRest(FdkObjectId docId, FdkObjectId elemId, int locType, int textNode, QfTaggedDefs *walk,
+                                 FdkElementRange *out) {
     if (!docId || !elemId || !out)
         return 0;
     bool text = textNode < 0 ? isTextNode(docId, elemId) : textNode != 0;
     if (text || (locType != QF_LOC_CONTENT && locType != QF_LOC_FIRST_CHILD && locType != QF_LOC_END_OF_CONTENT))
         return rangeBesideOrOfText(docId, elemId, locType, text, out);
-    // Inside the element: before its first child, at the end of its content, or from one to the
-    // other.
-    FdkObjectId f = qf_TaggedWalkFirstChild(docId, elemId, walk);
-    FdkElementLoc first = loc(elemId, f, 0), end = loc(elemId, 0, f ? 0 : FDK_OFFSET_END);
-    if (locType == QF_LOC_FIRST_CHILD)
-        *out = FdkElementRange{first, first};
-    else if (locType == QF_LOC_END_OF_CONTENT)
-        *out = FdkElementRange{end, end};
-    else
-        *out = FdkElementRange{first, end};
-    return 1;
+    return qf_GetElementRangeInWalk(docId, elemId, locType, 0, walk, out);
 }
 
 int qf_SelectElementRange(FdkObjectId docId, FdkObjectId elemId, int locType) {

@@ -40,11 +40,11 @@ int qf_GetElementRange(FdkObjectId docId, FdkObjectId elemId, int locType, FdkEl
 /* The same for a caller that knows whether the element is a text node (textNode 1 or 0; -1 has it
  * read). */
 int qf_GetElementRangeKnown(FdkObjectId docId, FdkObjectId elemId, int locType, int textNode, FdkElementRange *out);
-/* The same within a tagged walk: the element's first child read through the walk's record
- * (qf_TaggedWalkFirstChild), so that the walk's next step does not read it again. */
+/* The same within a tagged walk (qf_GetElementRangeInWalk below): its ranges beside the element
+ * and a text node's, and any for an element whose kind it reads (textNode -1). */
 struct QfTaggedDefs;
-int qf_GetElementRangeInWalk(FdkObjectId docId, FdkObjectId elemId, int locType, int textNode,
-                             struct QfTaggedDefs *walk, FdkElementRange *out);
+int qf_GetElementRangeInWalkRest(FdkObjectId docId, FdkObjectId elemId, int locType, int textNode,
+                                 struct QfTaggedDefs *walk, FdkElementRange *out);
 int qf_SelectElementRange(FdkObjectId docId, FdkObjectId elemId, int locType);
 void qf_SelectElement(FdkObjectId docId, FdkObjectId elemId);
 int qf_CopyElement(FdkObjectId docId, FdkObjectId elemId);
@@ -73,5 +73,34 @@ int qf_GetSelectionKind(FdkObjectId docId);
 int qf_GetSelectionRelation(FdkObjectId docId, FdkObjectId elemId);
 
 FDK_END_DECLS
+
+#ifdef __cplusplus
+#include "qf_walk.h"
+
+/* qf_GetElementRangeKnown within a tagged walk: the element's first child read through the walk's
+ * record (qf_TaggedWalkFirstChild), so that the walk's next step does not read it again. The
+ * ranges inside an element known to be no text node (location types 3, 4 and 6), which a run asks
+ * for each element it colors, are formed here in the caller; qf_GetElementRangeInWalkRest gives
+ * the others. */
+inline int qf_GetElementRangeInWalk(FdkObjectId docId, FdkObjectId elemId, int locType, int textNode,
+                                    QfTaggedDefs *walk, FdkElementRange *out) {
+    if (!docId || !elemId || !out)
+        return 0;
+    if (textNode != 0 || (locType != QF_LOC_CONTENT && locType != QF_LOC_FIRST_CHILD && locType != QF_LOC_END_OF_CONTENT))
+        return qf_GetElementRangeInWalkRest(docId, elemId, locType, textNode, walk, out);
+    // Inside the element: before its first child, at the end of its content, or from one to the
+    // other ({E,F,0} and {E,0,X}, field by field).
+    FdkObjectId f = qf_TaggedWalkFirstChild(docId, elemId, walk);
+    int32_t x = f ? 0 : FDK_OFFSET_END;
+    bool firstAtEnd = locType == QF_LOC_FIRST_CHILD, endAtFirst = locType == QF_LOC_END_OF_CONTENT;
+    out->beg.parentId = elemId;
+    out->beg.childId = endAtFirst ? 0 : f;
+    out->beg.offset = endAtFirst ? x : 0;
+    out->end.parentId = elemId;
+    out->end.childId = firstAtEnd ? f : 0;
+    out->end.offset = firstAtEnd ? 0 : x;
+    return 1;
+}
+#endif
 
 #endif

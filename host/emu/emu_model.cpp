@@ -838,10 +838,14 @@ FdkTextLoc standsAt(Element *e) {
     return FdkTextLoc{0, 0};
 }
 
+// The start and the end of an element that lies in a paragraph, that paragraph up to date.
+FdkTextLoc startInPgf(const Element *e) { return FdkTextLoc{e->pgf->id, e->ownPgf() ? 0 : e->beg}; }
+FdkTextLoc endInPgf(const Element *e) { return FdkTextLoc{e->pgf->id, e->end}; }
+
 FdkTextLoc beginOf(Element *e) {
     if (e->pgf) {
         refresh(e->pgf);
-        return FdkTextLoc{e->pgf->id, e->ownPgf() ? 0 : e->beg};
+        return startInPgf(e);
     }
     if (Paragraph *p = firstPgfIn(e))
         return FdkTextLoc{p->id, 0};
@@ -851,7 +855,7 @@ FdkTextLoc beginOf(Element *e) {
 FdkTextLoc endOf(Element *e) {
     if (e->pgf) {
         refresh(e->pgf);
-        return FdkTextLoc{e->pgf->id, e->end};
+        return endInPgf(e);
     }
     if (Paragraph *p = lastPgfIn(e))
         return FdkTextLoc{p->id, pgfLength(p)};
@@ -889,21 +893,42 @@ namespace {
     return loc.childId == 0 || (k && k->parent.id() == p->id);
 }
 
+// The text location at the child k of a location, k lying in a paragraph that is up to date: in a
+// text node's text at the offset (kept within it), else at the child's start.
+[[gnu::always_inline]] inline FdkTextLoc childInPgf(const Element *k, int32_t offset) {
+    if (!k->text)
+        return startInPgf(k);
+    int32_t len = k->end - k->beg;
+    int32_t off = offset == FDK_OFFSET_END || offset > len ? len : offset < 0 ? 0 : offset;
+    return FdkTextLoc{k->pgf->id, k->beg + off};
+}
+
 // The text location of a valid element location, of its parent p and child k as locElements gives
 // them: a child or parent that lies in a paragraph is read from its cached offsets.
 [[gnu::always_inline]] inline FdkTextLoc textLocAt(Element *p, Element *k, const FdkElementLoc &loc) {
     if (cellsWithoutText && p && p->type() == 14)
         return FdkTextLoc{0, 0};
     if (k) {
-        if (k->text && k->pgf) {
+        if (k->pgf) {
             refresh(k->pgf);
-            int32_t len = k->end - k->beg;
-            int32_t off = loc.offset == FDK_OFFSET_END || loc.offset > len ? len : loc.offset < 0 ? 0 : loc.offset;
-            return FdkTextLoc{k->pgf->id, k->beg + off};
+            return childInPgf(k, loc.offset);
         }
         return beginOf(k);
     }
     return endOf(p);
+}
+
+// textLocOfElementLoc for every location.
+[[gnu::noinline]] FdkTextLoc anyTextLocOfElementLoc(FdkObjectId docId, const FdkElementLoc *loc) {
+    Element *p, *k;
+    // A live element's document is live (a document's elements go before it): the document itself
+    // is looked up only when the location names none of its elements.
+    if (!docId || !loc || !locElements(docId, *loc, p, k)) {
+        outcome(docOf(docId) ? FDK_E_BAD_ARGUMENT : FDK_E_BAD_OBJECT);
+        return FdkTextLoc{0, 0};
+    }
+    outcome(0);
+    return textLocAt(p, k, *loc);
 }
 
 } // namespace
@@ -920,15 +945,25 @@ FdkTextLoc elementLocToTextLoc(Document *doc, const FdkElementLoc &loc, bool *ok
 }
 
 FdkTextLoc textLocOfElementLoc(FdkObjectId docId, const FdkElementLoc *loc) {
-    Element *p, *k;
-    // A live element's document is live (a document's elements go before it): the document itself
-    // is looked up only when the location names none of its elements.
-    if (!docId || !loc || !locElements(docId, *loc, p, k)) {
-        outcome(docOf(docId) ? FDK_E_BAD_ARGUMENT : FDK_E_BAD_OBJECT);
-        return FdkTextLoc{0, 0};
+    // The locations a run converts for each element it colors, before a child and at the end of
+    // the content, where the paragraph they lie in is up to date: answered in a few steps, with
+    // what locElements and textLocAt check and give. The child's parent is found through its link
+    // (the parent of a live element is live in its slot), its document compared as elementOfDoc
+    // compares it.
+    if (docId && loc && !cellsWithoutText) {
+        if (loc->childId) {
+            Element *k = elementOfDoc(docId, loc->childId);
+            Element *p = k && loc->parentId && k->parent.id() == loc->parentId ? k->parent.get() : nullptr;
+            if (p && p->doc.id() == docId && k->pgf && !k->pgf->dirty) {
+                outcome(0);
+                return childInPgf(k, loc->offset);
+            }
+        } else if (Element *p = elementOfDoc(docId, loc->parentId); p && p->pgf && !p->pgf->dirty) {
+            outcome(0);
+            return endInPgf(p);
+        }
     }
-    outcome(0);
-    return textLocAt(p, k, *loc);
+    return anyTextLocOfElementLoc(docId, loc);
 }
 
 FdkElementLoc textLocToElementLoc(Document *doc, const FdkTextLoc &loc, bool *ok) {

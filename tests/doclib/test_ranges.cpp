@@ -59,6 +59,29 @@ TEST_F(RangesTest, LocationTypes) {
     EXPECT_EQ(before.beg.childId, 0u);
 }
 
+TEST_F(RangesTest, RangesInsideAnElementAsTheLocationTypesDefineThem) {
+    // Inside an element known to be no text node the range is formed in the caller; read or known,
+    // with or without a walk's record, it is {E,F,0}..{E,0,X} cut to the type.
+    struct Case {
+        const char *what;
+        FdkObjectId e;
+    } cases[] = {{"children", sec}, {"text only", p(0)}, {"no children", docs::element(doc, "Empty")}, {"highest", root(doc)}};
+    for (const Case &c : cases) {
+        FdkObjectId f = FdkGetId(doc, c.e, FDK_P_ELEM_FIRST_CHILD);
+        FdkElementLoc first{c.e, f, 0}, end{c.e, 0, f ? 0 : FDK_OFFSET_END};
+        const std::pair<int, FdkElementRange> types[] = {
+            {QF_LOC_FIRST_CHILD, {first, first}}, {QF_LOC_END_OF_CONTENT, {end, end}}, {QF_LOC_CONTENT, {first, end}}};
+        for (const auto &[type, want] : types)
+            for (int textNode : {0, -1}) {
+                QfTaggedDefs walk{};
+                FdkElementRange r{};
+                ASSERT_EQ(qf_GetElementRangeInWalk(doc, c.e, type, textNode, textNode ? nullptr : &walk, &r), 1);
+                EXPECT_EQ(qf_ElementRangesEqual(&r, &want), 1) << c.what << " type " << type << " known " << textNode;
+                qf_FreeTaggedDefs(&walk);
+            }
+    }
+}
+
 TEST_F(RangesTest, InsertsAndTextsKeepTreeAndTextConsistent) {
     FdkObjectId empty = docs::element(doc, "Empty");
     FdkObjectId only = qf_InsertElement(doc, empty, "P", QF_LOC_FIRST_CHILD);

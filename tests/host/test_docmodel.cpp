@@ -8,6 +8,7 @@
 
 #include "host/emu/emu_docs_control.h"
 #include "host/emu/emu_internal.h"
+#include "host/emu/emu_model.h"
 #include "support/doc_builder.h"
 #include "support/emu_test.h"
 
@@ -185,6 +186,62 @@ TEST_F(DocModel, ElementLocationsConvertCountAndFailLikeEveryOperation) {
         EXPECT_EQ(emu::countersTotal(), 4u) << c.what;
     }
     FdkClose(other, 1);
+}
+
+TEST_F(DocModel, ElementLocationsConvertAsTheGeneralConversionDoes) {
+    // A location in a paragraph that is up to date takes a short way through FdkElementLocToTextLoc:
+    // every one must give what the general conversion gives, with the paragraphs up to date and stale.
+    FdkObjectId x = docs::fromXml("<Doc><Sec><P>one <Em>two</Em> three</P><P><Em>lead</Em> tail</P><P/>"
+                                  "<Em/><P>a<Em><Em>deep</Em></Em></P></Sec></Doc>");
+    std::vector<FdkObjectId> elems;
+    std::function<void(FdkObjectId)> collect = [&](FdkObjectId e) {
+        elems.push_back(e);
+        for (FdkObjectId c = FdkGetId(x, e, FDK_P_ELEM_FIRST_CHILD); c; c = FdkGetId(x, c, FDK_P_ELEM_NEXT_SIBLING))
+            collect(c);
+    };
+    collect(FdkGetId(0, x, FDK_P_HIGHEST_ELEMENT));
+    std::vector<FdkElementLoc> locs;
+    for (FdkObjectId e : elems) {
+        FdkObjectId parent = FdkGetId(x, e, FDK_P_ELEM_PARENT);
+        for (int32_t off : {0, FDK_OFFSET_END, -1})
+            locs.push_back({e, 0, off}); // at the end of its content
+        for (int32_t off : {0, 2, -1, 99, FDK_OFFSET_END})
+            locs.push_back({parent, e, off}); // before it, or in its text
+        locs.push_back({e, e, 0});              // not a child of itself
+        locs.push_back({elems[1], e, 0});       // a child of another parent, or none
+        locs.push_back({e, el("Para"), 0});     // a child in another document
+        locs.push_back({el("Para"), 0, 0});     // a parent in another document
+    }
+    auto stale = [&] {
+        for (FdkObjectId e : elems)
+            if (emu::Paragraph *pgf = emu::objAs<emu::Element>(e)->pgf)
+                pgf->dirty = true;
+    };
+    int converted = 0;
+    for (bool upToDate : {true, false}) {
+        for (const FdkElementLoc &loc : locs) {
+            std::string what = std::to_string(loc.parentId) + "," + std::to_string(loc.childId) + "," +
+                               std::to_string(loc.offset) + (upToDate ? "" : " stale");
+            bool ok = false;
+            if (!upToDate)
+                stale();
+            FdkErrno = FDK_E_BUSY;
+            FdkTextLoc got = FdkElementLocToTextLoc(x, &loc);
+            int err = FdkErrno;
+            FdkTextLoc want = emu::elementLocToTextLoc(emu::docOf(x), loc, &ok);
+            if (upToDate) { // the general conversion brought the paragraphs up to date: again
+                FdkErrno = FDK_E_BUSY;
+                got = FdkElementLocToTextLoc(x, &loc);
+                err = FdkErrno;
+            }
+            EXPECT_EQ(got.objId, want.objId) << what;
+            EXPECT_EQ(got.offset, want.offset) << what;
+            EXPECT_EQ(err, ok ? 0 : FDK_E_BAD_ARGUMENT) << what;
+            converted += ok && want.objId;
+        }
+    }
+    EXPECT_GT(converted, static_cast<int>(elems.size()) * 8); // most of them name a place
+    FdkClose(x, 1);
 }
 
 TEST_F(DocModel, InsertingSplitsTextAndKeepsTheTreeAndTextInStep) {
