@@ -129,6 +129,9 @@ class Chunk {
     // run mapped whole (the common case: a paragraph colored at once) is settled and mapped in one
     // step.
     template <class Fn> inline void mapPropsIn(const Settling &s, int32_t from, int32_t to, Fn &fn);
+    // mapPropsIn over the whole chunk when it has one run (a chunk with text mostly has): false,
+    // with nothing done, for a chunk without text or with several runs.
+    template <class Fn> inline bool mapOneRun(const Settling &s, Fn &fn);
 
   private:
     static constexpr uintptr_t kOwnerPgf = 1;
@@ -136,8 +139,7 @@ class Chunk {
     // was cleared since the chunk was settled).
     inline uint32_t clearedIn(const Settling &s, uint32_t idx) const;
     // mapPropsIn's other cases.
-    template <class Fn>
-    __attribute__((noinline)) void mapRunsIn(const Settling &s, int32_t from, int32_t to, Fn &fn) {
+    template <class Fn> __attribute__((noinline)) void mapRunsIn(const Settling &s, int32_t from, int32_t to, Fn &fn) {
         settleIn(s);
         mapSettled(from, to, fn);
     }
@@ -668,7 +670,19 @@ struct Graphic : Object {
 
 // ---------------------------------------------------------------- documents
 
+// The document the text operations found last by its id (a run of calls mostly names one):
+// forgotten by the document's destructor, so that what it holds is live. Empty: {0, null}.
+struct SeenDocument {
+    FdkObjectId id = 0;
+    Document *doc = nullptr;
+};
+extern SeenDocument seenDocument EMU_HIDDEN;
+
 struct Document : Object {
+    ~Document() override {
+        if (seenDocument.doc == this)
+            seenDocument = SeenDocument{};
+    }
     std::string path;  // Windows path; "" untitled
     std::string title;
     int32_t modified = 0; // 131
@@ -736,18 +750,22 @@ inline void Chunk::settleIn(const Settling &s) const {
     self->settledAt_ = s.now;
 }
 
-template <class Fn> __attribute__((always_inline)) inline void Chunk::mapPropsIn(const Settling &s, int32_t from,
-                                                                                  int32_t to, Fn &fn) {
-    if (more_ || from > 0 || to < length_ || length_ == 0) {
-        mapRunsIn(s, from, to, fn);
-        return;
-    }
+template <class Fn> __attribute__((always_inline)) inline bool Chunk::mapOneRun(const Settling &s, Fn &fn) {
+    if (more_ || length_ == 0)
+        return false;
     uint32_t idx = props0_;
     if (settledAt_ != s.now) {
         idx = clearedIn(s, idx);
         settledAt_ = s.now;
     }
     props0_ = fn(idx);
+    return true;
+}
+
+template <class Fn> __attribute__((always_inline)) inline void Chunk::mapPropsIn(const Settling &s, int32_t from,
+                                                                                  int32_t to, Fn &fn) {
+    if (from > 0 || to < length_ || !mapOneRun(s, fn))
+        mapRunsIn(s, from, to, fn);
 }
 
 // ---------------------------------------------------------------- books

@@ -14,17 +14,41 @@
 
 using namespace emu;
 
+constinit SeenDocument emu::seenDocument;
+
 namespace {
+
+// The document of an id not the one seen last, which it becomes.
+__attribute__((noinline)) Document *seeDocument(FdkObjectId docId) {
+    Document *d = docOf(docId);
+    if (d)
+        seenDocument = SeenDocument{docId, d};
+    return d;
+}
+
+// The document of a call's id, or null (the call failed).
+inline __attribute__((always_inline)) Document *docFound(FdkObjectId docId) {
+    // (Id 0, never a document's, finds the empty entry's null.)
+    Document *d = docId == seenDocument.id ? seenDocument.doc : seeDocument(docId);
+    if (!d)
+        outcome(FDK_E_BAD_OBJECT);
+    return d;
+}
 
 inline __attribute__((always_inline)) Document *docArg(const char *op, FdkObjectId docId, int prop = -1) {
     if (int injected = counting::enter(op, prop)) {
         outcome(injected);
         return nullptr;
     }
-    Document *d = docOf(docId);
-    if (!d)
-        outcome(FDK_E_BAD_OBJECT);
-    return d;
+    return docFound(docId);
+}
+
+// docArg for an operation counted without a property whose counts k were found once.
+[[gnu::noinline, gnu::cold]] Document *docArgFailing(const char *op, FdkObjectId docId) { return docArg(op, docId); }
+inline __attribute__((always_inline)) Document *docArg(counting::OpCounts &k, const char *op, FdkObjectId docId) {
+    if (!counting::enterUnfailing(k))
+        return docArgFailing(op, docId);
+    return docFound(docId);
 }
 
 Paragraph *pgfIn(Document *d, FdkObjectId id) {
@@ -403,7 +427,9 @@ inline __attribute__((always_inline)) void prefetchNext(const Paragraph *lastPgf
 // applyOverRange over any range but a whole paragraph (one: the range's paragraph when it lies in
 // one, else null).
 __attribute__((noinline)) int applyOverSpans(Document *d, const FdkTextRange &r, Paragraph *one,
-                                             const Settling &settling, MetEntries &mapped) {
+                                             const PropsChange *changes, size_t count, EntryMap &entries) {
+    MetEntries mapped{d, changes, count, entries};
+    Settling settling(d); // the chunks of d's paragraphs are d's
     // Several paragraphs go into a list kept from call to call.
     static std::vector<Paragraph *> several;
     Paragraph *const *pgfs = &one;
@@ -428,11 +454,17 @@ __attribute__((noinline)) int applyOverSpans(Document *d, const FdkTextRange &r,
     return 0;
 }
 
+// A chunk of several runs mapped whole (applyOverRange's other case). Its own settling and met
+// entries leave the caller's in registers.
+__attribute__((noinline)) void mapChunkRuns(Document *d, Chunk *c, const PropsChange *changes, size_t count,
+                                            EntryMap &entries) {
+    MetEntries mapped{d, changes, count, entries};
+    c->mapPropsIn(Settling(d), 0, c->size(), mapped);
+}
+
 // Inline in the setters: most of a call's work when a paragraph is set whole.
 inline __attribute__((always_inline)) int applyOverRange(Document *d, const FdkTextRange &r,
                                                          const PropsChange *changes, size_t count, EntryMap &entries) {
-    MetEntries mapped{d, changes, count, entries};
-    Settling settling(d); // the chunks of d's paragraphs are d's
     // A range mostly lies in one paragraph, found at once, and mostly covers it whole (a paragraph
     // colored at once): then every chunk is mapped whole, as forEachSpan would meet them.
     Paragraph *one = nullptr;
@@ -444,12 +476,15 @@ inline __attribute__((always_inline)) int applyOverRange(Document *d, const FdkT
             return FDK_E_REFUSED;
         refresh(one);
         if (r.beg.offset <= 0 && r.end.offset >= one->length) {
+            MetEntries mapped{d, changes, count, entries};
+            Settling settling(d); // the chunks of d's paragraphs are d's
             Chunk *lastChunk = nullptr;
             for (Chunk *c : one->chunks)
                 __builtin_prefetch(c);
             for (Chunk *c : one->chunks)
                 if (!c->empty()) {
-                    c->mapPropsIn(settling, 0, c->size(), mapped);
+                    if (!c->mapOneRun(settling, mapped))
+                        mapChunkRuns(d, c, changes, count, entries);
                     lastChunk = c;
                 }
             prefetchNext(one, lastChunk);
@@ -457,7 +492,7 @@ inline __attribute__((always_inline)) int applyOverRange(Document *d, const FdkT
             return 0;
         }
     }
-    return applyOverSpans(d, r, one, settling, mapped);
+    return applyOverSpans(d, r, one, changes, count, entries);
 }
 
 int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *changes, size_t count) {
@@ -472,10 +507,15 @@ int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *change
 struct KnownList {
     struct Given {
         int32_t prop, type, value;
-        bool operator==(const Given &o) const { return prop == o.prop && type == o.type && value == o.value; }
+        // (One test for the three.)
+        bool sameAs(const FdkPropVal &v) const {
+            return !((v.propIdent ^ prop) | (v.propVal.valType ^ type) | (v.propVal.u.ival ^ value));
+        }
     };
     FdkObjectId doc = 0; // 0: nothing known
     uint32_t removedSeen = 0; // the document's namedRemoved when its colours were last looked up
+    uint32_t count = 0;       // given.size()
+    const FdkPropVal *at = nullptr; // where the values were given last: a caller mostly keeps a list in one place
     std::vector<Given> given;
     std::vector<PropsChange> changes;
     EntryMap entries;
@@ -492,13 +532,11 @@ struct KnownList {
         return true;
     }
     bool holds(Document *d, const FdkPropVals &props) {
-        if (doc != d->id || !props.val || props.len != given.size())
+        if (doc != d->id || !props.val || props.len != count)
             return false;
-        for (uint32_t i = 0; i < props.len; i++) {
-            const FdkPropVal &v = props.val[i];
-            if (!(Given{v.propIdent, v.propVal.valType, v.propVal.u.ival} == given[i]))
+        for (uint32_t i = 0; i < props.len; i++)
+            if (!given[i].sameAs(props.val[i]))
                 return false;
-        }
         if (removedSeen == d->namedRemoved)
             return true;
         for (const PropsChange &c : changes)
@@ -643,20 +681,32 @@ FdkPropVals FdkGetTextProps(FdkObjectId docId, const FdkTextRange *range) {
     return makeVals(vals);
 }
 
+namespace {
+counting::OpCounts *const setTextPropsCounts = &counting::counters().named("FdkSetTextProps");
+} // namespace
+
 void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkPropVals *props) {
-    Document *d = docArg("FdkSetTextProps", docId);
+    Document *d = docArg(*setTextPropsCounts, "FdkSetTextProps", docId);
     if (!d)
         return;
     if (!range || !props) {
         outcome(FDK_E_BAD_ARGUMENT);
         return;
     }
+    // The list given last from the same place first, then any.
     KnownList *found = nullptr;
     for (KnownList &k : knownLists)
-        if (k.holds(d, *props)) {
-            found = &k;
+        if (k.at == props->val) {
+            if (k.holds(d, *props))
+                found = &k;
             break;
         }
+    if (!found)
+        for (KnownList &k : knownLists)
+            if (k.holds(d, *props)) {
+                found = &k;
+                break;
+            }
     if (!found) {
         // The changes, in a list kept for later calls (its room stays).
         KnownList &known = knownLists[nextKnown];
@@ -677,8 +727,10 @@ void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkProp
         if (KnownList::read(*props, known.given)) {
             known.doc = d->id;
             known.removedSeen = d->namedRemoved;
+            known.count = static_cast<uint32_t>(known.given.size());
         }
     }
+    found->at = props->val;
     outcome(applyOverRange(d, *range, found->changes.data(), found->changes.size(), found->entries));
 }
 

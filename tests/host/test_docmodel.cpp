@@ -946,6 +946,44 @@ TEST_F(DocModel, PropertiesOverARangeReadAsSetOnEachCharacter) {
         }
 }
 
+// Text calls keep the document they were given last: its id fails as any unknown one once the
+// document is closed, and a document that takes the same id after a reset is the one set.
+TEST_F(DocModel, TextCallsForgetTheDocumentTheyKeptOnceItGoes) {
+    auto setOver = [](FdkObjectId d, const FdkTextRange &r) {
+        FdkPropVal vals[2] = {docs::intProp(FDK_TP_COLOR, static_cast<int>(FdkGetNamedObject(d, FDK_KIND_COLOR, "Blue")),
+                                            FDK_VAL_ID),
+                              docs::intProp(FDK_TP_OVERLINE, 1)};
+        FdkPropVals list{2, vals};
+        FdkSetTextProps(d, &r, &list);
+        int code = FdkErrno;
+        for (FdkPropVal &v : vals)
+            FdkFreePropVal(&v);
+        return code;
+    };
+    auto installWord = [&] {
+        FdkObjectId pgf = FdkGetTextRange(doc, el("Para"), FDK_P_ELEM_TEXT_RANGE).beg.objId;
+        return FdkTextRange{{pgf, 0}, {pgf, 7}};
+    };
+    const char *colored = "\"Install\"{overline,color=Blue}";
+    FdkObjectId first = doc;
+    ASSERT_EQ(setOver(doc, installWord()), 0);
+    emu::resetSession();
+    doc = docs::openFixture("sample.fm");
+    ASSERT_EQ(doc, first); // ids start again after a reset
+    FdkTextRange word = installWord();
+    ASSERT_EQ(setOver(doc, word), 0);
+    std::string dump = emu::dumpDocument(doc);
+    EXPECT_NE(dump.find(colored), std::string::npos) << dump;
+    FdkClose(doc, 1);
+    EXPECT_EQ(setOver(first, word), FDK_E_BAD_OBJECT);
+    doc = docs::openFixture("sample.fm");
+    ASSERT_NE(doc, first);
+    EXPECT_EQ(setOver(doc, installWord()), 0);
+    EXPECT_EQ(setOver(first, word), FDK_E_BAD_OBJECT);
+    dump = emu::dumpDocument(doc);
+    EXPECT_NE(dump.find(colored), std::string::npos) << dump;
+}
+
 TEST_F(DocModel, FindConditionRunsAndTextForwardWithinTheFlow) {
     FdkObjectId title = el("Title");
     FdkTextRange start = FdkGetTextRange(doc, title, FDK_P_ELEM_TEXT_RANGE);
