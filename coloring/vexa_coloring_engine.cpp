@@ -873,20 +873,18 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
         }
         if (!subtree)
             break;
-        e = xpath ? vexa_NextXPathRunElement(doc, e, &xpathWalk) : qf_GetNextTaggedElementKnown(doc, e, &plan.tagged);
+        e = xpath ? vexa_NextXPathRunElement(doc, e, &xpathWalk) : qf_StepTagged<true>(doc, e, &plan.tagged);
         // The XPath run's walk passes over what the loop would leave alone, counting the polls.
         if (xpath)
             e = vexa_PassXPathRunSteps(doc, e, end, &counter, &xpathWalk,
                                        [code](int type) { return !climbs(choiceCode(type, code)); });
         // The steps to elements climbed to that the walk passed over are polled as the loop
         // would poll them.
-        for (uint32_t i = 0; i < plan.tagged.climbsPassed && result == VEXA_RESULT_DONE; i++)
-            if (qf_PollUserCancel(&counter, question)) {
-                vexa_runCancelled = 1;
-                result = VEXA_RESULT_CANCELLED;
-            }
-        if (result != VEXA_RESULT_DONE)
+        if (plan.tagged.climbsPassed && qf_PollUserCancelTimes(&counter, plan.tagged.climbsPassed, question)) {
+            vexa_runCancelled = 1;
+            result = VEXA_RESULT_CANCELLED;
             break;
+        }
     }
     freePlan(&plan);
     qf_StrFree(&question);
