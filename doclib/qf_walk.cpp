@@ -124,7 +124,7 @@ FdkObjectId qf_GetNextElementInOrderVia(FdkObjectId docId, FdkObjectId elemId, q
 }
 
 FdkObjectId qf_GetNextTaggedElement(FdkObjectId docId, FdkObjectId elemId) {
-    return qf_GetNextTaggedElementKnown(docId, elemId, nullptr);
+    return qf_StepTagged<false>(docId, elemId, nullptr);
 }
 
 FdkObjectId qf_GetNextTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {
