@@ -841,6 +841,7 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
     char *question = cancelQuestion();
     int result = VEXA_RESULT_DONE;
     const int xpath = vexa_colorIsXPath; // read once: the loop calls out for every element
+    const int codeClimbs = climbs(code);
     for (FdkObjectId e = element; e && e != end;) {
         if (qf_PollUserCancel(&counter, question)) {
             vexa_runCancelled = 1;
@@ -853,8 +854,8 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
                        : plan.tagged.def ? typeByDef(doc, e, plan.tagged.def, &plan)
                                          : FdkGetInt(doc, e, FDK_P_ELEM_TYPE);
             int choice = choiceCode(type, code);
-            int rule = xpath ? vexa_XPathRunRule(doc, e, climbs(choice), &xpathWalk)
-                             : classicRule(doc, e, climbs(choice), &plan);
+            int climb = choice == code ? codeClimbs : climbs(choice);
+            int rule = xpath ? vexa_XPathRunRule(doc, e, climb, &xpathWalk) : classicRule(doc, e, climb, &plan);
             if (rule >= 0) {
                 debugRule(doc, e, rule);
                 // An element the tagged walk stepped to is no text node; in an XPath run its type
@@ -873,20 +874,18 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
         }
         if (!subtree)
             break;
-        e = xpath ? vexa_NextXPathRunElement(doc, e, &xpathWalk) : qf_GetNextTaggedElementKnown(doc, e, &plan.tagged);
+        e = xpath ? vexa_NextXPathRunElement(doc, e, &xpathWalk) : qf_StepTagged<true>(doc, e, &plan.tagged);
         // The XPath run's walk passes over what the loop would leave alone, counting the polls.
         if (xpath)
             e = vexa_PassXPathRunSteps(doc, e, end, &counter, &xpathWalk,
                                        [code](int type) { return !climbs(choiceCode(type, code)); });
         // The steps to elements climbed to that the walk passed over are polled as the loop
         // would poll them.
-        for (uint32_t i = 0; i < plan.tagged.climbsPassed && result == VEXA_RESULT_DONE; i++)
-            if (qf_PollUserCancel(&counter, question)) {
-                vexa_runCancelled = 1;
-                result = VEXA_RESULT_CANCELLED;
-            }
-        if (result != VEXA_RESULT_DONE)
+        if (plan.tagged.climbsPassed && qf_PollUserCancelTimes(&counter, plan.tagged.climbsPassed, question)) {
+            vexa_runCancelled = 1;
+            result = VEXA_RESULT_CANCELLED;
             break;
+        }
     }
     freePlan(&plan);
     qf_StrFree(&question);

@@ -34,6 +34,18 @@ static inline int qf_PollUserCancel(int *counter, const char *text) {
         *counter = 0;
     return qf_CheckUserCancel(text);
 }
+/* times polls (qf_PollUserCancel) one after the other: 1 at the first that gives 1, the rest
+ * left out. */
+static inline int qf_PollUserCancelTimes(int *counter, uint32_t times, const char *text) {
+    if (counter && times <= QF_CANCEL_POLL_EVERY && *counter <= QF_CANCEL_POLL_EVERY - (int)times) {
+        *counter += (int)times;
+        return 0;
+    }
+    for (; times; times--)
+        if (qf_PollUserCancel(counter, text))
+            return 1;
+    return 0;
+}
 
 /* Session properties 92, 91 and 93 from a, b and c, each set only when it is not negative and
  * differs from the current value. The builds for hosts up to 2015 switch 92 and 91 only. */

@@ -69,31 +69,6 @@ int isTaggedDefListed(FdkObjectId docId, FdkObjectId def, QfTaggedDefs *known) {
     return tagged;
 }
 
-// isTaggedDefListed through the entry of known's recent definitions that def's id falls in.
-inline int isTaggedDefKnown(FdkObjectId docId, FdkObjectId def, QfTaggedDefs *known) {
-    if (!def)
-        return 0;
-    int32_t *entry = known->recent + 2 * (def & 15u);
-    if (entry[0] == static_cast<int32_t>(def))
-        return entry[1];
-    int tagged = isTaggedDefListed(docId, def, known);
-    entry[0] = static_cast<int32_t>(def);
-    entry[1] = tagged;
-    return tagged;
-}
-
-// Keeps an element the tagged walk goes down from, with its definition, on its way back up.
-void pushWayDown(QfTaggedDefs *known, int32_t element, int32_t def) {
-    FdkInts &up = known->up;
-    if (up.len + 2 > known->upRoom) {
-        uint32_t room = known->upRoom ? known->upRoom * 2 : 32;
-        up.val = static_cast<int32_t *>(FdkRealloc(up.val, room * sizeof(int32_t)));
-        known->upRoom = room;
-    }
-    up.val[up.len++] = element;
-    up.val[up.len++] = def;
-}
-
 // The members of ids in document order within start's subtree. With prune, the walk does not
 // descend below an element that is not a member, and a start that is no member gives nothing.
 void filterInOrder(FdkObjectId docId, FdkObjectId flowId, FdkObjectId startId, FdkInts *ids, bool prune) {
@@ -149,110 +124,33 @@ FdkObjectId qf_GetNextElementInOrderVia(FdkObjectId docId, FdkObjectId elemId, q
 }
 
 FdkObjectId qf_GetNextTaggedElement(FdkObjectId docId, FdkObjectId elemId) {
-    return qf_GetNextTaggedElementKnown(docId, elemId, nullptr);
+    return qf_StepTagged<false>(docId, elemId, nullptr);
 }
-
-namespace {
-
-// qf_GetNextTaggedElementKnown, kept telling whether known is given (not null).
-template <bool kept> FdkObjectId nextTagged(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {
-    // The steps of qf_GetNextElementInOrder (qf_StepInOrder) in one loop, with host calls left out
-    // where their answer is known: a node whose definition read 0 without failure is a text
-    // node, which has no children; and with known, a climb goes back to the element the walk
-    // came down from, whose definition it has, and the first child of the element the last step
-    // gave may have been read already.
-    const int32_t unread = -1;
-    bool fromLast = false;
-    int32_t def = unread;
-    bool childRead = false;
-    FdkObjectId firstChild = 0;
-    if (kept) {
-        fromLast = elemId && known->at == elemId;
-        if (fromLast) {
-            def = static_cast<int32_t>(known->def);
-            childRead = known->childRead;
-            firstChild = known->child;
-        }
-        known->def = 0;
-        known->at = 0;
-        known->childRead = 0;
-        known->climbsPassed = 0;
-    }
-    if (!docId || !elemId)
-        return 0;
-    if (!qf_walkEnabled)
-        return elemId;
-    if (kept && !fromLast)
-        known->up.len = 0;
-    FdkObjectId e = elemId;
-    int32_t move = qf_walkLastMove;
-    bool childless = false;
-    for (;;) {
-        FdkObjectId to = 0;
-        if (move != QF_MOVE_UP && !childless) {
-            to = childRead ? firstChild : FdkGetId(docId, e, FDK_P_ELEM_FIRST_CHILD);
-            if (to) {
-                move = QF_MOVE_DOWN;
-                if (kept)
-                    pushWayDown(known, static_cast<int32_t>(e), def);
-            }
-        }
-        childRead = false; // it was the first element's
-        bool climbed = false;
-        if (!to) {
-            to = FdkGetId(docId, e, FDK_P_ELEM_NEXT_SIBLING);
-            if (to) {
-                move = QF_MOVE_NEXT;
-            } else {
-                move = QF_MOVE_UP;
-                if (kept && known->up.len >= 2) {
-                    FdkInts &up = known->up;
-                    def = up.val[up.len - 1];
-                    climbed = def != unread;
-                    up.len -= 2;
-                    to = static_cast<FdkObjectId>(up.val[up.len]);
-                } else {
-                    to = FdkGetId(docId, e, FDK_P_ELEM_PARENT);
-                }
-            }
-        }
-        e = to;
-        if (!e) {
-            qf_walkLastMove = move;
-            return 0;
-        }
-        if (!climbed) {
-            def = static_cast<int32_t>(FdkGetId(docId, e, FDK_P_ELEM_DEF));
-            childless = def == 0 && FdkErrno == 0;
-        } else {
-            childless = false;
-        }
-        FdkObjectId d = static_cast<FdkObjectId>(def);
-        if (kept ? isTaggedDefKnown(docId, d, known) : isTaggedDef(docId, d)) {
-            if (kept && move == QF_MOVE_UP && known->passClimbs && e != known->stop) {
-                known->climbsPassed++;
-                continue;
-            }
-            if (kept) {
-                known->def = d;
-                known->at = e;
-            }
-            qf_walkLastMove = move;
-            return e;
-        }
-    }
-}
-
-} // namespace
 
 FdkObjectId qf_GetNextTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {
-    return known ? nextTagged<true>(docId, elemId, known) : nextTagged<false>(docId, elemId, nullptr);
+    return known ? qf_StepTagged<true>(docId, elemId, known) : qf_StepTagged<false>(docId, elemId, nullptr);
+}
+
+int qf_IsTaggedDefKept(FdkObjectId docId, FdkObjectId def, QfTaggedDefs *known) {
+    if (!known)
+        return isTaggedDef(docId, def);
+    int tagged = isTaggedDefListed(docId, def, known);
+    int32_t *entry = known->recent + 2 * (def & 15u);
+    entry[0] = static_cast<int32_t>(def);
+    entry[1] = tagged;
+    return tagged;
+}
+
+void qf_GrowTaggedWay(QfTaggedDefs *known) {
+    uint32_t room = known->upRoom ? known->upRoom * 2 : 32;
+    known->up.val = static_cast<int32_t *>(FdkRealloc(known->up.val, room * sizeof(int32_t)));
+    known->upRoom = room;
 }
 
 int qf_IsTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {
     if (!known)
         return isTagged(docId, elemId);
-    return isTaggedDefKnown(docId, FdkGetId(docId, elemId, FDK_P_ELEM_DEF), known);
+    return qf_IsTaggedDefRecent(docId, FdkGetId(docId, elemId, FDK_P_ELEM_DEF), known);
 }
 
 FdkObjectId qf_TaggedWalkFirstChild(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {

@@ -56,13 +56,14 @@ FdkObjectId qf_GetNextTaggedElement(FdkObjectId docId, FdkObjectId elemId);
  * The tagged walk also keeps the elements it went down through with their definitions (the way
  * back up, read with no host call), valid while the next step starts from the element the last
  * one gave and the structure is not changed between steps; a step from any other element
- * starts the way afresh. */
+ * starts the way afresh. On the way an element's definition is kept only when it carries a tag
+ * (0 for one without, -1 when the walk has not read it). */
 typedef struct QfTaggedDefs {
     FdkInts defs;   /* ascending */
     FdkInts tagged; /* 1 or 0 for each of defs */
     FdkObjectId def;
     FdkObjectId at; /* the element the last step gave */
-    FdkInts up;     /* the way down to at: element, its definition (-1 unread), element, ... */
+    FdkInts up;     /* the way down to at: element, its tagged definition (0 none, -1 unread), ... */
     uint32_t upRoom; /* entries up's array has room for */
     FdkObjectId child; /* at's first child, when childRead */
     int32_t childRead;
@@ -84,6 +85,11 @@ int qf_IsTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs 
 /* The element's first child. For the element the last tagged step gave (known->at) it is read
  * once: the next step from that element takes it from here instead of reading it again. */
 FdkObjectId qf_TaggedWalkFirstChild(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known);
+/* The parts of the tagged walk's step (qf_StepTagged) that are not inline: whether the
+ * definition def (not 0) carries a tag, kept in known and in its recent entry of def (known
+ * null: read each time); and room on known's way up for one more element. */
+int qf_IsTaggedDefKept(FdkObjectId docId, FdkObjectId def, QfTaggedDefs *known);
+void qf_GrowTaggedWay(QfTaggedDefs *known);
 int qf_PushWalkState(void);
 void qf_PopWalkState(void);
 /* flowId 0: the main flow; startId 0: the flow's highest-level element. */
@@ -130,6 +136,132 @@ template <typename Link> FdkObjectId qf_StepInOrder(FdkObjectId docId, FdkObject
     }
     qf_walkLastMove = QF_MOVE_UP;
     return link(docId, elemId, FDK_P_ELEM_PARENT);
+}
+
+#include "../host/fdk_base.h"
+
+/* qf_IsTaggedDefKept for any definition (0: none, no tag), through known's recent entry of def. */
+inline int qf_IsTaggedDefRecent(FdkObjectId docId, FdkObjectId def, QfTaggedDefs *known) {
+    if (!def)
+        return 0;
+    const int32_t *entry = known->recent + 2 * (def & 15u);
+    if (entry[0] == static_cast<int32_t>(def))
+        return entry[1];
+    return qf_IsTaggedDefKept(docId, def, known);
+}
+
+/* The step of qf_GetNextTaggedElementKnown (kept: known is not null) and of
+ * qf_GetNextTaggedElement (not kept: known null), inline for a run that steps on every element.
+ * The steps of qf_GetNextElementInOrder (qf_StepInOrder) in one loop, with host calls left out
+ * where their answer is known: a node whose definition read 0 without failure is a text node,
+ * which has no children; and with known, a climb goes back to the element the walk came down
+ * from, whose definition it has, and the first child of the element the last step gave may
+ * have been read already. */
+template <bool kept> [[gnu::always_inline]] inline FdkObjectId qf_StepTagged(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {
+    const int32_t unread = -1;
+    // The element the walk stands on: its definition when it carries a tag, 0 when it has none.
+    int32_t def = unread;
+    bool childRead = false;
+    FdkObjectId firstChild = 0;
+    bool fromLast = false;
+    // What the step leaves in known: the element given (0 none) with its definition.
+    auto gave = [known](FdkObjectId at, int32_t atDef, uint32_t passed) {
+        if (kept) {
+            known->def = static_cast<FdkObjectId>(atDef);
+            known->at = at;
+            known->childRead = 0;
+            known->climbsPassed = passed;
+        }
+        return at;
+    };
+    if (kept) {
+        fromLast = elemId && known->at == elemId;
+        if (fromLast) {
+            def = static_cast<int32_t>(known->def);
+            childRead = known->childRead;
+            firstChild = known->child;
+        }
+    }
+    if (!docId || !elemId)
+        return gave(0, 0, 0);
+    if (!qf_walkEnabled) {
+        gave(0, 0, 0);
+        return elemId;
+    }
+    if (kept && !fromLast)
+        known->up.len = 0;
+    uint32_t passed = 0; // elements climbed to that the step passed over
+    FdkObjectId e = elemId;
+    int32_t move = qf_walkLastMove;
+    bool down = move != QF_MOVE_UP;
+    for (;;) {
+        FdkObjectId to = 0;
+        if (down) {
+            to = childRead ? firstChild : FdkGetId(docId, e, FDK_P_ELEM_FIRST_CHILD);
+            if (to && kept) {
+                FdkInts &up = known->up;
+                if (up.len + 2 > known->upRoom)
+                    qf_GrowTaggedWay(known);
+                up.val[up.len] = static_cast<int32_t>(e);
+                up.val[up.len + 1] = def;
+                up.len += 2;
+            }
+            move = QF_MOVE_DOWN;
+        }
+        childRead = false; // it was the first element's
+        if (!to) {
+            to = FdkGetId(docId, e, FDK_P_ELEM_NEXT_SIBLING);
+            move = QF_MOVE_NEXT;
+            if (!to) {
+                move = QF_MOVE_UP;
+                if (kept && known->up.len >= 2) {
+                    FdkInts &up = known->up;
+                    up.len -= 2;
+                    to = static_cast<FdkObjectId>(up.val[up.len]);
+                    int32_t upDef = up.val[up.len + 1];
+                    if (upDef != unread) {
+                        // Back on an element the walk came down from, no host call needed.
+                        e = to;
+                        def = upDef;
+                        down = false;
+                        if (!def)
+                            continue;
+                        if (known->passClimbs && e != known->stop) {
+                            passed++;
+                            continue;
+                        }
+                        qf_walkLastMove = QF_MOVE_UP;
+                        return gave(e, def, passed);
+                    }
+                } else {
+                    to = FdkGetId(docId, e, FDK_P_ELEM_PARENT);
+                }
+                if (!to) {
+                    qf_walkLastMove = QF_MOVE_UP;
+                    return gave(0, 0, passed);
+                }
+            }
+        }
+        e = to;
+        FdkObjectId d = FdkGetId(docId, e, FDK_P_ELEM_DEF);
+        if (!d) {
+            // A text node (no failure) has no children.
+            def = 0;
+            down = move != QF_MOVE_UP && FdkErrno != 0;
+            continue;
+        }
+        int tagged = kept ? qf_IsTaggedDefRecent(docId, d, known) : qf_IsTaggedDefKept(docId, d, nullptr);
+        def = tagged ? static_cast<int32_t>(d) : 0;
+        down = move != QF_MOVE_UP;
+        if (tagged) {
+            if (kept && !down && known->passClimbs && e != known->stop) {
+                passed++;
+                continue;
+            }
+            qf_walkLastMove = move;
+            return gave(e, def, passed);
+        }
+    }
 }
 #endif
 

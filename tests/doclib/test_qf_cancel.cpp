@@ -50,6 +50,41 @@ TEST_F(Cancel, LongRunsPollEvery102ndElement) {
     EXPECT_EQ(emu::counter("FdkUserCancelled"), 2u);
 }
 
+TEST_F(Cancel, PollsMadeAtOnceCheckWhereTheSamePollsOneByOneCheck) {
+    struct Case {
+        int counter;    // before the polls
+        uint32_t times; // the polls
+        uint64_t escAt; // the check (from 1) at which the user confirms a cancel, 0 none
+    };
+    const Case cases[] = {{0, 0, 0},   {0, 1, 0},   {50, 51, 0},  {50, 52, 0}, {100, 1, 0},
+                          {100, 2, 0}, {101, 1, 1}, {101, 150, 2}, {0, 250, 0}, {100, 3, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.counter) + " then " + std::to_string(c.times));
+        int results[2], counters[2];
+        uint64_t checks[2];
+        for (int way = 0; way < 2; way++) {
+            emu::countersReset();
+            if (c.escAt) {
+                emu::pressEscAtPoll(c.escAt);
+                emu::answerAlerts({true});
+            }
+            int counter = c.counter, result = 0;
+            if (way == 0)
+                for (uint32_t i = 0; i < c.times && !result; i++)
+                    result = qf_PollUserCancel(&counter, "");
+            else
+                result = qf_PollUserCancelTimes(&counter, c.times, "");
+            results[way] = result;
+            counters[way] = counter;
+            checks[way] = emu::counter("FdkUserCancelled");
+        }
+        EXPECT_EQ(results[1], results[0]);
+        EXPECT_EQ(results[0], c.escAt ? 1 : 0);
+        EXPECT_EQ(counters[1], counters[0]);
+        EXPECT_EQ(checks[1], checks[0]);
+    }
+}
+
 TEST_F(Cancel, SessionSwitchesByBuild) {
     FdkSetInt(0, 0, FDK_P_SESS_DISPLAYING, 1);
     FdkSetInt(0, 0, FDK_P_SESS_SWITCH_91, 1);
