@@ -423,16 +423,17 @@ int locateNames(RunPlan *plan, const FdkAttributes *attrs, int climb) {
 
 // The key of an element's rule choice, from what locateNames found: the number of values the
 // element has for each of the scheme's attribute names (0: it has no such attribute), name after
-// name, then the values, name after name, each ended by a zero byte. Elements with the same key get
-// the same rule.
+// name, then the values, name after name, each as its length in bytes (four bytes) and its text with
+// its closing zero. Elements with the same key get the same rule.
 void choiceKey(const RunPlan *plan, std::string *key) {
     size_t names = plan->nameCount;
     key->assign(reinterpret_cast<const char *>(plan->counts), names * sizeof(uint32_t));
     for (size_t slot = 0; slot < names; slot++)
         for (uint32_t v = 0; v < plan->counts[slot]; v++) {
-            const char *value = plan->values[slot][v];
-            key->append(value ? value : "");
-            key->push_back('\0');
+            const char *value = plan->values[slot][v] ? plan->values[slot][v] : "";
+            uint32_t n = static_cast<uint32_t>(strlen(value));
+            key->append(reinterpret_cast<const char *>(&n), sizeof n);
+            key->append(value, n + size_t{1});
         }
 }
 
@@ -448,19 +449,19 @@ bool isChoiceKey(const RunPlan *plan, const std::string &key) {
             return false;
     }
     k += names * sizeof(uint32_t);
-    // With the counts alike, the key holds a text for each of the element's values, each with its
-    // closing zero: a compare that stops at the value's end or at a difference stays within the key.
+    // With the counts alike, the key holds a length and a text for each of the element's values:
+    // a compare that stops at either text's end stays within the key, and a text found equal is
+    // passed by its length.
     for (size_t slot = 0; slot < names; slot++) {
         uint32_t n = plan->counts[slot];
         char *const *values = n ? plan->values[slot] : nullptr; // set for the slots with values only
         for (uint32_t v = 0; v < n; v++) {
-            const char *value = values[v] ? values[v] : "";
-            size_t i = 0;
-            while (k[i] == value[i] && value[i])
-                i++;
-            if (k[i] != value[i])
+            uint32_t length;
+            memcpy(&length, k, sizeof length);
+            k += sizeof length;
+            if (!qf_StrEqual(k, values[v]))
                 return false;
-            k += i + 1;
+            k += length + size_t{1};
         }
     }
     return k == key.data() + key.size();
