@@ -62,8 +62,6 @@ int textIs(const char *text, const char *value, int ignoreCase) {
     return ignoreCase ? qf_StrIEqual(text, value) : qf_StrEqual(text, value);
 }
 
-int sameText(const char *a, const char *b) { return textIs(a, b, vexa_colorIgnoreCase); }
-
 int listHas(const FdkStrings *list, const char *value, int ignoreCase) {
     for (uint32_t i = 0; list && list->val && i < list->len; i++)
         if (textIs(list->val[i], value, ignoreCase))
@@ -74,8 +72,9 @@ int listHas(const FdkStrings *list, const char *value, int ignoreCase) {
 // Inline: the rule choice looks up the scheme's names in every element's attributes.
 [[gnu::always_inline]] inline int findAttr(const FdkAttributes *attrs, const char *name) {
     const FdkAttribute *val = attrs ? attrs->val : nullptr;
+    int ignoreCase = vexa_colorIgnoreCase;
     for (uint32_t i = 0, n = val ? attrs->len : 0; i < n; i++)
-        if (sameText(val[i].name, name))
+        if (textIs(val[i].name, name, ignoreCase))
             return static_cast<int>(i);
     return -1;
 }
@@ -514,7 +513,8 @@ int classicRule(FdkObjectId doc, FdkObjectId element, int climb, RunPlan *plan) 
     int rule = keptRule(plan, keyed);
     if (rule == kNotKept)
         rule = chooseRule(doc, element, &attrs, climb, keyed, plan);
-    FdkFreeAttributes(&attrs);
+    if (attrs.val) // a list without an array holds nothing to give back
+        FdkFreeAttributes(&attrs);
     return rule;
 }
 
