@@ -109,6 +109,7 @@ struct NameLookup {
 // gave the key (see choiceKey).
 struct KeptChoice {
     int rule;
+    char lead; // the first byte of the key's first value: keys that differ there differ
     std::string key;
 };
 
@@ -156,6 +157,7 @@ struct RunPlan {
     // The current element's number of values of each name and the values (locateNames), by slot.
     uint32_t counts[kKeyNames];
     char *const *values[kKeyNames];
+    char lead; // the first byte of the first of these values
 };
 
 int sameName(const char *a, const char *b) { return qf_StrEqual(a, b); }
@@ -413,6 +415,10 @@ int locateNames(RunPlan *plan, const FdkAttributes *attrs, int climb) {
             if (n == 0)
                 return kUnkeyed;
             plan->values[slot] = attrs->val[at].values.val;
+            if (found == kNoName) {
+                const char *first = plan->values[slot][0];
+                plan->lead = first ? first[0] : '\0';
+            }
             found = kNamed;
         }
         plan->counts[slot] = n;
@@ -437,8 +443,9 @@ void choiceKey(const RunPlan *plan, std::string *key) {
 }
 
 // Whether choiceKey would give key for the element, compared in place without building it. Every
-// key of the plan starts with the counts of its names.
-bool isChoiceKey(const RunPlan *plan, const std::string &key) {
+// key of the plan starts with the counts of its names. Out of line: keptRule asks it only about the
+// keys whose lead is the element's, mostly the one that matches.
+[[gnu::noinline]] bool isChoiceKey(const RunPlan *plan, const std::string &key) {
     size_t names = plan->nameCount;
     const char *k = key.data();
     for (size_t slot = 0; slot < names; slot++) {
@@ -474,7 +481,7 @@ inline int keptRule(const RunPlan *plan, int keyed) {
         return plan->noNameKnown ? plan->noNameRule : kNotKept;
     if (keyed == kNamed)
         for (size_t i = 0; i < plan->keptCount; i++)
-            if (isChoiceKey(plan, plan->kept[i].key))
+            if (plan->kept[i].lead == plan->lead && isChoiceKey(plan, plan->kept[i].key))
                 return plan->kept[i].rule;
     return kNotKept;
 }
@@ -499,6 +506,7 @@ inline int keptRule(const RunPlan *plan, int keyed) {
             plan->keptNext = (i + 1) % kKeptChoices;
         }
         plan->kept[i].rule = found;
+        plan->kept[i].lead = plan->lead;
         choiceKey(plan, &plan->kept[i].key);
     }
     return found;
