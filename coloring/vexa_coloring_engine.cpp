@@ -50,7 +50,9 @@ int noScheme(void) { return !vexa_activeColoringScheme || qf_StrEqual(vexa_activ
 
 // Whether text is value (in any case with ignoreCase). Texts that differ in their first byte
 // differ, in any case too when the value starts with an ASCII character other than a letter
-// ("<no value>"): most texts are told apart there, without a full comparison.
+// ("<no value>"): most texts are told apart there, without a full comparison. Texts alike there
+// (the names and values a run looks up) go on to the C library's compare, which takes many bytes
+// a step and reads neither text past its end.
 int textIs(const char *text, const char *value, int ignoreCase) {
     text = text ? text : "";
     value = value ? value : "";
@@ -59,7 +61,9 @@ int textIs(const char *text, const char *value, int ignoreCase) {
     bool leadDecides = !ignoreCase || (lead < 0x80 && !(folded >= 'a' && folded <= 'z'));
     if (leadDecides && text[0] != value[0])
         return 0;
-    return ignoreCase ? qf_StrIEqual(text, value) : qf_StrEqual(text, value);
+    if (ignoreCase)
+        return qf_StrIEqual(text, value);
+    return !lead || strcmp(text + 1, value + 1) == 0;
 }
 
 int listHas(const FdkStrings *list, const char *value, int ignoreCase) {
@@ -465,7 +469,7 @@ void choiceKey(const RunPlan *plan, std::string *key) {
             uint32_t length;
             memcpy(&length, k, sizeof length);
             k += sizeof length;
-            if (!qf_StrEqual(k, values[v]))
+            if (!textIs(k, values[v], 0))
                 return false;
             k += length + size_t{1};
         }

@@ -11,8 +11,6 @@
 #ifndef QF_STRINGS_H
 #define QF_STRINGS_H
 
-#include <string.h>
-
 #include "../host/fdk_types.h"
 
 /* The error sentinel: getters that fail return a heap copy of it; qf_StrIsEmpty counts it as
@@ -28,13 +26,16 @@ char *qf_StrCopy(const char *text);
 void qf_StrFree(char **s);
 char *qf_StrAssign(char **s, const char *text);
 void qf_StrCopyTo(char **src, char **dst, int move);
-/* Byte equality, a null text being the empty one (the kit's byte order, equal or not). Inline:
-   attribute look-ups ask it for every element they pass, and most texts they compare differ in
-   their first byte, told here without a call. Texts alike there go on to the C library's compare,
-   which takes many bytes a step and reads neither text past its end. */
+/* Byte equality, a null text being the empty one (the kit's byte order, equal or not). Inline and
+   compared where the texts lie: attribute look-ups ask it for every element they pass, and the
+   texts are short names and values, where a library call costs more than the compare. */
 static inline int qf_StrEqual(const char *a, const char *b) {
     const char *x = a ? a : "", *y = b ? b : "";
-    return x[0] == y[0] && (x[0] == '\0' || strcmp(x + 1, y + 1) == 0);
+    while (*x && *x == *y) {
+        x++;
+        y++;
+    }
+    return *x == *y;
 }
 int qf_StrIEqual(const char *a, const char *b);
 int qf_StrDiffer(const char *a, const char *b);

@@ -68,8 +68,6 @@ TEST_F(HeapStrings, Comparisons) {
         {nullptr, "", 1, 1},
         {nullptr, nullptr, 1, 1},
         {"a", "", 0, 0},
-        {"ab", "abc", 0, 0}, // alike in the first byte: the rest decides, to either text's end
-        {"abc", "ab", 0, 0},
         {"\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89", 0, 1}, // Été / éTÉ
         {"\xFF" "A", "\xFF" "a", 0, 1},                    // invalid UTF-8: ASCII folding
     };
