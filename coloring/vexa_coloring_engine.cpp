@@ -50,7 +50,9 @@ int noScheme(void) { return !vexa_activeColoringScheme || qf_StrEqual(vexa_activ
 
 // Whether text is value (in any case with ignoreCase). Texts that differ in their first byte
 // differ, in any case too when the value starts with an ASCII character other than a letter
-// ("<no value>"): most texts are told apart there, without a full comparison.
+// ("<no value>"): most texts are told apart there, without a full comparison. Texts alike there
+// (the names and values a run looks up) go on to the C library's compare, which takes many bytes
+// a step and reads neither text past its end.
 int textIs(const char *text, const char *value, int ignoreCase) {
     text = text ? text : "";
     value = value ? value : "";
@@ -59,10 +61,10 @@ int textIs(const char *text, const char *value, int ignoreCase) {
     bool leadDecides = !ignoreCase || (lead < 0x80 && !(folded >= 'a' && folded <= 'z'));
     if (leadDecides && text[0] != value[0])
         return 0;
-    return ignoreCase ? qf_StrIEqual(text, value) : qf_StrEqual(text, value);
+    if (ignoreCase)
+        return qf_StrIEqual(text, value);
+    return !lead || strcmp(text + 1, value + 1) == 0;
 }
-
-int sameText(const char *a, const char *b) { return textIs(a, b, vexa_colorIgnoreCase); }
 
 int listHas(const FdkStrings *list, const char *value, int ignoreCase) {
     for (uint32_t i = 0; list && list->val && i < list->len; i++)
@@ -74,8 +76,9 @@ int listHas(const FdkStrings *list, const char *value, int ignoreCase) {
 // Inline: the rule choice looks up the scheme's names in every element's attributes.
 [[gnu::always_inline]] inline int findAttr(const FdkAttributes *attrs, const char *name) {
     const FdkAttribute *val = attrs ? attrs->val : nullptr;
+    int ignoreCase = vexa_colorIgnoreCase;
     for (uint32_t i = 0, n = val ? attrs->len : 0; i < n; i++)
-        if (sameText(val[i].name, name))
+        if (textIs(val[i].name, name, ignoreCase))
             return static_cast<int>(i);
     return -1;
 }
@@ -110,6 +113,7 @@ struct NameLookup {
 // gave the key (see choiceKey).
 struct KeptChoice {
     int rule;
+    char lead; // the first byte of the key's first value: keys that differ there differ
     std::string key;
 };
 
@@ -157,6 +161,7 @@ struct RunPlan {
     // The current element's number of values of each name and the values (locateNames), by slot.
     uint32_t counts[kKeyNames];
     char *const *values[kKeyNames];
+    char lead; // the first byte of the first of these values
 };
 
 int sameName(const char *a, const char *b) { return qf_StrEqual(a, b); }
@@ -414,6 +419,10 @@ int locateNames(RunPlan *plan, const FdkAttributes *attrs, int climb) {
             if (n == 0)
                 return kUnkeyed;
             plan->values[slot] = attrs->val[at].values.val;
+            if (found == kNoName) {
+                const char *first = plan->values[slot][0];
+                plan->lead = first ? first[0] : '\0';
+            }
             found = kNamed;
         }
         plan->counts[slot] = n;
@@ -423,22 +432,24 @@ int locateNames(RunPlan *plan, const FdkAttributes *attrs, int climb) {
 
 // The key of an element's rule choice, from what locateNames found: the number of values the
 // element has for each of the scheme's attribute names (0: it has no such attribute), name after
-// name, then the values, name after name, each ended by a zero byte. Elements with the same key get
-// the same rule.
+// name, then the values, name after name, each as its length in bytes (four bytes) and its text with
+// its closing zero. Elements with the same key get the same rule.
 void choiceKey(const RunPlan *plan, std::string *key) {
     size_t names = plan->nameCount;
     key->assign(reinterpret_cast<const char *>(plan->counts), names * sizeof(uint32_t));
     for (size_t slot = 0; slot < names; slot++)
         for (uint32_t v = 0; v < plan->counts[slot]; v++) {
-            const char *value = plan->values[slot][v];
-            key->append(value ? value : "");
-            key->push_back('\0');
+            const char *value = plan->values[slot][v] ? plan->values[slot][v] : "";
+            uint32_t n = static_cast<uint32_t>(strlen(value));
+            key->append(reinterpret_cast<const char *>(&n), sizeof n);
+            key->append(value, n + size_t{1});
         }
 }
 
 // Whether choiceKey would give key for the element, compared in place without building it. Every
-// key of the plan starts with the counts of its names.
-bool isChoiceKey(const RunPlan *plan, const std::string &key) {
+// key of the plan starts with the counts of its names. Out of line: keptRule asks it only about the
+// keys whose lead is the element's, mostly the one that matches.
+[[gnu::noinline]] bool isChoiceKey(const RunPlan *plan, const std::string &key) {
     size_t names = plan->nameCount;
     const char *k = key.data();
     for (size_t slot = 0; slot < names; slot++) {
@@ -448,19 +459,19 @@ bool isChoiceKey(const RunPlan *plan, const std::string &key) {
             return false;
     }
     k += names * sizeof(uint32_t);
-    // With the counts alike, the key holds a text for each of the element's values, each with its
-    // closing zero: a compare that stops at the value's end or at a difference stays within the key.
+    // With the counts alike, the key holds a length and a text for each of the element's values:
+    // a compare that stops at either text's end stays within the key, and a text found equal is
+    // passed by its length.
     for (size_t slot = 0; slot < names; slot++) {
         uint32_t n = plan->counts[slot];
         char *const *values = n ? plan->values[slot] : nullptr; // set for the slots with values only
         for (uint32_t v = 0; v < n; v++) {
-            const char *value = values[v] ? values[v] : "";
-            size_t i = 0;
-            while (k[i] == value[i] && value[i])
-                i++;
-            if (k[i] != value[i])
+            uint32_t length;
+            memcpy(&length, k, sizeof length);
+            k += sizeof length;
+            if (!textIs(k, values[v], 0))
                 return false;
-            k += i + 1;
+            k += length + size_t{1};
         }
     }
     return k == key.data() + key.size();
@@ -474,7 +485,7 @@ inline int keptRule(const RunPlan *plan, int keyed) {
         return plan->noNameKnown ? plan->noNameRule : kNotKept;
     if (keyed == kNamed)
         for (size_t i = 0; i < plan->keptCount; i++)
-            if (isChoiceKey(plan, plan->kept[i].key))
+            if (plan->kept[i].lead == plan->lead && isChoiceKey(plan, plan->kept[i].key))
                 return plan->kept[i].rule;
     return kNotKept;
 }
@@ -499,6 +510,7 @@ inline int keptRule(const RunPlan *plan, int keyed) {
             plan->keptNext = (i + 1) % kKeptChoices;
         }
         plan->kept[i].rule = found;
+        plan->kept[i].lead = plan->lead;
         choiceKey(plan, &plan->kept[i].key);
     }
     return found;
@@ -513,7 +525,8 @@ int classicRule(FdkObjectId doc, FdkObjectId element, int climb, RunPlan *plan) 
     int rule = keptRule(plan, keyed);
     if (rule == kNotKept)
         rule = chooseRule(doc, element, &attrs, climb, keyed, plan);
-    FdkFreeAttributes(&attrs);
+    if (attrs.val) // a list without an array holds nothing to give back
+        FdkFreeAttributes(&attrs);
     return rule;
 }
 

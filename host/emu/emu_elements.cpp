@@ -226,6 +226,8 @@ __attribute__((noinline)) FdkAttributes attributeList(Element *e) {
     for (const Attr &a : e->attrs)
         if (!declares(def, a.name))
             extra++;
+    if (declared + extra == 0)
+        return FdkAttributes{0, nullptr}; // no entries, no array
     FdkAttribute *list = static_cast<FdkAttribute *>(heap::take((declared + extra) * sizeof(FdkAttribute)));
     long blocks = 1;
     for (size_t i = 0; i < declared; i++) {
@@ -242,18 +244,16 @@ __attribute__((noinline)) FdkAttributes attributeList(Element *e) {
     return FdkAttributes{n, list};
 }
 
-// The list of an element as attributeList makes it. The two common cases take their blocks from
-// the kept ones at once when there are enough: an element with no attribute declared or set (one
-// block of no bytes), and one whose definition declares one attribute that it has set to one
-// value, with a short name and the value in place (four blocks).
+// The list of an element as attributeList makes it. The two common cases go without a call: an
+// element with no attribute declared or set (no entries, no array), and, when there are enough kept
+// blocks, one whose definition declares one attribute that it has set to one value, with a short
+// name and the value in place (four blocks taken at once).
 inline FdkAttributes listOf(Element *e) {
     const ElementDef *def = e->def;
     const Attr *set = e->attrs.begin();
     size_t declared = def ? def->attrs.size() : 0;
-    if (declared == 0 && !set && heap::takesAtOnce(0, 1)) {
-        heap::state.live++;
-        return FdkAttributes{0, static_cast<FdkAttribute *>(heap::takeOfClass(0, 0))};
-    }
+    if (declared == 0 && !set)
+        return FdkAttributes{0, nullptr};
     constexpr size_t entryClass = heap::classOf(sizeof(FdkAttribute));
     constexpr size_t room = heap::roomOf(heap::kSmallestClass);
     // A value in place fits the smallest block whole, closing zero included.

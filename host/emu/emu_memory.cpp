@@ -165,14 +165,19 @@ __attribute__((noinline)) void freeAttributeList(FdkAttributes *list) {
 
 } // namespace
 
-// The lists of no attribute and of one attribute with one value (most lists) are given back at
-// once. The blocks of one attribute are checked and marked dead in the order the general loop
-// gives them back, so that a block given twice or a foreign one is caught as there.
+// Lists without an array (a read that failed or found no attribute), of no attribute and of one
+// attribute with one value (most lists) are given back at once. The blocks of one attribute are
+// checked and marked dead in the order the general loop gives them back, so that a block given
+// twice or a foreign one is caught as there.
 void FdkFreeAttributes(FdkAttributes *list) {
     if (!list)
         return;
     FdkAttribute *val = list->val;
-    if (!val || list->len > 1)
+    if (!val) {
+        list->len = 0;
+        return;
+    }
+    if (list->len > 1)
         return freeAttributeList(list);
     if (list->len == 0) {
         Header *entries = checked(val, true);
