@@ -490,6 +490,30 @@ inline int keptRule(const RunPlan *plan, int keyed) {
     return kNotKept;
 }
 
+// The shape most runs meet: a plan of one name, and an element with one value of it in a run that
+// does not climb. Gives what locateNames and keptRule give then, without their loops. A kept key of
+// one value holds its count (1), its length, then its text, whose first byte is the choice's lead:
+// with the leads alike, the texts are compared from their second bytes on, as textIs does. On a
+// miss the plan holds what locateNames would have left there for chooseRule to keep.
+int keptOneValue(RunPlan *plan, char *const *values) {
+    const char *value = values[0] ? values[0] : "";
+    char lead = value[0];
+    plan->counts[0] = 1;
+    plan->values[0] = values;
+    plan->lead = lead;
+    for (size_t i = 0; i < plan->keptCount; i++) {
+        const KeptChoice &c = plan->kept[i];
+        if (c.lead != lead)
+            continue;
+        const char *k = c.key.data();
+        uint32_t n;
+        memcpy(&n, k, sizeof n);
+        if (n == 1 && (!lead || strcmp(k + 2 * sizeof n + 1, value + 1) == 0))
+            return c.rule;
+    }
+    return kNotKept;
+}
+
 // The first rule whose test the element passes, -1 none, kept in the plan as keyed tells.
 [[gnu::noinline]] int chooseRule(FdkObjectId doc, FdkObjectId element, const FdkAttributes *attrs, int climb, int keyed,
                                  RunPlan *plan) {
@@ -521,8 +545,16 @@ int classicRule(FdkObjectId doc, FdkObjectId element, int climb, RunPlan *plan) 
     FdkAttributes attrs{0, nullptr};
     qf_GetAttributes(doc, element, vexa_colorIncludeEddDefaults, vexa_colorSpaceDelimited, &attrs);
     // A run meets few keys: a look along the kept ones beats hashing each key.
-    int keyed = plan->keeps ? locateNames(plan, &attrs, climb) : kUnkeyed;
-    int rule = keptRule(plan, keyed);
+    int keyed = kUnkeyed;
+    int rule = kNotKept;
+    int at = plan->keeps && plan->nameCount == 1 && !climb ? findAttr(&attrs, plan->names[0]) : -1;
+    if (at >= 0 && attrs.val[at].values.len == 1) {
+        keyed = kNamed;
+        rule = keptOneValue(plan, attrs.val[at].values.val);
+    } else {
+        keyed = plan->keeps ? locateNames(plan, &attrs, climb) : kUnkeyed;
+        rule = keptRule(plan, keyed);
+    }
     if (rule == kNotKept)
         rule = chooseRule(doc, element, &attrs, climb, keyed, plan);
     if (attrs.val) // a list without an array holds nothing to give back
