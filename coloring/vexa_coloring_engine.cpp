@@ -886,7 +886,6 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
     char *question = cancelQuestion();
     int result = VEXA_RESULT_DONE;
     const int xpath = vexa_colorIsXPath; // read once: the loop calls out for every element
-    const int codeClimbs = climbs(code);
     for (FdkObjectId e = element; e && e != end;) {
         if (qf_PollUserCancel(&counter, question)) {
             vexa_runCancelled = 1;
@@ -899,7 +898,7 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
                        : plan.tagged.def ? typeByDef(doc, e, plan.tagged.def, &plan)
                                          : FdkGetInt(doc, e, FDK_P_ELEM_TYPE);
             int choice = choiceCode(type, code);
-            int climb = choice == code ? codeClimbs : climbs(choice);
+            int climb = climbs(choice);
             int rule = xpath ? vexa_XPathRunRule(doc, e, climb, &xpathWalk) : classicRule(doc, e, climb, &plan);
             if (rule >= 0) {
                 debugRule(doc, e, rule);

@@ -514,7 +514,6 @@ struct KnownList {
     };
     FdkObjectId doc = 0; // 0: nothing known
     uint32_t removedSeen = 0; // the document's namedRemoved when its colours were last looked up
-    uint32_t count = 0;       // given.size()
     const FdkPropVal *at = nullptr; // where the values were given last: a caller mostly keeps a list in one place
     std::vector<Given> given;
     std::vector<PropsChange> changes;
@@ -532,7 +531,7 @@ struct KnownList {
         return true;
     }
     bool holds(Document *d, const FdkPropVals &props) {
-        if (doc != d->id || !props.val || props.len != count)
+        if (doc != d->id || !props.val || props.len != given.size())
             return false;
         for (uint32_t i = 0; i < props.len; i++)
             if (!given[i].sameAs(props.val[i]))
@@ -727,7 +726,6 @@ void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkProp
         if (KnownList::read(*props, known.given)) {
             known.doc = d->id;
             known.removedSeen = d->namedRemoved;
-            known.count = static_cast<uint32_t>(known.given.size());
         }
     }
     found->at = props->val;
