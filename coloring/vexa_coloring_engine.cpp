@@ -564,7 +564,7 @@ int keptOneValue(RunPlan *plan, char *const *values) {
 }
 
 // The first classic rule that applies to the element, -1 none. Inline: the run's loop asks it for
-// every element it colors, and an element without attributes (most of them) is decided at once.
+// every element it colors, and an element without attributes is decided at once.
 [[gnu::always_inline]] inline int classicRule(FdkObjectId doc, FdkObjectId element, int climb, RunPlan *plan) {
     FdkAttributes attrs;
     if (!qf_GetAttributes(doc, element, vexa_colorIncludeEddDefaults, vexa_colorSpaceDelimited, &attrs))
