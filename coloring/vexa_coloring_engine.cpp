@@ -113,7 +113,8 @@ struct NameLookup {
 // gave the key (see choiceKey).
 struct KeptChoice {
     int rule;
-    char lead; // the first byte of the key's first value: keys that differ there differ
+    char lead;     // the first byte of the key's first value: keys that differ there differ
+    char oneValue; // 1 when the key is of one name with one value
     std::string key;
 };
 
@@ -152,6 +153,7 @@ struct RunPlan {
     FdkObjectId recentDefs[kRecentDefs];
     int recentTypes[kRecentDefs];
     int keeps;                        // 1 when the plan keeps choices (at most kKeyNames names)
+    int oneName;                      // 1 when it keeps them for one name
     int noNameRule;                   // the choice for elements with none of the names, when known
     int noNameKnown;
     KeptChoice kept[kKeptChoices];    // the other choices, the oldest replaced first
@@ -170,6 +172,7 @@ int sameName(const char *a, const char *b) { return qf_StrEqual(a, b); }
 void planRun(RunPlan *plan) {
     plan->boundaries = -1;
     plan->keeps = 0;
+    plan->oneName = 0;
     plan->noNameRule = -1;
     plan->noNameKnown = 0;
     plan->keptCount = 0;
@@ -204,7 +207,10 @@ void planRun(RunPlan *plan) {
 
 // Has the plan keep rule choices: a run meets few keys, so elements with the same attributes
 // take the rule chosen first.
-void keepChoices(RunPlan *plan) { plan->keeps = plan->nameCount <= kKeyNames; }
+void keepChoices(RunPlan *plan) {
+    plan->keeps = plan->nameCount <= kKeyNames;
+    plan->oneName = plan->nameCount == 1;
+}
 
 // Forgets the current element's values.
 void forgetLookups(RunPlan *plan) {
@@ -406,8 +412,6 @@ int climbs(int code) { return code >= VEXA_RUN_SELECTION && code <= VEXA_RUN_TAB
 // run that climbs): the choice then depends on more than the element's attributes.
 int locateNames(RunPlan *plan, const FdkAttributes *attrs, int climb) {
     size_t names = plan->nameCount;
-    if (!attrs->len)
-        return climb && names ? kUnkeyed : kNoName;
     int found = kNoName;
     for (size_t slot = 0; slot < names; slot++) {
         int at = findAttr(attrs, plan->names[slot]);
@@ -492,25 +496,20 @@ inline int keptRule(const RunPlan *plan, int keyed) {
 
 // The shape most runs meet: a plan of one name, and an element with one value of it in a run that
 // does not climb. Gives what locateNames and keptRule give then, without their loops. A kept key of
-// one value holds its count (1), its length, then its text, whose first byte is the choice's lead:
-// with the leads alike, the texts are compared from their second bytes on, as textIs does. On a
-// miss the plan holds what locateNames would have left there for chooseRule to keep.
+// one value (oneValue) holds its count, its length, then its text, whose first byte is the choice's
+// lead: with the leads alike, the texts are compared from their second bytes on, as textIs does. On
+// a miss the plan holds what locateNames would have left there for chooseRule to keep.
 int keptOneValue(RunPlan *plan, char *const *values) {
     const char *value = values[0] ? values[0] : "";
     char lead = value[0];
+    for (size_t i = 0; i < plan->keptCount; i++) {
+        const KeptChoice &c = plan->kept[i];
+        if (c.lead == lead && c.oneValue && (!lead || strcmp(c.key.data() + 2 * sizeof(uint32_t) + 1, value + 1) == 0))
+            return c.rule;
+    }
     plan->counts[0] = 1;
     plan->values[0] = values;
     plan->lead = lead;
-    for (size_t i = 0; i < plan->keptCount; i++) {
-        const KeptChoice &c = plan->kept[i];
-        if (c.lead != lead)
-            continue;
-        const char *k = c.key.data();
-        uint32_t n;
-        memcpy(&n, k, sizeof n);
-        if (n == 1 && (!lead || strcmp(k + 2 * sizeof n + 1, value + 1) == 0))
-            return c.rule;
-    }
     return kNotKept;
 }
 
@@ -535,26 +534,50 @@ int keptOneValue(RunPlan *plan, char *const *values) {
         }
         plan->kept[i].rule = found;
         plan->kept[i].lead = plan->lead;
+        plan->kept[i].oneValue = plan->nameCount == 1 && plan->counts[0] == 1;
         choiceKey(plan, &plan->kept[i].key);
     }
     return found;
 }
 
-// The first classic rule that applies to the element, -1 none.
-int classicRule(FdkObjectId doc, FdkObjectId element, int climb, RunPlan *plan) {
-    FdkAttributes attrs{0, nullptr};
-    qf_GetAttributes(doc, element, vexa_colorIncludeEddDefaults, vexa_colorSpaceDelimited, &attrs);
-    // A run meets few keys: a look along the kept ones beats hashing each key.
-    int keyed = kUnkeyed;
-    int rule = kNotKept;
-    int at = plan->keeps && plan->nameCount == 1 && !climb ? findAttr(&attrs, plan->names[0]) : -1;
-    if (at >= 0 && attrs.val[at].values.len == 1) {
-        keyed = kNamed;
-        rule = keptOneValue(plan, attrs.val[at].values.val);
-    } else {
-        keyed = plan->keeps ? locateNames(plan, &attrs, climb) : kUnkeyed;
-        rule = keptRule(plan, keyed);
+// What locateNames and keptRule give an element that has attributes, with its keying in *keyed.
+// Out of line: the common shapes take keptOneName.
+[[gnu::noinline]] int keptOther(RunPlan *plan, const FdkAttributes *attrs, int climb, int *keyed) {
+    *keyed = plan->keeps ? locateNames(plan, attrs, climb) : kUnkeyed;
+    return keptRule(plan, *keyed);
+}
+
+// What keptOther gives with a plan of one name, in a run that does not climb: an element without
+// the name takes the choice for none, one with one value of it is compared with the kept choices
+// directly.
+[[gnu::always_inline]] inline int keptOneName(RunPlan *plan, const FdkAttributes *attrs, int *keyed) {
+    int at = findAttr(attrs, plan->names[0]);
+    if (at < 0) {
+        *keyed = kNoName;
+        return plan->noNameKnown ? plan->noNameRule : kNotKept;
     }
+    if (attrs->val[at].values.len == 1) {
+        *keyed = kNamed;
+        return keptOneValue(plan, attrs->val[at].values.val);
+    }
+    return keptOther(plan, attrs, 0, keyed);
+}
+
+// The first classic rule that applies to the element, -1 none. Inline: the run's loop asks it for
+// every element it colors, and an element without attributes is decided at once.
+[[gnu::always_inline]] inline int classicRule(FdkObjectId doc, FdkObjectId element, int climb, RunPlan *plan) {
+    FdkAttributes attrs;
+    if (!qf_GetAttributes(doc, element, vexa_colorIncludeEddDefaults, vexa_colorSpaceDelimited, &attrs))
+        attrs = FdkAttributes{0, nullptr};
+    // A run meets few keys: a look along the kept ones beats hashing each key.
+    int keyed = kNoName;
+    int rule;
+    if (!attrs.len && plan->keeps && !(climb && plan->nameCount))
+        rule = plan->noNameKnown ? plan->noNameRule : kNotKept; // none of the names, nothing to climb for
+    else if (plan->oneName && !climb)
+        rule = keptOneName(plan, &attrs, &keyed);
+    else
+        rule = keptOther(plan, &attrs, climb, &keyed);
     if (rule == kNotKept)
         rule = chooseRule(doc, element, &attrs, climb, keyed, plan);
     if (attrs.val) // a list without an array holds nothing to give back
