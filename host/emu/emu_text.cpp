@@ -454,12 +454,21 @@ __attribute__((noinline)) int applyOverSpans(Document *d, const FdkTextRange &r,
     return 0;
 }
 
-// A chunk of several runs mapped whole (applyOverRange's other case). Its own settling and met
-// entries leave the caller's in registers.
-__attribute__((noinline)) void mapChunkRuns(Document *d, Chunk *c, const PropsChange *changes, size_t count,
-                                            EntryMap &entries) {
+// The chunks from at on (before end) mapped whole, when a chunk not like the first one met
+// (applyOverRange's other case).
+__attribute__((noinline)) void mapChunksWhole(Document *d, Chunk *const *at, Chunk *const *end,
+                                              const PropsChange *changes, size_t count, EntryMap &entries) {
     MetEntries mapped{d, changes, count, entries};
-    c->mapPropsIn(Settling(d), 0, c->size(), mapped);
+    Settling settling(d);
+    while (at != end) {
+        Chunk *const *next = Chunk::mapAlikeIn(settling, at, end, mapped);
+        if (next == at) { // no text (left as it is), or several runs
+            if (!(*at)->empty())
+                (*at)->mapPropsIn(settling, 0, (*at)->size(), mapped);
+            next++;
+        }
+        at = next;
+    }
 }
 
 // Inline in the setters: most of a call's work when a paragraph is set whole.
@@ -476,18 +485,13 @@ inline __attribute__((always_inline)) int applyOverRange(Document *d, const FdkT
             return FDK_E_REFUSED;
         refresh(one);
         if (r.beg.offset <= 0 && r.end.offset >= one->length) {
-            MetEntries mapped{d, changes, count, entries};
-            Settling settling(d); // the chunks of d's paragraphs are d's
-            Chunk *lastChunk = nullptr;
-            for (Chunk *c : one->chunks)
-                __builtin_prefetch(c);
-            for (Chunk *c : one->chunks)
-                if (!c->empty()) {
-                    if (!c->mapOneRun(settling, mapped))
-                        mapChunkRuns(d, c, changes, count, entries);
-                    lastChunk = c;
-                }
-            prefetchNext(one, lastChunk);
+            // (The chunks of d's paragraphs are d's.)
+            auto mapped = [&](uint32_t idx) { return entries.map(d, idx, changes, count); };
+            Chunk *const *first = one->chunks.data(), *const *end = first + one->chunks.size();
+            Chunk *const *at = first == end ? end : Chunk::mapAlikeIn(Settling(d), first, end, mapped);
+            if (at != end)
+                mapChunksWhole(d, at, end, changes, count, entries);
+            prefetchNext(one, first != end ? end[-1] : nullptr);
             markModified(d);
             return 0;
         }
