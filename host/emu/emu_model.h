@@ -136,7 +136,8 @@ class Chunk {
     // with text, of the same index, settled at the same count. What such a chunk becomes depends on
     // these only, so the first one's result is found and the others take it (the chunks of a
     // paragraph set at once mostly are alike). Where it stopped: at when the first has no text or
-    // several runs.
+    // several runs, or when fn gives kUnmapped for its index (nothing is done then).
+    static constexpr uint32_t kUnmapped = UINT32_MAX; // no property index (no table gets that long)
     template <class Fn>
     static inline Chunk *const *mapAlikeIn(const Settling &s, Chunk *const *at, Chunk *const *end, Fn &fn);
 
@@ -765,6 +766,8 @@ __attribute__((always_inline)) inline Chunk *const *Chunk::mapAlikeIn(const Sett
         return at;
     // (A chunk settled at s.now is past every clearing: clearedIn leaves its index.)
     const uint32_t to = fn(c->clearedIn(s, c->props0_));
+    if (to == kUnmapped)
+        return at;
     // Read after fn, which changes no chunk and clears nothing: values the loop keeps in
     // registers that no call in fn needs to keep.
     const uint32_t from = c->props0_;
