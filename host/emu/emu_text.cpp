@@ -767,6 +767,10 @@ __attribute__((noinline)) void setTextPropsCounted(FdkObjectId docId, const FdkT
             known.removedSeen = d->namedRemoved;
         }
     }
+    // The one list given last from there (a list of another document may have been).
+    for (KnownList &k : knownLists)
+        if (k.at == props->val)
+            k.at = nullptr;
     found->at = props->val;
     outcome(applyOverRange(d, *range, found->changes.data(), found->changes.size(), found->entries));
 }
