@@ -786,22 +786,22 @@ __attribute__((noinline)) void setTextPropsCounted(FdkObjectId docId, const FdkT
 void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkPropVals *props) {
     if (!counting::enterUnfailing(*setTextPropsCounts))
         return setTextPropsFailing(docId, range, props);
-    // The common call first, with no call of its own before its end (it keeps nothing across one):
-    // the document seen last, a list kept as given last from the same place, a paragraph set whole
-    // whose chunks are alike and whose entry was mapped last. Anything else is left to
-    // setTextPropsCounted, before anything was changed.
+    // The common call first, with no call of its own until it is done (so that it keeps nothing
+    // across one): the document seen last, a list kept as given last from the same place, a
+    // paragraph set whole whose chunks are alike and whose entry was mapped last. Anything else is
+    // left to setTextPropsCounted before anything was changed, or, once the paragraph is known to
+    // be set whole with the list, its chunks from the first not like the others to mapWholeFrom,
+    // as applyOverRange would.
     Document *d = docId == seenDocument.id ? seenDocument.doc : nullptr;
     KnownList *k = d && range && props ? givenAt(props->val) : nullptr;
     Paragraph *one = k && k->gives(docId, *props) && k->coloursSeen(d) ? plainWholePgf(d, *range) : nullptr;
-    Chunk *const *first = one ? one->chunks.data() : nullptr;
-    if (!one || first == one->chunks.data() + one->chunks.size())
+    if (!one || one->chunks.empty())
         return setTextPropsCounted(docId, range, props);
     EntryMap &entries = k->entries;
     auto mappedLast = [&entries](uint32_t idx) { return entries.mappedLast(idx); };
-    Chunk *const *at = Chunk::mapAlikeIn(Settling(d), first, one->chunks.data() + one->chunks.size(), mappedLast);
-    if (at == first)
-        return setTextPropsCounted(docId, range, props);
-    if (at != one->chunks.data() + one->chunks.size()) {
+    Chunk *const *end = one->chunks.data() + one->chunks.size();
+    Chunk *const *at = Chunk::mapAlikeIn(Settling(d), one->chunks.data(), end, mappedLast);
+    if (at != end) {
         outcome(mapWholeFrom(d, one, at, k->changes.data(), k->changes.size(), entries));
         return;
     }
