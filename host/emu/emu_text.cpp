@@ -525,8 +525,9 @@ struct KnownList {
     struct Given {
         int32_t prop, type, value;
         // (One test for the three.)
-        bool sameAs(const FdkPropVal &v) const {
-            return !((v.propIdent ^ prop) | (v.propVal.valType ^ type) | (v.propVal.u.ival ^ value));
+        bool sameAs(const FdkPropVal &v) const { return !differs(v); }
+        uint32_t differs(const FdkPropVal &v) const {
+            return static_cast<uint32_t>((v.propIdent ^ prop) | (v.propVal.valType ^ type) | (v.propVal.u.ival ^ value));
         }
     };
     const FdkPropVal *at = nullptr; // where the values were given last: a caller mostly keeps a list in one place
@@ -555,11 +556,13 @@ struct KnownList {
     bool gives(FdkObjectId docId, const FdkPropVals &props) const {
         if (doc != docId || props.len != count || !props.val)
             return false;
+        // (Two values a step: lists are short.)
         const FdkPropVal *v = props.val;
-        for (const Given *g = given, *end = given + count; g != end; ++g, ++v)
-            if (!g->sameAs(*v))
+        uint32_t i = 0;
+        for (; i + 2 <= count; i += 2)
+            if (given[i].differs(v[i]) | given[i + 1].differs(v[i + 1]))
                 return false;
-        return true;
+        return i == count || given[i].sameAs(v[i]);
     }
     // Its colours were looked up since the document's last removal.
     bool coloursSeen(const Document *d) const { return removedSeen == d->namedRemoved; }
@@ -793,8 +796,8 @@ void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkProp
     // be set whole with the list, its chunks from the first not like the others to mapWholeFrom,
     // as applyOverRange would.
     Document *d = docId == seenDocument.id ? seenDocument.doc : nullptr;
-    KnownList *k = d && range && props ? givenAt(props->val) : nullptr;
-    Paragraph *one = k && k->gives(docId, *props) && k->coloursSeen(d) ? plainWholePgf(d, *range) : nullptr;
+    KnownList *k = d && props ? givenAt(props->val) : nullptr;
+    Paragraph *one = k && range && k->gives(docId, *props) && k->coloursSeen(d) ? plainWholePgf(d, *range) : nullptr;
     if (!one || one->chunks.empty())
         return setTextPropsCounted(docId, range, props);
     EntryMap &entries = k->entries;
