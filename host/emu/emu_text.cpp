@@ -43,13 +43,9 @@ inline __attribute__((always_inline)) Document *docArg(const char *op, FdkObject
     return docFound(docId);
 }
 
-// docArg for an operation counted without a property whose counts k were found once.
+// docArg for an operation whose counts were found once, while failures are injected or the
+// connection is down (counting::enterUnfailing refused the call).
 [[gnu::noinline, gnu::cold]] Document *docArgFailing(const char *op, FdkObjectId docId) { return docArg(op, docId); }
-inline __attribute__((always_inline)) Document *docArg(counting::OpCounts &k, const char *op, FdkObjectId docId) {
-    if (!counting::enterUnfailing(k))
-        return docArgFailing(op, docId);
-    return docFound(docId);
-}
 
 Paragraph *pgfIn(Document *d, FdkObjectId id) {
     auto *p = FDK_KIND_OF(id) == FDK_KIND_PGF ? objAs<Paragraph>(id) : nullptr;
