@@ -132,6 +132,14 @@ class Chunk {
     // mapPropsIn over the whole chunk when it has one run (a chunk with text mostly has): false,
     // with nothing done, for a chunk without text or with several runs.
     template <class Fn> inline bool mapOneRun(const Settling &s, Fn &fn);
+    // mapOneRun over the chunks from at on (before end) while they are like the first: of one run
+    // with text, of the same index, settled at the same count. What such a chunk becomes depends on
+    // these only, so the first one's result is found and the others take it (the chunks of a
+    // paragraph set at once mostly are alike). Where it stopped: at when the first has no text or
+    // several runs, or when fn gives kUnmapped for its index (nothing is done then).
+    static constexpr uint32_t kUnmapped = UINT32_MAX; // no property index (no table gets that long)
+    template <class Fn>
+    static inline Chunk *const *mapAlikeIn(const Settling &s, Chunk *const *at, Chunk *const *end, Fn &fn);
 
   private:
     static constexpr uintptr_t kOwnerPgf = 1;
@@ -750,16 +758,33 @@ inline void Chunk::settleIn(const Settling &s) const {
     self->settledAt_ = s.now;
 }
 
+template <class Fn>
+__attribute__((always_inline)) inline Chunk *const *Chunk::mapAlikeIn(const Settling &s, Chunk *const *at,
+                                                                      Chunk *const *end, Fn &fn) {
+    Chunk *c = *at;
+    if (c->more_ || c->length_ == 0)
+        return at;
+    // (A chunk settled at s.now is past every clearing: clearedIn leaves its index.)
+    const uint32_t to = fn(c->clearedIn(s, c->props0_));
+    if (to == kUnmapped)
+        return at;
+    // Read after fn, which changes no chunk and clears nothing: values the loop keeps in
+    // registers that no call in fn needs to keep.
+    const uint32_t from = c->props0_;
+    const uint64_t stamp = c->settledAt_, now = clearings;
+    do {
+        c->props0_ = to;
+        c->settledAt_ = now;
+        if (++at == end)
+            break;
+        c = *at;
+    } while (!c->more_ && c->props0_ == from && c->settledAt_ == stamp && c->length_ != 0);
+    return at;
+}
+
 template <class Fn> __attribute__((always_inline)) inline bool Chunk::mapOneRun(const Settling &s, Fn &fn) {
-    if (more_ || length_ == 0)
-        return false;
-    uint32_t idx = props0_;
-    if (settledAt_ != s.now) {
-        idx = clearedIn(s, idx);
-        settledAt_ = s.now;
-    }
-    props0_ = fn(idx);
-    return true;
+    Chunk *self = this;
+    return mapAlikeIn(s, &self, &self + 1, fn) != &self;
 }
 
 template <class Fn> __attribute__((always_inline)) inline void Chunk::mapPropsIn(const Settling &s, int32_t from,

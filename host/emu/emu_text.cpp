@@ -43,13 +43,9 @@ inline __attribute__((always_inline)) Document *docArg(const char *op, FdkObject
     return docFound(docId);
 }
 
-// docArg for an operation counted without a property whose counts k were found once.
+// docArg for an operation whose counts were found once, while failures are injected or the
+// connection is down (counting::enterUnfailing refused the call).
 [[gnu::noinline, gnu::cold]] Document *docArgFailing(const char *op, FdkObjectId docId) { return docArg(op, docId); }
-inline __attribute__((always_inline)) Document *docArg(counting::OpCounts &k, const char *op, FdkObjectId docId) {
-    if (!counting::enterUnfailing(k))
-        return docArgFailing(op, docId);
-    return docFound(docId);
-}
 
 Paragraph *pgfIn(Document *d, FdkObjectId id) {
     auto *p = FDK_KIND_OF(id) == FDK_KIND_PGF ? objAs<Paragraph>(id) : nullptr;
@@ -379,10 +375,13 @@ uint32_t changedEntry(Document *d, uint32_t idx, const PropsChange *changes, siz
 // document and the changes stay the same (table entries never change).
 struct EntryMap {
     static constexpr size_t kMapped = 8;
-    std::pair<uint32_t, uint32_t> mapped[kMapped];
+    // (mapped[last] is always there to test: the first entry's index is none until it is used.)
+    std::pair<uint32_t, uint32_t> mapped[kMapped] = {{Chunk::kUnmapped, 0}};
     size_t used = 0, last = 0;
+    // What the entry tried first maps idx to, or Chunk::kUnmapped when it is another's.
+    uint32_t mappedLast(uint32_t idx) const { return mapped[last].first == idx ? mapped[last].second : Chunk::kUnmapped; }
     uint32_t map(Document *d, uint32_t idx, const PropsChange *changes, size_t count) {
-        if (last < used && mapped[last].first == idx)
+        if (mapped[last].first == idx)
             return mapped[last].second;
         for (last = 0; last < used; last++)
             if (mapped[last].first == idx)
@@ -454,17 +453,44 @@ __attribute__((noinline)) int applyOverSpans(Document *d, const FdkTextRange &r,
     return 0;
 }
 
-// A chunk of several runs mapped whole (applyOverRange's other case). Its own settling and met
-// entries leave the caller's in registers.
-__attribute__((noinline)) void mapChunkRuns(Document *d, Chunk *c, const PropsChange *changes, size_t count,
-                                            EntryMap &entries) {
-    MetEntries mapped{d, changes, count, entries};
-    c->mapPropsIn(Settling(d), 0, c->size(), mapped);
+// What setting a paragraph whole ends with.
+inline __attribute__((always_inline)) void wholePgfDone(Document *d, Paragraph *one) {
+    prefetchNext(one, one->chunks.empty() ? nullptr : one->chunks.back());
+    markModified(d);
 }
 
-// Inline in the setters: most of a call's work when a paragraph is set whole.
-inline __attribute__((always_inline)) int applyOverRange(Document *d, const FdkTextRange &r,
-                                                         const PropsChange *changes, size_t count, EntryMap &entries) {
+// A paragraph set whole, from its chunk at on (the ones before it are done): applyOverRange's case
+// of a range over one paragraph, from its start to its end.
+__attribute__((noinline)) int mapWholeFrom(Document *d, Paragraph *one, Chunk *const *at, const PropsChange *changes,
+                                           size_t count, EntryMap &entries) {
+    MetEntries mapped{d, changes, count, entries};
+    Settling settling(d); // the chunks of d's paragraphs are d's
+    Chunk *const *end = one->chunks.data() + one->chunks.size();
+    while (at != end) {
+        Chunk *const *next = Chunk::mapAlikeIn(settling, at, end, mapped);
+        if (next == at) { // no text (left as it is), or several runs
+            if (!(*at)->empty())
+                (*at)->mapPropsIn(settling, 0, (*at)->size(), mapped);
+            next++;
+        }
+        at = next;
+    }
+    wholePgfDone(d, one);
+    return 0;
+}
+
+// The paragraph a range covers whole when it lies in one that is in no text inset and whose chunks
+// are up to date (most ranges set), else null.
+inline __attribute__((always_inline)) Paragraph *plainWholePgf(Document *d, const FdkTextRange &r) {
+    // (Ids objFind looks up with a call of its own, never a paragraph's, are left out at once.)
+    if (r.beg.objId != r.end.objId || !objectSlots::objects || !(r.beg.objId & 0xFFFFFFu))
+        return nullptr;
+    Paragraph *p = pgfIn(d, r.beg.objId);
+    return p && !p->inset && !p->dirty && r.beg.offset <= 0 && r.end.offset >= p->length ? p : nullptr;
+}
+
+// The changes over a range (0, or the failure).
+int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *changes, size_t count, EntryMap &entries) {
     // A range mostly lies in one paragraph, found at once, and mostly covers it whole (a paragraph
     // colored at once): then every chunk is mapped whole, as forEachSpan would meet them.
     Paragraph *one = nullptr;
@@ -475,22 +501,8 @@ inline __attribute__((always_inline)) int applyOverRange(Document *d, const FdkT
         if (one->inset && pgfLocked(one))
             return FDK_E_REFUSED;
         refresh(one);
-        if (r.beg.offset <= 0 && r.end.offset >= one->length) {
-            MetEntries mapped{d, changes, count, entries};
-            Settling settling(d); // the chunks of d's paragraphs are d's
-            Chunk *lastChunk = nullptr;
-            for (Chunk *c : one->chunks)
-                __builtin_prefetch(c);
-            for (Chunk *c : one->chunks)
-                if (!c->empty()) {
-                    if (!c->mapOneRun(settling, mapped))
-                        mapChunkRuns(d, c, changes, count, entries);
-                    lastChunk = c;
-                }
-            prefetchNext(one, lastChunk);
-            markModified(d);
-            return 0;
-        }
+        if (r.beg.offset <= 0 && r.end.offset >= one->length)
+            return mapWholeFrom(d, one, one->chunks.data(), changes, count, entries);
     }
     return applyOverSpans(d, r, one, changes, count, entries);
 }
@@ -505,38 +517,56 @@ int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *change
 // each rule) checks each list and works out what it makes of each table entry once. A value's
 // colour is looked up again once a named object of the document was removed.
 struct KnownList {
+    static constexpr uint32_t kMost = 8; // values of a list kept (a list of more is checked on every call)
     struct Given {
         int32_t prop, type, value;
         // (One test for the three.)
-        bool sameAs(const FdkPropVal &v) const {
-            return !((v.propIdent ^ prop) | (v.propVal.valType ^ type) | (v.propVal.u.ival ^ value));
+        bool sameAs(const FdkPropVal &v) const { return !differs(v); }
+        uint32_t differs(const FdkPropVal &v) const {
+            return static_cast<uint32_t>((v.propIdent ^ prop) | (v.propVal.valType ^ type) | (v.propVal.u.ival ^ value));
         }
     };
-    FdkObjectId doc = 0; // 0: nothing known
-    uint32_t removedSeen = 0; // the document's namedRemoved when its colours were last looked up
     const FdkPropVal *at = nullptr; // where the values were given last: a caller mostly keeps a list in one place
-    std::vector<Given> given;
+    FdkObjectId doc = 0; // 0: nothing known
+    uint32_t count = 0;  // of given
+    uint32_t removedSeen = 0; // the document's namedRemoved when its colours were last looked up
+    Given given[kMost];
     std::vector<PropsChange> changes;
     EntryMap entries;
 
-    // The values as the list gives them; false for a list this does not keep (other value types).
-    static bool read(const FdkPropVals &props, std::vector<Given> &out) {
-        out.clear();
+    // Keeps the values as the list gives them; false for a list this does not keep (other value
+    // types, or too many values).
+    bool read(const FdkPropVals &props) {
+        count = 0;
+        if (props.val && props.len > kMost)
+            return false;
         for (uint32_t i = 0; props.val && i < props.len; i++) {
             const FdkPropVal &v = props.val[i];
             if (v.propVal.valType != FDK_VAL_INT && v.propVal.valType != FDK_VAL_ID)
                 return false;
-            out.push_back(Given{v.propIdent, v.propVal.valType, v.propVal.u.ival});
+            given[count++] = Given{v.propIdent, v.propVal.valType, v.propVal.u.ival};
         }
         return true;
     }
-    bool holds(Document *d, const FdkPropVals &props) {
-        if (doc != d->id || !props.val || props.len != given.size())
+    // The list gives the values kept, for docId.
+    bool gives(FdkObjectId docId, const FdkPropVals &props) const {
+        if (doc != docId || props.len != count || !props.val)
             return false;
-        for (uint32_t i = 0; i < props.len; i++)
-            if (!given[i].sameAs(props.val[i]))
+        // (Two values a step: lists are short.)
+        const FdkPropVal *v = props.val;
+        uint32_t i = 0;
+        for (; i + 2 <= count; i += 2)
+            if (given[i].differs(v[i]) | given[i + 1].differs(v[i + 1]))
                 return false;
-        if (removedSeen == d->namedRemoved)
+        return i == count || given[i].sameAs(v[i]);
+    }
+    // Its colours were looked up since the document's last removal.
+    bool coloursSeen(const Document *d) const { return removedSeen == d->namedRemoved; }
+    // The list gives the values kept and they still hold (d is the document of docId).
+    bool holds(FdkObjectId docId, Document *d, const FdkPropVals &props) {
+        if (!gives(docId, props))
+            return false;
+        if (coloursSeen(d))
             return true;
         for (const PropsChange &c : changes)
             if ((c.prop == FDK_TP_COLOR || c.prop == FDK_TP_BACKGROUND) && c.value && !objFind(static_cast<FdkObjectId>(c.value)))
@@ -548,6 +578,14 @@ struct KnownList {
 
 KnownList knownLists[4];
 size_t nextKnown = 0; // the one a list not known replaces
+
+// The list whose values were given last from val, or null.
+inline KnownList *givenAt(const FdkPropVal *val) {
+    for (KnownList &k : knownLists)
+        if (k.at == val)
+            return &k;
+    return nullptr;
+}
 
 void forgetKnownLists() {
     for (KnownList &k : knownLists)
@@ -684,8 +722,12 @@ namespace {
 counting::OpCounts *const setTextPropsCounts = &counting::counters().named("FdkSetTextProps");
 } // namespace
 
-void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkPropVals *props) {
-    Document *d = docArg(*setTextPropsCounts, "FdkSetTextProps", docId);
+namespace {
+
+// FdkSetTextProps once its call was counted.
+__attribute__((noinline)) void setTextPropsCounted(FdkObjectId docId, const FdkTextRange *range,
+                                                   const FdkPropVals *props) {
+    Document *d = docFound(docId);
     if (!d)
         return;
     if (!range || !props) {
@@ -693,16 +735,12 @@ void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkProp
         return;
     }
     // The list given last from the same place first, then any.
-    KnownList *found = nullptr;
-    for (KnownList &k : knownLists)
-        if (k.at == props->val) {
-            if (k.holds(d, *props))
-                found = &k;
-            break;
-        }
+    KnownList *found = givenAt(props->val);
+    if (found && !found->holds(docId, d, *props))
+        found = nullptr;
     if (!found)
         for (KnownList &k : knownLists)
-            if (k.holds(d, *props)) {
+            if (k.holds(docId, d, *props)) {
                 found = &k;
                 break;
             }
@@ -723,13 +761,51 @@ void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkProp
             }
         }
         known.entries = EntryMap{};
-        if (KnownList::read(*props, known.given)) {
+        if (known.read(*props)) {
             known.doc = d->id;
             known.removedSeen = d->namedRemoved;
         }
     }
+    // The one list given last from there (a list of another document may have been).
+    for (KnownList &k : knownLists)
+        if (k.at == props->val)
+            k.at = nullptr;
     found->at = props->val;
     outcome(applyOverRange(d, *range, found->changes.data(), found->changes.size(), found->entries));
+}
+
+[[gnu::noinline, gnu::cold]] void setTextPropsFailing(FdkObjectId docId, const FdkTextRange *range,
+                                                      const FdkPropVals *props) {
+    if (docArgFailing("FdkSetTextProps", docId))
+        setTextPropsCounted(docId, range, props);
+}
+
+} // namespace
+
+void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkPropVals *props) {
+    if (!counting::enterUnfailing(*setTextPropsCounts))
+        return setTextPropsFailing(docId, range, props);
+    // The common call first, with no call of its own until it is done (so that it keeps nothing
+    // across one): the document seen last, a list kept as given last from the same place, a
+    // paragraph set whole whose chunks are alike and whose entry was mapped last. Anything else is
+    // left to setTextPropsCounted before anything was changed, or, once the paragraph is known to
+    // be set whole with the list, its chunks from the first not like the others to mapWholeFrom,
+    // as applyOverRange would.
+    Document *d = docId == seenDocument.id ? seenDocument.doc : nullptr;
+    KnownList *k = d && props ? givenAt(props->val) : nullptr;
+    Paragraph *one = k && range && k->gives(docId, *props) && k->coloursSeen(d) ? plainWholePgf(d, *range) : nullptr;
+    if (!one || one->chunks.empty())
+        return setTextPropsCounted(docId, range, props);
+    EntryMap &entries = k->entries;
+    auto mappedLast = [&entries](uint32_t idx) { return entries.mappedLast(idx); };
+    Chunk *const *end = one->chunks.data() + one->chunks.size();
+    Chunk *const *at = Chunk::mapAlikeIn(Settling(d), one->chunks.data(), end, mappedLast);
+    if (at != end) {
+        outcome(mapWholeFrom(d, one, at, k->changes.data(), k->changes.size(), entries));
+        return;
+    }
+    wholePgfDone(d, one);
+    outcome(0);
 }
 
 FdkObjectId FdkNewSeriesObject(FdkObjectId docId, int kind, FdkObjectId previous) {

@@ -946,6 +946,92 @@ TEST_F(DocModel, PropertiesOverARangeReadAsSetOnEachCharacter) {
         }
 }
 
+// A list set again from where it was given before, over a paragraph whole, takes a shorter way
+// while the paragraph's chunks are alike: the text must read as when the same values are set on
+// each character alone, whether the chunks stay alike to the end or not.
+TEST_F(DocModel, AListSetAgainOverAWholeParagraphReadsAsSetOnEachCharacter) {
+    FdkObjectId first = 0, second = 0;
+    auto setProp = [&](FdkObjectId pgf, int32_t from, int32_t to, int prop, int value) {
+        FdkTextRange r{{pgf, from}, {pgf, to}};
+        FdkPropVal v = docs::intProp(prop, value);
+        FdkSetTextPropVal(doc, &r, &v);
+        FdkFreePropVal(&v);
+        EXPECT_EQ(FdkErrno, 0);
+    };
+    auto clear = [&] { EXPECT_EQ(FdkImportElementDefs(doc, doc, 0), 0); };
+    struct State {
+        const char *name;
+        std::function<void()> make; // the second paragraph's chunks: 0-6, 6-10, 10-14
+    };
+    const State states[] = {
+        {"plain", [] {}},
+        {"its first chunk set apart", [&] { setProp(second, 0, 6, FDK_TP_OVERLINE, 1); }},
+        {"its middle chunk set apart", [&] { setProp(second, 6, 10, FDK_TP_OVERLINE, 1); }},
+        {"its last chunk of several runs", [&] { setProp(second, 11, 12, FDK_TP_UNDERLINE, 1); }},
+        {"cleared since colored",
+         [&] {
+             setProp(second, 0, FDK_OFFSET_END, FDK_TP_OVERLINE, 1);
+             setProp(first, 0, FDK_OFFSET_END, FDK_TP_CHANGE_BAR, 1);
+             clear();
+         }},
+        {"cleared, then its middle chunk set",
+         [&] {
+             setProp(second, 0, FDK_OFFSET_END, FDK_TP_OVERLINE, 1);
+             clear();
+             setProp(second, 6, 10, FDK_TP_UNDERLINE, 1);
+         }},
+    };
+    for (const State &state : states) {
+        std::string seen[2];
+        for (int eachCharacter : {0, 1}) {
+            FdkClose(doc, 1);
+            doc = docs::fromXml("<Doc><P>first <Em>one</Em> here</P><P>again <Em>more</Em> end</P></Doc>");
+            ASSERT_NE(doc, 0u);
+            first = FdkGetTextRange(doc, el("P", 0), FDK_P_ELEM_TEXT_RANGE).beg.objId;
+            second = FdkGetTextRange(doc, el("P", 1), FDK_P_ELEM_TEXT_RANGE).beg.objId;
+            state.make();
+            int blue = static_cast<int>(FdkGetNamedObject(doc, FDK_KIND_COLOR, "Blue"));
+            FdkPropVal here[2] = {docs::intProp(FDK_TP_COLOR, blue, FDK_VAL_ID), docs::intProp(FDK_TP_STRIKE, 1)};
+            FdkPropVal there[2] = {docs::intProp(FDK_TP_COLOR, blue, FDK_VAL_ID), docs::intProp(FDK_TP_STRIKE, 1)};
+            FdkPropVals once{2, here}, apart{2, there};
+            FdkTextRange firstWhole{{first, 0}, {first, FDK_OFFSET_END}}, secondWhole{{second, 0}, {second, FDK_OFFSET_END}};
+            FdkSetTextProps(doc, &firstWhole, &once);
+            EXPECT_EQ(FdkErrno, 0);
+            for (int32_t i = 0; eachCharacter && i < 14; i++) {
+                FdkTextRange one{{second, i}, {second, i + 1}};
+                FdkSetTextProps(doc, &one, &apart);
+                EXPECT_EQ(FdkErrno, 0);
+            }
+            if (!eachCharacter) {
+                FdkSetTextProps(doc, &secondWhole, &once);
+                EXPECT_EQ(FdkErrno, 0);
+            }
+            for (FdkPropVal &v : here)
+                FdkFreePropVal(&v);
+            for (FdkPropVal &v : there)
+                FdkFreePropVal(&v);
+            seen[eachCharacter] = emu::dumpDocument(doc);
+        }
+        EXPECT_EQ(seen[0], seen[1]) << state.name;
+    }
+    // once its colour was deleted, the list given again from the same place is refused there too,
+    // and sets nothing
+    FdkPropVal pair[2] = {docs::intProp(FDK_TP_BACKGROUND, static_cast<int>(FdkGetNamedObject(doc, FDK_KIND_COLOR, "Green")),
+                                        FDK_VAL_ID),
+                          docs::intProp(FDK_TP_OVERLINE, 1)};
+    FdkPropVals greenList{2, pair};
+    FdkTextRange firstWhole{{first, 0}, {first, FDK_OFFSET_END}}, secondWhole{{second, 0}, {second, FDK_OFFSET_END}};
+    FdkSetTextProps(doc, &firstWhole, &greenList);
+    EXPECT_EQ(FdkErrno, 0);
+    EXPECT_EQ(FdkDeleteObject(doc, FdkGetNamedObject(doc, FDK_KIND_COLOR, "Green")), 0);
+    std::string before = emu::dumpDocument(doc);
+    FdkSetTextProps(doc, &secondWhole, &greenList);
+    EXPECT_EQ(FdkErrno, FDK_E_BAD_ARGUMENT);
+    EXPECT_EQ(emu::dumpDocument(doc), before);
+    for (FdkPropVal &v : pair)
+        FdkFreePropVal(&v);
+}
+
 // Text calls keep the document they were given last: its id fails as any unknown one once the
 // document is closed, and a document that takes the same id after a reset is the one set.
 TEST_F(DocModel, TextCallsForgetTheDocumentTheyKeptOnceItGoes) {
