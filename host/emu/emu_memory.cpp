@@ -23,7 +23,31 @@ Header *fresh(size_t size) {
     return h;
 }
 
-void release(Header *h) { std::free(h); }
+bool keepFreshQuad() {
+    auto *q = static_cast<Header *>(std::malloc(kQuadBytes));
+    if (!q)
+        return false;
+    const size_t sizes[4] = {kQuadEntry, 0, sizeof(void *), 0};
+    for (size_t i = 0; i < 4; i++) {
+        Header *h = quadBlock(q, i);
+        h->guard = kDead;
+        h->cls = static_cast<uint32_t>(kQuadPart + i);
+        h->size = sizes[i];
+    }
+    keepQuad(q);
+    return true;
+}
+
+void release(Header *h) {
+    if (h->cls < kQuadPart)
+        return std::free(h);
+    // A block of a quad given back on its own: the quad is kept once its last block is.
+    auto *q = reinterpret_cast<Header *>(reinterpret_cast<char *>(h) - kQuadOffset[h->cls - kQuadPart]);
+    for (size_t i = 0; i < 4; i++)
+        if (quadBlock(q, i)->guard != kDead)
+            return;
+    keepQuad(q);
+}
 
 void fault(void *ptr, bool freeing) {
     const char *what = headerOf(ptr)->guard == kDead ? (freeing ? "double free" : "use after free")
@@ -133,15 +157,6 @@ void FdkFreeUInts(FdkUInts *list) {
 
 namespace {
 
-// Gives back the blocks of a list of one attribute with one value, checked live and marked dead,
-// one by one (see FdkFreeAttributes).
-__attribute__((noinline)) void dropEach(Header *name, Header *value, Header *values, Header *entries) {
-    drop(name);
-    drop(value);
-    drop(values);
-    drop(entries);
-}
-
 // FdkFreeAttributes of a list of any shape.
 __attribute__((noinline)) void freeAttributeList(FdkAttributes *list) {
     // The entries go with the list block, so they are left as they are.
@@ -165,10 +180,10 @@ __attribute__((noinline)) void freeAttributeList(FdkAttributes *list) {
 
 } // namespace
 
-// Lists without an array (a read that failed or found no attribute), of no attribute and of one
-// attribute with one value (most lists) are given back at once. The blocks of one attribute are
-// checked and marked dead in the order the general loop gives them back, so that a block given
-// twice or a foreign one is caught as there.
+// Lists without an array (a read that failed or found no attribute) and lists of one attribute with
+// one value whose blocks are still those of the quad they were taken from (most lists) are given back
+// at once. Every other list goes through the general loop, which checks each block as it gives it
+// back, so that a block given twice or a foreign one is caught.
 void FdkFreeAttributes(FdkAttributes *list) {
     if (!list)
         return;
@@ -177,33 +192,15 @@ void FdkFreeAttributes(FdkAttributes *list) {
         list->len = 0;
         return;
     }
-    if (list->len > 1)
+    Header *q = nullptr;
+    if (list->len == 1 && val[0].values.len == 1)
+        q = quadOf(val, val[0].name, reinterpret_cast<void **>(val[0].values.val));
+    if (!q)
         return freeAttributeList(list);
-    if (list->len == 0) {
-        Header *entries = checked(val, true);
-        state.live--;
-        list->val = nullptr;
-        return drop(entries);
-    }
-    const FdkAttribute &a = val[0];
-    char **values = a.values.val;
-    if (a.values.len != 1 || !a.name || !values || !values[0])
-        return freeAttributeList(list);
-    Header *name = checked(a.name, true);
-    name->guard = kDead;
-    Header *value = checked(values[0], true);
-    value->guard = kDead;
-    Header *valueList = checked(values, true);
-    valueList->guard = kDead;
-    Header *entries = checked(val, true); // drop marks it dead
     state.live -= 4;
     list->len = 0;
     list->val = nullptr;
-    if (name->cls != kSmallestClass || value->cls != kSmallestClass || valueList->cls != kSmallestClass ||
-        !keepsAtOnce(kSmallestClass, 3))
-        return dropEach(name, value, valueList, entries);
-    keepThreeSmallest(name, value, valueList);
-    drop(entries);
+    giveQuad(q);
 }
 
 void FdkFreeAttributeDefs(FdkAttributeDefs *list) {
