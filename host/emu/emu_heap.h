@@ -38,16 +38,18 @@ constexpr size_t kSmallestClass = 1; // 1 to 16 bytes
 constexpr size_t kKeptPerClass = 512;
 constexpr bool kKeep = !EMU_ASAN;
 
-// A quad: block 0 of 32 bytes (an attribute list's entry), block 1 of up to 16 (a name), block 2
-// of one pointer (a value list), block 3 of up to 16 (a value). Its blocks have the classes
-// kQuadPart + their place, which keep nothing: a block of one given back on its own goes to
-// release, which keeps the quad once its four blocks are given back.
+// A quad: the four blocks of an attribute list of one entry with one value, one after another:
+// block 0 the entry (an FdkAttribute), block 1 its name, block 2 its value list (one pointer),
+// block 3 its value, each text of up to 16 bytes. Its blocks have the classes kQuadPart + their
+// place, which keep nothing: a block of one given back on its own goes to release, which keeps the
+// quad once its four blocks are given back. A quad block's size is its room.
 constexpr size_t kQuadPart = kClasses + 1;
 constexpr size_t kQuadEntry = 2 * kClassStep;
 constexpr size_t kQuadText = kClassStep;
 constexpr size_t kQuadOffset[4] = {0, kHeader + kQuadEntry, 2 * kHeader + kQuadEntry + kQuadText,
                                    3 * kHeader + kQuadEntry + 2 * kQuadText};
 constexpr size_t kQuadBytes = kQuadOffset[3] + kHeader + kQuadText;
+static_assert(sizeof(FdkAttribute) == kQuadEntry);
 
 struct Header {
     uint32_t guard;
@@ -63,7 +65,7 @@ struct Kept {
 
 // The kit is called from one thread, as the host's is. Blocks that are not kept (those of no
 // class and the blocks of quads) have an entry too, always empty and always full, so that taking
-// and giving back test one word. Kept quads are chained through the first word of their block 0;
+// and giving back test one word. Kept quads are chained through the first word of their block 3;
 // a quad is made only when none is kept, so the kept ones never outnumber the lists once held at
 // the same time, and all are kept.
 struct State {
@@ -124,7 +126,7 @@ inline Header *quadBlock(Header *q, size_t i) {
 }
 
 // The next kept quad after q.
-inline Header *&nextQuad(Header *q) { return *static_cast<Header **>(payload(q)); }
+inline Header *&nextQuad(Header *q) { return *static_cast<Header **>(payload(quadBlock(q, 3))); }
 
 // Whether takeQuad goes without a call: always under AddressSanitizer, where it takes blocks of
 // their own.
@@ -133,24 +135,32 @@ inline bool quadAtHand() { return !kKeep || state.quads; }
 // Keeps a new quad from the C library, its blocks dead; false when there is no memory.
 bool keepFreshQuad() EMU_HIDDEN;
 
-// The four blocks of a kept quad, when quadAtHand(), for a name of nameSize and a value of
-// valueSize bytes (each at most 16), live, not yet counted. Under AddressSanitizer four blocks of
-// their own.
+// Links the blocks of a list of one attribute with one value: the entry names block 1 and lists
+// block 2, which holds block 3. A kept quad is always linked so.
+inline void link(void *const blocks[4]) {
+    auto *a = static_cast<FdkAttribute *>(blocks[0]);
+    a->name = static_cast<char *>(blocks[1]);
+    a->values.len = 1;
+    a->values.val = static_cast<char **>(blocks[2]);
+    a->values.val[0] = static_cast<char *>(blocks[3]);
+}
+
+// The four blocks of a kept quad, when quadAtHand(), live, not yet counted, linked; the caller
+// writes the texts, at most 16 bytes each, and the entry's flags. Under AddressSanitizer four
+// blocks of their own, for a name of nameSize and a value of valueSize bytes.
 inline void takeQuad(void *out[4], size_t nameSize, size_t valueSize) {
     if (!kKeep) {
         out[0] = take(kQuadEntry);
         out[1] = take(nameSize);
-        out[2] = take(sizeof(void *));
+        out[2] = take(sizeof(char *));
         out[3] = take(valueSize);
+        link(out);
         return;
     }
-    // Blocks 0 and 2 keep their sizes: FdkRealloc never changes a quad block's size in place.
     Header *q = state.quads;
     state.quads = nextQuad(q);
     Header *name = quadBlock(q, 1), *values = quadBlock(q, 2), *value = quadBlock(q, 3);
     q->guard = name->guard = values->guard = value->guard = kLive;
-    name->size = nameSize;
-    value->size = valueSize;
     out[0] = payload(q);
     out[1] = payload(name);
     out[2] = payload(values);
@@ -173,14 +183,14 @@ inline Header *quadOf(void *entry, void *name, void **values) {
     return q;
 }
 
-// Keeps a quad whose blocks are all dead.
+// Keeps a linked quad whose blocks are all dead.
 inline void keepQuad(Header *q) {
     nextQuad(q) = state.quads;
     state.quads = q;
 }
 
-// Gives back the four live blocks of a quad (see quadOf), not yet counted: marked dead, the quad
-// kept whole.
+// Gives back the four live blocks of a quad (see quadOf, which found them linked), not yet
+// counted: marked dead, the quad kept whole.
 inline void giveQuad(Header *q) {
     q->guard = quadBlock(q, 1)->guard = quadBlock(q, 2)->guard = quadBlock(q, 3)->guard = kDead;
     keepQuad(q);

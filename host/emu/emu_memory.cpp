@@ -23,18 +23,30 @@ Header *fresh(size_t size) {
     return h;
 }
 
+namespace {
+
+// Links a quad's blocks (see link) and keeps it; its blocks are dead.
+void linkAndKeep(Header *q) {
+    void *blocks[4];
+    for (size_t i = 0; i < 4; i++)
+        blocks[i] = payload(quadBlock(q, i));
+    link(blocks);
+    keepQuad(q);
+}
+
+} // namespace
+
 bool keepFreshQuad() {
     auto *q = static_cast<Header *>(std::malloc(kQuadBytes));
     if (!q)
         return false;
-    const size_t sizes[4] = {kQuadEntry, 0, sizeof(void *), 0};
     for (size_t i = 0; i < 4; i++) {
         Header *h = quadBlock(q, i);
         h->guard = kDead;
         h->cls = static_cast<uint32_t>(kQuadPart + i);
-        h->size = sizes[i];
+        h->size = i == 0 ? kQuadEntry : kQuadText;
     }
-    keepQuad(q);
+    linkAndKeep(q);
     return true;
 }
 
@@ -46,7 +58,8 @@ void release(Header *h) {
     for (size_t i = 0; i < 4; i++)
         if (quadBlock(q, i)->guard != kDead)
             return;
-    keepQuad(q);
+    // The caller may have changed the entry or the value list before giving them back.
+    linkAndKeep(q);
 }
 
 void fault(void *ptr, bool freeing) {
