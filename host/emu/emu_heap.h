@@ -41,13 +41,17 @@ constexpr bool kKeep = !EMU_ASAN;
 // A quad: the four blocks of an attribute list of one entry with one value, one after another:
 // block 0 the entry (an FdkAttribute), block 1 its name, block 2 its value list (one pointer),
 // block 3 its value, each text of up to 16 bytes. Its blocks have the classes kQuadPart + their
-// place, which keep nothing: a block of one given back on its own goes to release, which keeps the
-// quad once its four blocks are given back. A quad block's size is its room.
+// place, which keep nothing: a block of one given back on its own goes to release, which marks the
+// quad split (its block 0 takes the class kQuadSplit) and keeps it once its four blocks are given
+// back. So the four blocks of a quad that is not split are all live while its block 0 is. A quad
+// block's size is its room.
 constexpr size_t kQuadPart = kClasses + 1;
+constexpr size_t kQuadSplit = kQuadPart + 4;
 constexpr size_t kQuadEntry = 2 * kClassStep;
 constexpr size_t kQuadText = kClassStep;
-constexpr size_t kQuadOffset[4] = {0, kHeader + kQuadEntry, 2 * kHeader + kQuadEntry + kQuadText,
-                                   3 * kHeader + kQuadEntry + 2 * kQuadText};
+// By class less kQuadPart.
+constexpr size_t kQuadOffset[5] = {0, kHeader + kQuadEntry, 2 * kHeader + kQuadEntry + kQuadText,
+                                   3 * kHeader + kQuadEntry + 2 * kQuadText, 0};
 constexpr size_t kQuadBytes = kQuadOffset[3] + kHeader + kQuadText;
 static_assert(sizeof(FdkAttribute) == kQuadEntry);
 
@@ -69,11 +73,11 @@ struct Kept {
 // a quad is made only when none is kept, so the kept ones never outnumber the lists once held at
 // the same time, and all are kept.
 struct State {
-    Kept kept[kQuadPart + 4];
+    Kept kept[kQuadSplit + 1];
     Header *quads = nullptr;
     long live = 0;
     constexpr State() {
-        for (size_t c = kClasses; c < kQuadPart + 4; c++)
+        for (size_t c = kClasses; c <= kQuadSplit; c++)
             kept[c].count = kKeptPerClass;
     }
 };
@@ -167,9 +171,9 @@ inline void takeQuad(void *out[4], size_t nameSize, size_t valueSize) {
     out[3] = payload(value);
 }
 
-// The header of block 0 of a quad whose four blocks are entry, name, values and value, all live,
-// with values the list of value; null for any other blocks (the caller gives those back one by
-// one, which checks each).
+// The header of block 0 of a quad, live and not split, whose four blocks are entry, name, values
+// and value, with values the list of value; null for any other blocks (the caller gives those
+// back one by one, which checks each).
 inline Header *quadOf(void *entry, void *name, void **values) {
     if (!kKeep)
         return nullptr;
@@ -177,8 +181,7 @@ inline Header *quadOf(void *entry, void *name, void **values) {
     uint64_t word; // the guard and the class, tested before any other block is read
     std::memcpy(&word, q, sizeof word);
     if (word != (uint64_t{kQuadPart} << 32 | kLive) || values != payload(quadBlock(q, 2)) ||
-        name != payload(quadBlock(q, 1)) || values[0] != payload(quadBlock(q, 3)) ||
-        quadBlock(q, 1)->guard != kLive || quadBlock(q, 2)->guard != kLive || quadBlock(q, 3)->guard != kLive)
+        name != payload(quadBlock(q, 1)) || values[0] != payload(quadBlock(q, 3)))
         return nullptr;
     return q;
 }

@@ -25,8 +25,9 @@ Header *fresh(size_t size) {
 
 namespace {
 
-// Links a quad's blocks (see link) and keeps it; its blocks are dead.
+// Links a quad's blocks (see link) and keeps it, no longer split; its blocks are dead.
 void linkAndKeep(Header *q) {
+    q->cls = kQuadPart;
     void *blocks[4];
     for (size_t i = 0; i < 4; i++)
         blocks[i] = payload(quadBlock(q, i));
@@ -53,12 +54,13 @@ bool keepFreshQuad() {
 void release(Header *h) {
     if (h->cls < kQuadPart)
         return std::free(h);
-    // A block of a quad given back on its own: the quad is kept once its last block is.
+    // A block of a quad given back on its own: the quad is split, and kept once its last block is
+    // given back. The caller may have changed the entry or the value list by then.
     auto *q = reinterpret_cast<Header *>(reinterpret_cast<char *>(h) - kQuadOffset[h->cls - kQuadPart]);
+    q->cls = kQuadSplit;
     for (size_t i = 0; i < 4; i++)
         if (quadBlock(q, i)->guard != kDead)
             return;
-    // The caller may have changed the entry or the value list before giving them back.
     linkAndKeep(q);
 }
 
@@ -194,9 +196,9 @@ __attribute__((noinline)) void freeAttributeList(FdkAttributes *list) {
 } // namespace
 
 // Lists without an array (a read that failed or found no attribute) and lists of one attribute with
-// one value whose blocks are still those of the quad they were taken from (most lists) are given back
-// at once. Every other list goes through the general loop, which checks each block as it gives it
-// back, so that a block given twice or a foreign one is caught.
+// one value whose blocks are still those of the quad they were taken from, none given back on its
+// own (most lists), are given back at once. Every other list goes through the general loop, which
+// checks each block as it gives it back, so that a block given twice or a foreign one is caught.
 void FdkFreeAttributes(FdkAttributes *list) {
     if (!list)
         return;
