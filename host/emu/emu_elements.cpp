@@ -248,7 +248,9 @@ __attribute__((noinline)) FdkAttributes attributeList(Element *e) {
 // entries, no array), and one whose definition declares one attribute that it has set to one
 // value, with a short name and the value in place (its four blocks one quad of the kit heap).
 
-inline bool hasNoAttributes(const Element *e) { return (!e->def || e->def->attrs.empty()) && e->attrs.empty(); }
+inline bool hasNoAttributes(const Element *e) {
+    return (!e->def || e->def->attrs.empty()) && e->attrs.empty();
+}
 
 constexpr size_t kQuadText = heap::kQuadText;
 // A value in place fits a text block of a quad whole, closing zero included.

@@ -171,17 +171,18 @@ inline void takeQuad(void *out[4], size_t nameSize, size_t valueSize) {
     out[3] = payload(value);
 }
 
-// The header of block 0 of a quad, live and not split, whose four blocks are entry, name, values
-// and value, with values the list of value; null for any other blocks (the caller gives those
-// back one by one, which checks each).
-inline Header *quadOf(void *entry, void *name, void **values) {
+// The header of block 0 of a quad, live and not split, whose entry is a and still links the quad's
+// other blocks as link does; null for any other entry (the caller gives its blocks back one by one,
+// which checks each).
+inline Header *quadOf(const FdkAttribute *a) {
     if (!kKeep)
         return nullptr;
-    Header *q = headerOf(entry);
+    Header *q = headerOf(const_cast<FdkAttribute *>(a));
     uint64_t word; // the guard and the class, tested before any other block is read
     std::memcpy(&word, q, sizeof word);
-    if (word != (uint64_t{kQuadPart} << 32 | kLive) || values != payload(quadBlock(q, 2)) ||
-        name != payload(quadBlock(q, 1)) || values[0] != payload(quadBlock(q, 3)))
+    if (word != (uint64_t{kQuadPart} << 32 | kLive) || a->values.len != 1 ||
+        a->values.val != payload(quadBlock(q, 2)) || a->name != payload(quadBlock(q, 1)) ||
+        a->values.val[0] != payload(quadBlock(q, 3)))
         return nullptr;
     return q;
 }

@@ -207,9 +207,7 @@ void FdkFreeAttributes(FdkAttributes *list) {
         list->len = 0;
         return;
     }
-    Header *q = nullptr;
-    if (list->len == 1 && val[0].values.len == 1)
-        q = quadOf(val, val[0].name, reinterpret_cast<void **>(val[0].values.val));
+    Header *q = list->len == 1 ? quadOf(val) : nullptr;
     if (!q)
         return freeAttributeList(list);
     state.live -= 4;
