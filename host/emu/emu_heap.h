@@ -27,6 +27,7 @@ namespace heap {
 
 constexpr uint32_t kLive = 0x56584850u; // "VXHP"
 constexpr uint32_t kDead = 0x44454144u; // "DEAD"
+constexpr uint32_t kGiving = 0x47495645u; // "GIVE": checked and about to be given back
 constexpr size_t kHeader = 16; // guard word, class and size; keeps the block 16-byte aligned
 
 // Size classes of kept blocks: class c holds blocks of up to c * 16 bytes with room for that

@@ -65,8 +65,9 @@ void release(Header *h) {
 }
 
 void fault(void *ptr, bool freeing) {
-    const char *what = headerOf(ptr)->guard == kDead ? (freeing ? "double free" : "use after free")
-                                                     : "free of a block the kit did not allocate";
+    uint32_t guard = headerOf(ptr)->guard;
+    const char *what = guard == kDead || guard == kGiving ? (freeing ? "double free" : "use after free")
+                                                          : "free of a block the kit did not allocate";
     std::fprintf(stderr, "emulated host: %s of %p\n", what, ptr);
     std::abort();
 }
@@ -172,23 +173,47 @@ void FdkFreeUInts(FdkUInts *list) {
 
 namespace {
 
-// FdkFreeAttributes of a list of any shape.
-__attribute__((noinline)) void freeAttributeList(FdkAttributes *list) {
-    // The entries go with the list block, so they are left as they are.
-    long given = 0;
-    if (FdkAttribute *val = list->val) {
-        for (uint32_t i = 0, n = list->len; i < n; i++) {
-            const FdkAttribute &a = val[i];
-            given += give(a.name);
-            if (char **values = a.values.val) {
-                for (uint32_t k = 0, m = a.values.len; k < m; k++)
-                    given += give(values[k]);
-                given += give(values);
-            }
+// Checks a block a list gives back live and marks it as about to be given back (see
+// freeAttributeList); null does nothing. Answers 1 for a block, else 0.
+inline long markGiven(void *ptr) {
+    if (!ptr)
+        return 0;
+    checked(ptr, true)->guard = kGiving;
+    return 1;
+}
+
+// Gives back a block markGiven marked; null does nothing.
+inline void dropMarked(void *ptr) {
+    if (ptr)
+        drop(headerOf(ptr));
+}
+
+// Calls f on each block of the list: each entry's name, values and value list, then the list
+// block (the entries go with it).
+template <class F> void eachBlock(FdkAttribute *val, uint32_t n, F f) {
+    for (uint32_t i = 0; i < n; i++) {
+        const FdkAttribute &a = val[i];
+        f(a.name);
+        if (char **values = a.values.val) {
+            for (uint32_t k = 0, m = a.values.len; k < m; k++)
+                f(values[k]);
+            f(values);
         }
-        given += give(val);
     }
-    state.live -= given;
+    f(val);
+}
+
+// FdkFreeAttributes of a list of any shape. Every block is checked and marked before any is given
+// back, so that a block the list holds twice is caught as given twice whatever became of the first
+// (the C library may have it back already). The blocks are given back in the same order, so the
+// list block goes last: a quad whose last block goes back is linked anew, which rewrites its entry.
+__attribute__((noinline)) void freeAttributeList(FdkAttributes *list) {
+    if (FdkAttribute *val = list->val) {
+        long given = 0;
+        eachBlock(val, list->len, [&given](void *p) { given += markGiven(p); });
+        eachBlock(val, list->len, dropMarked);
+        state.live -= given;
+    }
     list->len = 0;
     list->val = nullptr;
 }
@@ -198,7 +223,8 @@ __attribute__((noinline)) void freeAttributeList(FdkAttributes *list) {
 // Lists without an array (a read that failed or found no attribute) and lists of one attribute with
 // one value whose blocks are still those of the quad they were taken from, none given back on its
 // own (most lists), are given back at once. Every other list goes through the general loop, which
-// checks each block as it gives it back, so that a block given twice or a foreign one is caught.
+// checks each block before it gives any back, so that a block given twice or a foreign one is
+// caught.
 void FdkFreeAttributes(FdkAttributes *list) {
     if (!list)
         return;
