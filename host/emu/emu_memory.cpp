@@ -203,15 +203,20 @@ template <class F> void eachBlock(FdkAttribute *val, uint32_t n, F f) {
     f(val);
 }
 
-// FdkFreeAttributes of a list of any shape. Every block is checked and marked before any is given
-// back, so that a block the list holds twice is caught as given twice whatever became of the first
-// (the C library may have it back already). The blocks are given back in the same order, so the
-// list block goes last: a quad whose last block goes back is linked anew, which rewrites its entry.
+// FdkFreeAttributes of a list of any shape. A block the list holds twice is caught when it is given
+// back the second time: while blocks are kept, the first went back to its class or quad and reads
+// as dead. Under AddressSanitizer, where it went back to the C library, every block is checked and
+// marked before any is given back. Either way the blocks go back in the same order, so the list
+// block goes last: a quad whose last block goes back is linked anew, which rewrites its entry.
 __attribute__((noinline)) void freeAttributeList(FdkAttributes *list) {
     if (FdkAttribute *val = list->val) {
         long given = 0;
-        eachBlock(val, list->len, [&given](void *p) { given += markGiven(p); });
-        eachBlock(val, list->len, dropMarked);
+        if (kKeep) {
+            eachBlock(val, list->len, [&given](void *p) { given += give(p); });
+        } else {
+            eachBlock(val, list->len, [&given](void *p) { given += markGiven(p); });
+            eachBlock(val, list->len, dropMarked);
+        }
         state.live -= given;
     }
     list->len = 0;
