@@ -244,41 +244,53 @@ __attribute__((noinline)) FdkAttributes attributeList(Element *e) {
     return FdkAttributes{n, list};
 }
 
-// The list of an element as attributeList makes it. The two common cases go without a call: an
-// element with no attribute declared or set (no entries, no array), and, when there are enough kept
-// blocks, one whose definition declares one attribute that it has set to one value, with a short
-// name and the value in place (four blocks taken at once).
-inline FdkAttributes listOf(Element *e) {
-    const ElementDef *def = e->def;
+// The two common lists go without a call: an element with no attribute declared or set (no
+// entries, no array), and one whose definition declares one attribute that it has set to one
+// value, with a short name and the value in place (its four blocks one quad of the kit heap).
+
+inline bool hasNoAttributes(const Element *e) {
+    return (!e->def || e->def->attrs.empty()) && e->attrs.empty();
+}
+
+constexpr size_t kQuadText = heap::kQuadText;
+// A value in place fits a text block of a quad whole, closing zero included.
+static_assert(AttrValues::kInline <= kQuadText);
+
+// Whether the element's list is one attribute its definition declares, set to one value in place,
+// with a name shorter than a text block.
+inline bool quadShaped(const Element *e) {
     const Attr *set = e->attrs.begin();
-    size_t declared = def ? def->attrs.size() : 0;
-    if (declared == 0 && !set)
-        return FdkAttributes{0, nullptr};
-    constexpr size_t entryClass = heap::classOf(sizeof(FdkAttribute));
-    constexpr size_t room = heap::roomOf(heap::kSmallestClass);
-    // A value in place fits the smallest block whole, closing zero included.
-    static_assert(AttrValues::kInline <= room);
-    if (!kWideNames || declared != 1 || e->attrs.size() != 1 || !(set->name == def->attrs[0].name) ||
-        set->values.size() != 1 || !set->values.inPlace() || set->name.str().size() >= room ||
-        !heap::takesAtOnce(entryClass, 1) || !heap::takesAtOnce(heap::kSmallestClass, 3))
-        return attributeList(e);
-    const std::string &name = set->name.str();
-    const AttrValues &v = set->values;
-    auto *list = static_cast<FdkAttribute *>(heap::takeOfClass(entryClass, sizeof(FdkAttribute)));
-    void *blocks[3];
-    heap::takeThreeSmallest(blocks, name.size() + 1, sizeof(char *), v.byteCount());
-    std::memcpy(blocks[0], name.data(), room);
-    std::memcpy(blocks[2], v.bytes(), room);
-    auto **values = static_cast<char **>(blocks[1]);
-    values[0] = static_cast<char *>(blocks[2]);
-    FdkAttribute &a = list[0];
-    a.name = static_cast<char *>(blocks[0]);
-    a.values.len = 1;
-    a.values.val = values;
+    return kWideNames && set && e->def && e->def->attrs.size() == 1 && e->attrs.size() == 1 &&
+           set->name == e->def->attrs[0].name && set->values.size() == 1 && set->values.inPlace() &&
+           set->name.str().size() < kQuadText;
+}
+
+// The list of a quadShaped element, as attributeList makes it, in a quad at hand.
+inline FdkAttributes quadList(const Element *e) {
+    const Attr &set = *e->attrs.begin();
+    const std::string &name = set.name.str();
+    const AttrValues &v = set.values;
+    // Both texts are read before any block is written, which the compiler cannot tell apart.
+    char nameBytes[kQuadText], valueBytes[kQuadText];
+    std::memcpy(nameBytes, name.data(), kQuadText);
+    std::memcpy(valueBytes, v.bytes(), kQuadText);
+    void *blocks[4];
+    heap::takeQuad(blocks, name.size() + 1, v.byteCount());
+    std::memcpy(blocks[1], nameBytes, kQuadText);
+    std::memcpy(blocks[3], valueBytes, kQuadText);
+    FdkAttribute &a = *static_cast<FdkAttribute *>(blocks[0]);
     a.valflags = 0;
     a.allow = 0;
     heap::state.live += 4;
-    return FdkAttributes{1, list};
+    return FdkAttributes{1, &a};
+}
+
+// attributeList for a list that takes neither common path; a list of a quad's shape that finds no
+// quad at hand keeps a new one for the next.
+__attribute__((noinline)) FdkAttributes otherList(Element *e) {
+    if (quadShaped(e) && !heap::quadAtHand())
+        heap::keepFreshQuad();
+    return attributeList(e);
 }
 
 // FdkGetAttributes for any element id, checked and counted as elementArg does.
@@ -295,13 +307,20 @@ __attribute__((noinline)) FdkAttributes checkedAttributeList(FdkObjectId docId, 
 // A live element asked with its document while no failure is injected is taken from its slot at
 // once.
 FdkAttributes FdkGetAttributes(FdkObjectId docId, FdkObjectId elemId) {
-    size_t index = (elemId & 0xFFFFFFu) - size_t{1}; // serial 0 wraps past the end
-    if (FDK_KIND_OF(elemId) == FDK_KIND_ELEMENT && index < objectSlots::elements.count) {
+    // The serial less one when the kind is an element's: serial 0 and every other kind wrap past
+    // the end (the element table holds fewer than 2^24 slots).
+    uint32_t index = elemId - (uint32_t{FDK_KIND_ELEMENT} << 24 | 1u);
+    if (index < objectSlots::elements.count) {
         Object *o = objectSlots::elements.slots[index].get();
         if (o && (o->owner == docId || !strictDocIds) &&
             counting::enterUnfailing(*getAttributesCounts, FDK_P_ELEM_ATTRIBUTES)) {
             outcome(0);
-            return listOf(E(o));
+            Element *e = E(o);
+            if (hasNoAttributes(e))
+                return FdkAttributes{0, nullptr};
+            if (quadShaped(e) && heap::quadAtHand())
+                return quadList(e);
+            return otherList(e);
         }
     }
     return checkedAttributeList(docId, elemId);

@@ -8,6 +8,11 @@
 // Taking and giving back a kept block is inline here, so that the getters that hand out many
 // blocks at a time (attribute lists) and the frees of such lists pay a few loads and stores per
 // block, not a call through the library's address table.
+//
+// The commonest list, one attribute with one value, takes its four blocks (the entry, the name,
+// the value list and the value) from one quad: four blocks laid out one after another in one
+// allocation, each with its own header, so that each is live, checked and freed on its own. A quad
+// whose four blocks are all given back is kept whole and taken whole again.
 #ifndef EMU_HEAP_H
 #define EMU_HEAP_H
 
@@ -22,6 +27,7 @@ namespace heap {
 
 constexpr uint32_t kLive = 0x56584850u; // "VXHP"
 constexpr uint32_t kDead = 0x44454144u; // "DEAD"
+constexpr uint32_t kGiving = 0x47495645u; // "GIVE": checked and about to be given back
 constexpr size_t kHeader = 16; // guard word, class and size; keeps the block 16-byte aligned
 
 // Size classes of kept blocks: class c holds blocks of up to c * 16 bytes with room for that
@@ -32,6 +38,23 @@ constexpr size_t kClasses = 17;
 constexpr size_t kSmallestClass = 1; // 1 to 16 bytes
 constexpr size_t kKeptPerClass = 512;
 constexpr bool kKeep = !EMU_ASAN;
+
+// A quad: the four blocks of an attribute list of one entry with one value, one after another:
+// block 0 the entry (an FdkAttribute), block 1 its name, block 2 its value list (one pointer),
+// block 3 its value, each text of up to 16 bytes. Its blocks have the classes kQuadPart + their
+// place, which keep nothing: a block of one given back on its own goes to release, which marks the
+// quad split (its block 0 takes the class kQuadSplit) and keeps it once its four blocks are given
+// back. So the four blocks of a quad that is not split are all live while its block 0 is. A quad
+// block's size is its room.
+constexpr size_t kQuadPart = kClasses + 1;
+constexpr size_t kQuadSplit = kQuadPart + 4;
+constexpr size_t kQuadEntry = 2 * kClassStep;
+constexpr size_t kQuadText = kClassStep;
+// By class less kQuadPart.
+constexpr size_t kQuadOffset[5] = {0, kHeader + kQuadEntry, 2 * kHeader + kQuadEntry + kQuadText,
+                                   3 * kHeader + kQuadEntry + 2 * kQuadText, 0};
+constexpr size_t kQuadBytes = kQuadOffset[3] + kHeader + kQuadText;
+static_assert(sizeof(FdkAttribute) == kQuadEntry);
 
 struct Header {
     uint32_t guard;
@@ -45,12 +68,19 @@ struct Kept {
     uint32_t count = 0;
 };
 
-// The kit is called from one thread, as the host's is. Blocks that are not kept have an entry
-// too, always empty and always full, so that taking and giving back test one word.
+// The kit is called from one thread, as the host's is. Blocks that are not kept (those of no
+// class and the blocks of quads) have an entry too, always empty and always full, so that taking
+// and giving back test one word. Kept quads are chained through the first word of their block 3;
+// a quad is made only when none is kept, so the kept ones never outnumber the lists once held at
+// the same time, and all are kept.
 struct State {
-    Kept kept[kClasses + 1];
+    Kept kept[kQuadSplit + 1];
+    Header *quads = nullptr;
     long live = 0;
-    constexpr State() { kept[kClasses].count = kKeptPerClass; }
+    constexpr State() {
+        for (size_t c = kClasses; c <= kQuadSplit; c++)
+            kept[c].count = kKeptPerClass;
+    }
 };
 extern State state EMU_HIDDEN;
 
@@ -69,7 +99,8 @@ inline Header *headerOf(void *ptr) { return reinterpret_cast<Header *>(static_ca
 // A new block from the C library with room for size bytes (its class's room for a kept class),
 // its class written, not yet marked or counted; null when there is no memory.
 Header *fresh(size_t size) EMU_HIDDEN;
-// Gives a block that is not kept back to the C library.
+// Gives a block that is not kept back to the C library; a block of a quad waits there for the
+// others.
 void release(Header *h) EMU_HIDDEN;
 // A free or resize of a block that is not live: reports it and stops.
 [[noreturn]] void fault(void *ptr, bool freeing) EMU_HIDDEN;
@@ -90,38 +121,85 @@ inline void *takeOfClass(size_t cls, size_t size) {
     return payload(h);
 }
 
-// Whether taking n blocks of the class at once can go without the C library: always under
-// AddressSanitizer, where no block is kept and every take is a fresh block.
-inline bool takesAtOnce(size_t cls, uint32_t n) { return !kKeep || state.kept[cls].count >= n; }
-
-// Three blocks of the smallest class for the sizes (each at most its room), not yet counted live,
-// when takesAtOnce(kSmallestClass, 3): takeOfClass three times over, in one pass over the class's
-// kept blocks.
-inline void takeThreeSmallest(void *out[3], size_t a, size_t b, size_t c) {
-    if (!kKeep) {
-        out[0] = takeOfClass(kSmallestClass, a);
-        out[1] = takeOfClass(kSmallestClass, b);
-        out[2] = takeOfClass(kSmallestClass, c);
-        return;
-    }
-    Kept &k = state.kept[kSmallestClass];
-    Header *x = k.first;
-    Header *y = reinterpret_cast<Header *>(x->size);
-    Header *z = reinterpret_cast<Header *>(y->size);
-    k.first = reinterpret_cast<Header *>(z->size);
-    k.count -= 3;
-    x->guard = y->guard = z->guard = kLive;
-    x->size = a;
-    y->size = b;
-    z->size = c;
-    out[0] = payload(x);
-    out[1] = payload(y);
-    out[2] = payload(z);
-}
-
 // A live block with room for size bytes, not yet counted live (see alloc); null when there is no
 // memory.
 inline void *take(size_t size) { return takeOfClass(classOf(size), size); }
+
+// Block i of the quad whose block 0 has the header q.
+inline Header *quadBlock(Header *q, size_t i) {
+    return reinterpret_cast<Header *>(reinterpret_cast<char *>(q) + kQuadOffset[i]);
+}
+
+// The next kept quad after q.
+inline Header *&nextQuad(Header *q) { return *static_cast<Header **>(payload(quadBlock(q, 3))); }
+
+// Whether takeQuad goes without a call: always under AddressSanitizer, where it takes blocks of
+// their own.
+inline bool quadAtHand() { return !kKeep || state.quads; }
+
+// Keeps a new quad from the C library, its blocks dead; false when there is no memory.
+bool keepFreshQuad() EMU_HIDDEN;
+
+// Links the blocks of a list of one attribute with one value: the entry names block 1 and lists
+// block 2, which holds block 3. A kept quad is always linked so.
+inline void link(void *const blocks[4]) {
+    auto *a = static_cast<FdkAttribute *>(blocks[0]);
+    a->name = static_cast<char *>(blocks[1]);
+    a->values.len = 1;
+    a->values.val = static_cast<char **>(blocks[2]);
+    a->values.val[0] = static_cast<char *>(blocks[3]);
+}
+
+// The four blocks of a kept quad, when quadAtHand(), live, not yet counted, linked; the caller
+// writes the texts, at most 16 bytes each, and the entry's flags. Under AddressSanitizer four
+// blocks of their own, for a name of nameSize and a value of valueSize bytes.
+inline void takeQuad(void *out[4], size_t nameSize, size_t valueSize) {
+    if (!kKeep) {
+        out[0] = take(kQuadEntry);
+        out[1] = take(nameSize);
+        out[2] = take(sizeof(char *));
+        out[3] = take(valueSize);
+        link(out);
+        return;
+    }
+    Header *q = state.quads;
+    state.quads = nextQuad(q);
+    Header *name = quadBlock(q, 1), *values = quadBlock(q, 2), *value = quadBlock(q, 3);
+    q->guard = name->guard = values->guard = value->guard = kLive;
+    out[0] = payload(q);
+    out[1] = payload(name);
+    out[2] = payload(values);
+    out[3] = payload(value);
+}
+
+// The header of block 0 of a quad, live and not split, whose entry is a and still links the quad's
+// other blocks as link does; null for any other entry (the caller gives its blocks back one by one,
+// which checks each).
+inline Header *quadOf(const FdkAttribute *a) {
+    if (!kKeep)
+        return nullptr;
+    Header *q = headerOf(const_cast<FdkAttribute *>(a));
+    uint64_t word; // the guard and the class, tested before any other block is read
+    std::memcpy(&word, q, sizeof word);
+    if (word != (uint64_t{kQuadPart} << 32 | kLive) || a->values.len != 1 ||
+        a->values.val != payload(quadBlock(q, 2)) || a->name != payload(quadBlock(q, 1)) ||
+        a->values.val[0] != payload(quadBlock(q, 3)))
+        return nullptr;
+    return q;
+}
+
+// Keeps a linked quad whose blocks are all dead.
+inline void keepQuad(Header *q) {
+    nextQuad(q) = state.quads;
+    state.quads = q;
+}
+
+// Gives back the four live blocks of a quad (see quadOf, which found them linked), not yet
+// counted: marked dead, the quad kept whole.
+inline void giveQuad(Header *q) {
+    q->guard = quadBlock(q, 1)->guard = quadBlock(q, 2)->guard = quadBlock(q, 3)->guard = kDead;
+    keepQuad(q);
+}
 
 // A live block with room for size bytes, counted; null when there is no memory (FdkAlloc).
 inline void *alloc(size_t size) {
@@ -151,21 +229,6 @@ inline void drop(Header *h) {
         return;
     }
     release(h);
-}
-
-// Whether n more blocks of the class can be kept (never under AddressSanitizer).
-inline bool keepsAtOnce(size_t cls, uint32_t n) { return kKeep && state.kept[cls].count + n <= kKeptPerClass; }
-
-// Keeps three blocks of the smallest class, checked live and marked dead in turn (so that a block
-// given twice was caught), when keepsAtOnce(kSmallestClass, 3): drop's keeping three times over,
-// in one pass over the class.
-inline void keepThreeSmallest(Header *x, Header *y, Header *z) {
-    Kept &k = state.kept[kSmallestClass];
-    x->size = reinterpret_cast<uint64_t>(k.first);
-    y->size = reinterpret_cast<uint64_t>(x);
-    z->size = reinterpret_cast<uint64_t>(y);
-    k.first = z;
-    k.count += 3;
 }
 
 // Gives a live block back, not yet counted (see free); null does nothing. Answers 1 for a block

@@ -23,11 +23,51 @@ Header *fresh(size_t size) {
     return h;
 }
 
-void release(Header *h) { std::free(h); }
+namespace {
+
+// Links a quad's blocks (see link) and keeps it, no longer split; its blocks are dead.
+void linkAndKeep(Header *q) {
+    q->cls = kQuadPart;
+    void *blocks[4];
+    for (size_t i = 0; i < 4; i++)
+        blocks[i] = payload(quadBlock(q, i));
+    link(blocks);
+    keepQuad(q);
+}
+
+} // namespace
+
+bool keepFreshQuad() {
+    auto *q = static_cast<Header *>(std::malloc(kQuadBytes));
+    if (!q)
+        return false;
+    for (size_t i = 0; i < 4; i++) {
+        Header *h = quadBlock(q, i);
+        h->guard = kDead;
+        h->cls = static_cast<uint32_t>(kQuadPart + i);
+        h->size = i == 0 ? kQuadEntry : kQuadText;
+    }
+    linkAndKeep(q);
+    return true;
+}
+
+void release(Header *h) {
+    if (h->cls < kQuadPart)
+        return std::free(h);
+    // A block of a quad given back on its own: the quad is split, and kept once its last block is
+    // given back. The caller may have changed the entry or the value list by then.
+    auto *q = reinterpret_cast<Header *>(reinterpret_cast<char *>(h) - kQuadOffset[h->cls - kQuadPart]);
+    q->cls = kQuadSplit;
+    for (size_t i = 0; i < 4; i++)
+        if (quadBlock(q, i)->guard != kDead)
+            return;
+    linkAndKeep(q);
+}
 
 void fault(void *ptr, bool freeing) {
-    const char *what = headerOf(ptr)->guard == kDead ? (freeing ? "double free" : "use after free")
-                                                     : "free of a block the kit did not allocate";
+    uint32_t guard = headerOf(ptr)->guard;
+    const char *what = guard == kDead || guard == kGiving ? (freeing ? "double free" : "use after free")
+                                                          : "free of a block the kit did not allocate";
     std::fprintf(stderr, "emulated host: %s of %p\n", what, ptr);
     std::abort();
 }
@@ -133,42 +173,63 @@ void FdkFreeUInts(FdkUInts *list) {
 
 namespace {
 
-// Gives back the blocks of a list of one attribute with one value, checked live and marked dead,
-// one by one (see FdkFreeAttributes).
-__attribute__((noinline)) void dropEach(Header *name, Header *value, Header *values, Header *entries) {
-    drop(name);
-    drop(value);
-    drop(values);
-    drop(entries);
+// Checks a block a list gives back live and marks it as about to be given back (see
+// freeAttributeList); null does nothing. Answers 1 for a block, else 0.
+inline long markGiven(void *ptr) {
+    if (!ptr)
+        return 0;
+    checked(ptr, true)->guard = kGiving;
+    return 1;
 }
 
-// FdkFreeAttributes of a list of any shape.
-__attribute__((noinline)) void freeAttributeList(FdkAttributes *list) {
-    // The entries go with the list block, so they are left as they are.
-    long given = 0;
-    if (FdkAttribute *val = list->val) {
-        for (uint32_t i = 0, n = list->len; i < n; i++) {
-            const FdkAttribute &a = val[i];
-            given += give(a.name);
-            if (char **values = a.values.val) {
-                for (uint32_t k = 0, m = a.values.len; k < m; k++)
-                    given += give(values[k]);
-                given += give(values);
-            }
+// Gives back a block markGiven marked; null does nothing.
+inline void dropMarked(void *ptr) {
+    if (ptr)
+        drop(headerOf(ptr));
+}
+
+// Calls f on each block of the list: each entry's name, values and value list, then the list
+// block (the entries go with it).
+template <class F> void eachBlock(FdkAttribute *val, uint32_t n, F f) {
+    for (uint32_t i = 0; i < n; i++) {
+        const FdkAttribute &a = val[i];
+        f(a.name);
+        if (char **values = a.values.val) {
+            for (uint32_t k = 0, m = a.values.len; k < m; k++)
+                f(values[k]);
+            f(values);
         }
-        given += give(val);
     }
-    state.live -= given;
+    f(val);
+}
+
+// FdkFreeAttributes of a list of any shape. A block the list holds twice is caught when it is given
+// back the second time: while blocks are kept, the first went back to its class or quad and reads
+// as dead. Under AddressSanitizer, where it went back to the C library, every block is checked and
+// marked before any is given back. Either way the blocks go back in the same order, so the list
+// block goes last: a quad whose last block goes back is linked anew, which rewrites its entry.
+__attribute__((noinline)) void freeAttributeList(FdkAttributes *list) {
+    if (FdkAttribute *val = list->val) {
+        long given = 0;
+        if (kKeep) {
+            eachBlock(val, list->len, [&given](void *p) { given += give(p); });
+        } else {
+            eachBlock(val, list->len, [&given](void *p) { given += markGiven(p); });
+            eachBlock(val, list->len, dropMarked);
+        }
+        state.live -= given;
+    }
     list->len = 0;
     list->val = nullptr;
 }
 
 } // namespace
 
-// Lists without an array (a read that failed or found no attribute), of no attribute and of one
-// attribute with one value (most lists) are given back at once. The blocks of one attribute are
-// checked and marked dead in the order the general loop gives them back, so that a block given
-// twice or a foreign one is caught as there.
+// Lists without an array (a read that failed or found no attribute) and lists of one attribute with
+// one value whose blocks are still those of the quad they were taken from, none given back on its
+// own (most lists), are given back at once. Every other list goes through the general loop, which
+// checks each block before it gives any back, so that a block given twice or a foreign one is
+// caught.
 void FdkFreeAttributes(FdkAttributes *list) {
     if (!list)
         return;
@@ -177,33 +238,13 @@ void FdkFreeAttributes(FdkAttributes *list) {
         list->len = 0;
         return;
     }
-    if (list->len > 1)
+    Header *q = list->len == 1 ? quadOf(val) : nullptr;
+    if (!q)
         return freeAttributeList(list);
-    if (list->len == 0) {
-        Header *entries = checked(val, true);
-        state.live--;
-        list->val = nullptr;
-        return drop(entries);
-    }
-    const FdkAttribute &a = val[0];
-    char **values = a.values.val;
-    if (a.values.len != 1 || !a.name || !values || !values[0])
-        return freeAttributeList(list);
-    Header *name = checked(a.name, true);
-    name->guard = kDead;
-    Header *value = checked(values[0], true);
-    value->guard = kDead;
-    Header *valueList = checked(values, true);
-    valueList->guard = kDead;
-    Header *entries = checked(val, true); // drop marks it dead
     state.live -= 4;
     list->len = 0;
     list->val = nullptr;
-    if (name->cls != kSmallestClass || value->cls != kSmallestClass || valueList->cls != kSmallestClass ||
-        !keepsAtOnce(kSmallestClass, 3))
-        return dropEach(name, value, valueList, entries);
-    keepThreeSmallest(name, value, valueList);
-    drop(entries);
+    giveQuad(q);
 }
 
 void FdkFreeAttributeDefs(FdkAttributeDefs *list) {

@@ -823,6 +823,8 @@ TEST_F(OneAttribute, ReadsBackAsSetAndGivesBackWhatTheCallerLeaves) {
              a.name = FdkStrCopy("a name longer than any small block holds, by far");
          }},
         {"value freed", [](FdkAttribute &a) { FdkFreeStrings(&a.values); }},
+        {"value list moved by a resize",
+         [](FdkAttribute &a) { a.values.val = static_cast<char **>(FdkRealloc(a.values.val, 4 * sizeof(char *))); }},
         {"name freed",
          [](FdkAttribute &a) {
              FdkFreeString(a.name);
@@ -850,14 +852,28 @@ TEST_F(OneAttribute, ReadsBackAsSetAndGivesBackWhatTheCallerLeaves) {
 
 TEST_F(OneAttribute, BlockGivenTwiceFailsLoudly) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            FdkAttributes attrs = FdkGetAttributes(doc, shaped(0));
-            FdkFreeString(attrs.val[0].values.val[0]);
-            attrs.val[0].values.val[0] = attrs.val[0].name;
-            FdkFreeAttributes(&attrs);
-        },
-        "double free");
+    // The value given back on its own, then the list with the name in the value's place, or with
+    // the value left where it was (under AddressSanitizer the C library has that block back, and
+    // the sanitizer reports the read of its guard).
+    struct Case {
+        void (*edit)(FdkAttribute &a);
+        const char *report;
+    } cases[] = {
+        {[](FdkAttribute &a) {
+             FdkFreeString(a.values.val[0]);
+             a.values.val[0] = a.name;
+         },
+         "double free"},
+        {[](FdkAttribute &a) { FdkFreeString(a.values.val[0]); }, "double free|heap-use-after-free"},
+    };
+    for (const Case &c : cases)
+        EXPECT_DEATH(
+            {
+                FdkAttributes attrs = FdkGetAttributes(doc, shaped(0));
+                c.edit(attrs.val[0]);
+                FdkFreeAttributes(&attrs);
+            },
+            c.report);
 }
 
 // A list of properties set over a range reads as the same list set on each character of it alone,
