@@ -733,6 +733,75 @@ int colorBookCommand(FdkObjectId book, int code, int showMessages) {
     return vexa_ColorBook(book, showMessages, code);
 }
 
+// What the element tree's loop runs over: the tree from element up to end (not included), the run
+// code, whether it goes past element, and the cancel question.
+struct RunLoop {
+    FdkObjectId doc;
+    FdkObjectId element;
+    FdkObjectId end;
+    int code;
+    int subtree;
+    const char *question;
+};
+
+// The loop of vexa_ColorElementTree, one for each kind of scheme: an XPath scheme's run walks with
+// its build's replay, a classic one with the tagged walk. VEXA_RESULT_DONE or VEXA_RESULT_CANCELLED.
+template <bool xpath> [[gnu::noinline]] int colorTree(const RunLoop *run, RunPlan *planOf, VexaXPathRunWalk *walk) {
+    const FdkObjectId doc = run->doc, end = run->end;
+    const int code = run->code, subtree = run->subtree;
+    const char *question = run->question;
+    RunPlan &plan = *planOf;
+    VexaXPathRunWalk &xpathWalk = *walk;
+    int counter = 0;
+    int result = VEXA_RESULT_DONE;
+    for (FdkObjectId e = run->element; e && e != end;) {
+        if (qf_PollUserCancel(&counter, question)) {
+            vexa_runCancelled = 1;
+            result = VEXA_RESULT_CANCELLED;
+            break;
+        }
+        if (qf_walkLastMove != QF_MOVE_UP) {
+            // The classic walk gives each element with its definition, the XPath run's walk its type.
+            int type = xpath             ? vexa_XPathRunElementType(doc, e, &xpathWalk)
+                       : plan.tagged.def ? typeByDef(doc, e, plan.tagged.def, &plan)
+                                         : FdkGetInt(doc, e, FDK_P_ELEM_TYPE);
+            int choice = choiceCode(type, code);
+            int climb = climbs(choice);
+            int rule = xpath ? vexa_XPathRunRule(doc, e, climb, &xpathWalk) : classicRule(doc, e, climb, &plan);
+            if (rule >= 0) {
+                debugRule(doc, e, rule);
+                // An element the tagged walk stepped to is no text node; in an XPath run its type
+                // tells; any other is looked up by its definition, whose tag the run reads once.
+                int textNode = plan.tagged.def ? 0
+                               : xpath         ? type == FDK_ELEM_TEXT
+                                               : !qf_IsTaggedElementKnown(doc, e, &plan.tagged);
+                applyRule(doc, e, rule, VEXA_RANGE_CONTENT, textNode, &plan);
+                if (type == FDK_ELEM_FOOTNOTE) {
+                    applyRule(doc, e, rule, VEXA_RANGE_OWN_TEXT, textNode, &plan);
+                    applyRule(doc, e, rule, VEXA_RANGE_FORMATTING, textNode, &plan);
+                }
+                if (vexa_colorRules[rule].override)
+                    qf_walkLastMove = QF_MOVE_UP;
+            }
+        }
+        if (!subtree)
+            break;
+        e = xpath ? vexa_NextXPathRunElement(doc, e, &xpathWalk) : qf_StepTagged<true>(doc, e, &plan.tagged);
+        // The XPath run's walk passes over what the loop would leave alone, counting the polls.
+        if (xpath)
+            e = vexa_PassXPathRunSteps(doc, e, end, &counter, &xpathWalk,
+                                       [code](int type) { return !climbs(choiceCode(type, code)); });
+        // The steps to elements climbed to that the walk passed over are polled as the loop
+        // would poll them.
+        if (plan.tagged.climbsPassed && qf_PollUserCancelTimes(&counter, plan.tagged.climbsPassed, question)) {
+            vexa_runCancelled = 1;
+            result = VEXA_RESULT_CANCELLED;
+            break;
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 int vexa_RunColoringCommand(FdkObjectId docOrBook, int code, int askScheme, int showStatus, int showMessages) {
@@ -870,7 +939,6 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
     }
     qf_walkEnabled = 1;
     qf_walkLastMove = QF_MOVE_DOWN;
-    int counter = 0;
     debugAsking = 1;
     FdkObjectId end = walkEnd(doc, element);
     if (vexa_colorIsXPath)
@@ -884,53 +952,9 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
     if (vexa_colorIsXPath)
         vexa_StartXPathRunWalk(doc, element, &xpathWalk);
     char *question = cancelQuestion();
-    int result = VEXA_RESULT_DONE;
     const int xpath = vexa_colorIsXPath; // read once: the loop calls out for every element
-    for (FdkObjectId e = element; e && e != end;) {
-        if (qf_PollUserCancel(&counter, question)) {
-            vexa_runCancelled = 1;
-            result = VEXA_RESULT_CANCELLED;
-            break;
-        }
-        if (qf_walkLastMove != QF_MOVE_UP) {
-            // The classic walk gives each element with its definition, the XPath run's walk its type.
-            int type = xpath             ? vexa_XPathRunElementType(doc, e, &xpathWalk)
-                       : plan.tagged.def ? typeByDef(doc, e, plan.tagged.def, &plan)
-                                         : FdkGetInt(doc, e, FDK_P_ELEM_TYPE);
-            int choice = choiceCode(type, code);
-            int climb = climbs(choice);
-            int rule = xpath ? vexa_XPathRunRule(doc, e, climb, &xpathWalk) : classicRule(doc, e, climb, &plan);
-            if (rule >= 0) {
-                debugRule(doc, e, rule);
-                // An element the tagged walk stepped to is no text node; in an XPath run its type
-                // tells; any other is looked up by its definition, whose tag the run reads once.
-                int textNode = plan.tagged.def ? 0
-                               : xpath         ? type == FDK_ELEM_TEXT
-                                               : !qf_IsTaggedElementKnown(doc, e, &plan.tagged);
-                applyRule(doc, e, rule, VEXA_RANGE_CONTENT, textNode, &plan);
-                if (type == FDK_ELEM_FOOTNOTE) {
-                    applyRule(doc, e, rule, VEXA_RANGE_OWN_TEXT, textNode, &plan);
-                    applyRule(doc, e, rule, VEXA_RANGE_FORMATTING, textNode, &plan);
-                }
-                if (vexa_colorRules[rule].override)
-                    qf_walkLastMove = QF_MOVE_UP;
-            }
-        }
-        if (!subtree)
-            break;
-        e = xpath ? vexa_NextXPathRunElement(doc, e, &xpathWalk) : qf_StepTagged<true>(doc, e, &plan.tagged);
-        // The XPath run's walk passes over what the loop would leave alone, counting the polls.
-        if (xpath)
-            e = vexa_PassXPathRunSteps(doc, e, end, &counter, &xpathWalk,
-                                       [code](int type) { return !climbs(choiceCode(type, code)); });
-        // The steps to elements climbed to that the walk passed over are polled as the loop
-        // would poll them.
-        if (plan.tagged.climbsPassed && qf_PollUserCancelTimes(&counter, plan.tagged.climbsPassed, question)) {
-            vexa_runCancelled = 1;
-            result = VEXA_RESULT_CANCELLED;
-            break;
-        }
-    }
+    RunLoop run{doc, element, end, code, subtree, question};
+    int result = xpath ? colorTree<true>(&run, &plan, &xpathWalk) : colorTree<false>(&run, &plan, &xpathWalk);
     freePlan(&plan);
     qf_StrFree(&question);
     if (xpath)
