@@ -685,7 +685,7 @@ uint32_t climbingTypes(int code) {
 
 // climbs (choiceCode (type, code)), from the bits of climbingTypes (code).
 inline int typeClimbs(uint32_t climbing, int type, int code) {
-    if (static_cast<unsigned>(type) < 32)
+    if (__builtin_expect(static_cast<unsigned>(type) < 32, 1))
         return static_cast<int>((climbing >> type) & 1);
     return climbs(choiceCode(type, code));
 }
@@ -787,7 +787,9 @@ template <bool xpath> [[gnu::noinline]] int colorTree(const RunLoop *run, RunPla
         const FdkObjectId def = plan.tagged.def; // the classic walk's definition of e, 0 when it read none
         if (qf_PollUserCancel(&counter, question))
             return 0;
-        if (qf_walkLastMove != QF_MOVE_UP) {
+        // An element climbed to is left alone. The tagged walk passes over those (plan.tagged.passClimbs)
+        // and gives none but the end, where the loop stops.
+        if (!xpath || qf_walkLastMove != QF_MOVE_UP) {
             // The classic walk gives each element with its definition, the XPath run's walk its type.
             int type = xpath ? vexa_XPathRunElementType(doc, e, &xpathWalk)
                        : def ? typeByDef(doc, e, def, &plan)
@@ -812,7 +814,8 @@ template <bool xpath> [[gnu::noinline]] int colorTree(const RunLoop *run, RunPla
         }
         return e;
     };
-    if (!run->subtree)
+    // Without a document the tagged walk gives nothing after the first element.
+    if (!run->subtree || (!xpath && !doc))
         return !run->element || run->element == end || color(run->element) ? VEXA_RESULT_DONE : cancelled();
     for (FdkObjectId e = run->element; e && e != end;) {
         if (!color(e))

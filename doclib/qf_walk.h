@@ -230,19 +230,24 @@ template <bool kept> [[gnu::always_inline]] inline FdkObjectId qf_StepTagged(Fdk
                     known->up.len = n - 2;
                     to = static_cast<FdkObjectId>(way[n - 2]);
                     int32_t upDef = way[n - 1];
-                    if (upDef != unread) {
-                        // Back on an element the walk came down from, no host call needed.
+                    // Back on an element the walk came down from, no host call needed, unless the
+                    // walk did not read its definition (unread, -1).
+                    if (static_cast<uint32_t>(upDef) + 1 > 1) {
                         e = to;
                         def = upDef;
                         down = false;
-                        if (!def)
-                            continue;
                         if (known->passClimbs && e != known->stop) {
                             passed++;
                             continue;
                         }
                         qf_walkLastMove = QF_MOVE_UP;
                         return gave(e, def, passed);
+                    }
+                    if (!upDef) {
+                        e = to;
+                        def = 0;
+                        down = false;
+                        continue;
                     }
                 } else {
                     to = FdkGetId(docId, e, FDK_P_ELEM_PARENT);
