@@ -171,7 +171,7 @@ template <bool kept> [[gnu::always_inline]] inline FdkObjectId qf_StepTagged(Fdk
     const int32_t unread = -1;
     // The element the walk stands on: its definition when it carries a tag, 0 when it has none.
     int32_t def = unread;
-    bool childRead = false;
+    int32_t childRead = 0;
     FdkObjectId firstChild = 0;
     // What the step leaves in known: the element given (0 none) with its definition.
     auto gave = [known](FdkObjectId at, int32_t atDef, uint32_t passed) {
@@ -218,7 +218,7 @@ template <bool kept> [[gnu::always_inline]] inline FdkObjectId qf_StepTagged(Fdk
             }
             move = QF_MOVE_DOWN;
         }
-        childRead = false; // it was the first element's
+        childRead = 0; // it was the first element's
         if (!to) {
             to = FdkGetId(docId, e, FDK_P_ELEM_NEXT_SIBLING);
             move = QF_MOVE_NEXT;
