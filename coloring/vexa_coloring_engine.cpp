@@ -385,12 +385,9 @@ int ruleTest(FdkObjectId doc, FdkObjectId element, int rule, const FdkAttributes
     return result;
 }
 
-// The element type of an element of the definition def: an element's type is its definition's
-// kind, so the run reads it from the first element of each definition it meets.
-int typeByDef(FdkObjectId doc, FdkObjectId element, FdkObjectId def, RunPlan *plan) {
+// typeByDef (below) for a definition that is not among the recent ones.
+[[gnu::noinline]] int typeByDefListed(FdkObjectId doc, FdkObjectId element, FdkObjectId def, RunPlan *plan) {
     unsigned recent = def & (kRecentDefs - 1);
-    if (plan->recentDefs[recent] == def)
-        return plan->recentTypes[recent];
     for (const auto &known : plan->defTypes)
         if (known.first == def) {
             plan->recentDefs[recent] = def;
@@ -401,6 +398,16 @@ int typeByDef(FdkObjectId doc, FdkObjectId element, FdkObjectId def, RunPlan *pl
     if (FdkErrno == 0)
         plan->defTypes.emplace_back(def, type);
     return type;
+}
+
+// The element type of an element of the definition def: an element's type is its definition's
+// kind, so the run reads it from the first element of each definition it meets. Inline: the run
+// asks it for every element.
+[[gnu::always_inline]] inline int typeByDef(FdkObjectId doc, FdkObjectId element, FdkObjectId def, RunPlan *plan) {
+    unsigned recent = def & (kRecentDefs - 1);
+    if (plan->recentDefs[recent] == def)
+        return plan->recentTypes[recent];
+    return typeByDefListed(doc, element, def, plan);
 }
 
 // Whether the rule choice of a run code looks at ancestors.
@@ -689,6 +696,23 @@ int choiceCode(int elemType, int code) {
     return code;
 }
 
+// Whether the rule choice climbs for an element of each type below 32 in a run of the code, a bit
+// for each type: the run works it out once.
+uint32_t climbingTypes(int code) {
+    uint32_t bits = 0;
+    for (int type = 0; type < 32; type++)
+        if (climbs(choiceCode(type, code)))
+            bits |= 1u << type;
+    return bits;
+}
+
+// climbs (choiceCode (type, code)), from the bits of climbingTypes (code).
+inline int typeClimbs(uint32_t climbing, int type, int code) {
+    if (__builtin_expect(static_cast<unsigned>(type) < 32, 1))
+        return static_cast<int>((climbing >> type) & 1);
+    return climbs(choiceCode(type, code));
+}
+
 // Where the walk from the element ends: its next sibling that the walk can stop at (a tagged one
 // for a classic scheme, whose walk passes over text nodes), else its parent.
 FdkObjectId walkEnd(FdkObjectId doc, FdkObjectId start) {
@@ -754,6 +778,82 @@ int colorBookCommand(FdkObjectId book, int code, int showMessages) {
         return VEXA_RESULT_CANCELLED;
     }
     return vexa_ColorBook(book, showMessages, code);
+}
+
+// What the element tree's loop runs over: the tree from element up to end (not included), the run
+// code, whether it goes past element, and the cancel question.
+struct RunLoop {
+    FdkObjectId doc;
+    FdkObjectId element;
+    FdkObjectId end;
+    int code;
+    int subtree;
+    const char *question;
+};
+
+// The loop of vexa_ColorElementTree, one for each kind of scheme: an XPath scheme's run walks with
+// its build's replay, a classic one with the tagged walk. VEXA_RESULT_DONE or VEXA_RESULT_CANCELLED.
+template <bool xpath> [[gnu::noinline]] int colorTree(const RunLoop *run, RunPlan *planOf, VexaXPathRunWalk *walk) {
+    const FdkObjectId doc = run->doc, end = run->end;
+    const int code = run->code;
+    const char *question = run->question;
+    RunPlan &plan = *planOf;
+    VexaXPathRunWalk &xpathWalk = *walk;
+    const uint32_t climbing = climbingTypes(code);
+    int counter = 0;
+    auto cancelled = [] {
+        vexa_runCancelled = 1;
+        return VEXA_RESULT_CANCELLED;
+    };
+    // One element (0: the run was cancelled at its poll).
+    auto color = [&](FdkObjectId e) -> FdkObjectId {
+        const FdkObjectId def = plan.tagged.def; // the classic walk's definition of e, 0 when it read none
+        if (qf_PollUserCancel(&counter, question))
+            return 0;
+        // An element climbed to is left alone. The tagged walk passes over those (plan.tagged.passClimbs)
+        // and gives none but the end, where the loop stops.
+        if (!xpath || qf_walkLastMove != QF_MOVE_UP) {
+            // The classic walk gives each element with its definition, the XPath run's walk its type.
+            int type = xpath ? vexa_XPathRunElementType(doc, e, &xpathWalk)
+                       : def ? typeByDef(doc, e, def, &plan)
+                             : FdkGetInt(doc, e, FDK_P_ELEM_TYPE);
+            int climb = typeClimbs(climbing, type, code);
+            int rule = xpath ? vexa_XPathRunRule(doc, e, climb, &xpathWalk) : classicRule(doc, e, climb, &plan);
+            if (rule >= 0) {
+                debugRule(doc, e, rule);
+                // An element the tagged walk stepped to is no text node; in an XPath run its type
+                // tells; any other is looked up by its definition, whose tag the run reads once.
+                int textNode = def     ? 0
+                               : xpath ? type == FDK_ELEM_TEXT
+                                       : !qf_IsTaggedElementKnown(doc, e, &plan.tagged);
+                applyRule(doc, e, rule, VEXA_RANGE_CONTENT, textNode, &plan);
+                if (type == FDK_ELEM_FOOTNOTE) {
+                    applyRule(doc, e, rule, VEXA_RANGE_OWN_TEXT, textNode, &plan);
+                    applyRule(doc, e, rule, VEXA_RANGE_FORMATTING, textNode, &plan);
+                }
+                if (vexa_colorRules[rule].override)
+                    qf_walkLastMove = QF_MOVE_UP;
+            }
+        }
+        return e;
+    };
+    // Without a document the tagged walk gives nothing after the first element.
+    if (!run->subtree || (!xpath && !doc))
+        return !run->element || run->element == end || color(run->element) ? VEXA_RESULT_DONE : cancelled();
+    for (FdkObjectId e = run->element; e && e != end;) {
+        if (!color(e))
+            return cancelled();
+        e = xpath ? vexa_NextXPathRunElement(doc, e, &xpathWalk) : qf_StepTagged<true>(doc, e, &plan.tagged);
+        // The XPath run's walk passes over what the loop would leave alone, counting the polls.
+        if (xpath)
+            e = vexa_PassXPathRunSteps(doc, e, end, &counter, &xpathWalk,
+                                       [code](int type) { return !climbs(choiceCode(type, code)); });
+        // The steps to elements climbed to that the walk passed over are polled as the loop
+        // would poll them.
+        if (!xpath && plan.tagged.climbsPassed && qf_PollUserCancelTimes(&counter, plan.tagged.climbsPassed, question))
+            return cancelled();
+    }
+    return VEXA_RESULT_DONE;
 }
 
 } // namespace
@@ -893,7 +993,6 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
     }
     qf_walkEnabled = 1;
     qf_walkLastMove = QF_MOVE_DOWN;
-    int counter = 0;
     debugAsking = 1;
     FdkObjectId end = walkEnd(doc, element);
     if (vexa_colorIsXPath)
@@ -907,53 +1006,9 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
     if (vexa_colorIsXPath)
         vexa_StartXPathRunWalk(doc, element, &xpathWalk);
     char *question = cancelQuestion();
-    int result = VEXA_RESULT_DONE;
     const int xpath = vexa_colorIsXPath; // read once: the loop calls out for every element
-    for (FdkObjectId e = element; e && e != end;) {
-        if (qf_PollUserCancel(&counter, question)) {
-            vexa_runCancelled = 1;
-            result = VEXA_RESULT_CANCELLED;
-            break;
-        }
-        if (qf_walkLastMove != QF_MOVE_UP) {
-            // The classic walk gives each element with its definition, the XPath run's walk its type.
-            int type = xpath             ? vexa_XPathRunElementType(doc, e, &xpathWalk)
-                       : plan.tagged.def ? typeByDef(doc, e, plan.tagged.def, &plan)
-                                         : FdkGetInt(doc, e, FDK_P_ELEM_TYPE);
-            int choice = choiceCode(type, code);
-            int climb = climbs(choice);
-            int rule = xpath ? vexa_XPathRunRule(doc, e, climb, &xpathWalk) : classicRule(doc, e, climb, &plan);
-            if (rule >= 0) {
-                debugRule(doc, e, rule);
-                // An element the tagged walk stepped to is no text node; in an XPath run its type
-                // tells; any other is looked up by its definition, whose tag the run reads once.
-                int textNode = plan.tagged.def ? 0
-                               : xpath         ? type == FDK_ELEM_TEXT
-                                               : !qf_IsTaggedElementKnown(doc, e, &plan.tagged);
-                applyRule(doc, e, rule, VEXA_RANGE_CONTENT, textNode, &plan);
-                if (type == FDK_ELEM_FOOTNOTE) {
-                    applyRule(doc, e, rule, VEXA_RANGE_OWN_TEXT, textNode, &plan);
-                    applyRule(doc, e, rule, VEXA_RANGE_FORMATTING, textNode, &plan);
-                }
-                if (vexa_colorRules[rule].override)
-                    qf_walkLastMove = QF_MOVE_UP;
-            }
-        }
-        if (!subtree)
-            break;
-        e = xpath ? vexa_NextXPathRunElement(doc, e, &xpathWalk) : qf_StepTagged<true>(doc, e, &plan.tagged);
-        // The XPath run's walk passes over what the loop would leave alone, counting the polls.
-        if (xpath)
-            e = vexa_PassXPathRunSteps(doc, e, end, &counter, &xpathWalk,
-                                       [code](int type) { return !climbs(choiceCode(type, code)); });
-        // The steps to elements climbed to that the walk passed over are polled as the loop
-        // would poll them.
-        if (plan.tagged.climbsPassed && qf_PollUserCancelTimes(&counter, plan.tagged.climbsPassed, question)) {
-            vexa_runCancelled = 1;
-            result = VEXA_RESULT_CANCELLED;
-            break;
-        }
-    }
+    RunLoop run{doc, element, end, code, subtree, question};
+    int result = xpath ? colorTree<true>(&run, &plan, &xpathWalk) : colorTree<false>(&run, &plan, &xpathWalk);
     freePlan(&plan);
     qf_StrFree(&question);
     if (xpath)

@@ -153,16 +153,6 @@ int qf_IsTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs 
     return qf_IsTaggedDefRecent(docId, FdkGetId(docId, elemId, FDK_P_ELEM_DEF), known);
 }
 
-FdkObjectId qf_TaggedWalkFirstChild(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {
-    if (!known || !elemId || elemId != known->at)
-        return FdkGetId(docId, elemId, FDK_P_ELEM_FIRST_CHILD);
-    if (!known->childRead) {
-        known->child = FdkGetId(docId, known->at, FDK_P_ELEM_FIRST_CHILD);
-        known->childRead = FdkErrno == 0;
-    }
-    return known->child;
-}
-
 void qf_FreeTaggedDefs(QfTaggedDefs *known) {
     if (!known)
         return;

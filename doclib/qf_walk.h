@@ -82,9 +82,6 @@ FdkObjectId qf_GetNextTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, 
 void qf_FreeTaggedDefs(QfTaggedDefs *known);
 /* 1 when the element has a definition with a non-empty tag, the definitions' tags kept in known. */
 int qf_IsTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known);
-/* The element's first child. For the element the last tagged step gave (known->at) it is read
- * once: the next step from that element takes it from here instead of reading it again. */
-FdkObjectId qf_TaggedWalkFirstChild(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known);
 /* The parts of the tagged walk's step (qf_StepTagged) that are not inline: whether the
  * definition def (not 0) carries a tag, kept in known and in its recent entry of def (known
  * null: read each time); and room on known's way up for one more element. */
@@ -150,6 +147,19 @@ inline int qf_IsTaggedDefRecent(FdkObjectId docId, FdkObjectId def, QfTaggedDefs
     return qf_IsTaggedDefKept(docId, def, known);
 }
 
+/* The element's first child. For the element the last tagged step gave (known->at) it is read
+ * once: the next step from that element takes it from here instead of reading it again. Inline:
+ * a run asks it for every element it colors. */
+inline FdkObjectId qf_TaggedWalkFirstChild(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {
+    if (!known || !elemId || elemId != known->at)
+        return FdkGetId(docId, elemId, FDK_P_ELEM_FIRST_CHILD);
+    if (!known->childRead) {
+        known->child = FdkGetId(docId, elemId, FDK_P_ELEM_FIRST_CHILD);
+        known->childRead = FdkErrno == 0;
+    }
+    return known->child;
+}
+
 /* The step of qf_GetNextTaggedElementKnown (kept: known is not null) and of
  * qf_GetNextTaggedElement (not kept: known null), inline for a run that steps on every element.
  * The steps of qf_GetNextElementInOrder (qf_StepInOrder) in one loop, with host calls left out
@@ -161,9 +171,8 @@ template <bool kept> [[gnu::always_inline]] inline FdkObjectId qf_StepTagged(Fdk
     const int32_t unread = -1;
     // The element the walk stands on: its definition when it carries a tag, 0 when it has none.
     int32_t def = unread;
-    bool childRead = false;
+    int32_t childRead = 0;
     FdkObjectId firstChild = 0;
-    bool fromLast = false;
     // What the step leaves in known: the element given (0 none) with its definition.
     auto gave = [known](FdkObjectId at, int32_t atDef, uint32_t passed) {
         if (kept) {
@@ -175,11 +184,13 @@ template <bool kept> [[gnu::always_inline]] inline FdkObjectId qf_StepTagged(Fdk
         return at;
     };
     if (kept) {
-        fromLast = elemId && known->at == elemId;
-        if (fromLast) {
+        // A step from any element but the last one given starts the way afresh.
+        if (elemId && known->at == elemId) {
             def = static_cast<int32_t>(known->def);
             childRead = known->childRead;
             firstChild = known->child;
+        } else {
+            known->up.len = 0;
         }
     }
     if (!docId || !elemId)
@@ -188,8 +199,6 @@ template <bool kept> [[gnu::always_inline]] inline FdkObjectId qf_StepTagged(Fdk
         gave(0, 0, 0);
         return elemId;
     }
-    if (kept && !fromLast)
-        known->up.len = 0;
     uint32_t passed = 0; // elements climbed to that the step passed over
     FdkObjectId e = elemId;
     int32_t move = qf_walkLastMove;
@@ -199,39 +208,46 @@ template <bool kept> [[gnu::always_inline]] inline FdkObjectId qf_StepTagged(Fdk
         if (down) {
             to = childRead ? firstChild : FdkGetId(docId, e, FDK_P_ELEM_FIRST_CHILD);
             if (to && kept) {
-                FdkInts &up = known->up;
-                if (up.len + 2 > known->upRoom)
+                uint32_t n = known->up.len;
+                if (n + 2 > known->upRoom)
                     qf_GrowTaggedWay(known);
-                up.val[up.len] = static_cast<int32_t>(e);
-                up.val[up.len + 1] = def;
-                up.len += 2;
+                int32_t *way = known->up.val;
+                way[n] = static_cast<int32_t>(e);
+                way[n + 1] = def;
+                known->up.len = n + 2;
             }
             move = QF_MOVE_DOWN;
         }
-        childRead = false; // it was the first element's
+        childRead = 0; // it was the first element's
         if (!to) {
             to = FdkGetId(docId, e, FDK_P_ELEM_NEXT_SIBLING);
             move = QF_MOVE_NEXT;
             if (!to) {
                 move = QF_MOVE_UP;
-                if (kept && known->up.len >= 2) {
-                    FdkInts &up = known->up;
-                    up.len -= 2;
-                    to = static_cast<FdkObjectId>(up.val[up.len]);
-                    int32_t upDef = up.val[up.len + 1];
-                    if (upDef != unread) {
-                        // Back on an element the walk came down from, no host call needed.
+                uint32_t n = kept ? known->up.len : 0;
+                if (n >= 2) {
+                    const int32_t *way = known->up.val;
+                    known->up.len = n - 2;
+                    to = static_cast<FdkObjectId>(way[n - 2]);
+                    int32_t upDef = way[n - 1];
+                    // Back on an element the walk came down from, no host call needed, unless the
+                    // walk did not read its definition (unread, -1).
+                    if (static_cast<uint32_t>(upDef) + 1 > 1) {
                         e = to;
                         def = upDef;
                         down = false;
-                        if (!def)
-                            continue;
                         if (known->passClimbs && e != known->stop) {
                             passed++;
                             continue;
                         }
                         qf_walkLastMove = QF_MOVE_UP;
                         return gave(e, def, passed);
+                    }
+                    if (!upDef) {
+                        e = to;
+                        def = 0;
+                        down = false;
+                        continue;
                     }
                 } else {
                     to = FdkGetId(docId, e, FDK_P_ELEM_PARENT);
