@@ -866,8 +866,10 @@ FdkTextLoc endOf(Element *e) {
 // straight from the element table's slots (what objAs<Element> finds, without the look-up of the
 // kind's table), the document compared by its id as the link holds it.
 [[gnu::always_inline]] inline Element *elementOfDoc(FdkObjectId docId, FdkObjectId id) {
-    size_t index = (id & 0xFFFFFFu) - size_t{1}; // serial 0 wraps past the end
-    if (FDK_KIND_OF(id) != FDK_KIND_ELEMENT || index >= objectSlots::elements.count)
+    // One compare tells the kind and the serial: counted (unsigned) from the table's first id, an
+    // id of another kind or of serial 0 lies 2^24 - 1 or more on, more than objAdd lets it hold.
+    uint32_t index = id - ((uint32_t{FDK_KIND_ELEMENT} << 24) | 1u);
+    if (index >= objectSlots::elements.count)
         return nullptr;
     auto *e = static_cast<Element *>(objectSlots::elements.slots[index].get());
     return e && e->doc.id() == docId ? e : nullptr;
@@ -953,7 +955,8 @@ FdkTextLoc textLocOfElementLoc(FdkObjectId docId, const FdkElementLoc *loc) {
     if (docId && loc && !cellsWithoutText) {
         if (loc->childId) {
             Element *k = elementOfDoc(docId, loc->childId);
-            Element *p = k && loc->parentId && k->parent.id() == loc->parentId ? k->parent.get() : nullptr;
+            // (a parent id 0 matches only a child without a parent, whose link gives null)
+            Element *p = k && k->parent.id() == loc->parentId ? k->parent.get() : nullptr;
             if (p && p->doc.id() == docId && k->pgf && !k->pgf->dirty) {
                 outcome(0);
                 return childInPgf(k, loc->offset);
