@@ -288,10 +288,12 @@ int elementTextRange(FdkObjectId doc, FdkObjectId element, int locType, int text
         ok = out->beg.objId != 0;
     } else
         ok = elementTextRange(doc, element, QF_LOC_CONTENT, textNode, &plan->tagged, out);
-    if (ok && plan->boundaries < 0)
-        plan->boundaries = FdkGetInt(0, doc, FDK_P_ELEMENT_BOUNDARIES);
-    if (ok && plan->boundaries == 1)
-        out->beg.offset++;
+    if (ok && plan->boundaries) { // 0 (not shown) once read, for most documents
+        if (plan->boundaries < 0)
+            plan->boundaries = FdkGetInt(0, doc, FDK_P_ELEMENT_BOUNDARIES);
+        if (plan->boundaries == 1)
+            out->beg.offset++;
+    }
     return ok;
 }
 
