@@ -862,10 +862,8 @@ FdkTextLoc endOf(Element *e) {
     return standsAt(e);
 }
 
-// The element of an id in the document of docId (0: in none, as a book's elements are), or null:
-// straight from the element table's slots (what objAs<Element> finds, without the look-up of the
-// kind's table; elementSlot, whatever its document), the document compared by its id as the link
-// holds it.
+// The element of an id, whatever its document, or null: straight from the element table's slots
+// (what objAs<Element> finds, without the look-up of the kind's table).
 [[gnu::always_inline]] inline Element *elementSlot(FdkObjectId id) {
     // One compare tells the kind and the serial: counted (unsigned) from the table's first id, an
     // id of another kind or of serial 0 lies 2^24 - 1 or more on, more than objAdd lets it hold.
@@ -874,6 +872,8 @@ FdkTextLoc endOf(Element *e) {
         return nullptr;
     return static_cast<Element *>(objectSlots::elements.slots[index].get());
 }
+// The element of an id in the document of docId (0: in none, as a book's elements are), or null,
+// the document compared by its id as the link holds it.
 [[gnu::always_inline]] inline Element *elementOfDoc(FdkObjectId docId, FdkObjectId id) {
     Element *e = elementSlot(id);
     return e && e->doc.id() == docId ? e : nullptr;
@@ -955,16 +955,15 @@ FdkTextLoc elementLocToTextLoc(Document *doc, const FdkElementLoc &loc, bool *ok
 FdkTextLoc textLocOfElementLoc(FdkObjectId docId, const FdkElementLoc *loc) {
     // The locations a run converts for each element it colors, before a child and at the end of
     // the content, where the paragraph they lie in is up to date: answered in a few steps, with
-    // what locElements and textLocAt check and give, the documents compared as elementOfDoc
-    // compares them.
-    // A docId of serial 0 names no document: with it left out, the documents are compared in one
-    // step each (names).
+    // what locElements and textLocAt check and give. A docId of serial 0 names no document: with
+    // it left out, the elements' documents are compared in one step each (names).
     if ((docId & 0xFFFFFFu) && loc && !cellsWithoutText) {
         if (loc->childId) {
-            // The parent is looked up once the child's link is seen to name it (a live element's
-            // parent is live; a parent id of serial 0, which a null link names, finds none).
+            // The parent is looked up by the location's id once the child's link is seen to name it
+            // (an id of serial 0, which a null link names, finds none).
             Element *k = elementSlot(loc->childId);
-            Element *p = k && k->doc.names(docId) && k->parent.names(loc->parentId) ? elementSlot(loc->parentId) : nullptr;
+            bool linked = k && k->doc.names(docId) && k->parent.names(loc->parentId);
+            Element *p = linked ? elementSlot(loc->parentId) : nullptr;
             if (p && p->doc.names(docId) && k->pgf && !k->pgf->dirty) {
                 outcome(0);
                 return childInPgf(k, loc->offset);
