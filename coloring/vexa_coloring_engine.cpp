@@ -266,9 +266,9 @@ int formattingRange(FdkObjectId doc, FdkObjectId element, FdkTextRange *out) {
 }
 
 // An element location range as text locations; 0 when it has none. textNode and walk (null
-// for none) as qf_GetElementRangeInWalk has them.
-int elementTextRange(FdkObjectId doc, FdkObjectId element, int locType, int textNode, QfTaggedDefs *walk,
-                     FdkTextRange *out) {
+// for none) as qf_GetElementRangeInWalk has them. Inline in the run's loop with applyRule.
+[[gnu::always_inline]] inline int elementTextRange(FdkObjectId doc, FdkObjectId element, int locType, int textNode,
+                                                   QfTaggedDefs *walk, FdkTextRange *out) {
     FdkElementRange er;
     if (!qf_GetElementRangeInWalk(doc, element, locType, textNode, walk, &er))
         return 0;
