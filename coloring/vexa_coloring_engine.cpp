@@ -272,9 +272,9 @@ int formattingRange(FdkObjectId doc, FdkObjectId element, FdkTextRange *out) {
 }
 
 // An element location range as text locations; 0 when it has none. textNode and walk (null
-// for none) as qf_GetElementRangeInWalk has them.
-int elementTextRange(FdkObjectId doc, FdkObjectId element, int locType, int textNode, QfTaggedDefs *walk,
-                     FdkTextRange *out) {
+// for none) as qf_GetElementRangeInWalk has them. Inline in the run's loop with applyRule.
+[[gnu::always_inline]] inline int elementTextRange(FdkObjectId doc, FdkObjectId element, int locType, int textNode,
+                                                   QfTaggedDefs *walk, FdkTextRange *out) {
     FdkElementRange er;
     if (!qf_GetElementRangeInWalk(doc, element, locType, textNode, walk, &er))
         return 0;
@@ -284,7 +284,8 @@ int elementTextRange(FdkObjectId doc, FdkObjectId element, int locType, int text
 }
 
 // The range of one kind, moved past the element's boundary mark when boundaries are shown.
-int ruleRange(FdkObjectId doc, FdkObjectId element, int rangeKind, int textNode, RunPlan *plan, FdkTextRange *out) {
+[[gnu::always_inline]] inline int ruleRange(FdkObjectId doc, FdkObjectId element, int rangeKind, int textNode,
+                                            RunPlan *plan, FdkTextRange *out) {
     int ok;
     if (rangeKind == VEXA_RANGE_FORMATTING)
         ok = formattingRange(doc, element, out);
@@ -293,10 +294,12 @@ int ruleRange(FdkObjectId doc, FdkObjectId element, int rangeKind, int textNode,
         ok = out->beg.objId != 0;
     } else
         ok = elementTextRange(doc, element, QF_LOC_CONTENT, textNode, &plan->tagged, out);
-    if (ok && plan->boundaries < 0)
-        plan->boundaries = FdkGetInt(0, doc, FDK_P_ELEMENT_BOUNDARIES);
-    if (ok && plan->boundaries == 1)
-        out->beg.offset++;
+    if (ok && plan->boundaries) { // 0 (not shown) once read, for most documents
+        if (plan->boundaries < 0)
+            plan->boundaries = FdkGetInt(0, doc, FDK_P_ELEMENT_BOUNDARIES);
+        if (plan->boundaries == 1)
+            out->beg.offset++;
+    }
     return ok;
 }
 
@@ -592,21 +595,10 @@ int keptOneValue(RunPlan *plan, char *const *values) {
     return rule;
 }
 
-// vexa_ApplyRuleFormat within a run; textNode as qf_GetElementRangeKnown has it.
-void applyRule(FdkObjectId doc, FdkObjectId element, int rule, int rangeKind, int textNode, RunPlan *plan) {
-    if (rule < 0 || rule >= vexa_colorRuleCount)
-        return;
-    FdkTextRange range;
-    if (!ruleRange(doc, element, rangeKind, textNode, plan, &range))
-        return;
-    const VexaColorRule &r = vexa_colorRules[rule];
-    if (r.colorId == VEXA_COLOR_FROM_EDD)
-        FdkSetId(doc, element, FDK_P_ELEM_DEF, FdkGetId(doc, element, FDK_P_ELEM_DEF));
-    RuleProps &props = plan->ruleProps[static_cast<size_t>(rule)];
-    if (props.kept) {
-        setTextProps(doc, &range, props.vals, props.n);
-        return;
-    }
+// applyRule for a rule whose property values the run has not kept yet: they are made (and kept
+// once every record they copy was read) and set over the range.
+[[gnu::noinline]] void applyRuleFirst(FdkObjectId doc, const VexaColorRule &r, RuleProps &props, RunPlan *plan,
+                                      FdkTextRange range) {
     FdkPropVal *vals = props.vals;
     uint32_t n = 0;
     int allRead = 1;
@@ -634,6 +626,27 @@ void applyRule(FdkObjectId doc, FdkObjectId element, int rule, int rangeKind, in
     props.n = n;
     props.kept = allRead;
     setTextProps(doc, &range, vals, n);
+}
+
+// vexa_ApplyRuleFormat within a run; textNode as qf_GetElementRangeKnown has it. Inline in the
+// run's loop, which applies a rule to every element it colors: the rule's kept values are set
+// with the loop's registers and frame.
+[[gnu::always_inline]] inline void applyRule(FdkObjectId doc, FdkObjectId element, int rule, int rangeKind,
+                                             int textNode, RunPlan *plan) {
+    if (rule < 0 || rule >= vexa_colorRuleCount)
+        return;
+    FdkTextRange range;
+    if (!ruleRange(doc, element, rangeKind, textNode, plan, &range))
+        return;
+    const VexaColorRule &r = vexa_colorRules[rule];
+    if (r.colorId == VEXA_COLOR_FROM_EDD)
+        FdkSetId(doc, element, FDK_P_ELEM_DEF, FdkGetId(doc, element, FDK_P_ELEM_DEF));
+    RuleProps &props = plan->ruleProps[static_cast<size_t>(rule)];
+    if (props.kept) {
+        setTextProps(doc, &range, props.vals, props.n);
+        return;
+    }
+    applyRuleFirst(doc, r, props, plan, range);
 }
 
 // The question about colours the document lacks, cut so that it never exceeds

@@ -862,14 +862,20 @@ FdkTextLoc endOf(Element *e) {
     return standsAt(e);
 }
 
-// The element of an id in the document of docId (0: in none, as a book's elements are), or null:
-// straight from the element table's slots (what objAs<Element> finds, without the look-up of the
-// kind's table), the document compared by its id as the link holds it.
-[[gnu::always_inline]] inline Element *elementOfDoc(FdkObjectId docId, FdkObjectId id) {
-    size_t index = (id & 0xFFFFFFu) - size_t{1}; // serial 0 wraps past the end
-    if (FDK_KIND_OF(id) != FDK_KIND_ELEMENT || index >= objectSlots::elements.count)
+// The element of an id, whatever its document, or null: straight from the element table's slots
+// (what objAs<Element> finds, without the look-up of the kind's table).
+[[gnu::always_inline]] inline Element *elementSlot(FdkObjectId id) {
+    // One compare tells the kind and the serial: counted (unsigned) from the table's first id, an
+    // id of another kind or of serial 0 lies 2^24 - 1 or more on, more than objAdd lets it hold.
+    uint32_t index = id - ((uint32_t{FDK_KIND_ELEMENT} << 24) | 1u);
+    if (index >= objectSlots::elements.count)
         return nullptr;
-    auto *e = static_cast<Element *>(objectSlots::elements.slots[index].get());
+    return static_cast<Element *>(objectSlots::elements.slots[index].get());
+}
+// The element of an id in the document of docId (0: in none, as a book's elements are), or null,
+// the document compared by its id as the link holds it.
+[[gnu::always_inline]] inline Element *elementOfDoc(FdkObjectId docId, FdkObjectId id) {
+    Element *e = elementSlot(id);
     return e && e->doc.id() == docId ? e : nullptr;
 }
 
@@ -899,7 +905,9 @@ namespace {
     if (!k->text)
         return startInPgf(k);
     int32_t len = k->end - k->beg;
-    int32_t off = offset == FDK_OFFSET_END || offset > len ? len : offset < 0 ? 0 : offset;
+    // an offset within the text (the common case) told first, in one compare and the end's
+    bool within = static_cast<uint32_t>(offset) <= static_cast<uint32_t>(len) && offset != FDK_OFFSET_END;
+    int32_t off = within ? offset : offset == FDK_OFFSET_END || offset > len ? len : 0;
     return FdkTextLoc{k->pgf->id, k->beg + off};
 }
 
@@ -947,18 +955,20 @@ FdkTextLoc elementLocToTextLoc(Document *doc, const FdkElementLoc &loc, bool *ok
 FdkTextLoc textLocOfElementLoc(FdkObjectId docId, const FdkElementLoc *loc) {
     // The locations a run converts for each element it colors, before a child and at the end of
     // the content, where the paragraph they lie in is up to date: answered in a few steps, with
-    // what locElements and textLocAt check and give. The child's parent is found through its link
-    // (the parent of a live element is live in its slot), its document compared as elementOfDoc
-    // compares it.
-    if (docId && loc && !cellsWithoutText) {
+    // what locElements and textLocAt check and give. A docId of serial 0 names no document: with
+    // it left out, the elements' documents are compared in one step each (names).
+    if ((docId & 0xFFFFFFu) && loc && !cellsWithoutText) {
         if (loc->childId) {
-            Element *k = elementOfDoc(docId, loc->childId);
-            Element *p = k && loc->parentId && k->parent.id() == loc->parentId ? k->parent.get() : nullptr;
-            if (p && p->doc.id() == docId && k->pgf && !k->pgf->dirty) {
+            // The parent is looked up by the location's id once the child's link is seen to name it
+            // (an id of serial 0, which a null link names, finds none).
+            Element *k = elementSlot(loc->childId);
+            bool linked = k && k->doc.names(docId) && k->parent.names(loc->parentId);
+            Element *p = linked ? elementSlot(loc->parentId) : nullptr;
+            if (p && p->doc.names(docId) && k->pgf && !k->pgf->dirty) {
                 outcome(0);
                 return childInPgf(k, loc->offset);
             }
-        } else if (Element *p = elementOfDoc(docId, loc->parentId); p && p->pgf && !p->pgf->dirty) {
+        } else if (Element *p = elementSlot(loc->parentId); p && p->doc.names(docId) && p->pgf && !p->pgf->dirty) {
             outcome(0);
             return endInPgf(p);
         }

@@ -486,6 +486,8 @@ template <class T, uint32_t Kind> class SerialLink {
         return static_cast<T *>(objectSlots::objects[Kind][serial_ - 1].get());
     }
     FdkObjectId id() const { return serial_ ? (static_cast<FdkObjectId>(Kind) << 24) | serial_ : 0; }
+    // id() == other for an id whose serial is not 0 (a null link names none of them), in one compare.
+    bool names(FdkObjectId other) const { return ((static_cast<FdkObjectId>(Kind) << 24) | serial_) == other; }
     explicit operator bool() const { return serial_ != 0; }
 
   private:
