@@ -550,8 +550,8 @@ int keptOneValue(RunPlan *plan, char *const *values) {
     return found;
 }
 
-// What locateNames and keptRule give an element that has attributes, with its keying in *keyed.
-// Out of line: the common shapes take keptOneName.
+// What locateNames and keptRule give an element, with its keying in *keyed (kUnkeyed when the plan
+// keeps no choices). Out of line: the common shapes take keptOneName.
 [[gnu::noinline]] int keptOther(RunPlan *plan, const FdkAttributes *attrs, int climb, int *keyed) {
     *keyed = plan->keeps ? locateNames(plan, attrs, climb) : kUnkeyed;
     return keptRule(plan, *keyed);

@@ -307,21 +307,16 @@ __attribute__((noinline)) FdkAttributes checkedAttributeList(FdkObjectId docId, 
 // A live element asked with its document while no failure is injected is taken from its slot at
 // once.
 FdkAttributes FdkGetAttributes(FdkObjectId docId, FdkObjectId elemId) {
-    // The serial less one when the kind is an element's: serial 0 and every other kind wrap past
-    // the end (the element table holds fewer than 2^24 slots).
-    uint32_t index = elemId - (uint32_t{FDK_KIND_ELEMENT} << 24 | 1u);
-    if (index < objectSlots::elements.count) {
-        Object *o = objectSlots::elements.slots[index].get();
-        if (o && (o->owner == docId || !strictDocIds) &&
-            counting::enterUnfailing(*getAttributesCounts, FDK_P_ELEM_ATTRIBUTES)) {
-            outcome(0);
-            Element *e = E(o);
-            if (hasNoAttributes(e))
-                return FdkAttributes{0, nullptr};
-            if (quadShaped(e) && heap::quadAtHand())
-                return quadList(e);
-            return otherList(e);
-        }
+    Object *o = objectSlots::elementSlot(elemId);
+    if (o && (o->owner == docId || !strictDocIds) &&
+        counting::enterUnfailing(*getAttributesCounts, FDK_P_ELEM_ATTRIBUTES)) {
+        outcome(0);
+        Element *e = E(o);
+        if (hasNoAttributes(e))
+            return FdkAttributes{0, nullptr};
+        if (quadShaped(e) && heap::quadAtHand())
+            return quadList(e);
+        return otherList(e);
     }
     return checkedAttributeList(docId, elemId);
 }

@@ -58,7 +58,7 @@ static_assert(sizeof(FdkAttribute) == kQuadEntry);
 
 struct Header {
     uint32_t guard;
-    uint32_t cls;  // the block's size class, kClasses for one that is not kept
+    uint32_t cls;  // the block's size class, kClasses for one that is not kept, kQuadPart on for a quad's
     uint64_t size; // while kept: the next kept block of the class
 };
 

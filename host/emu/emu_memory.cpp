@@ -205,7 +205,8 @@ template <class F> void eachBlock(FdkAttribute *val, uint32_t n, F f) {
 
 // FdkFreeAttributes of a list of any shape. A block the list holds twice is caught when it is given
 // back the second time: while blocks are kept, the first went back to its class or quad and reads
-// as dead. Under AddressSanitizer, where it went back to the C library, every block is checked and
+// as dead (a block the heap does not keep, over the largest class or past a full class, went back
+// to the C library and may not be caught). Under AddressSanitizer, where it went back to the C library, every block is checked and
 // marked before any is given back. Either way the blocks go back in the same order, so the list
 // block goes last: a quad whose last block goes back is linked anew, which rewrites its entry.
 __attribute__((noinline)) void freeAttributeList(FdkAttributes *list) {
@@ -228,8 +229,8 @@ __attribute__((noinline)) void freeAttributeList(FdkAttributes *list) {
 // Lists without an array (a read that failed or found no attribute) and lists of one attribute with
 // one value whose blocks are still those of the quad they were taken from, none given back on its
 // own (most lists), are given back at once. Every other list goes through the general loop, which
-// checks each block before it gives any back, so that a block given twice or a foreign one is
-// caught.
+// checks each block as it gives it back (under AddressSanitizer every block before any), so that a
+// block given twice or a foreign one is caught.
 void FdkFreeAttributes(FdkAttributes *list) {
     if (!list)
         return;

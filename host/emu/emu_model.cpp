@@ -865,12 +865,7 @@ FdkTextLoc endOf(Element *e) {
 // The element of an id, whatever its document, or null: straight from the element table's slots
 // (what objAs<Element> finds, without the look-up of the kind's table).
 [[gnu::always_inline]] inline Element *elementSlot(FdkObjectId id) {
-    // One compare tells the kind and the serial: counted (unsigned) from the table's first id, an
-    // id of another kind or of serial 0 lies 2^24 - 1 or more on, more than objAdd lets it hold.
-    uint32_t index = id - ((uint32_t{FDK_KIND_ELEMENT} << 24) | 1u);
-    if (index >= objectSlots::elements.count)
-        return nullptr;
-    return static_cast<Element *>(objectSlots::elements.slots[index].get());
+    return static_cast<Element *>(objectSlots::elementSlot(id));
 }
 // The element of an id in the document of docId (0: in none, as a book's elements are), or null,
 // the document compared by its id as the link holds it.

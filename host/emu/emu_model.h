@@ -130,7 +130,8 @@ class Chunk {
     // step.
     template <class Fn> inline void mapPropsIn(const Settling &s, int32_t from, int32_t to, Fn &fn);
     // mapPropsIn over the whole chunk when it has one run (a chunk with text mostly has): false,
-    // with nothing done, for a chunk without text or with several runs.
+    // with nothing done, for a chunk without text or with several runs (or when fn gives
+    // kUnmapped, which the setters' maps never do).
     template <class Fn> inline bool mapOneRun(const Settling &s, Fn &fn);
     // mapOneRun over the chunks from at on (before end) while they are like the first: of one run
     // with text, of the same index, settled at the same count. What such a chunk becomes depends on
