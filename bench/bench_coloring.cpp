@@ -10,6 +10,7 @@
 #include "bench/gen_docs.h"
 #include "coloring/vexa_coloring.h"
 #include "coloring/vexa_xpath_match.h"
+#include "doclib/qf_ranges.h"
 #include "doclib/qf_walk.h"
 #include "foundation/qf_lists.h"
 #include "foundation/qf_strings.h"
@@ -170,6 +171,68 @@ void walkDefinitionsAttributes(benchmark::State &state) {
     emu::resetSession();
 }
 
+// The host calls of a classic coloring run with the ten-rule scheme alone, in the run's order,
+// without its rule choice: the uncolor step, the tagged walk, every tagged element's attributes,
+// and for each paragraph its content range as text locations and the kept property list of its
+// audience's rule set over it. The floor of colorDocument.
+void classicRunHostCalls(benchmark::State &state) {
+    long elements = 0;
+    FdkObjectId doc = openDoc(state, &elements);
+    FdkObjectId root = mainRoot(doc);
+    FdkObjectId para = FdkGetNamedObject(doc, FDK_KIND_ELEMENT_DEF, "P");
+    FdkTextLoc first{FdkGetId(0, doc, FDK_P_DOC_FIRST_PGF), 0};
+    // Rule 8 (expert): blue, struck through; rule 9 (novice): red on yellow, underlined.
+    auto record = [&](int prop, int value) {
+        FdkPropVal v = FdkGetTextPropVal(doc, &first, prop);
+        v.propIdent = prop;
+        v.propVal.u.ival = value;
+        return v;
+    };
+    auto colour = [&](const char *name) { return static_cast<int>(FdkGetNamedObject(doc, FDK_KIND_COLOR, name)); };
+    FdkPropVal expert[2] = {record(FDK_TP_COLOR, colour("Blue")), record(FDK_TP_STRIKE, 1)};
+    FdkPropVal novice[3] = {record(FDK_TP_COLOR, colour("Red")), record(FDK_TP_BACKGROUND, colour("Yellow")),
+                            record(FDK_TP_UNDERLINE, 1)};
+    FdkPropVals lists[2] = {{2, expert}, {3, novice}};
+    long paragraphs = 0;
+    qf_walkEnabled = 1;
+    qf_walkLastMove = QF_MOVE_DOWN;
+    for (FdkObjectId e = root; e; e = qf_GetNextElementInOrder(doc, e))
+        paragraphs += qf_walkLastMove != QF_MOVE_UP && FdkGetId(doc, e, FDK_P_ELEM_DEF) == para;
+    timeRuns(
+        state, elements,
+        [&] {
+            long set = 0;
+            FdkImportElementDefs(doc, doc, 9);
+            QfTaggedDefs known{};
+            known.passClimbs = 1;
+            qf_walkEnabled = 1;
+            qf_walkLastMove = QF_MOVE_DOWN;
+            for (FdkObjectId e = root; e; e = qf_GetNextTaggedElementKnown(doc, e, &known)) {
+                FdkAttributes attrs = FdkGetAttributes(doc, e);
+                int list = attrs.len && attrs.val[0].values.len && attrs.val[0].values.val[0][0] == 'n';
+                if (attrs.val)
+                    FdkFreeAttributes(&attrs);
+                FdkElementRange er;
+                if (known.def != para || !qf_GetElementRangeInWalk(doc, e, QF_LOC_CONTENT, 0, &known, &er))
+                    continue;
+                FdkTextRange range{FdkElementLocToTextLoc(doc, &er.beg), FdkElementLocToTextLoc(doc, &er.end)};
+                FdkSetTextProps(doc, &range, &lists[list]);
+                set += FdkErrno == 0;
+            }
+            qf_FreeTaggedDefs(&known);
+            return set;
+        },
+        [&](long set) {
+            if (set != paragraphs)
+                state.SkipWithError("a paragraph was not set");
+        });
+    for (FdkPropVal &v : expert)
+        FdkFreePropVal(&v);
+    for (FdkPropVal &v : novice)
+        FdkFreePropVal(&v);
+    emu::resetSession();
+}
+
 void colorDocument(benchmark::State &state) {
     long elements = 0;
     FdkObjectId doc = openDoc(state, &elements);
@@ -216,6 +279,7 @@ void buildXPathRuleMatchLists(benchmark::State &state) {
 BENCHMARK(bareWalk)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(taggedWalk)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(walkDefinitionsAttributes)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(classicRunHostCalls)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(colorDocument)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(buildXPathRuleMatchLists)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(colorDocumentXPath)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -225,7 +289,9 @@ BENCHMARK(colorDocumentXPath)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(bench
 int main(int argc, char **argv) {
     return bench::runWithRatios(argc, argv,
                                 {{"taggedWalk", "bareWalk"},
+                                 {"classicRunHostCalls", "bareWalk"},
                                  {"colorDocument", "bareWalk"},
+                                 {"colorDocument", "classicRunHostCalls"},
                                  {"colorDocumentXPath", "bareWalk"},
                                  {"buildXPathRuleMatchLists", "bareWalk"},
                                  {"buildXPathRuleMatchLists", "walkDefinitionsAttributes"}});
