@@ -142,7 +142,7 @@ TEST(DocsExamples, TheUserGuideNamesEveryCommandAndEveryLocalSettingsKey) {
     // The keys the local settings reader asks for (its message ids left aside).
     const std::string reader = readSource("plugin/vexa_local_settings.cpp");
     std::set<std::string> keys;
-    std::regex key(R"("([A-Z][A-Z0-9]*(_[A-Z0-9]+)+)")");
+    std::regex key(R"re("([A-Z][A-Z0-9]*(_[A-Z0-9]+)+)")re");
     for (auto it = std::sregex_iterator(reader.begin(), reader.end(), key); it != std::sregex_iterator(); ++it)
         if ((*it)[1].str().rfind("VEXA_MSG_", 0) != 0)
             keys.insert((*it)[1]);
