@@ -140,10 +140,11 @@ def sample_content():
                  classic_rule(1, "Red", 0, [attribute("audience", "beginner")]),
                  classic_rule(2, "Blue", 0, [attribute("audience", "expert")])),
             # Elements judge their own values (no EDD defaults: the definitions' default status is
-            # "draft"), so what is marked draft reads red and underlined, product B content blue.
-            node("Scheme", settings("Drafts", "Draft content red and underlined; product B content blue."),
+            # "draft"), so what is marked draft reads red and underlined, product B content black
+            # on cyan.
+            node("Scheme", settings("Drafts", "Draft content red and underlined; product B content on cyan."),
                  classic_rule(1, "Red", 3, [attribute("status", "draft")]),
-                 classic_rule(2, "Blue", 0, [attribute("product", "B")], override="1")),
+                 classic_rule(2, "Black", 0, [attribute("product", "B")], override="1", bkgd="Cyan")),
         ],
         validations=[node("Scheme", settings("Allowed values", "The audience, product and status values the book may use; "
                                                               "an attribute may be left empty."),

@@ -239,7 +239,7 @@ TEST_F(ActiveSchemeDialog, TheDemoSavesColoredChapters) {
     std::string note = paragraphWith(install, "A silent install skips the licence page.");
     EXPECT_NE(note.find("color=\"Red\""), std::string::npos) << "draft content\n" << note;
     EXPECT_NE(note.find("underline=\"1\""), std::string::npos) << note;
-    EXPECT_NE(paragraphWith(install, "Product B asks for a server name").find("color=\"Blue\""), std::string::npos)
+    EXPECT_NE(paragraphWith(install, "Product B asks for a server name").find("background=\"Cyan\""), std::string::npos)
         << "product B content\n" << install;
     EXPECT_EQ(paragraphWith(install, "Installing the product").find("color="), std::string::npos)
         << "the title has no attributes to match\n" << install;

@@ -65,8 +65,8 @@ TEST(Demo, TheDemoRunShowsWhatItSaysItShows) {
     const fs::path samples = fs::path(VEXA_SOURCE_DIR) / "resources" / "samples";
 
     // The colored chapters tell the values apart: the draft Note red and underlined, the product B
-    // section blue (its Override keeps its draft paragraph blue too), final and unmarked content and
-    // the title black; the two values the validation scheme does not allow struck through, allowed
+    // section on cyan (its Override keeps its draft paragraph so too), final and unmarked content and
+    // the title black with no background; the two values the validation scheme does not allow struck through, allowed
     // content not.
     {
         SCOPED_TRACE("colored and validated chapters");
@@ -75,11 +75,12 @@ TEST(Demo, TheDemoRunShowsWhatItSaysItShows) {
         EXPECT_TRUE(has(note, "color=\"Red\"") && has(note, "underline=\"1\"")) << note;
         for (const char *text : {"Product B asks for a server name", "Accept the default port."}) {
             std::string run = runOf(install, text);
-            EXPECT_TRUE(has(run, "color=\"Blue\"") && !has(run, "underline=\"1\"")) << run;
+            EXPECT_TRUE(has(run, "background=\"Cyan\"") && !has(run, "underline=\"1\"")) << run;
         }
-        for (const char *text : {"Installing the product", "Download the installer", "Product A installs"})
-            EXPECT_FALSE(has(runOf(install, text), "color=")) << text << "\n" << install;
-        EXPECT_FALSE(has(install, "background=")) << install;
+        for (const char *text : {"Installing the product", "Download the installer", "Product A installs"}) {
+            std::string run = runOf(install, text);
+            EXPECT_FALSE(has(run, "color=") || has(run, "background=")) << text << "\n" << install;
+        }
         std::string reference = readNativeFile(out / "Reference.fm");
         EXPECT_TRUE(has(runOf(install, "Product A installs"), "strike=\"1\"")) << install;
         EXPECT_TRUE(has(runOf(reference, "sync: copies the settings"), "strike=\"1\"")) << reference;
