@@ -236,12 +236,11 @@ TEST_F(ActiveSchemeDialog, TheDemoSavesColoredChapters) {
     HostRun r = run(script);
     EXPECT_EQ(r.status, 0) << r.out;
     std::string install = saved("Install.fm");
-    for (const char *text : {"A silent install skips the licence page.", "Product B asks for a server name"}) {
-        std::string p = paragraphWith(install, text);
-        EXPECT_NE(p.find("color=\"Magenta\""), std::string::npos) << "draft content\n" << p;
-        EXPECT_NE(p.find("underline=\"1\""), std::string::npos) << p;
-        EXPECT_NE(p.find("background=\"Yellow\""), std::string::npos) << p;
-    }
+    std::string note = paragraphWith(install, "A silent install skips the licence page.");
+    EXPECT_NE(note.find("color=\"Red\""), std::string::npos) << "draft content\n" << note;
+    EXPECT_NE(note.find("underline=\"1\""), std::string::npos) << note;
+    EXPECT_NE(paragraphWith(install, "Product B asks for a server name").find("background=\"Cyan\""), std::string::npos)
+        << "product B content\n" << install;
     EXPECT_EQ(paragraphWith(install, "Installing the product").find("color="), std::string::npos)
         << "the title has no attributes to match\n" << install;
     EXPECT_NE(r.out.find("(Current category - CONFIG FILE: Sample_Schemes.fm)\n"), std::string::npos) << r.out;

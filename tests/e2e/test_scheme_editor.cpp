@@ -91,7 +91,7 @@ TEST_F(SchemeEditor, AdvancedOptionsAndMoveAreSavedWithTheScheme) {
     EXPECT_NE(r.out.find("There is no category of that name."), std::string::npos) << r.out;
     for (const std::string &saved : {readNativeFile(master()), readNativeFile(localCopy())}) {
         EXPECT_EQ(inOrder(saved, {"Sample book", "By audience", "Manuals", "Drafts", "True", "True",
-                                  "Checked by the editor", "1  Magenta", "Sample book (XPath)"}),
+                                  "Checked by the editor", "1  Red", "Sample book (XPath)"}),
                   "")
             << saved;
         EXPECT_EQ(inOrder(saved, {"Drafts", "Manuals"}), "no Manuals") << "Drafts left Sample book";

@@ -359,8 +359,7 @@ TEST(VexaHostScript, AUserSelectsColorsAndValidatesASelection) {
         EXPECT_NE(r.out.find(e), std::string::npos) << e << "\n--- in ---\n" << r.out;
     // Only the selected Note carries the rule's colours in the saved copy.
     std::string saved = slurp(dir / "Install.fm");
-    EXPECT_NE(saved.find("<run t=\"A silent install skips the licence page.\" underline=\"1\" color=\"Magenta\" "
-                         "background=\"Yellow\" />"),
+    EXPECT_NE(saved.find("<run t=\"A silent install skips the licence page.\" underline=\"1\" color=\"Red\" />"),
               std::string::npos)
         << saved;
     EXPECT_NE(saved.find("<run t=\"Product B asks for a server name during the install.\" />"), std::string::npos)
