@@ -180,7 +180,7 @@ TEST_F(XPathEditing, TheErrorReportIsNeverTheDocumentTested) {
                     prompt("//Para[") + "dialog 9\n  click 6\n  click 11\nend\ncommand 22\nselection\n");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("The expression cannot be parsed"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("    | 2: text: Install.fm"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("    | 2: text box: \"Install.fm\""), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("selects nothing in the active document"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("selection in Install.fm: element /Chapter/Para"), std::string::npos) << r.out;
 }

@@ -34,12 +34,13 @@ bool namesPath(const std::string &path, const std::string &name) {
                              lower(fileName(path)) == lower(name));
 }
 
-bool matches(FdkObjectId id, const std::string &given, const std::string &name) {
+// openedFrom: the script's path as written and in Windows form, for what the script opened.
+bool matches(FdkObjectId id, const OpenedByScript &openedFrom, const std::string &name) {
     if (namesPath(titleOf(id), name))
         return true;
     if (titledCopy(id))
         return false;
-    return name == given || namesPath(pathOf(id), name);
+    return name == openedFrom.given || namesPath(openedFrom.path, name) || namesPath(pathOf(id), name);
 }
 
 // The session's open documents, then its open books, each in the order they were opened.
@@ -65,12 +66,12 @@ FdkObjectId namedDocument(const SessionDocuments &docs, const std::string &name)
         return doc ? doc : FdkGetId(0, 0, FDK_P_SESS_ACTIVE_BOOK);
     }
     for (auto it = docs.opened.rbegin(); it != docs.opened.rend(); ++it)
-        if (FdkIsObjectValid(0, it->id) && (name.empty() || matches(it->id, it->given, name)))
+        if (FdkIsObjectValid(0, it->id) && (name.empty() || matches(it->id, *it, name)))
             return it->id;
     if (name.empty())
         return 0;
     for (FdkObjectId id : sessionOpen())
-        if (matches(id, "", name))
+        if (matches(id, OpenedByScript{id, "", ""}, name))
             return id;
     return 0;
 }
@@ -95,11 +96,12 @@ void announcePluginDocuments(SessionDocuments &docs) {
         if (!docs.known.insert(id).second)
             continue;
         std::string path = pathOf(id);
-        bool hidden = FdkGetInt(0, id, FDK_P_DOC_SHOWN) == 0;
-        std::string where = path.empty() ? "not saved yet" : emu::nativePath(path);
-        if (!isBook(id) && titledCopy(id))
-            where = "a copy of " + where + ", not saved yet";
-        std::printf("%s %s opened by the plug-in%s: %s\n", isBook(id) ? "book" : "document", stepName(id).c_str(),
-                    hidden ? " (hidden)" : "", where.c_str());
+        bool copy = !isBook(id) && titledCopy(id);
+        std::string how = FdkGetInt(0, id, FDK_P_DOC_SHOWN) == 0 ? ", hidden" : "";
+        if (copy || path.empty())
+            how += ", not saved yet";
+        std::printf("%s %s opened by the plug-in%s\n", isBook(id) ? "book" : "document", stepName(id).c_str(), how.c_str());
+        if (!path.empty())
+            std::printf("  %s%s\n", copy ? "a copy of " : "", emu::nativePath(path).c_str());
     }
 }

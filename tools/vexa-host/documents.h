@@ -43,7 +43,9 @@ std::string stepName(FdkObjectId docOrBook);
 bool titledCopy(FdkObjectId doc);
 
 // Prints each document and book open in the session that the script did not open and that was
-// not announced yet, in the order they were opened: "document NAME opened by the plug-in: PATH".
+// not announced yet, in the order they were opened: "document NAME opened by the plug-in" (NAME
+// as stepName gives it, ", hidden" and ", not saved yet" as they apply), then its file or, for a
+// copy the plug-in titled, the file it is a copy of.
 void announcePluginDocuments(SessionDocuments &docs);
 
 #endif
