@@ -199,7 +199,16 @@ void closeDialog(FdkObjectId id) {
 struct ItemView {
     std::string line;
     std::vector<std::string> entries;
+    int chosen = -1;
     bool operator==(const ItemView &) const = default;
+    // The entries as listed: numbered from 0, the chosen one marked.
+    std::vector<std::string> entryLines() const {
+        std::vector<std::string> lines;
+        for (size_t i = 0; i < entries.size(); i++)
+            lines.push_back(std::string(static_cast<int>(i) == chosen ? "  > " : "    ") + std::to_string(i) + " " +
+                            entries[i]);
+        return lines;
+    }
 };
 
 ItemView viewOf(const Item *it) {
@@ -222,9 +231,8 @@ ItemView viewOf(const Item *it) {
             v.line += "\"" + it->entries[static_cast<size_t>(it->state)] + "\"";
         else
             v.line += popup ? "nothing chosen" : "nothing selected";
-        for (size_t i = 0; i < it->entries.size(); i++)
-            v.entries.push_back(std::string(static_cast<int>(i) == it->state ? "  > " : "    ") + std::to_string(i) +
-                                " " + it->entries[i]);
+        v.entries = it->entries;
+        v.chosen = it->state;
         break;
     }
     default: v.line = it->label; break;
@@ -249,7 +257,8 @@ std::vector<std::string> visibleLines(Dialog *d) {
         if (v.line.empty())
             continue;
         lines.push_back(v.line);
-        lines.insert(lines.end(), v.entries.begin(), v.entries.end());
+        for (const std::string &e : v.entryLines())
+            lines.push_back(e);
     }
     return lines;
 }
@@ -270,7 +279,8 @@ std::vector<std::string> changedLines(const std::vector<ItemView> &before, const
         }
         lines.push_back(now.line);
         if (now.entries != was.entries || was.line.empty())
-            lines.insert(lines.end(), now.entries.begin(), now.entries.end());
+            for (const std::string &e : now.entryLines())
+                lines.push_back(e);
     }
     return lines;
 }

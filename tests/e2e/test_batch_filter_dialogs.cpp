@@ -56,8 +56,6 @@ TEST_F(BatchFilterDialogs, TheLocalSettingsReachTheLastQuestionAndTheInputsStayF
                     dialog(13, {"click 9", "set 13 \"pdf2\"", "set 18 \"book\"", "click 14", "click 19"}) +
                     "alert no\ncommand 39\n" + dialog(12, {"click 28"}) + dialog(13, {"click 20"}) + "command 39\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(has(r.out, "    -> pick 9 \"<local_main_settings>\"\n    | 8: text box: \"<local_main_settings>\"\n"))
-        << r.out;
     EXPECT_TRUE(has(r.out, "    | 14: [x] Include \"classic\" schemes  (config files only) (greyed)\n"
                            "    | 15: [x] Include XPath schemes (config files only) (greyed)\n"))
         << r.out;

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,6 +64,7 @@ struct Reporter {
     ~Reporter() { emu::setTranscript(nullptr); }
     void flush() {
         emu::transcriptFlush();
+        emu::clearConsole(); // printed already
         std::fflush(stdout);
     }
 };
