@@ -1352,7 +1352,7 @@ FdkObjectId openFromText(const std::string &text, const std::string &windowsPath
         l.book->visible = visible;
         session().openBooks.push_back(l.book->id);
         if (visible)
-            session().activeBook = l.book->id;
+            bringToFront(l.book->id);
         return l.book->id;
     }
     if (!l.doc)

@@ -88,6 +88,8 @@ TEST_F(ClientCalls, ARegisteredClientReceivesTheFilterAndRestoreMessagesInOrder)
                     "call \"SetParm---Filter_Type---S\"\n"
                     "call \"FilterFile---Install.fm\"\n"
                     "call \"RestoreFile---Sample.book\"\n"
+                    // the book run leaves the book in front: the chapter is brought up for the command
+                    "open " + doc("Install.fm") + "\n"
                     "dialog 5\n  click 25\nend\ncommand VEXA_Cmd_FilterDoc\n"
                     "dialog 5\n  close\nend\ncommand VEXA_Cmd_FilterDoc\n"
                     "call \"SetNotificationStatus---False\"\n"

@@ -30,7 +30,8 @@ protected:
         std::string s = "open-book " + doc("Sample.book") + "\nopen " + doc("Install.fm") + "\n";
         if (allChapters)
             s += "open " + doc("Configure.fm") + "\nopen " + doc("Reference.fm") + "\n";
-        return s;
+        // the book's window to the front again, as a user does before a book command
+        return s + "open-book " + doc("Sample.book") + "\n";
     }
     // The settings documents the plug-in keeps in the per-user folder, read together.
     std::string settingsFiles() const {
@@ -64,10 +65,14 @@ TEST_F(FilterDialog, FilterBookWithAClosedChapterStopsBeforeTheDialog) {
 
 TEST_F(FilterDialog, TheSeparatorPutsTheCategoryBackAndSourceTypesGreyTheFolderItems) {
     // A book duplicate enables the folder items; a source type then greys them and clears 24.
-    HostRun r = run(openBook() + "dialog 5\n  pick 6 \"Sample book\"\n  pick 6 \"---------------------------\"\n  click 20\n  click 24\n"
+    HostRun r = run(openBook() + "dialog 5\n  pick 6 \"Sample book\"\n  pick 6 \"---------------------------\"\n  click 20\n"
                                  "  click 25\nend\ncommand VEXA_Cmd_FilterBook\nsave " + doc("Install.fm") + " " +
                     out("Install.txt") + "\n");
-    EXPECT_TRUE(has(r.out, "greyed and cannot be used")) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "    -> click 20\n    | 13: Filtered book folder (greyed)\n    | 14: <none> (greyed)\n"
+                           "    | 15: [. . .] (greyed)\n    | 19: ( ) Duplicate file\n"
+                           "    | 24: [ ] Delete empty folders and groups after filtering (greyed)\n    -> click 25\n"))
+        << r.out;
     // The category came back, so Filter loaded its scheme and hid the product B content.
     std::string text = readNativeFile(base / "out" / "Install.txt");
     EXPECT_TRUE(has(text, "Download the installer")) << r.out;
@@ -195,7 +200,7 @@ TEST_F(FilterDialog, TheCustomEditorsRescanOnFilterBookOffersTheValuesOfEveryCha
     // chapter is the active document. Check box 13, pressed twice, rescans twice and leaves the
     // options as they were. Expanded, audience's rows are 1 "     <no value>", 2 "     advanced",
     // 3 "     beginner", 4 "     expert", 5 "     novice" when the whole book was scanned.
-    HostRun r = run(openBook() + "open-book " + doc("Sample.book") + "\n" +
+    HostRun r = run(openBook() +
                     "dialog 5\n  click 10\n  click 26\nend\n"
                     "dialog 10\n  click 13\n  click 13\n  double-click 2 0\n  pick 2 2\n  click 3\n  pick 2 5\n  click 3\n"
                     "  click 15\nend\nalert yes\ndialog 1222\n  set 3 \"Book scan\"\n  click 4\nend\n"
@@ -213,8 +218,10 @@ TEST_F(FilterDialog, ViewingAnotherCategorysSchemeIsViewOnly) {
                     "dialog 10\n  click 15\n  click 16\nend\ncommand VEXA_Cmd_FilterDoc\n");
     // The library holds the single view-only row; the scheme its attribute, two values and the
     // separator.
-    EXPECT_TRUE(has(r.out, "| 2: list: (none) of 1")) << r.out;
-    EXPECT_TRUE(has(r.out, "| 7: list: (none) of 4")) << r.out;
+    EXPECT_TRUE(has(r.out, "| 2: list: nothing selected (greyed)\n    |     0 n/a (view-only scheme)\n    | 3:")) << r.out;
+    EXPECT_TRUE(has(r.out, "| 7: list: nothing selected (greyed)\n    |     0 - product\n    |     1      <no value>\n"
+                           "    |     2      A\n    |     3      \n    | 8:"))
+        << r.out;
     EXPECT_TRUE(has(r.out, "greyed and cannot be used")) << "OK is greyed" << r.out;
 }
 

@@ -104,8 +104,8 @@ TEST_F(ValidationCommands, EachCommandSaysSoWhenNothingIsFoundAndLeavesNoReport)
 }
 
 TEST_F(ValidationCommands, ValidateBookListsTheChaptersThatAreNotOpen) {
-    HostRun r = run("open-book " + doc("Sample.book") + "\nopen " + doc("Install.fm") + "\n" + confirmScheme() +
-                    "command VEXA_Cmd_ValidateBook\nsave VEXA_Plugin_Report.fm " + out("report.txt") + "\n");
+    HostRun r = run("open-book " + doc("Sample.book") + "\nopen " + doc("Install.fm") + "\nopen-book " +
+                    doc("Sample.book") + "\n" + confirmScheme() + "command VEXA_Cmd_ValidateBook\nsave VEXA_Plugin_Report.fm " + out("report.txt") + "\n");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(after(r, "command VEXA_Cmd_ValidateBook").find("\"Validate Book\""), std::string::npos) << r.out;
     std::string text = readNativeFile(base / "out" / "report.txt");

@@ -32,7 +32,7 @@ TEST(VexaHostScript, RunsACommandAnswersItsDialogAndPrintsWhatHappened) {
     EXPECT_EQ(r.status, 0) << r.out;
     const char *expected[] = {
         "> command TEST_Cmd_Ask\ndialog 5 VEXA_DIALOG_SELFTEST \"Ask\"\n",
-        "    -> pick 3 \"Book\"; set 11 \"some text\"; click 9\n"
+        "    -> pick 3 \"Book\"\n    | 2: text box: \"Book\" (greyed)\n    -> set 11 \"some text\"\n    -> click 9\n"
         "alert \"You chose Book and typed some text.\"\n    -> Yes\nconfirmed\n",
         "> call \"GetVersion\" = 10\n",
         "MakerMainMenu [!MakerMainMenu]\n  Test [TEST_Menu_Main] >\n    Ask... [TEST_Cmd_Ask]\n    ----\n"

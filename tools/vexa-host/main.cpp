@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "host/emu/emu_internal.h" // the path mapping
 #include "host/emu/emu_user.h"
 #include "host/fdk.h"
+#include "documents.h"
 #include "edits.h"
 #include "host_text.h"
 #include "plugin_folder.h"
@@ -57,69 +57,22 @@ void usage(FILE *to) {
                  "                     one, steps typed at the terminal run one by one, until quit\n");
 }
 
-// Prints what the plug-in did since the last call: what it showed, its console output and its
-// calls to other clients.
+// Prints what the plug-in shows as it happens (the host kit's transcript: dialogs, alerts,
+// status lines, console output, calls to other clients); flush ends a console line left open.
 struct Reporter {
-    size_t shown = 0;
-    size_t messages = 0;
-    size_t statusChanges = 0;
-    std::string statusTitle;
-    std::map<std::string, std::string> statusLines; // item -> its text
-
-    // The status window (a modeless dialog) shows when one of its lines changes to a text, with
-    // its title.
-    void flushStatus() {
-        const auto &log = emu::modelessLog();
-        for (; statusChanges < log.size(); statusChanges++) {
-            const std::string &e = log[statusChanges];
-            size_t title = e.find("title: ");
-            if (title != std::string::npos && (e.rfind("shown ", 0) == 0 || title == 0)) {
-                statusTitle = e.substr(title + 7);
-                if (title != 0)
-                    statusLines.clear();
-                continue;
-            }
-            size_t colon = e.find(": ");
-            if (e.rfind("item ", 0) != 0 || colon == std::string::npos)
-                continue;
-            std::string item = e.substr(5, colon - 5), text = e.substr(colon + 2);
-            if (item.size() > 5 && item.compare(item.size() - 5, 5, " text") == 0)
-                item.resize(item.size() - 5);
-            while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-                text.pop_back();
-            std::string &was = statusLines[item];
-            if (text != was && !text.empty())
-                std::printf("status \"%s\": %s\n", statusTitle.c_str(), text.c_str());
-            was = text;
-        }
+    Reporter() {
+        emu::setTranscript([](const std::string &text) {
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            std::fflush(stdout);
+        });
     }
-
+    ~Reporter() { emu::setTranscript(nullptr); }
     void flush() {
-        flushStatus();
-        const auto &s = emu::shown();
-        for (; shown < s.size(); shown++)
-            if (s[shown].kind != emu::ShownKind::Modeless)
-                std::printf("%s%s\n", emu::describe(s[shown]).c_str(), s[shown].unexpected ? "  (unexpected)" : "");
-        const auto &m = emu::clientMessages();
-        for (; messages < m.size(); messages++)
-            std::printf("client %s <- \"%s\" = %d\n", m[messages].client.c_str(), m[messages].text.c_str(),
-                        m[messages].result);
-        if (!emu::console().empty()) {
-            std::printf("%s", emu::console().c_str());
-            if (emu::console().back() != '\n')
-                std::printf("\n");
-            emu::clearConsole();
-        }
+        emu::transcriptFlush();
+        emu::clearConsole(); // printed already
         std::fflush(stdout);
     }
 };
-
-// A path of the script: Windows form as it is; a native path (relative to the current folder)
-// mapped into Windows form under the root.
-std::string hostPath(const std::string &path) {
-    bool windows = path.find('\\') != std::string::npos || (path.size() >= 2 && path[1] == ':');
-    return windows ? path : emu::windowsPath(path);
-}
 
 // Why a path of the script has no place under the root; "" when it has.
 std::string outsideRoot(const std::string &path) {
@@ -127,12 +80,6 @@ std::string outsideRoot(const std::string &path) {
     if (w.find('\\') == std::string::npos || !emu::insideRoot(w))
         return emu::outsideRootReason(path);
     return "";
-}
-
-std::string lower(std::string s) {
-    for (char &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 int countElements(FdkObjectId doc, FdkObjectId e) {
@@ -187,11 +134,7 @@ struct Run {
     long long lastResult = 0; // of the latest call step, for {result}
     std::string viewDir; // --view, Windows form
     Reporter report;
-    struct Opened {
-        FdkObjectId id;
-        std::string given, path; // as the script wrote it, and in Windows form
-    };
-    std::vector<Opened> opened; // documents and books the script opened, in order
+    SessionDocuments docs; // what the script opened, and what the plug-in opened
 
     void start() {
         if (started)
@@ -200,6 +143,14 @@ struct Run {
         emu::callInitialize(0);
         std::printf("vexa-host: plug-in initialised (UTF-8 %s)\n", emu::utf8Selected() ? "selected" : "not selected");
         report.flush();
+    }
+
+    // What the step left: a console line ended, the documents and books the plug-in opened.
+    void afterStep() {
+        report.flush();
+        if (started)
+            announcePluginDocuments(docs);
+        std::fflush(stdout);
     }
 
     // Runs one step; false when it failed.
@@ -250,12 +201,14 @@ struct Run {
                 if (!why.empty())
                     return fail(s, why);
                 bool delivered = false;
+                // The call's line comes before what the plug-in shows, its value after.
+                emu::transcriptBegin("> call \"" + arg + "\"");
                 int result = emu::clientCall(text, &delivered);
+                emu::transcriptEnd(delivered ? " = " + std::to_string(result) : " (not delivered)");
                 report.flush();
                 if (!delivered)
                     return fail(s, "the plug-in does not take client calls (notification 13 not requested)");
                 lastResult = result;
-                std::printf("> call \"%s\" = %d\n", arg.c_str(), result);
                 if (!expected(s, result))
                     return false;
             } else if (v == "load-client") {
@@ -338,7 +291,7 @@ struct Run {
             FdkClose(id, 1);
             return fail(s, path + (isBook ? " is a book: open it with open-book" : " is not a book: open it with open"));
         }
-        opened.push_back(Opened{id, s.w[1], path});
+        docs.opened.push_back(OpenedByScript{id, s.w[1], path});
         if (!book) {
             FdkObjectId root = FdkGetId(0, id, FDK_P_HIGHEST_ELEMENT);
             std::printf("document %s opened: %d elements\n", fileName(path).c_str(), countElements(id, root));
@@ -356,27 +309,6 @@ struct Run {
         return true;
     }
 
-    // The document or book a save names: by the path it was opened from or is now at (a Save As
-    // moves it), whole or its file name, ignoring case; without a name the latest one opened that
-    // is still open.
-    FdkObjectId named(const std::string &name) const {
-        auto matches = [&](const std::string &path) {
-            return lower(path) == lower(hostPath(name)) || lower(fileName(path)) == lower(name);
-        };
-        for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
-            if (!FdkIsObjectValid(0, it->id))
-                continue;
-            if (name.empty() || name == it->given || matches(it->path) || matches(stringProp(0, it->id, FDK_P_NAME)))
-                return it->id;
-        }
-        // A document the plug-in opened (its report) is named by its path or file name.
-        for (FdkObjectId d = FdkGetId(0, 0, FDK_P_SESS_FIRST_OPEN_DOC); d && !name.empty();
-             d = FdkGetId(0, d, FDK_P_DOC_NEXT_OPEN))
-            if (matches(stringProp(0, d, FDK_P_NAME)))
-                return d;
-        return 0;
-    }
-
     // Saves in place or to a path; the file type comes from the path's extension.
     bool save(const Step &s) {
         std::string name = s.w.size() > 1 ? s.w[1] : "";
@@ -386,12 +318,17 @@ struct Run {
         if (s.w.size() > 2)
             if (std::string why = outsideRoot(s.w[2]); !why.empty())
                 return fail(s, "cannot save as " + s.w[2] + ": " + why);
-        FdkObjectId id = named(name);
+        FdkObjectId id = namedDocument(docs, name);
         if (!id)
             return fail(s, name.empty() ? "no document or book is open" : "no open document or book " + name);
         std::string before = stringProp(0, id, FDK_P_NAME);
+        std::string shown = stepName(id);
         int type = fileTypeOf(target.empty() ? before : target);
         bool book = FDK_KIND_OF(id) == FDK_KIND_BOOK;
+        if (target.empty() && !book && titledCopy(id))
+            return fail(s, shown + " is a copy the plug-in opened from " + emu::nativePath(before) +
+                               "; saved in place it would write over that file: give it a path of its own (save " +
+                               shown + " PATH)");
         if (book && type != FDK_FILE_DOCUMENT && type != FDK_FILE_PDF)
             return fail(s, "a book is saved as a book file or as PDF, not as " + fileName(target));
         FdkPropVals script = FdkGetSaveDefaultParams();
@@ -406,10 +343,10 @@ struct Run {
         report.flush();
         if (!saved) {
             std::string why = emu::lastOpenFailure(); // the latest open's or save's reason
-            return fail(s, "cannot save " + fileName(before) + (target.empty() ? "" : " as " + target) + ": " +
+            return fail(s, "cannot save " + shown + (target.empty() ? "" : " as " + target) + ": " +
                                (why.empty() ? "error " + std::to_string(err) : why));
         }
-        std::printf("%s %s saved as %s\n", book ? "book" : "document", fileName(before).c_str(),
+        std::printf("%s %s saved as %s\n", book ? "book" : "document", shown.c_str(),
                     emu::nativePath(target.empty() ? before : target).c_str());
         return true;
     }
@@ -439,7 +376,7 @@ struct Run {
         std::string dir = s.w.size() > 2 ? hostPath(s.w[2]) : viewDir;
         if (dir.empty())
             return fail(s, "no folder for the pages: give one (view DOC DIR) or --view DIR");
-        FdkObjectId id = named(name);
+        FdkObjectId id = namedDocument(docs, name);
         if (!id)
             return fail(s, name.empty() ? "no document or book is open" : "no open document or book " + name);
         std::string why;
@@ -449,7 +386,7 @@ struct Run {
     // --view: the pages of every document and book the script opened that is still open.
     bool viewAll() {
         std::vector<FdkObjectId> done;
-        for (const Opened &o : opened) {
+        for (const OpenedByScript &o : docs.opened) {
             if (!FdkIsObjectValid(0, o.id) || std::find(done.begin(), done.end(), o.id) != done.end())
                 continue;
             done.push_back(o.id);
@@ -472,7 +409,7 @@ struct Run {
     // one), followed as the host's hypertext does.
     bool followLink(const Step &s) {
         std::printf("> %s\n", joined(s.w).c_str());
-        FdkObjectId doc = s.w.size() > 2 ? named(s.w[2]) : FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
+        FdkObjectId doc = s.w.size() > 2 ? namedDocument(docs, s.w[2]) : FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
         if (!doc || FDK_KIND_OF(doc) != FDK_KIND_DOC)
             return fail(s, s.w.size() > 2 ? "no open document " + s.w[2] : "no document is active");
         std::string err = runFollowLink(doc, std::atoi(s.w[1].c_str()));
@@ -495,6 +432,7 @@ struct Run {
     }
 
     static bool fail(const Step &s, const std::string &why) {
+        std::fflush(stdout);
         std::fprintf(stderr, "vexa-host: %s: %s: %s\n", s.where.c_str(), s.w[0].c_str(), why.c_str());
         return false;
     }
@@ -569,9 +507,11 @@ int byHand(Run &run) {
             continue;
         }
         pending.clear();
-        for (const Step &s : typed)
+        for (const Step &s : typed) {
             if (!run.step(s))
                 failed = true;
+            run.afterStep();
+        }
         run.report.flush();
         std::fflush(stderr);
     }
@@ -728,7 +668,9 @@ int main(int argc, char **argv) {
         status = byHand(run);
     } else {
         for (const Step &s : steps) {
-            if (!run.step(s)) {
+            bool done = run.step(s);
+            run.afterStep();
+            if (!done) {
                 status = kFailed;
                 break;
             }
@@ -736,8 +678,10 @@ int main(int argc, char **argv) {
                 break;
         }
     }
-    if (status == kOk)
+    if (status == kOk) {
         run.start();
+        run.afterStep();
+    }
     if (status == kOk && !run.viewDir.empty() && !run.viewAll())
         status = kFailed;
     run.report.flush();
