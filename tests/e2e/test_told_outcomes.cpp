@@ -162,7 +162,8 @@ TEST_F(ToldOutcomes, ACancelledBookSourceFilterLeavesNoChapterHalfHidden) {
                         out("Big.fm") + "\n");
         ASSERT_EQ(r.status, 0) << r.out;
         EXPECT_TRUE(has(r.out, c.shows)) << r.out;
-        EXPECT_TRUE(has(r.out, "Filtering was cancelled.")) << r.out;
+        EXPECT_TRUE(has(r.out, "Filtering was cancelled. The source document that was being filtered is shown whole"))
+            << r.out;
         std::string saved = readNativeFile(base / "out" / "Big.fm");
         EXPECT_TRUE(has(saved, "Section 79")) << saved;
         EXPECT_FALSE(has(saved, "conditions=\"Hidden\"")) << saved;
@@ -190,23 +191,32 @@ TEST_F(ToldOutcomes, UncolorLeavesTheFlowsTheSchemeDoesNotColor) {
                                                                                  << saved;
 }
 
-// An expression that does not parse: the error report opens unsaved (nothing is written into the
-// plug-in's folder) and the user can save it; the tester's next expression still queries the
-// user's document.
-TEST_F(ToldOutcomes, TheErrorReportIsNeitherSavedNorTested) {
-    changeShippedSettings("t=\"//*[@audience='expert']\"", "t=\"//*[@audience='expert'\"");
-    HostRun r = run("open " + doc("Install.fm") +
-                    "\ndialog 8\n  pick 11 \"Coloring\"\n  pick 24 1\n  click 47\n  click 51\nend\n"
-                    "dialog 9\n  pick 5 1\n  click 6\n  pick 5 2\n  click 6\n  click 11\nend\ncommand 22\nselection\n"
+// An expression that does not parse: the error report opens unsaved, so nothing is written into
+// the plug-in's folder (a shared install may be read-only), and the user can save it.
+TEST_F(ToldOutcomes, TheErrorReportIsLeftUnsaved) {
+    HostRun r = run("dialog 8\n  pick 11 \"Filter\"\n  click 44\n  click 51\nend\n"
+                    "dialog 1222\n  set 3 \"//Para[\"\n  click 4\nend\ncommand 22\n"
                     "save XPath_Error_Report_Template.fm " + out("report.txt") + "\n");
-    ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, "The expression cannot be parsed (see the XPath error report)")) << r.out;
-    EXPECT_TRUE(has(r.out, "selection in Install.fm: element /Chapter/Para\n")) << r.out;
     EXPECT_FALSE(fs::exists(base / "client" / "XPath_Error_Report.fm"));
     EXPECT_EQ(readNativeFile(base / "client" / "XPath_Error_Report_Template.fm"),
               readNativeFile(kResources / "XPath_Error_Report_Template.fm"));
+    ASSERT_EQ(r.status, 0) << r.out;
     std::string report = readNativeFile(base / "out" / "report.txt");
-    EXPECT_TRUE(has(report, "//*[@audience='expert'")) << report;
+    EXPECT_TRUE(has(report, "//Para[")) << report;
+    EXPECT_TRUE(has(report, "^")) << report;
+}
+
+// After an expression of the tester that does not parse, the tester's next expression still
+// queries the user's document, not the error report that came up.
+TEST_F(ToldOutcomes, TheTesterNeverTestsTheErrorReport) {
+    changeShippedSettings("t=\"//*[@audience='expert']\"", "t=\"//*[@audience='expert'\"");
+    HostRun r = run("open " + doc("Install.fm") +
+                    "\ndialog 8\n  pick 11 \"Coloring\"\n  pick 24 1\n  click 47\n  click 51\nend\n"
+                    "dialog 9\n  pick 5 1\n  click 6\n  pick 5 2\n  click 6\n  click 11\nend\ncommand 22\nselection\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "The expression cannot be parsed (see the XPath error report)")) << r.out;
+    EXPECT_TRUE(has(r.out, "selection in Install.fm: element /Chapter/Para\n")) << r.out;
 }
 
 } // namespace
