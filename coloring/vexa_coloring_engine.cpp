@@ -1090,8 +1090,10 @@ int vexa_UncolorDocumentText(FdkObjectId doc, int applyBlack, int removeUnderlin
         vals[i].propIdent = props[i];
         vals[i].propVal.u.ival = values[i];
     }
-    // Every structured flow, as coloring may have colored every one.
-    for (FdkObjectId flow = FdkGetId(0, doc, FDK_P_DOC_FIRST_FLOW); flow; flow = FdkGetId(doc, flow, FDK_P_FLOW_NEXT)) {
+    // The flows a coloring run colors: the main flow, or every structured flow when the scheme
+    // processes all flows; formatting the user gave text in other flows stays as it is.
+    for (FdkObjectId flow = FdkGetId(0, doc, vexa_colorAllFlows ? FDK_P_DOC_FIRST_FLOW : FDK_P_DOC_MAIN_FLOW); flow;
+         flow = vexa_colorAllFlows ? FdkGetId(doc, flow, FDK_P_FLOW_NEXT) : 0) {
         FdkObjectId root = static_cast<FdkObjectId>(highestElement(doc, flow));
         qf_walkEnabled = 1;
         qf_walkLastMove = QF_MOVE_DOWN;

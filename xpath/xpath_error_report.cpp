@@ -196,30 +196,6 @@ char *errorMessage(int code) {
     return qf_StrCopy(qf_formatBuffer);
 }
 
-// Set by xpath_OpenErrorReport when the report was made but could not be saved under its path.
-bool reportNotWritten = false;
-
-const char *kReportNotWritten = "The XPath error report could not be written:\n\n%s\n\nCheck that the folder "
-                                "exists and that files can be written there. The error is shown in the next "
-                                "message instead.";
-
-// The error as it would stand in the report, in one alert.
-void alertError(const char *expression, int marker, int code) {
-    char *text = qf_StrCopy("XPath error:\n\n");
-    expressionLines(expression, marker, [&](const char *line, const char *marks) {
-        qf_StrAppend(&text, line);
-        qf_StrAppend(&text, "\n");
-        qf_StrAppend(&text, marks);
-        qf_StrAppend(&text, "\n");
-    });
-    char *message = errorMessage(code);
-    qf_StrAppend(&text, "\n");
-    qf_StrAppend(&text, message);
-    qf_StrFree(&message);
-    FdkAlert(text, FDK_ALERT_OK);
-    qf_StrFree(&text);
-}
-
 void writeMessage(FdkObjectId doc, FdkObjectId root, int code) {
     FdkObjectId elem = qf_InsertElement(doc, root, XPATH_REPORT_MESSAGE_TAG, QF_LOC_END_OF_CONTENT);
     if (!elem)
@@ -243,18 +219,9 @@ FdkObjectId xpath_OpenErrorReport(void) {
         return open;
     const char *templatePath = xpath_errorTemplatePath ? xpath_errorTemplatePath : "";
     const char *reportPath = xpath_errorReportPath ? xpath_errorReportPath : "";
+    // The report is the opened template, never saved: nothing is written into the plug-in's
+    // folder (which may be a read-only shared install); its title names it.
     FdkObjectId doc = templatePath[0] && reportPath[0] ? qf_OpenDoc(templatePath, 0, 1, 1, 1, 0, 1) : 0;
-    // The copy is saved under the report path before anything else, so that the report has its
-    // own file and a save by the user can never overwrite the template.
-    reportNotWritten = false;
-    if (doc && !qf_SaveDocAs(doc, reportPath, QF_FILE_TYPE_BY_EXTENSION, 1, 0, 0)) {
-        // The template opened: what failed is writing the report, and that is what is said.
-        qf_CloseDoc(doc, 0);
-        FdkSprintf(qf_formatBuffer, QF_FORMAT_BUFFER_SIZE, kReportNotWritten, reportPath);
-        FdkAlert(qf_formatBuffer, FDK_ALERT_OK);
-        reportNotWritten = true;
-        return 0;
-    }
     if (!doc) {
         alertTemplateMissing();
         return 0;
@@ -272,10 +239,7 @@ void xpath_ShowError(const char *expression, int position, int code) {
     FdkObjectId doc = xpath_OpenErrorReport();
     int marker = markerPosition(text, position, code);
     if (!doc) {
-        if (reportNotWritten)
-            alertError(text, marker, code);
-        else
-            alertMessage("XPATH_GEN_ERR_1");
+        alertMessage("XPATH_GEN_ERR_1");
         return;
     }
     FdkSetInt(0, doc, FDK_P_DOC_FRONT, 1);

@@ -229,6 +229,14 @@ int plat_PathKind(const char *path) {
     return fs::exists(st) ? 1 : 0;
 }
 
+int plat_SameFolder(const char *first, const char *second) {
+    if (!first || !*first || !second || !*second)
+        return -1;
+    std::error_code ec;
+    bool same = fs::equivalent(emu::nativePath(first), emu::nativePath(second), ec);
+    return ec ? -1 : same ? 1 : 0;
+}
+
 int plat_IsWritable(const char *path) {
     if (!path || !*path)
         return 0;

@@ -52,6 +52,9 @@ void usage(FILE *to) {
                  "                     script opened and that is still open, into DIR; also the folder of view\n"
                  "                     steps that name none\n"
                  "  --keep             keep the fresh plug-in's folder and APPDATA at exit, and say where\n"
+                 "  --startup-fail OP[:NTH]\n"
+                 "                     the NTH call (default 1) of the host operation OP from the plug-in's\n"
+                 "                     start-up on fails, as a fail step does (repeatable)\n"
                  "  -e LINE            one script line (repeatable; runs after the SCRIPT file)\n"
                  "  SCRIPT             a script file, \"-\" for standard input (docs/vexa-host.md); without\n"
                  "                     one, steps typed at the terminal run one by one, until quit\n");
@@ -532,6 +535,7 @@ int main(int argc, char **argv) {
     bool keep = false;
     ActiveSchemes schemes;
     std::vector<Line> extraLines;
+    std::vector<std::pair<std::string, uint64_t>> startupFailures;
     int major = 17, minor = 0;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -556,6 +560,13 @@ int main(int argc, char **argv) {
             viewDir = argv[++i];
         } else if (a == "--keep") {
             keep = true;
+        } else if (a == "--startup-fail" && hasValue) {
+            std::string v = argv[++i];
+            size_t colon = v.find(':');
+            std::string nth = colon == std::string::npos ? "1" : v.substr(colon + 1);
+            if (colon == 0 || !isNumber(nth) || std::strtoull(nth.c_str(), nullptr, 10) < 1)
+                return usageError("bad --startup-fail " + v + ": write OP or OP:NTH, NTH from 1");
+            startupFailures.emplace_back(v.substr(0, colon), std::strtoull(nth.c_str(), nullptr, 10));
         } else if (a == "-e" && hasValue) {
             std::string line = argv[++i];
             extraLines.push_back(Line{line, "-e \"" + line + "\""});
@@ -663,6 +674,8 @@ int main(int argc, char **argv) {
         }
         run.viewDir = emu::windowsPath(absolute);
     }
+    for (const auto &f : startupFailures)
+        emu::injectFailure(f.first, f.second, FDK_E_FILE_IO);
     int status = kOk;
     if (scriptPath.empty() && extraLines.empty() && isatty(STDIN_FILENO)) {
         status = byHand(run);
