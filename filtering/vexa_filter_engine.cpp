@@ -469,16 +469,22 @@ int vexa_FilterDocument(FdkObjectId doc, int fileKind, int showMessages) {
 
 int vexa_FilterBookComponents(FdkObjectId book) {
     vexa_runCancelled = 0;
+    // A table whose title the user would not leave shown ends only its document's filtering; the
+    // first such table is carried to the run, so that the book never reads as filtered whole.
+    int refusedTable = 0;
     for (FdkObjectId doc = qf_GetFirstComponentDoc(book, 0, 1); doc; doc = qf_GetNextComponentDoc(book, doc, 0, 0, 1)) {
         int result = vexa_FilterDocument(doc, VEXA_FILTER_FILE_BOOK, 1);
-        // A refused table title ends the book's filtering like a cancel.
-        if (vexa_runCancelled)
-            return vexa_runCancelled == 1 ? result : 0;
+        if (vexa_runCancelled == 1)
+            return result;
+        if (vexa_runCancelled && !refusedTable)
+            refusedTable = vexa_runCancelled;
     }
     if (vexa_filterOptions.deleteBookEmpties)
         qf_DeleteEmptyBookFolders(book, 1, 1);
     qf_SetStatusLines("Updating the new book...", "Please wait...", "", "");
-    return qf_UpdateBook(book, 0, 0, 0, 0, 0, 0, 0);
+    int updated = qf_UpdateBook(book, 0, 0, 0, 0, 0, 0, 0);
+    vexa_runCancelled = refusedTable;
+    return updated;
 }
 
 void vexa_PrintFilterSchemeParms(void) {

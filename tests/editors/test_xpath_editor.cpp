@@ -231,6 +231,19 @@ TEST_F(XPathEditor, PrepareOnlyLeavesTheDialogAndReleasesTheSettings) {
     vexa_testerDialog = qf_CloseDialog(vexa_testerDialog);
 }
 
+TEST_F(XPathEditor, DoesNotOpenBesideAnotherSettingsEditor) {
+    for (FdkObjectId *other : {&vexa_classicEditorDialog, &vexa_attributeLibraryDialog}) {
+        emu::clearAlerts();
+        *other = 1;
+        vexa_OpenXPathSchemeEditor(0);
+        *other = 0;
+        EXPECT_EQ(vexa_xpathEditorDialog, 0u);
+        EXPECT_EQ(vexa_mainSettingsDoc, 0u) << "the settings document is not held";
+        ASSERT_EQ(emu::alerts().size(), 1u);
+        EXPECT_NE(emu::alerts()[0].text.find("Only one main settings editor may be open"), std::string::npos);
+    }
+}
+
 TEST_F(XPathEditor, ADoubleClickInTheTesterEditsTheExpressionInTheEditor) {
     FdkObjectId doc = qf_OpenDoc(shippedPath("samples/Install.fm").c_str(), 0, 0, 1, 1, 0, 1);
     ASSERT_NE(doc, 0u);
