@@ -890,13 +890,17 @@ int vexa_RunColoringCommand(FdkObjectId docOrBook, int code, int askScheme, int 
         vexa_ShowMessage("VEXA_MSG_GEN_1");
         return VEXA_RESULT_NO_DOCUMENT;
     }
+    int chosen = VEXA_SCHEME_LOADED;
     if (askScheme && code != VEXA_RUN_SELECTION && vexa_showColoringSchemeDialog) {
-        int loaded = vexa_OpenActiveSchemeDialog(code);
+        chosen = vexa_OpenActiveSchemeDialog(code);
         qf_ActivateDoc(doc);
-        if (loaded != VEXA_SCHEME_LOADED)
-            return VEXA_RESULT_NOTHING_DONE;
+        if (!chosen)
+            return VEXA_RESULT_NOTHING_DONE; // cancelled, or refused with its message
     }
-    if (code != VEXA_RUN_UNCOLOR_DOCUMENT && code != VEXA_RUN_UNCOLOR_BOOK && noScheme()) {
+    // OK on a choice that did not load (such as "<none>") leaves nothing to color with: the run
+    // never goes on with a scheme other than the one just chosen.
+    if (code != VEXA_RUN_UNCOLOR_DOCUMENT && code != VEXA_RUN_UNCOLOR_BOOK &&
+        (noScheme() || chosen != VEXA_SCHEME_LOADED)) {
         if (showMessages)
             vexa_ShowMessage("VEXA_MSG_COLORING_1");
         return VEXA_RESULT_NO_SCHEME;

@@ -152,7 +152,7 @@ def sample_content():
     xpath = category(
         "Sample book (XPath)",
         filters=[node("Scheme", settings("Beginner content", "Keeps what is written for beginners."),
-                      node("XPathExpressions", text("XPathExpression", "//*[@audience='beginner']")))],
+                      node("XPathExpressions", text("XPathExpression", "//*[not(@audience) or @audience='' or @audience='beginner']")))],
         colorings=[node("Scheme", settings("Draft sections", "Draft sections red, expert paragraphs blue.",
                                            eddDefaults="True"),
                         xpath_rule("Red", 2, ["//Section[@status='draft']"]),

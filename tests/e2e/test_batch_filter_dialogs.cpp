@@ -132,8 +132,8 @@ TEST_F(BatchFilterDialogs, OneSchemeTypeBoxStaysOnAndViewListsTheSchemesOfTheTyp
                     dialog(12, {"pick 9 \"Schemes.fm\"", "click 14", "click 16", "click 15", "click 16", "click 29"}) +
                     "command 39\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    size_t first = r.out.find("...holds 1 filter schemes:\n\n - Expert only\n");
-    size_t second = r.out.find("...holds 1 filter schemes:\n\n - Product A only\n");
+    size_t first = r.out.find("Number of schemes: 1\n\nIts filter schemes:\n\n - Expert only\n");
+    size_t second = r.out.find("Number of schemes: 1\n\nIts filter schemes:\n\n - Product A only\n");
     EXPECT_NE(first, std::string::npos) << r.out;
     EXPECT_NE(second, std::string::npos) << r.out;
     EXPECT_LT(first, second) << r.out;
@@ -156,7 +156,7 @@ TEST_F(BatchFilterDialogs, BrowsingOpensTheChosenFileAndRefusesOneWithoutFilterS
           "The file:\n\n" + chapter("Configure.fm") + "\n\n...holds no filter schemes.",
           "The file:\n\n" + doc("Broken.fm") + "\n\n...could not be opened.",
           "The file:\n\n" + chapter("Sample.book") + "\n\n...is not open. Open it now?",
-          std::string("...holds 2 filter schemes:\n\n - Product A only\n - Expert only\n")})
+          std::string("Number of schemes: 2\n\nIts filter schemes:\n\n - Product A only\n - Expert only\n")})
         EXPECT_TRUE(has(r.out, text)) << text << "\n" << r.out;
 }
 

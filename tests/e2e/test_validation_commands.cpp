@@ -103,6 +103,31 @@ TEST_F(ValidationCommands, EachCommandSaysSoWhenNothingIsFoundAndLeavesNoReport)
     }
 }
 
+TEST_F(ValidationCommands, ARunWithNoActiveSchemeSaysSoAfterTheSchemeDialogsOk) {
+    // The shipped settings choose no scheme: OK on the active-scheme dialog as it opens leaves
+    // nothing to color or validate with. Validate Selection with nothing selected stays silent.
+    writeLocalSettings({});
+    struct Case {
+        std::string script, command, message;
+    } cases[] = {
+        {confirmScheme(), "VEXA_Cmd_ColorDoc", "There is no active coloring scheme."},
+        {confirmScheme(), "VEXA_Cmd_ValidateDoc", "There is no active validation scheme."},
+        {"select point Para 0\n", "VEXA_Cmd_ValidateSelection", "There is no active validation scheme."},
+        {"", "VEXA_Cmd_ValidateSelection", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command + " " + c.script);
+        HostRun r = run("open " + doc("clean.fm") + "\n" + c.script + "command " + c.command + "\n");
+        ASSERT_EQ(r.status, 0) << r.out;
+        std::string shown = after(r, "command " + c.command);
+        if (c.message.empty())
+            EXPECT_EQ(shown.find("alert"), std::string::npos) << shown;
+        else
+            EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("Validating"), std::string::npos) << "nothing is run\n" << shown;
+    }
+}
+
 TEST_F(ValidationCommands, ValidateBookListsTheChaptersThatAreNotOpen) {
     HostRun r = run("open-book " + doc("Sample.book") + "\nopen " + doc("Install.fm") + "\nopen-book " +
                     doc("Sample.book") + "\n" + confirmScheme() + "command VEXA_Cmd_ValidateBook\nsave VEXA_Plugin_Report.fm " + out("report.txt") + "\n");
