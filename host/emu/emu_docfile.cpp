@@ -1293,9 +1293,13 @@ bool plainElement(pugi::xml_node parent, Element *e, std::string &reason) {
     }
     pugi::xml_node n = parent.append_child(e->def->name.c_str());
     for (const Attr &a : e->attrs) {
+        // The values in one pass: a value found by its index is found by stepping over those before.
         std::string v;
-        for (size_t i = 0; i < a.values.size(); i++)
-            v += (i ? " " : "") + a.values[i];
+        bool first = true;
+        for (const std::string &value : a.values) {
+            v.append(first ? "" : " ").append(value);
+            first = false;
+        }
         if (!xmlName(a.name) || n.attribute(a.name.c_str())) {
             reason = "the attribute name \"" + a.name.str() + "\" of element \"" + e->def->name + "\" is not an XML name";
             return false;
