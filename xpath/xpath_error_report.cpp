@@ -2,6 +2,8 @@
 // expression error with the expression cut into lines, a marker line under each and the message.
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "../doclib/qf_cancel.h"
 #include "../doclib/qf_open_save.h"
@@ -145,40 +147,55 @@ void addLine(FdkObjectId doc, FdkObjectId root, const char *tag, const char *tex
         qf_SetElementText(doc, elem, text, QF_LOC_CONTENT);
 }
 
+// The bytes of the character at each position of the text, as qf_StrFirstChar takes it from
+// there: the whole character where the text from there on is valid UTF-8, else the one byte.
+// Found from the end in one pass (asking qf_StrFirstChar at each position checks the whole rest
+// of the text again, which made a long expression's report quadratic).
+std::vector<int> characterBytes(const char *text) {
+    size_t n = std::strlen(text);
+    std::vector<int> bytes(n, 1);
+    std::vector<bool> validFrom(n + 1, false);
+    validFrom[n] = true;
+    for (size_t i = n; i-- > 0;) {
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        size_t k = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (i + k > n || !validFrom[i + k])
+            continue;
+        char one[5] = {};
+        std::memcpy(one, text + i, k);
+        if (FdkIsValidUtf8(one)) {
+            validFrom[i] = true;
+            bytes[i] = static_cast<int>(k);
+        }
+    }
+    return bytes;
+}
+
 // The expression in lines of at least XPATH_REPORT_LINE_BYTES bytes (whole characters), each
 // followed by its marker line: "." under each character before the error, "^" under it. Each pair
 // is handed to put (line, marks).
 template <typename Put> void expressionLines(const char *expression, int marker, Put put) {
-    char *line = qf_StrCopy("");
-    char *marks = qf_StrCopy("");
+    std::string line, marks;
+    std::vector<int> bytes = characterBytes(expression);
     const char *at = expression;
     int counter = marker;
     do {
         if (*at) {
-            char *ch = qf_StrFirstChar(at);
-            size_t n = std::strlen(ch);
-            if (n == 0) { // never stall on a byte the character test refuses
-                qf_StrFree(&ch);
-                ch = qf_StrSubstring(at, 0, 1);
-                n = 1;
-            }
-            qf_StrAppend(&line, ch);
-            qf_StrFree(&ch);
+            size_t n = static_cast<size_t>(bytes[static_cast<size_t>(at - expression)]);
+            line.append(at, n);
             if (counter >= 0)
-                qf_StrAppend(&marks, counter > 0 ? "." : "^");
+                marks += counter > 0 ? "." : "^";
             counter--;
             at += n;
         }
         if (!*at && counter == 0) // the error lies just after the last character
-            qf_StrAppend(&marks, "^");
-        if (std::strlen(line) >= XPATH_REPORT_LINE_BYTES || !*at) {
-            put(line, marks);
-            qf_StrAssign(&line, "");
-            qf_StrAssign(&marks, "");
+            marks += "^";
+        if (line.size() >= XPATH_REPORT_LINE_BYTES || !*at) {
+            put(line.c_str(), marks.c_str());
+            line.clear();
+            marks.clear();
         }
     } while (*at);
-    qf_StrFree(&line);
-    qf_StrFree(&marks);
 }
 
 void writeExpression(FdkObjectId doc, FdkObjectId root, const char *expression, int marker) {
