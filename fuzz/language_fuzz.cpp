@@ -1,0 +1,94 @@
+// Fuzz target of the language documents and the dialog-strings file: any general-strings or
+// dialog-strings document of a language is read for the messages, menus and dialogs of the
+// session, and a message whose translation takes other values than its English text is never
+// used as a format; any document handed to the dialog-strings update is filled with the missing
+// strings or refused with a message. Never a crash, hang, leak or undefined behaviour. The first
+// byte chooses the document: 0 the general strings, 1 the dialog strings of the language "Fuzz",
+// 2 the document the dialog-strings update is run on.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/qf_strings.h"
+#include "foundation/qf_translate.h"
+#include "fuzz_plugin.h"
+#include "host/emu/emu_docs_control.h"
+#include "plugin/vexa_active_scheme_dialog.h"
+#include "plugin/vexa_dialog_strings.h"
+#include "plugin/vexa_messages.h"
+
+namespace {
+
+// The message ids of the English texts, read once from their source.
+const std::vector<std::string> &messageIds() {
+    static std::vector<std::string> ids;
+    if (ids.empty()) {
+        std::istringstream in(fuzz::readFile(std::string(VEXA_FUZZ_ROOT) + "/resources/messages/en.tsv"));
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] != '#' && line.find('\t') != std::string::npos)
+                ids.push_back(line.substr(0, line.find('\t')));
+    }
+    return ids;
+}
+
+std::string localSettingsIn(const char *language) {
+    std::string text = fuzz::shippedFiles().at("VEXA_Local_Settings.txt");
+    size_t at = text.find("STARTUP_LANGUAGE=English");
+    if (at == std::string::npos)
+        fuzz::fault("language", "the shipped local settings name no start-up language");
+    return text.replace(at, 24, std::string("STARTUP_LANGUAGE=") + language);
+}
+
+// Messages of the language: a dozen ids picked by the input, each text safe as its format.
+void readMessages(const uint8_t *data, size_t size) {
+    const std::vector<std::string> &ids = messageIds();
+    for (size_t i = 0; i < 12; i++) {
+        size_t pick = (size > i ? data[size - 1 - i] * 7919u + i * 104729u : i) % ids.size();
+        const char *id = ids[pick].c_str();
+        const char *text = vexa_GetMessageText(id);
+        const char *english = vexa_EnglishMessageText(id);
+        if (!text)
+            fuzz::fault("language", "no text for " + ids[pick]);
+        if (english && std::string(english).find('%') != std::string::npos && !qf_FormatConversionsMatch(text, english))
+            fuzz::fault("language", "the text of " + ids[pick] + " takes other values than its English text: " + text);
+        char *filled = vexa_FillMessageText(id, 200, "one", "two", "three");
+        if (std::string(filled).size() > 200)
+            fuzz::fault("language", "a filled message beyond its limit");
+        qf_StrFree(&filled);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size == 0)
+        return 0;
+    int mode = data[0] % 3;
+    std::string file(reinterpret_cast<const char *>(data + 1), size - 1);
+    const auto &shipped = fuzz::shippedFiles();
+    if (mode == 2) {
+        fuzz::startPlugin();
+        if (!emu::openFromText(file, "C:\\VEXA\\VEXA_Strings_Dialogs_Update.fm"))
+            return 0;
+        emu::answerAlerts({true});
+        vexa_WriteDialogStringsFile(0, 1);
+        return 0;
+    }
+    std::map<std::string, std::string> files = {{"VEXA_Local_Settings.txt", localSettingsIn("Fuzz")}};
+    files["VEXA_Strings_General_Fuzz.fm"] = mode == 0 ? file : shipped.at("VEXA_Strings_General_English.fm");
+    files["VEXA_Strings_Dialogs_Fuzz.fm"] = mode == 1 ? file : shipped.at("VEXA_Strings_Dialogs_English.fm");
+    fuzz::startPlugin(files);
+    readMessages(data, size);
+    // The dialogs translate when they come up (nobody is there: each closes again at once).
+    for (int kind = 1; kind <= 3; kind++)
+        vexa_OpenActiveSchemeDialog(kind);
+    // The menus are translated to English and back.
+    char *language = qf_SetLanguage(0, "English", 1, 1);
+    qf_StrFree(&language);
+    language = qf_SetLanguage(0, "Fuzz", 1, 1);
+    qf_StrFree(&language);
+    readMessages(data, size);
+    return 0;
+}
