@@ -1,5 +1,5 @@
 // Fuzz target of the client calls run whole: any call text reaches the plug-in as a client call
-// does (notification 13) in a session started from the shipped settings with a document open, and
+// does (notification 13) in a session of the shipped settings with a document open, and
 // is carried out or refused with a result code; never a crash, hang, leak or undefined behaviour.
 // The input holds calls one a line, run in turn; in them byte 1 stands for the open document's id,
 // 2 for an element id of it, 3 for its file name and 4 for its path.
@@ -7,9 +7,14 @@
 #include <cstdint>
 #include <string>
 
+#include "coloring/vexa_color_scheme.h"
+#include "coloring/vexa_validation.h"
+#include "filtering/vexa_filter_scheme.h"
 #include "fuzz_plugin.h"
 #include "host/emu/emu_docs_control.h"
 #include "plugin/vexa_client_calls.h"
+#include "plugin/vexa_install.h"
+#include "plugin/vexa_local_settings.h"
 
 namespace {
 
@@ -38,7 +43,16 @@ std::string withIds(const std::string &raw, FdkObjectId doc, FdkObjectId element
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const std::string chapter =
         fuzz::readFile(std::string(VEXA_FUZZ_ROOT) + "/tests/fixtures/sample.fm");
-    fuzz::startPlugin({{"chapter.fm", chapter}});
+    fuzz::startPluginOnce();
+    // Each input starts as a new session would: nothing open, the globals and the local settings
+    // read anew, no scheme active, the document as shipped.
+    fuzz::closeEverything();
+    vexa_FreeColorRules();
+    vexa_FreeFilterRows();
+    vexa_FreeValidationScheme();
+    vexa_InitGlobals();
+    vexa_ReadLocalSettings(0);
+    fuzz::writeFile(fuzz::clientFolder() / "chapter.fm", chapter);
     FdkObjectId doc = emu::userOpen(kDocPath);
     if (!doc)
         fuzz::fault("client dispatch", "the fixture document does not open: " + emu::lastOpenFailure());

@@ -82,6 +82,26 @@ inline void startPlugin(const std::map<std::string, std::string> &overrides = {}
     emu::clearAlerts();
 }
 
+// The session the inputs of a target share, started by the first: a target whose inputs each need
+// a session of their own calls startPlugin instead (a start-up takes about a second).
+inline void startPluginOnce(const std::map<std::string, std::string> &overrides = {}) {
+    static bool started = false;
+    if (!started)
+        startPlugin(overrides);
+    started = true;
+    emu::clearAlerts();
+}
+
+// Closes every open document and book (a session shared by the inputs starts each one without).
+inline void closeEverything() {
+    for (FdkObjectId d = FdkGetId(0, 0, FDK_P_SESS_FIRST_OPEN_DOC); d; d = FdkGetId(0, 0, FDK_P_SESS_FIRST_OPEN_DOC))
+        if (FdkClose(d, 1) != 0)
+            fault("session", "a document does not close");
+    for (FdkObjectId b = FdkGetId(0, 0, FDK_P_SESS_FIRST_OPEN_BOOK); b; b = FdkGetId(0, 0, FDK_P_SESS_FIRST_OPEN_BOOK))
+        if (FdkClose(b, 1) != 0)
+            fault("session", "a book does not close");
+}
+
 // The bytes as a string, cut at the first NUL (the texts the plug-in is handed end there).
 inline std::string text(const uint8_t *data, size_t size) {
     std::string s(reinterpret_cast<const char *>(data), size);

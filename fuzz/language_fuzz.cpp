@@ -17,6 +17,8 @@
 #include "host/emu/emu_docs_control.h"
 #include "plugin/vexa_active_scheme_dialog.h"
 #include "plugin/vexa_dialog_strings.h"
+#include "plugin/vexa_install.h"
+#include "plugin/vexa_local_settings.h"
 #include "plugin/vexa_messages.h"
 
 namespace {
@@ -33,12 +35,22 @@ const std::vector<std::string> &messageIds() {
     return ids;
 }
 
-std::string localSettingsIn(const char *language) {
-    std::string text = fuzz::shippedFiles().at("VEXA_Local_Settings.txt");
-    size_t at = text.find("STARTUP_LANGUAGE=English");
-    if (at == std::string::npos)
-        fuzz::fault("language", "the shipped local settings name no start-up language");
-    return text.replace(at, 24, std::string("STARTUP_LANGUAGE=") + language);
+// 1 when the English text takes at most three texts and nothing else (what the filling is for).
+bool takesTextsOnly(const char *english) {
+    int texts = 0;
+    for (const char *p = english ? english : ""; *p; p++) {
+        if (*p != '%')
+            continue;
+        if (p[1] == '%') {
+            p++;
+        } else if (p[1] == 's') {
+            texts++;
+            p++;
+        } else {
+            return false;
+        }
+    }
+    return english && texts <= 3;
 }
 
 // Messages of the language: a dozen ids picked by the input, each text safe as its format.
@@ -53,6 +65,8 @@ void readMessages(const uint8_t *data, size_t size) {
             fuzz::fault("language", "no text for " + ids[pick]);
         if (english && std::string(english).find('%') != std::string::npos && !qf_FormatConversionsMatch(text, english))
             fuzz::fault("language", "the text of " + ids[pick] + " takes other values than its English text: " + text);
+        if (!takesTextsOnly(english))
+            continue;
         char *filled = vexa_FillMessageText(id, 200, "one", "two", "three");
         if (std::string(filled).size() > 200)
             fuzz::fault("language", "a filled message beyond its limit");
@@ -63,23 +77,30 @@ void readMessages(const uint8_t *data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    fuzz::startPluginOnce();
     if (size == 0)
         return 0;
     int mode = data[0] % 3;
     std::string file(reinterpret_cast<const char *>(data + 1), size - 1);
     const auto &shipped = fuzz::shippedFiles();
+    fuzz::closeEverything();
     if (mode == 2) {
-        fuzz::startPlugin();
-        if (!emu::openFromText(file, "C:\\VEXA\\VEXA_Strings_Dialogs_Update.fm"))
+        qf_StrAssign(&vexa_language, "English");
+        fuzz::writeFile(fuzz::clientFolder() / "VEXA_Strings_Dialogs_Update.fm", file);
+        if (!emu::userOpen("C:\\VEXA\\VEXA_Strings_Dialogs_Update.fm"))
             return 0;
         emu::answerAlerts({true});
         vexa_WriteDialogStringsFile(0, 1);
         return 0;
     }
-    std::map<std::string, std::string> files = {{"VEXA_Local_Settings.txt", localSettingsIn("Fuzz")}};
-    files["VEXA_Strings_General_Fuzz.fm"] = mode == 0 ? file : shipped.at("VEXA_Strings_General_English.fm");
-    files["VEXA_Strings_Dialogs_Fuzz.fm"] = mode == 1 ? file : shipped.at("VEXA_Strings_Dialogs_English.fm");
-    fuzz::startPlugin(files);
+    // The language read as start-up reads it, from the documents of the plug-in's folder.
+    fuzz::writeFile(fuzz::clientFolder() / "VEXA_Strings_General_Fuzz.fm",
+                    mode == 0 ? file : shipped.at("VEXA_Strings_General_English.fm"));
+    fuzz::writeFile(fuzz::clientFolder() / "VEXA_Strings_Dialogs_Fuzz.fm",
+                    mode == 1 ? file : shipped.at("VEXA_Strings_Dialogs_English.fm"));
+    qf_StrAssign(&vexa_language, "Fuzz");
+    qf_TranslationShutdown();
+    qf_TranslationInit("VEXA", vexa_settingsFolder, vexa_language);
     readMessages(data, size);
     // The dialogs translate when they come up (nobody is there: each closes again at once).
     for (int kind = 1; kind <= 3; kind++)

@@ -54,20 +54,30 @@ void rewriteKeepsTheOtherLines() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    fuzz::startPluginOnce();
     if (size == 0)
         return 0;
     std::string file(reinterpret_cast<const char *>(data + 1), size - 1);
     if (data[0] % 2) {
-        fuzz::startPlugin({{"VEXA.ini", file}});
+        // Start-up's first steps: the globals at their defaults, where the settings live, and the
+        // user's folder made and filled when they live there.
+        fuzz::writeFile(fuzz::clientFolder() / "VEXA.ini", file);
+        vexa_InitGlobals();
         FdkStrings lines{0, nullptr};
         qf_ReadTextFileLines("C:\\VEXA\\VEXA.ini", &lines);
         int location = vexa_SettingsLocationFromIni(&lines);
         qf_StrListFree(&lines);
         if (location != vexa_settingsLocation)
             fuzz::fault(kTarget, "start-up and the ini reader disagree on the settings location");
+        if (vexa_settingsLocation == VEXA_SETTINGS_PER_USER && !vexa_InstallUserSettings())
+            fuzz::fault(kTarget, "the user's settings folder was not made");
+        vexa_ReadLocalSettings(1);
         return 0;
     }
-    fuzz::startPlugin({{"VEXA_Local_Settings.txt", file}});
+    // The settings read beside the plug-in, where the session's ini keeps them.
+    fuzz::writeFile(fuzz::clientFolder() / "VEXA.ini", fuzz::shippedFiles().at("VEXA.ini"));
+    fuzz::writeFile(fuzz::clientFolder() / "VEXA_Local_Settings.txt", file);
+    vexa_InitGlobals();
     vexa_ReadLocalSettings(1);
     FdkStrings lines = vexa_LoadLocalSettingsLines(1);
     qf_StrListFree(&lines);

@@ -14,10 +14,13 @@
 #include "editors/vexa_editors.h"
 #include "filtering/vexa_filter_scheme.h"
 #include "filtering/vexa_filtering.h"
+#include "foundation/qf_dialogs.h"
 #include "foundation/qf_lists.h"
 #include "foundation/qf_strings.h"
 #include "fuzz_plugin.h"
 #include "host/emu/emu_docs_control.h"
+#include "plugin/vexa_install.h"
+#include "plugin/vexa_local_settings.h"
 #include "plugin/vexa_main_settings.h"
 #include "plugin/vexa_settings_upgrade.h"
 #include "xpath/xpath_entry.h"
@@ -42,12 +45,13 @@ void loadEverySchemeOf(FdkObjectId doc) {
     for (uint32_t c = 0; c < categories.len && c < kMostPerList; c++) {
         FdkObjectId category = static_cast<FdkObjectId>(categories.val[c]);
         char *name = vexa_SettingsText(doc, category, "CategorySettings/Name", 255);
-        for (const char *container : {VEXA_COLORING_SCHEMES, VEXA_FILTER_SCHEMES, VEXA_VALIDATION_SCHEMES}) {
-            std::string query = std::string(container) + "/Scheme/SchemeSettings/Name";
+        const char *const containers[] = {VEXA_COLORING_SCHEMES, VEXA_FILTER_SCHEMES, VEXA_VALIDATION_SCHEMES};
+        for (int kind = 0; kind < 3; kind++) {
+            std::string query = std::string(containers[kind]) + "/Scheme/SchemeSettings/Name";
             FdkStrings schemes = xpath_FindAllValues(doc, category, 0, query.c_str(), 0);
             for (uint32_t s = 0; s < schemes.len && s < kMostPerList; s++) {
                 const char *scheme = schemes.val[s];
-                if (container == VEXA_COLORING_SCHEMES) {
+                if (kind == 0) {
                     if (vexa_LoadColoringScheme(name, scheme, 1) == VEXA_SCHEME_LOADED) {
                         char *missing = nullptr;
                         vexa_ResolveRuleColors(doc, &missing);
@@ -55,7 +59,7 @@ void loadEverySchemeOf(FdkObjectId doc) {
                         vexa_PrintColoringSchemeParms();
                     }
                     vexa_FreeColorRules();
-                } else if (container == VEXA_FILTER_SCHEMES) {
+                } else if (kind == 1) {
                     if (vexa_LoadFilterScheme(doc, name, scheme, 1) == 1) {
                         vexa_CheckFilterSchemeExpressions(1);
                         vexa_PrintFilterSchemeParms();
@@ -103,41 +107,49 @@ void openTheEditors() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    fuzz::startPluginOnce();
     if (size == 0)
         return 0;
     int mode = data[0] % 3;
     std::string file(reinterpret_cast<const char *>(data + 1), size - 1);
+    // Each input starts as a new session would: nothing open, the local copy as shipped, the
+    // globals and the local settings (naming the master in mode 0) read anew.
+    fuzz::closeEverything();
+    vexa_mainSettingsDoc = 0;
+    const auto &shipped = fuzz::shippedFiles();
+    fuzz::writeFile(fuzz::clientFolder() / "VEXA_MainSettings_LocalCopy.fm", shipped.at("VEXA_MainSettings_LocalCopy.fm"));
+    fuzz::writeFile(fuzz::clientFolder() / "VEXA_Local_Settings.txt",
+                    mode == 0 ? localSettingsNamingTheMaster() : shipped.at("VEXA_Local_Settings.txt"));
+    fuzz::writeFile(fuzz::clientFolder() / (mode == 0 ? "Master.fm" : "Input.fm"), file);
+    vexa_InitGlobals();
+    vexa_ReadLocalSettings(1);
     if (mode == 0) {
-        fuzz::startPlugin({{"VEXA_Local_Settings.txt", localSettingsNamingTheMaster()}, {"Master.fm", file}});
-        // Start-up keeps the shipped local copy when the master did not validate: the master is
-        // read all the same, through the upgrade where its layout is older.
+        // A master that did not validate leaves the shipped local copy in use: the master is read
+        // all the same, through the upgrade where its layout is older.
         qf_StrAssign(&vexa_mainSettingsPath, kMaster);
         vexa_mainSettingsDoc = vexa_OpenMainSettingsDoc(0, 0, 0);
         if (vexa_mainSettingsDoc)
             loadEverySchemeOf(vexa_mainSettingsDoc);
         vexa_ReleaseMainSettingsDoc();
         openTheEditors();
-    } else if (mode == 1) {
-        fuzz::startPlugin({{"Input.fm", file}});
+        return 0;
+    }
+    if (mode == 1) {
         emu::answerAlerts({true, true, true, true});
         emu::answerFileChooser(std::string(kInput));
         vexa_MigrateLegacyMainSettings();
-        vexa_ReleaseMainSettingsDoc();
     } else {
-        fuzz::startPlugin();
-        if (!emu::openFromText(file, kInput))
+        if (!emu::userOpen(kInput))
             return 0;
         emu::answerAlerts({true, true, true, true});
         vexa_MigratePredecessorSettings();
-        vexa_ReleaseMainSettingsDoc();
     }
+    vexa_ReleaseMainSettingsDoc();
     // What was migrated reads back as a main settings document.
-    if (mode != 0) {
-        vexa_mainSettingsDoc = vexa_OpenMainSettingsDoc(0, 0, 0);
-        if (!vexa_mainSettingsDoc)
-            fuzz::fault("main settings", "the master no longer opens after a migration");
-        loadEverySchemeOf(vexa_mainSettingsDoc);
-        vexa_ReleaseMainSettingsDoc();
-    }
+    vexa_mainSettingsDoc = vexa_OpenMainSettingsDoc(0, 0, 0);
+    if (!vexa_mainSettingsDoc)
+        fuzz::fault("main settings", "the master no longer opens after a migration");
+    loadEverySchemeOf(vexa_mainSettingsDoc);
+    vexa_ReleaseMainSettingsDoc();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "foundation/qf_strings.h"
 #include "fuzz_plugin.h"
 #include "host/emu/emu_docs_control.h"
+#include "plugin/vexa_messages.h"
 #include "plugin/vexa_scheme_tables.h"
 
 namespace {
@@ -25,15 +26,7 @@ void freeActiveSchemes() {
     vexa_FreeValidationScheme();
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    fuzz::startPlugin();
-    std::string text(reinterpret_cast<const char *>(data), size);
-    FdkObjectId doc = emu::openFromText(text, "C:\\VEXA\\tables.fm");
-    if (!doc)
-        return 0;
-    long live = emu::liveBlocks();
+void readTables(FdkObjectId doc) {
     int n = 0;
     for (FdkObjectId table = FdkGetId(0, doc, FDK_P_DOC_FIRST_TABLE); table && n < kMostTables;
          table = FdkGetId(doc, table, FDK_P_TABLE_NEXT), n++) {
@@ -71,7 +64,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     vexa_FindDuplicateSchemeTableNames(doc, 0);
     vexa_FreeSchemeDocs();
-    if (emu::liveBlocks() != live)
-        fuzz::fault("scheme table", "host-kit blocks left unfreed: " + std::to_string(emu::liveBlocks() - live));
+}
+
+} // namespace
+
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    fuzz::startPluginOnce();
+    std::string text(reinterpret_cast<const char *>(data), size);
+    FdkObjectId doc = emu::openFromText(text, "C:\\VEXA\\tables.fm");
+    if (doc) {
+        // Caches fill on the first reading (translated labels, messages): a second reading of the
+        // same tables keeps no more host-kit blocks than the first. The latest message texts are
+        // kept in a ring of their own, emptied before each count.
+        readTables(doc);
+        vexa_FreeMessageTexts();
+        long live = emu::liveBlocks();
+        readTables(doc);
+        vexa_FreeMessageTexts();
+        if (emu::liveBlocks() != live)
+            fuzz::fault("scheme table", "host-kit blocks left unfreed: " + std::to_string(emu::liveBlocks() - live));
+    }
+    fuzz::closeEverything();
     return 0;
 }
