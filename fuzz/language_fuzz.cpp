@@ -82,7 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     int mode = data[0] % 3;
     std::string file(reinterpret_cast<const char *>(data + 1), size - 1);
-    const auto &shipped = fuzz::shippedFiles();
     fuzz::closeEverything();
     if (mode == 2) {
         qf_StrAssign(&vexa_language, "English");
@@ -93,11 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         vexa_WriteDialogStringsFile(0, 1);
         return 0;
     }
-    // The language read as start-up reads it, from the documents of the plug-in's folder.
-    fuzz::writeFile(fuzz::clientFolder() / "VEXA_Strings_General_Fuzz.fm",
-                    mode == 0 ? file : shipped.at("VEXA_Strings_General_English.fm"));
-    fuzz::writeFile(fuzz::clientFolder() / "VEXA_Strings_Dialogs_Fuzz.fm",
-                    mode == 1 ? file : shipped.at("VEXA_Strings_Dialogs_English.fm"));
+    // The language read as start-up reads it, from the documents of the plug-in's folder; the
+    // other document of the language is a small translation of the test data.
+    static const std::string general = fuzz::readFile(std::string(VEXA_FUZZ_ROOT) + "/tests/fixtures/VEXA_Strings_General_German.fm");
+    static const std::string dialogs = fuzz::readFile(std::string(VEXA_FUZZ_ROOT) + "/tests/fixtures/VEXA_Strings_Dialogs_German.fm");
+    fuzz::writeFile(fuzz::clientFolder() / "VEXA_Strings_General_Fuzz.fm", mode == 0 ? file : general);
+    fuzz::writeFile(fuzz::clientFolder() / "VEXA_Strings_Dialogs_Fuzz.fm", mode == 1 ? file : dialogs);
     qf_StrAssign(&vexa_language, "Fuzz");
     qf_TranslationShutdown();
     qf_TranslationInit("VEXA", vexa_settingsFolder, vexa_language);

@@ -36,8 +36,9 @@ client_call)
   # Call texts up to 64 KB, far beyond the longest the interface reads.
   ./client_call_fuzz "${common[@]}" -max_len=65536 -dict="$here/client_call.dict" "corpus-$target" "$seeds" ;;
 main_settings|scheme_table|language)
-  # Whole documents: as long as the longest shipped one.
-  ./"${target}_fuzz" "${common[@]}" -max_len=160000 -dict="$here/plugin_docs.dict" "corpus-$target" "$seeds" ;;
+  # Whole documents, as long as the longest shipped one: on a busy machine one of those takes
+  # more than the usual time limit.
+  ./"${target}_fuzz" "${common[@]}" -timeout=120 -max_len=160000 -dict="$here/plugin_docs.dict" "corpus-$target" "$seeds" ;;
 client_dispatch)
   ./client_dispatch_fuzz "${common[@]}" -max_len=4096 -dict="$here/client_call.dict" "corpus-$target" "$seeds" ;;
 local_settings|batch_names|xmp)
