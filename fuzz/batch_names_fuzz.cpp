@@ -34,18 +34,21 @@ std::string take(char *made) {
     return s;
 }
 
+FdkObjectId schemes = 0;
+
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    // One session for every input: the names depend on nothing it keeps.
-    static FdkObjectId schemes = 0;
-    if (!schemes) {
-        fuzz::startPlugin({{"Batch_Schemes.fm",
+// One session for every input, started before the first (the names depend on nothing it keeps).
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    fuzz::startPluginOnce({{"Batch_Schemes.fm",
                             fuzz::readFile(std::string(VEXA_FUZZ_ROOT) + "/resources/samples/Batch_Schemes.fm")}});
-        schemes = emu::userOpen("C:\\VEXA\\Batch_Schemes.fm");
-        if (!schemes)
-            fuzz::fault(kTarget, "the sample scheme document does not open");
-    }
+    schemes = emu::userOpen("C:\\VEXA\\Batch_Schemes.fm");
+    if (!schemes)
+        fuzz::fault(kTarget, "the sample scheme document does not open");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0)
         return 0;
     int number = data[0];

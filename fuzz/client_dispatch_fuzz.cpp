@@ -40,6 +40,12 @@ std::string withIds(const std::string &raw, FdkObjectId doc, FdkObjectId element
 
 } // namespace
 
+// The session is started before the first input, outside its time limit.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    fuzz::startPluginOnce();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const std::string chapter =
         fuzz::readFile(std::string(VEXA_FUZZ_ROOT) + "/tests/fixtures/sample.fm");

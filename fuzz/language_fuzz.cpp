@@ -76,6 +76,12 @@ void readMessages(const uint8_t *data, size_t size) {
 
 } // namespace
 
+// The session is started before the first input, outside its time limit.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    fuzz::startPluginOnce();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz::startPluginOnce();
     if (size == 0)

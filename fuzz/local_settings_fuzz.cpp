@@ -53,6 +53,12 @@ void rewriteKeepsTheOtherLines() {
 
 } // namespace
 
+// The session is started before the first input, outside its time limit.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    fuzz::startPluginOnce();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz::startPluginOnce();
     if (size == 0)

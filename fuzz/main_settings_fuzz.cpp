@@ -106,6 +106,12 @@ void openTheEditors() {
 
 } // namespace
 
+// The session is started before the first input, outside its time limit.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    fuzz::startPluginOnce();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz::startPluginOnce();
     if (size == 0)

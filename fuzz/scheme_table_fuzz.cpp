@@ -69,6 +69,12 @@ void readTables(FdkObjectId doc) {
 } // namespace
 
 
+// The session is started before the first input, outside its time limit.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    fuzz::startPluginOnce();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz::startPluginOnce();
     std::string text(reinterpret_cast<const char *>(data), size);

@@ -60,16 +60,20 @@ void checkPacket(const std::string &packet, const std::map<std::string, std::str
     }
 }
 
+FdkObjectId doc = 0;
+
 } // namespace
 
+// One session and document for every input, made before the first.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    fuzz::startPluginOnce();
+    doc = emu::openFromText("<Chapter><Para>one</Para></Chapter>", "C:\\VEXA\\chapter.fm");
+    if (!doc)
+        fuzz::fault(kTarget, "no document");
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static FdkObjectId doc = 0;
-    if (!doc) {
-        fuzz::startPlugin();
-        doc = emu::openFromText("<Chapter><Para>one</Para></Chapter>", "C:\\VEXA\\chapter.fm");
-        if (!doc)
-            fuzz::fault(kTarget, "no document");
-    }
     long live = emu::liveBlocks();
     std::string input = fuzz::text(data, size);
     size_t end = input.find('\n');
