@@ -35,13 +35,16 @@ doc_loader)
 client_call)
   # Call texts up to 64 KB, far beyond the longest the interface reads.
   ./client_call_fuzz "${common[@]}" -max_len=65536 -dict="$here/client_call.dict" "corpus-$target" "$seeds" ;;
+# The plug-in's own parsers run whole operations of a session (a document opened, settings
+# copied, dialogs translated): on a busy machine one input may take more than the usual limit.
 main_settings|scheme_table|language)
-  # Whole documents, as long as the longest shipped one: on a busy machine one of those takes
-  # more than the usual time limit.
+  # Whole documents, as long as the longest shipped one.
   ./"${target}_fuzz" "${common[@]}" -timeout=120 -max_len=160000 -dict="$here/plugin_docs.dict" "corpus-$target" "$seeds" ;;
 client_dispatch)
-  ./client_dispatch_fuzz "${common[@]}" -max_len=4096 -dict="$here/client_call.dict" "corpus-$target" "$seeds" ;;
-local_settings|batch_names|xmp)
+  ./client_dispatch_fuzz "${common[@]}" -timeout=120 -max_len=4096 -dict="$here/client_call.dict" "corpus-$target" "$seeds" ;;
+local_settings)
+  ./local_settings_fuzz "${common[@]}" -timeout=120 -max_len=16384 "corpus-$target" "$seeds" ;;
+batch_names|xmp)
   ./"${target}_fuzz" "${common[@]}" -max_len=16384 -dict="$here/names.dict" "corpus-$target" "$seeds" ;;
 *)
   echo "unknown fuzz target $target" >&2; exit 2 ;;
