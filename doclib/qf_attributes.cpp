@@ -398,7 +398,6 @@ struct Collected {
     FdkAttributes list{0, nullptr};
     std::unordered_map<std::string, int> byName;
     std::vector<std::unordered_set<std::string>> values;
-    std::unordered_set<std::string> skipped; // id attributes left out
 };
 
 void collectElement(Collected &c, FdkObjectId docId, FdkObjectId elemId, int withDefaults, int splitOnSpaces,
@@ -413,18 +412,16 @@ void collectElement(Collected &c, FdkObjectId docId, FdkObjectId elemId, int wit
         std::string name = a.name ? a.name : "";
         auto it = c.byName.find(name);
         if (it == c.byName.end()) {
+            // An id attribute is left out where it is of an id type; the same name on an element
+            // where it holds plain values is collected.
             if (skipIdAttrs) {
-                if (c.skipped.count(name))
-                    continue;
                 if (!defsRead) {
                     defs = defsOf(docId, elemId);
                     defsRead = true;
                 }
                 int type = defs.val && i < static_cast<int>(defs.len) ? defs.val[i].attrType : -1;
-                if (type == FDK_ATTR_UNIQUE_ID || type == FDK_ATTR_ID_REF || type == FDK_ATTR_ID_REFS) {
-                    c.skipped.insert(name);
+                if (type == FDK_ATTR_UNIQUE_ID || type == FDK_ATTR_ID_REF || type == FDK_ATTR_ID_REFS)
                     continue;
-                }
             }
             qf_AttrListAdd(&c.list);
             FdkAttribute &entry = c.list.val[c.list.len - 1];

@@ -124,6 +124,19 @@ const char *cachedMessage(const char *id) {
 
 const char *const kNoDialogsFile = "A GUI language file could not be found for the language:\n\n%s";
 const char *const kNoGeneralFile = "A \"strings\" language file could not be found for the language:\n\n%s";
+const char *const kUnreadableDialogsFile = "The GUI language file for the language:\n\n%s\n\n...could not be read:\n\n%s\n\n"
+                                           "The file may be damaged or incomplete.";
+const char *const kUnreadableGeneralFile = "The \"strings\" language file for the language:\n\n%s\n\n...could not be "
+                                           "read:\n\n%s\n\nThe file may be damaged or incomplete.";
+
+// Reports a language document that did not open: a file that is there could not be read, else
+// none was found.
+void reportNoLanguageDocument(const std::string &language, int general, const char *path) {
+    if (!qf_StrIsEmpty(path) && qf_FileExists(path))
+        qf_TranslationAlert(formatted(general ? kUnreadableGeneralFile : kUnreadableDialogsFile, language, path).c_str());
+    else
+        qf_TranslationAlert(formatted(general ? kNoGeneralFile : kNoDialogsFile, language).c_str());
+}
 
 // The conversions of a printf format ("%%" left out), or false when it holds one that can
 // never be filled safely ("*" width or precision, "%n", an unknown letter, a lone "%" at the end,
@@ -251,7 +264,7 @@ FdkObjectId qf_OpenLanguageFile(int askUser, const char *language, int kind, int
     if (isEnglish(lang) && reportMissing)
         qf_TranslationAlert("For the GUI strings, \"English\" is built into the software and therefore does not have "
                             "a corresponding GUI file. However, there should at least be a general strings file.");
-    auto find = [&](int general, const char *missing) -> FdkObjectId {
+    auto find = [&](int general) -> FdkObjectId {
         char *path = qf_FindLanguageFile(lang, general);
         FdkObjectId doc = 0;
         if (!qf_StrIsEmpty(path)) {
@@ -259,16 +272,16 @@ FdkObjectId qf_OpenLanguageFile(int askUser, const char *language, int kind, int
             if (!doc && openIfClosed)
                 doc = openLanguageDocument(path, invisible);
         }
-        qf_StrFree(&path);
         if (!doc && reportMissing)
-            qf_TranslationAlert(formatted(missing, str(lang)).c_str());
+            reportNoLanguageDocument(str(lang), general, openIfClosed ? path : "");
+        qf_StrFree(&path);
         return doc;
     };
     FdkObjectId doc = 0;
     if ((kind == QF_LANG_DIALOGS || kind == QF_LANG_BOTH) && !isEnglish(lang))
-        doc = find(0, kNoDialogsFile);
+        doc = find(0);
     if (kind == QF_LANG_GENERAL || kind == QF_LANG_BOTH)
-        doc = find(1, kNoGeneralFile);
+        doc = find(1);
     qf_StrFree(&lang);
     return doc;
 }
@@ -388,8 +401,11 @@ int qf_LoadTranslationTable(FdkObjectId docId, const char *language, FdkObjectId
         if (!docId)
             docId = opened = qf_OpenLanguageFile(0, lang.c_str(), kind, 1, 1, 0);
         if (!docId) {
-            if (reportMissing)
-                qf_TranslationAlert(formatted(single ? kNoGeneralFile : kNoDialogsFile, lang.c_str()).c_str());
+            if (reportMissing) {
+                char *path = qf_FindLanguageFile(lang.c_str(), single ? 1 : 0);
+                reportNoLanguageDocument(lang, single ? 1 : 0, path);
+                qf_StrFree(&path);
+            }
             return -1;
         }
     }
@@ -465,34 +481,44 @@ FdkObjectId qf_DefineTranslatedMenu(const char *tag, const char *label) {
     return id;
 }
 
+namespace {
+
+// Relabels one command or menu through the table as the label stands in the host, shortcut keys
+// included: the language documents hold the labels as the host shows them.
+void translateLabel(FdkObjectId id, const std::string &name, const char *table, int toEnglish) {
+    std::string debugName = name + " (!DEBUG!)";
+    char *label = FdkGetString(0, id, FDK_P_LABEL);
+    qf_StrReplaceAll(&label, "&", "", 1);
+    if (!iequal(label, name.c_str()) && !iequal(label, debugName.c_str())) {
+        char *result = qf_Translate(table, label, toEnglish, 0);
+        char *plain = qf_StrCopy(result);
+        qf_StrReplaceAll(&plain, "&", "", 1);
+        if (!iequal(plain, label)) {
+            FdkErrno = 0;
+            FdkSetString(0, id, FDK_P_LABEL, result);
+        }
+        qf_StrFree(&plain);
+        qf_StrFree(&result);
+    }
+    qf_StrFree(&label);
+}
+
+} // namespace
+
 FdkObjectId qf_DefineTranslatedCommand(int commandNumber, const char *tag, const char *label, const char *shortcut) {
-    char *translated = qf_Translate(QF_MENUS_TABLE, label, 0, 0);
-    FdkObjectId id = qf_DefineCommand(commandNumber, 0, tag, translated, shortcut);
-    qf_StrFree(&translated);
+    // Defined with the English label, which the definition extends by the shortcut's keys, then
+    // translated as that whole label, so a start-up in a language gives the labels Set Language gives.
+    FdkObjectId id = qf_DefineCommand(commandNumber, 0, tag, label, shortcut);
+    if (id)
+        translateLabel(id, client(), QF_MENUS_TABLE, 0);
     return id;
 }
 
 void qf_TranslateMenus(const char *clientNameArg, int commands, int menus, int toEnglish) {
     std::string name = str(clientNameArg), title = name + " - Menus And Commands";
-    std::string debugName = name + " (!DEBUG!)";
     FdkInts ids = qf_GetClientMenuItemIds(clientNameArg, commands, menus);
-    for (uint32_t i = 0; i < ids.len; i++) {
-        FdkObjectId id = static_cast<FdkObjectId>(ids.val[i]);
-        char *label = FdkGetString(0, id, FDK_P_LABEL);
-        qf_StrReplaceAll(&label, "&", "", 1);
-        if (!iequal(label, name.c_str()) && !iequal(label, debugName.c_str())) {
-            char *result = qf_Translate(title.c_str(), label, toEnglish, 0);
-            char *plain = qf_StrCopy(result);
-            qf_StrReplaceAll(&plain, "&", "", 1);
-            if (!iequal(plain, label)) {
-                FdkErrno = 0;
-                FdkSetString(0, id, FDK_P_LABEL, result);
-            }
-            qf_StrFree(&plain);
-            qf_StrFree(&result);
-        }
-        qf_StrFree(&label);
-    }
+    for (uint32_t i = 0; i < ids.len; i++)
+        translateLabel(static_cast<FdkObjectId>(ids.val[i]), name, title.c_str(), toEnglish);
     qf_IntListFree(&ids);
 }
 

@@ -4,8 +4,12 @@
 #include "../doclib/qf_host_utils.h"
 #include "../doclib/qf_open_save.h"
 #include "../doclib/qf_paths.h"
+#include "../coloring/vexa_color_scheme.h"
+#include "../coloring/vexa_validation.h"
 #include "../editors/vexa_editors.h"
+#include "../filtering/vexa_batch.h"
 #include "../filtering/vexa_filter_options.h"
+#include "../filtering/vexa_filter_scheme.h"
 #include "../foundation/qf_format_buffer.h"
 #include "../foundation/qf_lists.h"
 #include "../foundation/qf_strings.h"
@@ -14,8 +18,10 @@
 #include "vexa_active_scheme_dialog.h"
 #include "vexa_active_schemes.h"
 #include "vexa_client_calls.h"
+#include "vexa_local_settings.h"
 #include "vexa_messages.h"
 #include "vexa_report.h"
+#include "vexa_scheme_tables.h"
 #include "vexa_startup.h"
 
 char *vexa_clientFolder = nullptr;
@@ -124,6 +130,28 @@ void vexa_InitGlobals(void) {
     vexa_FreeRuleMatchLists();
     vexa_reportRowAlertShown = 0;
     vexa_InitClientCallState();
+    // What a session builds up starts empty again: the active schemes' rules, the documents known
+    // to hold scheme tables and the last browsed one, the custom scheme, the start-up files.
+    vexa_FreeColorRules();
+    vexa_FreeValidationScheme();
+    vexa_FreeFilterRows();
+    vexa_FreeSchemeDocs();
+    qf_StrAssign(&vexa_configFileBrowsePath, "");
+    qf_AttrListFree(&vexa_customLibrary);
+    qf_AttrListFree(&vexa_customScheme);
+    qf_IntListFree(&vexa_customExpanded);
+    qf_StrListFree(&vexa_filesToOpenOnStartup);
+    // The settings the local settings give, until they are read.
+    qf_StrAssign(&vexa_notepadPath, "C:\\Windows\\NOTEPAD.EXE");
+    qf_StrAssign(&vexa_language, "English");
+    qf_StrAssign(&vexa_filterConditionTag, "");
+    qf_StrAssign(&vexa_colorDelimiter, "");
+    // The batch filter's inputs of the session.
+    qf_StrAssign(&vexa_bfSchemeDataFile, "");
+    qf_StrAssign(&vexa_bfOutputFolderPattern, "");
+    vexa_bfSchemeTypes = 3;
+    vexa_bfRemoveColoring = 1;
+    vexa_bfCancelled = 0;
 
     vexa_settingsLocation = VEXA_SETTINGS_PER_USER;
     char *ini = joinPath(vexa_clientFolder, VEXA_INI_FILE);

@@ -115,10 +115,6 @@ std::string keptName(const char *path) {
     return name;
 }
 
-const char *kUnreadableMaster =
-    "The main settings file location specified in your local settings file:\n\n%s\n\n...holds a file that "
-    "cannot be read as a main settings document; it may be corrupt. VEXA will reset the location to its default "
-    "local copy.";
 const char *kLocalCopyRestored =
     "The local copy of the main settings file:\n\n%s\n\n...cannot be read as a main settings document; it may "
     "be corrupt. VEXA has kept it as:\n\n%s\n\n...and put the copy shipped with the plugin in its place. "
@@ -306,13 +302,9 @@ FdkObjectId vexa_OpenAndValidateMainSettings(const char *path, int closeAfter, i
             qf_CloseDoc(doc, 0);
         return saved;
     }
-    if (showAlert && qf_FileExists(path_or_empty(path))) {
-        // The path names a file: what is wrong is the file, not the path.
-        FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, kUnreadableMaster, path_or_empty(path));
-        char *text = qf_StrCopy(qf_formatBuffer);
-        showText(text);
-        qf_StrFree(&text);
-    } else if (showAlert) {
+    // A missing file and a file that is no main settings document get the one message, which
+    // speaks of both.
+    if (showAlert) {
         if (qf_TranslationEnabled()) {
             vexa_ShowMessage(formatted("VEXA_MSG_GEN_7", path_or_empty(path)));
         } else {

@@ -209,11 +209,11 @@ const char *const kNotPredecessor =
     "The active document does not appear to be a Brackenloom master settings document. Please open a valid file and "
     "try again.";
 const char *const kNoTarget =
-    "VEXA was unable to open a valid main settings file. Check the file location in your preferences.\n\nThis "
+    "VEXA was unable to open a valid main settings file. Check the file specification in your preferences.\n\nThis "
     "process will abort.";
 const char *const kBadTarget =
     "Something appears to be wrong with the VEXA main settings file specified in your preferences. It may be corrupt. "
-    "Please check the file location and contact Quillfen for assistance.\n\nThis process will abort.";
+    "Please check the file specification and contact Quillfen for assistance.\n\nThis process will abort.";
 const char *const kPredecessorDone =
     "Migration complete.  Schemes migrated:\n\nFilter:  %u\nColoring:  %u\nValidation:  %u\n\nMaster attributes "
     "migrated:  %u\n\nYou can see the migrated schemes by opening the scheme editor and looking under the Brackenloom "

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../doclib/qf_cancel.h"
+#include "../doclib/qf_paths_files.h"
 #include "../foundation/qf_stralgo.h"
 #include "../foundation/qf_strings.h"
 #include "../host/fdk_base.h"
@@ -557,8 +558,8 @@ void xpath_Init(int recordLimit, int maxExprLength, int maxMatches) {
     xpath_ResetPool();
     xpath_ClearParameters();
     char *folder = FdkGetClientDir();
-    if (*folder && !qf_StrEndsWith(folder, "\\", 1))
-        qf_StrAppend(&folder, "\\");
+    if (*folder)
+        qf_NormalizePath(&folder, 0, 1);
     qf_StrFree(&xpath_errorTemplatePath);
     qf_StrFree(&xpath_errorReportPath);
     xpath_errorTemplatePath = qf_StrCopy(folder);

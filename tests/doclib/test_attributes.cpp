@@ -1,5 +1,6 @@
 // Element attributes: values of each type, defaults, splitting, missing and read-only attributes
 // and their error codes, lists in memory, collections and unique ids.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,46 @@ TEST_F(AttributesTest, CollectsDocumentValuesAndSkipsIdAttributes) {
     qf_GetChildrenAttrValues(doc, list, "status", &children);
     EXPECT_EQ(strings(children), (std::vector<std::string>{"", "final"}));
     FdkFreeStrings(&children);
+}
+
+// A name of an id type on one element and of plain values on another is collected from the
+// element where it holds plain values, whatever came before it.
+TEST_F(AttributesTest, AnIdNameIsSkippedOnlyWhereItIsAnId) {
+    const char *frame = R"(<?xml version="1.0"?>
+<vexa-document version="1" next-unique-id="100">
+  <element-definitions>
+    <definition tag="Book" type="1"/>
+    <definition tag="Topic" type="1" paragraph-format="Body"><attribute name="key" type="7"/></definition>
+    <definition tag="Note" type="1" paragraph-format="Body"><attribute name="key" type="0"/></definition>
+  </element-definitions>
+  <flow name="A" main="1" structured="1">
+    <element tag="Book" unique-id="1">%s</element>
+  </flow>
+</vexa-document>)";
+    const std::string topic = R"(<element tag="Topic" unique-id="%d"><attr name="key"><value v="T%d"/></attr></element>)";
+    const std::string note = R"(<element tag="Note" unique-id="%d"><attr name="key"><value v="n%d"/></attr></element>)";
+    auto element = [](const std::string &pattern, int n) {
+        char out[256];
+        snprintf(out, sizeof out, pattern.c_str(), 10 + n, n);
+        return std::string(out);
+    };
+    struct Case {
+        std::string elements;
+        const char *collected;
+    } cases[] = {
+        // left out until an element holds it as plain values; from then on it takes every value
+        {element(topic, 1) + element(note, 2) + element(topic, 3) + element(note, 4), "key=n2|T3|n4"},
+        {element(note, 1) + element(topic, 2), "key=n1|T2"},
+        {element(topic, 1), ""},
+    };
+    for (const Case &c : cases) {
+        char text[2048];
+        snprintf(text, sizeof text, frame, c.elements.c_str());
+        FdkObjectId d = docs::fromText(text);
+        FdkAttributes all = qf_CollectAttrValues(d, 0, 0, 0, 1);
+        EXPECT_EQ(render(all), c.collected) << c.elements;
+        FdkFreeAttributes(&all);
+    }
 }
 
 TEST_F(AttributesTest, UniqueIds) {

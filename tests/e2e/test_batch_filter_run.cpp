@@ -148,6 +148,22 @@ std::vector<std::string> entriesOf(const fs::path &folder) {
 
 // An output pattern or scheme names that give no folder of its own inside the book's folder are
 // refused at Continue with a message naming the folder; nothing is created and the dialog stays.
+// Without the two name patterns in the local settings, each output is named after the book.
+TEST_F(BatchFilterRun, WithoutNamePatternsThePdfAndXmlAreNamedAfterTheBook) {
+    std::string settings = readNativeFile(base / "client" / "VEXA_Local_Settings.txt");
+    replace(settings, "BF_POST_PROCESS_PDF_FILENAME_PATTERN=<src_file_name>\r\n", "");
+    replace(settings, "BF_POST_PROCESS_XML_FILENAME_PATTERN=<src_file_name>\r\n", "");
+    ASSERT_FALSE(has(settings, "FILENAME_PATTERN=<src_file_name>"));
+    std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << settings;
+    HostRun r = run("open-book " + doc("book\\Sample.book") + "\nopen " + doc("Schemes.fm") + "\n" +
+                    dialog(12, {"pick 5 \"Sample.book\"", "pick 9 \"Schemes.fm\"",
+                                "set 20 \"<scheme_num>_<scheme_name>\"", "click 28"}) +
+                    dialog(13, {"click 19"}) + "alert yes\ncommand 39\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(file("01_Product A/pdf/Sample.pdf").substr(0, 5), "%PDF-") << r.out;
+    EXPECT_TRUE(has(file("01_Product A/xml/Sample.xml"), "<Book><Chapter")) << r.out;
+}
+
 TEST_F(BatchFilterRun, ContinueRefusesOutputFoldersOutsideTheSourceFolderOrShared) {
     std::ofstream(base / "docs" / "Shared.fm", std::ios::binary)
         << tables::document({productFilter("a:b", "A"), productFilter("a?b", "B")});

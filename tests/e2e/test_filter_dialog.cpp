@@ -74,6 +74,14 @@ TEST_F(FilterDialog, TheSeparatorPutsTheCategoryBackAndSourceTypesGreyTheFolderI
     EXPECT_FALSE(has(text, "Product B asks")) << text << r.out;
 }
 
+TEST_F(FilterDialog, ViewEditOfAnXPathSchemeShowsItsExpressionsWithOKGreyed) {
+    HostRun r = run("open " + doc("Install.fm") + "\ndialog 5\n  pick 6 \"Sample book (XPath)\"\n"
+                    "  pick 9 \"Beginner content\"\n  click 11\n  click 26\nend\n"
+                    "dialog 11\n  click 8\n  click 9\nend\ncommand VEXA_Cmd_FilterDoc\n");
+    EXPECT_NE(r.out.find("Expressions for: Beginner content"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("dialog 11: item 8 is greyed and cannot be used"), std::string::npos) << r.out;
+}
+
 TEST_F(FilterDialog, ANewCustomSchemeIsNamedStoredAndFiltersTheDocument) {
     // The library rows: "+ audience", "+ product", "+ status" (id attributes skipped); a double
     // click expands product into "     <no value>", "     A", "     B" and a separator.

@@ -173,6 +173,30 @@ TEST_F(SettingsUpgradeE2e, Command18TwiceMakesTwoPredecessorCategories) {
     EXPECT_EQ(readNativeFile(localCopy()), saved);
 }
 
+TEST_F(SettingsUpgradeE2e, Command18WithoutAUsableTargetSaysWhatToCheck) {
+    std::ofstream(base / "docs" / "master_settings.fm", std::ios::binary) << fixture("predecessor_master_settings.fm");
+    std::string noClassicTree = readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_MainSettings_LocalCopy.fm");
+    replace(noClassicTree, "tag=\"SchemeCategories\"", "tag=\"OtherCategories\"");
+    replace(noClassicTree, "tag=\"SchemeCategories\"", "tag=\"OtherCategories\"");
+    struct Case {
+        std::string master, answers, message;
+    } cases[] = {
+        // the old layout, not upgraded at start-up nor for the command
+        {fixture("pre300_main_settings.fm"), "alert no\n",
+         "VEXA was unable to open a valid main settings file. Check the file specification in your preferences."},
+        {noClassicTree, "",
+         "It may be corrupt. Please check the file specification and contact Quillfen for assistance."},
+    };
+    for (const Case &c : cases) {
+        writeMaster(c.master);
+        HostRun r = run(c.answers + "open " + doc("master_settings.fm") + "\nalert yes\nalert yes\nalert yes\n" +
+                        c.answers + "command 18\n");
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        EXPECT_EQ(readNativeFile(master()), c.master) << "nothing is migrated";
+    }
+}
+
 TEST_F(SettingsUpgradeE2e, PredecessorSchemesWithOddNamesStayReachable) {
     // Two filter schemes of one name holding both quote kinds and a validation scheme without a
     // name: each gets a name it can be found by.

@@ -275,12 +275,19 @@ TEST_F(Startup, ASchemeIsActiveOnlyWithItsCategory) {
 }
 
 TEST_F(Startup, ALanguageThatCannotGiveItsMessagesGivesTheEnglishOnesWithOneWarning) {
-    // Dutch has a general-strings document without its table; Klingon has none at all.
+    // Dutch has a general-strings document without its table; Danish one cut off half-way, as a
+    // failed copy leaves it; Klingon has none at all.
     fs::copy_file(client / "VEXA_Plugin_Report_Template.fm", client / "VEXA_Strings_General_Dutch.fm");
+    const std::string english = readNativeFile(client / "VEXA_Strings_General_English.fm");
+    std::ofstream(client / "VEXA_Strings_General_Danish.fm", std::ios::binary) << english.substr(0, english.size() / 2);
+    const std::string danish = "for the language:\n\nDanish\n\n...could not be read:\n\n" +
+                               hostPath((client / "VEXA_Strings_General_Danish.fm").string());
     struct Case {
-        const char *language, *warning;
+        const char *language;
+        std::string warning;
     } cases[] = {{"Klingon", "could not be found for the language:\n\nKlingon"},
-                 {"Dutch", "\"General Strings\" table"}};
+                 {"Dutch", "\"General Strings\" table"},
+                 {"Danish", danish}};
     for (const Case &c : cases) {
         fs::remove_all(appdata);
         fs::create_directories(appdata);
@@ -291,6 +298,46 @@ TEST_F(Startup, ALanguageThatCannotGiveItsMessagesGivesTheEnglishOnesWithOneWarn
         EXPECT_EQ(countOf(r.out, kNoActiveScheme), 2u) << c.language << r.out;
         EXPECT_EQ(countOf(r.out, c.warning), 1u) << c.language << r.out;
     }
+}
+
+TEST_F(Startup, AMainSettingsPathThatGivesNoSettingsDocumentIsReportedAsAPathThatIsNotValid) {
+    // A file that is there but holds no main settings, and a file that is not there.
+    for (const char *name : {"VEXA_Plugin_Report_Template.fm", "No_Such_Settings.fm"}) {
+        fs::remove_all(appdata);
+        fs::create_directories(appdata);
+        const std::string path = hostPath((client / name).string());
+        setLocalSettings(client, {{"MAIN_SETTINGS_PATH=DEFAULT", "MAIN_SETTINGS_PATH=" + path}});
+        HostRun r = run("command 35\n");
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("specified in your local settings file:\n\n" + path +
+                             "\n\n...does not appear to be a valid path. If you are sure that the file exists, it "
+                             "may be corrupt"),
+                  std::string::npos)
+            << name << r.out;
+    }
+}
+
+TEST_F(Startup, AStartUpInALanguageLabelsTheCommandsAsSetLanguageDoes) {
+    for (const char *f : {"VEXA_Strings_Dialogs_German.fm", "VEXA_Strings_General_German.fm"})
+        fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "tests" / "fixtures" / f, client / f);
+    const std::string menus = "menus VEXA_Menu_DocColoring\nmenus VEXA_Menu_DocFiltering\nmenus !StructureContextMenu\n";
+    HostRun chosen = run("dialog 1222\n  set 3 German\n  click 4\nend\ncommand VEXA_Cmd_SetLanguage\n" + menus);
+    ASSERT_EQ(chosen.status, 0) << chosen.out;
+    fs::remove_all(appdata);
+    fs::create_directories(appdata);
+    setLocalSettings(client, {{"STARTUP_LANGUAGE=English", "STARTUP_LANGUAGE=German"}});
+    HostRun started = run(menus);
+    ASSERT_EQ(started.status, 0) << started.out;
+    auto trees = [](const std::string &out) {
+        size_t at = out.find("> menus VEXA_Menu_DocColoring");
+        return at == std::string::npos ? std::string() : out.substr(at);
+    };
+    EXPECT_EQ(trees(started.out), trees(chosen.out));
+    for (const char *label : {"Auswahl einfärben... (Esc 1 1) [VEXA_Cmd_ColorSelection] (\\!11)",
+                              "Dokument einfärben... (Esc 1 2) [VEXA_Cmd_ColorDoc] (\\!12)",
+                              "Färbung entfernen... (Esc 1 3) [VEXA_Cmd_UncolorDoc] (\\!13)",
+                              "Dokument filtern... [VEXA_Cmd_FilterDoc]"})
+        EXPECT_NE(started.out.find(label), std::string::npos) << label << "\n" << started.out;
 }
 
 TEST_F(Startup, EveryClientCallGetsAnAnswer) {

@@ -134,13 +134,11 @@ TEST_F(MainSettings, DocumentsWithoutTheXPathTreeAreRefused) {
     std::string noTree = writeDoc("notree.fm", replaced(shippedText(), "SchemeCategories_XPath", "SchemeCategories_Other"));
     std::string badXml = writeDoc("plain.xml", "<VEXA_MainSettings><SchemeCategories/></VEXA_MainSettings>");
     std::string corrupt = writeDoc("corrupt.fm", "\x01\x02 not a document");
-    // A file that is there is reported as unreadable, a missing one as a wrong path.
+    // A file that is there and a missing one get the same message, naming the path.
     for (const std::string &path : {noTree, badXml, corrupt, folder + "\\missing.fm"}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(vexa_OpenAndValidateMainSettings(path.c_str(), 1, 1), 0u);
-        bool missing = path.find("missing") != std::string::npos;
-        EXPECT_EQ(lastAlertHas("does not appear to be a valid path"), missing);
-        EXPECT_EQ(lastAlertHas("cannot be read as a main settings document"), !missing);
+        EXPECT_TRUE(lastAlertHas(":\n\n" + path + "\n\n...does not appear to be a valid path"));
         EXPECT_FALSE(isOpen(path));
     }
 }

@@ -17,6 +17,9 @@
 #include "foundation/qf_strings.h"
 #include "plugin/vexa_local_settings.h"
 #include "plugin/vexa_profile.h"
+#include "plugin/vexa_scheme_tables.h"
+#include "editors/vexa_editors.h"
+#include "filtering/vexa_batch.h"
 #include "plugin/vexa_messages.h"
 #include "support/emu_test.h"
 
@@ -99,6 +102,29 @@ TEST_F(Startup, RequestsTheTenNotificationsInOrderAndASecondStartLeavesNothingBe
     long blocks = emu::liveBlocks();
     F_ApiInitialize(0);
     EXPECT_EQ(emu::liveBlocks(), blocks) << "a start-up keeps no more host-kit blocks than the one before";
+}
+
+// What a session chose or built up does not outlive a start-up: the next one begins from the
+// defaults, as the first did.
+TEST_F(Startup, EveryStartUpSetsTheDefaultsAgain) {
+    F_ApiInitialize(0);
+    qf_IntListPush(&vexa_schemeDocs, 42);
+    qf_StrAssign(&vexa_configFileBrowsePath, "C:\\docs\\tables.fm");
+    qf_StrAssign(&vexa_bfSchemeDataFile, "tables.fm");
+    qf_StrAssign(&vexa_bfOutputFolderPattern, "out_<scheme_name>");
+    vexa_bfSchemeTypes = 1;
+    vexa_bfRemoveColoring = 0;
+    qf_AttrListAdd(&vexa_customScheme);
+    vexa_customScheme.val[0].name = qf_StrCopy("audience");
+    F_ApiInitialize(0);
+    EXPECT_EQ(vexa_schemeDocs.len, 0u);
+    EXPECT_STREQ(vexa_configFileBrowsePath, "");
+    EXPECT_STREQ(vexa_bfSchemeDataFile, "");
+    EXPECT_STREQ(vexa_bfOutputFolderPattern, "");
+    EXPECT_EQ(vexa_bfSchemeTypes, 3);
+    EXPECT_EQ(vexa_bfRemoveColoring, 1);
+    EXPECT_EQ(vexa_customScheme.len, 0u);
+    EXPECT_STREQ(vexa_language, "English") << "the shipped local settings";
 }
 
 TEST_F(Startup, WithoutAppdataOrAUserFolderStartUpStops) {

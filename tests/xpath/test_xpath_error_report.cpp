@@ -176,6 +176,34 @@ TEST_F(ErrorReport, AMissingTemplateIsReported) {
     EXPECT_EQ(findReport(), 0u);
 }
 
+// A plug-in folder given with forward slashes and a doubled separator: the report and the
+// template are still named by their plain paths, in the report's title and in the messages.
+TEST_F(ErrorReport, TheReportPathsAreThePlainPathsOfThePluginFolder) {
+    std::string slashed = dir;
+    for (char &c : slashed)
+        if (c == '\\')
+            c = '/';
+    size_t cut = slashed.find('/', 3);
+    ASSERT_NE(cut, std::string::npos) << slashed;
+    slashed.insert(cut, "/");
+    xpath_Shutdown();
+    emu::setClientDir(slashed + "/");
+    xpath_Init(0, 1000, 0);
+    EXPECT_EQ(std::string(xpath_errorReportPath), dir + "\\XPath_Error_Report.fm");
+    xpath_ShowError("/a[", 2, XPATH_ERR_NO_TERM_BRACKET_FOR_SUBEXP);
+    FdkObjectId doc = findReport();
+    ASSERT_NE(doc, 0u) << "the report's title is its plain path";
+    char *path = FdkGetString(0, doc, FDK_P_DOC_PATH);
+    EXPECT_TRUE(qf_StrIEqual(path, (dir + "\\XPath_Error_Report.fm").c_str())) << path;
+    FdkFreeString(path);
+    FdkClose(doc, 1);
+    docs::writeFile(templatePath, "");
+    xpath_ShowError("/a[", 2, XPATH_ERR_NO_TERM_BRACKET_FOR_SUBEXP);
+    ASSERT_FALSE(emu::alerts().empty());
+    EXPECT_NE(emu::alerts()[0].text.find("could not be opened:\n\n" + templatePath), std::string::npos)
+        << emu::alerts()[0].text;
+}
+
 TEST_F(ErrorReport, AReportThatCannotBeWrittenIsSaidSoAndTheErrorIsShownInstead) {
     ASSERT_EQ(plat_MakeDir(xpath_errorReportPath), 0) << "a folder where the report file should go";
     xpath_ShowError("/a/b[", 3, XPATH_ERR_NO_TERM_BRACKET_FOR_SUBEXP);

@@ -16,11 +16,14 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "host/emu/emu_control.h"
 #include "host/emu/emu_docs_control.h"
 #include "host/emu/emu_internal.h" // the path mapping
 #include "host/emu/emu_user.h"
 #include "host/fdk.h"
+#include "edits.h"
 #include "host_text.h"
 #include "plugin_folder.h"
 #include "script.h"
@@ -48,8 +51,10 @@ void usage(FILE *to) {
                  "  --view DIR         at the end, the page view (PNG pages) of every document and book the\n"
                  "                     script opened and that is still open, into DIR; also the folder of view\n"
                  "                     steps that name none\n"
+                 "  --keep             keep the fresh plug-in's folder and APPDATA at exit, and say where\n"
                  "  -e LINE            one script line (repeatable; runs after the SCRIPT file)\n"
-                 "  SCRIPT             a script file, \"-\" for standard input (docs/vexa-host.md)\n");
+                 "  SCRIPT             a script file, \"-\" for standard input (docs/vexa-host.md); without\n"
+                 "                     one, steps typed at the terminal run one by one, until quit\n");
 }
 
 // Prints what the plug-in did since the last call: what it showed, its console output and its
@@ -171,6 +176,14 @@ const char *kHostMenus[] = {"!MakerMainMenu",        "!BookMainMenu",         "!
 
 struct Run {
     bool started = false;
+    bool quit = false; // a quit step ended the run
+    bool keep = false; // a keep step asked to keep the fresh folders
+    // The failures the script's fail steps injected, to tell at the end which never fired.
+    struct Armed {
+        std::string where, op;
+        uint64_t nth, number;
+    };
+    std::vector<Armed> armed;
     long long lastResult = 0; // of the latest call step, for {result}
     std::string viewDir; // --view, Windows form
     Reporter report;
@@ -212,9 +225,14 @@ struct Run {
             // a host failure, as a full disk or a refused file gives it, counted from here: the
             // plug-in's start-up is over first
             start();
-            emu::injectFailure(arg, s.w.size() > 2 ? std::strtoull(s.w[2].c_str(), nullptr, 10) : 1, FDK_E_FILE_IO);
+            uint64_t nth = s.w.size() > 2 ? std::strtoull(s.w[2].c_str(), nullptr, 10) : 1;
+            armed.push_back(Armed{s.where, arg, nth, emu::injectFailure(arg, nth, FDK_E_FILE_IO)});
         } else if (v == "dialog") {
             emu::scriptDialog(std::atoi(arg.c_str()), s.actions);
+        } else if (v == "quit") {
+            quit = true;
+        } else if (v == "keep") {
+            keep = true;
         } else if (v == "client") {
             int result = std::atoi(s.w[2].c_str());
             emu::registerTestClient(arg, [result](const std::string &) { return result; });
@@ -238,6 +256,8 @@ struct Run {
                     return fail(s, "the plug-in does not take client calls (notification 13 not requested)");
                 lastResult = result;
                 std::printf("> call \"%s\" = %d\n", arg.c_str(), result);
+                if (!expected(s, result))
+                    return false;
             } else if (v == "load-client") {
                 std::printf("> load-client %s\n", arg.c_str());
                 // A bare name is a client library built beside vexa-host: notifyclient.
@@ -281,6 +301,17 @@ struct Run {
                 report.flush();
                 if (!err.empty())
                     return fail(s, err);
+            } else if (v == "insert" || v == "wrap" || v == "change" || v == "drag") {
+                std::printf("> %s\n", joined(s.w).c_str());
+                std::string err = v == "insert" ? runInsert(arg)
+                                  : v == "wrap" ? runWrap(arg)
+                                  : v == "change" ? runChange(arg)
+                                                  : runDrag(s.select.element, s.w[2], s.to);
+                report.flush();
+                if (!err.empty())
+                    return fail(s, err);
+            } else if (v == "follow-link") {
+                return followLink(s);
             } else if (v == "open" || v == "open-book") {
                 return open(s, v == "open-book");
             } else if (v == "view") {
@@ -431,6 +462,38 @@ struct Run {
         return true;
     }
 
+    // A call step's answer against the one it states; false (reported) when they differ.
+    static bool expected(const Step &s, int result) {
+        return !s.expects || result == s.expected ||
+               fail(s, "\"" + s.w[1] + "\" answered " + std::to_string(result) + ", expected " + std::to_string(s.expected));
+    }
+
+    // follow-link N [DOC]: the nth link of a document (named as for save; without DOC the active
+    // one), followed as the host's hypertext does.
+    bool followLink(const Step &s) {
+        std::printf("> %s\n", joined(s.w).c_str());
+        FdkObjectId doc = s.w.size() > 2 ? named(s.w[2]) : FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
+        if (!doc || FDK_KIND_OF(doc) != FDK_KIND_DOC)
+            return fail(s, s.w.size() > 2 ? "no open document " + s.w[2] : "no document is active");
+        std::string err = runFollowLink(doc, std::atoi(s.w[1].c_str()));
+        report.flush();
+        return err.empty() || fail(s, err);
+    }
+
+    // The failures of fail steps that never met their call, one line each; "" when all fired.
+    std::string unfired() const {
+        std::string out;
+        for (const Armed &a : armed) {
+            uint64_t calls = emu::failureCalls(a.number);
+            if (calls >= std::max<uint64_t>(a.nth, 1))
+                continue;
+            out += a.where + ": fail " + a.op + (a.nth == 1 ? "" : " " + std::to_string(a.nth)) + " never fired (" +
+                   a.op + (calls == 0 ? " was not called" : calls == 1 ? " was called once" : " was called " + std::to_string(calls) + " times") +
+                   " after it)\n";
+        }
+        return out;
+    }
+
     static bool fail(const Step &s, const std::string &why) {
         std::fprintf(stderr, "vexa-host: %s: %s: %s\n", s.where.c_str(), s.w[0].c_str(), why.c_str());
         return false;
@@ -476,6 +539,45 @@ std::string freshFolder(const fs::path &base, const char *prefix) {
     return mkdtemp(pattern.data()) ? fs::absolute(pattern).lexically_normal().string() : "";
 }
 
+// By hand: steps typed at the terminal, each line (a dialog with its actions up to its end) checked
+// and run on its own; a step that fails or a line that is wrong is reported and the session goes
+// on, until quit or the end of the input. Exit 1 when a step failed.
+int byHand(Run &run) {
+    std::printf("vexa-host: by hand: type a step (docs/vexa-host.md); quit or the end of the input ends the session\n");
+    run.start();
+    bool failed = false;
+    std::vector<Line> pending; // the lines of a dialog step up to its end
+    for (int n = 1; !run.quit; n++) {
+        std::printf("%s", pending.empty() ? "vexa-host> " : "  ...> ");
+        std::fflush(stdout);
+        std::string text;
+        if (!std::getline(std::cin, text)) {
+            std::printf("\n");
+            break;
+        }
+        pending.push_back(Line{text, "line " + std::to_string(n)});
+        std::vector<Step> typed;
+        try {
+            bool unfinished = false;
+            typed = parse(pending, &unfinished);
+            if (unfinished)
+                continue;
+        } catch (const ScriptError &e) {
+            std::fprintf(stderr, "vexa-host: %s\n", e.message.c_str());
+            std::fflush(stderr);
+            pending.clear();
+            continue;
+        }
+        pending.clear();
+        for (const Step &s : typed)
+            if (!run.step(s))
+                failed = true;
+        run.report.flush();
+        std::fflush(stderr);
+    }
+    return failed ? kFailed : kOk;
+}
+
 int usageError(const std::string &message) {
     std::fprintf(stderr, "vexa-host: %s\n", message.c_str());
     usage(stderr);
@@ -487,6 +589,7 @@ int usageError(const std::string &message) {
 int main(int argc, char **argv) {
     std::string plugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
     std::string appdata, root, clientDir, scriptPath, viewDir;
+    bool keep = false;
     ActiveSchemes schemes;
     std::vector<Line> extraLines;
     int major = 17, minor = 0;
@@ -511,6 +614,8 @@ int main(int argc, char **argv) {
                 return usageError(why);
         } else if (a == "--view" && hasValue) {
             viewDir = argv[++i];
+        } else if (a == "--keep") {
+            keep = true;
         } else if (a == "-e" && hasValue) {
             std::string line = argv[++i];
             extraLines.push_back(Line{line, "-e \"" + line + "\""});
@@ -548,9 +653,10 @@ int main(int argc, char **argv) {
     // when one is given): the per-user folder and the plug-in's folder, when not given.
     struct Cleanup {
         std::string dir;
+        bool keep = false;
         ~Cleanup() {
             std::error_code ec;
-            if (!dir.empty())
+            if (!dir.empty() && !keep)
                 fs::remove_all(dir, ec);
         }
     } cleanup;
@@ -595,11 +701,13 @@ int main(int argc, char **argv) {
         return kFailed;
     }
     std::printf("vexa-host: host %d.%d, loaded %s\n", major, minor, plugin.c_str());
+    const char *atExit = keep ? "kept at exit" : "removed at exit";
     if (!freshClient.empty())
-        std::printf("vexa-host: the plug-in's folder is %s (a fresh copy of resources/, removed at exit)\n",
-                    freshClient.c_str());
-    std::printf("vexa-host: APPDATA is %s%s\n", appdata.c_str(),
-                appdata.rfind(cleanup.dir, 0) == 0 && !cleanup.dir.empty() ? " (removed at exit)" : "");
+        std::printf("vexa-host: the plug-in's folder is %s (a fresh copy of resources/, %s)\n", freshClient.c_str(),
+                    atExit);
+    bool freshAppdata = appdata.rfind(cleanup.dir, 0) == 0 && !cleanup.dir.empty();
+    std::printf("vexa-host: APPDATA is %s%s%s%s\n", appdata.c_str(), freshAppdata ? " (" : "", freshAppdata ? atExit : "",
+                freshAppdata ? ")" : "");
 
     Run run;
     if (!viewDir.empty()) {
@@ -616,10 +724,16 @@ int main(int argc, char **argv) {
         run.viewDir = emu::windowsPath(absolute);
     }
     int status = kOk;
-    for (const Step &s : steps) {
-        if (!run.step(s)) {
-            status = kFailed;
-            break;
+    if (scriptPath.empty() && extraLines.empty() && isatty(STDIN_FILENO)) {
+        status = byHand(run);
+    } else {
+        for (const Step &s : steps) {
+            if (!run.step(s)) {
+                status = kFailed;
+                break;
+            }
+            if (run.quit)
+                break;
         }
     }
     if (status == kOk)
@@ -627,11 +741,21 @@ int main(int argc, char **argv) {
     if (status == kOk && !run.viewDir.empty() && !run.viewAll())
         status = kFailed;
     run.report.flush();
-    std::string problems = emu::userProblems();
+    std::string problems = emu::userProblems() + run.unfired();
     if (status == kOk && !problems.empty()) {
         std::fprintf(stderr, "vexa-host: the run went differently than scripted:\n%s", problems.c_str());
         status = kUnscripted;
     }
     emu::unloadPlugin();
+    cleanup.keep = keep || run.keep;
+    if (cleanup.keep && !cleanup.dir.empty()) {
+        std::string what = freshClient.empty() ? "" : "the plug-in's folder " + freshClient;
+        std::string again = freshClient.empty() ? "" : " --client-dir '" + clientDir + "'";
+        if (freshAppdata) {
+            what += (what.empty() ? "" : " and ") + std::string("APPDATA ") + appdata;
+            again += " --appdata '" + appdata + "'";
+        }
+        std::printf("vexa-host: kept %s; to go on with them: vexa-host%s\n", what.c_str(), again.c_str());
+    }
     return status;
 }
