@@ -198,9 +198,13 @@ int FdkDecodeUtf8Char(const char *text, int *byteLength) {
 int FdkSprintf(char *buffer, size_t size, const char *format, ...) {
     if (!buffer || size == 0)
         return -1;
+    if (!format) {
+        buffer[0] = '\0';
+        return 0;
+    }
     va_list ap;
     va_start(ap, format);
-    int n = std::vsnprintf(buffer, size, format ? format : "", ap);
+    int n = std::vsnprintf(buffer, size, format, ap);
     va_end(ap);
     if (n < 0) {
         buffer[0] = '\0';
@@ -223,10 +227,12 @@ int FdkAtoi(const char *text) {
 }
 
 int FdkPrintf(const char *format, ...) {
+    if (!format)
+        return 0;
     char buf[4096];
     va_list ap;
     va_start(ap, format);
-    int n = std::vsnprintf(buf, sizeof buf, format ? format : "", ap);
+    int n = std::vsnprintf(buf, sizeof buf, format, ap);
     va_end(ap);
     if (n > 0) {
         consoleText() += buf;
