@@ -28,7 +28,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run> &reports) override {
         ConsoleReporter::ReportRuns(reports);
         for (const Run &run : reports) {
-            std::string name = run.run_name.str();
+            // The name and its arguments, without the suffixes of fixed iterations or manual time.
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty())
+                name += "/" + run.run_name.args;
             if (!timings.count(name))
                 order.push_back(name);
             Timing &t = timings[name];

@@ -23,6 +23,13 @@ FdkObjectId openGenerated(long elements, long *counted);
 std::string generateXmlWithAttributes(long elements, int attributes);
 FdkObjectId openGeneratedWithAttributes(long elements, int attributes, long *counted);
 
+// A book of about `elements` elements (text nodes included): chapters of ten sections, each
+// section a title and eight paragraphs with text and an inline element; chapters and sections
+// carry an id, every paragraph audience (novice or expert), product (A, B or "A B") and status
+// (draft, review or final; every 64th paragraph "obsolete", which no scheme allows).
+// `counted` receives the number of elements.
+std::string generateBookXml(long elements, long *counted);
+
 } // namespace bench
 
 #endif

@@ -1,0 +1,673 @@
+// The jobs a user runs, on generated books of growing size, beside the same job done another way:
+// a small libxml2 program of our own (parse, walk, read and set attributes or unlink, save) and,
+// file to file, an XSLT pass with xsltproc run as a process.
+//
+//   Color Document                       color the paragraphs by audience, status and product
+//   Validate Document, report as text    check every paragraph's values, the findings as text
+//   Filter Document, hide                hide the expert paragraphs under a condition
+//   Restore                              show them again and take the condition off
+//   Filter Document, delete in a copy    delete the expert paragraphs from a copy
+//
+// Each job runs in memory (the document open or parsed, the job alone timed) and file to file
+// (open, job, save: the plug-in in the host's document format, libxml2 and xsltproc on the same
+// book as plain XML). The open and the save alone are rows of their own. Rows of one job and
+// size run next to each other so that their ratios are taken in one state of the machine.
+#include <benchmark/benchmark.h>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "bench/bench_ratios.h"
+#include "bench/gen_docs.h"
+#include "coloring/vexa_coloring.h"
+#include "coloring/vexa_validation.h"
+#include "doclib/qf_open_save.h"
+#include "filtering/vexa_filter_engine.h"
+#include "filtering/vexa_filter_options.h"
+#include "filtering/vexa_filter_scheme.h"
+#include "filtering/vexa_filtering.h"
+#include "foundation/qf_lists.h"
+#include "foundation/qf_strings.h"
+#include "host/emu/emu_control.h"
+#include "host/emu/emu_docs_control.h"
+#include "host/emu/emu_internal.h" // the path mapping
+#include "host/fdk.h"
+#include "plugin/vexa_local_settings.h"
+#include "plugin/vexa_report.h"
+#include "xpath/xpath_parser.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- the schemes, the same for every row
+
+// Color: expert paragraphs blue, then draft ones red, then product B green (the first rule that
+// holds colors).
+struct ColorRule {
+    const char *attr, *value, *color;
+};
+const ColorRule kColorRules[] = {{"audience", "expert", "Blue"}, {"status", "draft", "Red"}, {"product", "B", "Green"}};
+
+// Validation: the values allowed for each attribute.
+struct Allowed {
+    const char *attr;
+    std::vector<std::string> values;
+};
+const std::vector<Allowed> kAllowed = {
+    {"audience", {"novice", "expert"}}, {"product", {"A", "B", "A B"}}, {"status", {"draft", "review", "final"}}};
+
+// Filter: keep the novice paragraphs, that is, filter out the expert ones.
+const char *kHiddenCondition = "Hidden";
+
+void setColorScheme() {
+    vexa_FreeColorRules();
+    int n = static_cast<int>(sizeof kColorRules / sizeof kColorRules[0]);
+    vexa_colorRuleCount = n;
+    vexa_colorRules = static_cast<VexaColorRule *>(calloc(static_cast<size_t>(n), sizeof(VexaColorRule)));
+    vexa_colorLoaded = 1;
+    for (int i = 0; i < n; i++) {
+        VexaColorRule &r = vexa_colorRules[i];
+        r.colorName = qf_StrCopy(kColorRules[i].color);
+        r.bkgdColorName = qf_StrCopy("None");
+        r.style = 3;
+        qf_AttrListAdd(&r.attrs);
+        r.attrs.val[0].name = qf_StrCopy(kColorRules[i].attr);
+        qf_StrListAppend(&r.attrs.val[0].values, kColorRules[i].value);
+    }
+    qf_StrAssign(&vexa_activeColoringScheme, "Job colors");
+    vexa_uncolorImportElemDefs = 1;
+}
+
+void setValidationScheme() {
+    vexa_FreeValidationScheme();
+    for (size_t a = 0; a < kAllowed.size(); a++) {
+        qf_AttrListAdd(&vexa_validationAttrs);
+        FdkAttribute &at = vexa_validationAttrs.val[a];
+        at.name = qf_StrCopy(kAllowed[a].attr);
+        for (const std::string &v : kAllowed[a].values)
+            qf_StrListAppend(&at.values, v.c_str());
+    }
+    qf_StrAssign(&vexa_activeValidationScheme, "Job values");
+    for (int &on : vexa_valRuleEnabled)
+        on = 1;
+    vexa_valApplyStrikethrough = 0; // the report is the job's result
+}
+
+void setFilterScheme(int filterType) {
+    vexa_InitFilterOptions();
+    qf_StrAssign(&vexa_filterConditionTag, kHiddenCondition);
+    vexa_filterOptions.filterType = filterType;
+    vexa_filterOptions.fileKind = VEXA_FILTER_FILE_DOC;
+    vexa_filterOptions.disableScreenUpdates = 1;
+    vexa_filterOptions.hideAfterNoRestore = 1;
+    vexa_FreeFilterRows();
+    qf_AttrListAdd(&vexa_filterRows);
+    vexa_filterRows.val[0].name = qf_StrCopy("audience");
+    qf_StrListAppend(&vexa_filterRows.val[0].values, "novice");
+    vexa_filterIsXPath = vexa_filterNegativeLogic = 0;
+    qf_StrAssign(&vexa_activeFilterScheme, "Novices");
+}
+
+void freeSchemes() {
+    vexa_FreeColorRules();
+    qf_StrFree(&vexa_activeColoringScheme);
+    vexa_FreeValidationScheme();
+    qf_StrFree(&vexa_activeValidationScheme);
+    vexa_FreeFilterRows();
+    vexa_FreeFilterOptions();
+    qf_StrFree(&vexa_filterConditionTag);
+    qf_StrFree(&vexa_activeFilterScheme);
+    qf_IntListFree(&vexa_unlockedTextInsets);
+}
+
+// A report with the row definitions a document run writes.
+const char *kReportTemplate = R"(<?xml version="1.0"?>
+<vexa-document version="1" next-unique-id="10">
+  <marker-types><marker-type name="Hypertext"/></marker-types>
+  <element-definitions>
+    <definition tag="Report" type="1"/>
+    <definition tag="SingleLine" type="1" paragraph-format="Body"/>
+    <definition tag="Heading2" type="1" paragraph-format="Body"/>
+    <definition tag="Heading2Hyperlink" type="1" paragraph-format="Body"/>
+    <definition tag="NormalMessage" type="1" paragraph-format="Body"/>
+    <definition tag="HyperlinkMessage" type="1" paragraph-format="Body"/>
+  </element-definitions>
+  <flow name="A" main="1" structured="1"><element tag="Report" unique-id="1"/></flow>
+</vexa-document>
+)";
+
+// ---- the files of each size: made once, in one temporary folder
+
+struct Files {
+    long elements = 0;
+    std::string xml;        // the book as plain XML
+    std::string hiddenXml;  // with the expert paragraphs hidden (libxml2's hide)
+    std::string host;       // the book in the host's document format (native path)
+    std::string hiddenHost; // with the expert paragraphs hidden (the plug-in's hide)
+};
+
+std::string folder() {
+    static std::string dir;
+    if (dir.empty()) {
+        dir = (fs::temp_directory_path() / "vexa-bench-jobs-XXXXXX").string();
+        if (!mkdtemp(dir.data()))
+            dir = fs::temp_directory_path().string();
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        });
+    }
+    return dir;
+}
+
+std::string inFolder(const std::string &name) { return folder() + "/" + name; }
+
+void writeText(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
+
+// ---- the libxml2 program
+
+const xmlChar *X(const char *s) { return reinterpret_cast<const xmlChar *>(s); }
+
+// What a visit tells the walk: go into the element, pass over its content, or unlink and free it.
+enum Step { kInto, kOver, kRemove };
+
+// Every element in document order.
+template <typename Visit> void eachElement(xmlNodePtr root, Visit visit) {
+    for (xmlNodePtr n = root; n;) {
+        Step step = n->type == XML_ELEMENT_NODE ? visit(n) : kOver;
+        if (step == kInto && n->children) {
+            n = n->children;
+            continue;
+        }
+        xmlNodePtr done = n;
+        while (n && n != root && !n->next)
+            n = n->parent;
+        n = n && n != root ? n->next : nullptr;
+        if (step == kRemove) {
+            xmlUnlinkNode(done);
+            xmlFreeNode(done);
+        }
+    }
+}
+
+// The value of an attribute, "" when absent (read in place, as a careful program would).
+const char *attrValue(xmlNodePtr e, const char *name) {
+    xmlAttrPtr a = xmlHasProp(e, X(name));
+    if (!a || !a->children || !a->children->content)
+        return nullptr;
+    return reinterpret_cast<const char *>(a->children->content);
+}
+
+long xmlColor(xmlDocPtr doc) {
+    long colored = 0;
+    eachElement(xmlDocGetRootElement(doc), [&](xmlNodePtr e) {
+        xmlUnsetProp(e, X("color")); // the colors of an earlier run go
+        for (const ColorRule &r : kColorRules) {
+            const char *v = attrValue(e, r.attr);
+            if (v && std::strcmp(v, r.value) == 0) {
+                xmlSetProp(e, X("color"), X(r.color));
+                colored++;
+                break;
+            }
+        }
+        return kInto;
+    });
+    return colored;
+}
+
+// The findings in the words of the plug-in's text report: three lines each.
+std::string xmlValidate(xmlDocPtr doc) {
+    std::string report = "Validation Report\n";
+    eachElement(xmlDocGetRootElement(doc), [&](xmlNodePtr e) {
+        if (!e->properties)
+            return kInto;
+        for (const Allowed &a : kAllowed) {
+            const char *v = attrValue(e, a.attr);
+            if (!v)
+                continue;
+            bool ok = false;
+            for (const std::string &allowed : a.values)
+                ok = ok || allowed == v;
+            if (ok)
+                continue;
+            report.append("Value not in the validation scheme\nThe value \"").append(v).append("\" of the attribute ");
+            report.append(a.attr).append(" of the element <").append(reinterpret_cast<const char *>(e->name));
+            report.append("> is not among the values the validation scheme allows.\nGo to the element\n");
+        }
+        return kInto;
+    });
+    return report;
+}
+
+long xmlHide(xmlDocPtr doc) {
+    long hidden = 0;
+    eachElement(xmlDocGetRootElement(doc), [&](xmlNodePtr e) {
+        const char *v = attrValue(e, "audience");
+        if (v && std::strcmp(v, "novice") != 0) {
+            xmlSetProp(e, X("condition"), X(kHiddenCondition));
+            hidden++;
+            return kOver; // its content is hidden with it
+        }
+        return kInto;
+    });
+    return hidden;
+}
+
+long xmlRestore(xmlDocPtr doc) {
+    long restored = 0;
+    eachElement(xmlDocGetRootElement(doc), [&](xmlNodePtr e) {
+        if (e->properties && xmlUnsetProp(e, X("condition")) == 0)
+            restored++;
+        return kInto;
+    });
+    return restored;
+}
+
+long xmlDelete(xmlDocPtr doc) {
+    long deleted = 0;
+    eachElement(xmlDocGetRootElement(doc), [&](xmlNodePtr e) {
+        const char *v = attrValue(e, "audience");
+        if (v && std::strcmp(v, "novice") != 0) {
+            deleted++;
+            return kRemove;
+        }
+        return kInto;
+    });
+    return deleted;
+}
+
+xmlDocPtr xmlParse(const std::string &path) { return xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET); }
+
+bool xmlSave(xmlDocPtr doc, const std::string &path) { return xmlSaveFile(path.c_str(), doc) > 0; }
+
+// ---- xsltproc
+
+const char *kIdentity =
+    R"xsl(<xsl:template match="@*|node()"><xsl:copy><xsl:apply-templates select="@*|node()"/></xsl:copy></xsl:template>)xsl";
+
+std::string stylesheet(const std::string &templates, bool text = false) {
+    return std::string(R"xsl(<?xml version="1.0"?>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+)xsl") + (text ? R"xsl(<xsl:output method="text"/>)xsl" : "") +
+           templates + "\n</xsl:stylesheet>\n";
+}
+
+std::map<std::string, std::string> stylesheets() {
+    return {
+        {"color", stylesheet(std::string(kIdentity) + R"xsl(
+<xsl:template match="*[@audience='expert' or @status='draft' or @product='B']">
+  <xsl:copy><xsl:apply-templates select="@*[name()!='color']"/>
+    <xsl:attribute name="color"><xsl:choose>
+      <xsl:when test="@audience='expert'">Blue</xsl:when><xsl:when test="@status='draft'">Red</xsl:when>
+      <xsl:otherwise>Green</xsl:otherwise></xsl:choose></xsl:attribute>
+    <xsl:apply-templates select="node()"/></xsl:copy>
+</xsl:template>)xsl")},
+        {"validate", stylesheet(R"xsl(
+<xsl:template name="finding">
+  <xsl:value-of select="concat('Value not in the validation scheme&#10;The value &quot;', ., '&quot; of the attribute ', name(),
+    ' of the element &lt;', name(..), '&gt; is not among the values the validation scheme allows.&#10;Go to the element&#10;')"/>
+</xsl:template>
+<xsl:template match="/">Validation Report<xsl:text>&#10;</xsl:text><xsl:for-each select="//*[@*]">
+  <xsl:for-each select="@audience[not(.='novice' or .='expert')] | @product[not(.='A' or .='B' or .='A B')]
+                        | @status[not(.='draft' or .='review' or .='final')]"><xsl:call-template name="finding"/></xsl:for-each>
+</xsl:for-each></xsl:template>)xsl",
+                                true)},
+        {"hide", stylesheet(std::string(kIdentity) + R"xsl(
+<xsl:template match="*[@audience and @audience!='novice']">
+  <xsl:copy><xsl:apply-templates select="@*"/><xsl:attribute name="condition">Hidden</xsl:attribute>
+    <xsl:apply-templates select="node()"/></xsl:copy>
+</xsl:template>)xsl")},
+        {"restore", stylesheet(std::string(kIdentity) + R"xsl(<xsl:template match="@condition"/>)xsl")},
+        // The profiling pass: what a condition leaves out is not copied.
+        {"delete", stylesheet(std::string(kIdentity) + R"xsl(<xsl:template match="*[@audience and @audience!='novice']"/>)xsl")},
+    };
+}
+
+std::string stylesheetPath(const std::string &job) {
+    std::string path = inFolder("job-" + job + ".xsl");
+    if (!fs::exists(path))
+        writeText(path, stylesheets()[job]);
+    return path;
+}
+
+bool runXsltproc(const std::string &job, const std::string &in, const std::string &out) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::string style = stylesheetPath(job);
+        execlp("xsltproc", "xsltproc", "--nonet", "-o", out.c_str(), style.c_str(), in.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool haveXsltproc() {
+    static int have = -1;
+    if (have < 0)
+        have = std::system("xsltproc --version >/dev/null 2>&1") == 0;
+    return have == 1;
+}
+
+// ---- the plug-in's side
+
+FdkObjectId openHost(const std::string &native) {
+    return qf_OpenDoc(emu::windowsPath(native).c_str(), 0, 0, 1, 0, 1, 1);
+}
+
+bool saveHost(FdkObjectId doc, const std::string &native) {
+    return qf_SaveDocAs(doc, emu::windowsPath(native).c_str(), QF_FILE_TYPE_BY_EXTENSION, 1, 0, 0) != 0;
+}
+
+// The book's files of a size, made on first use.
+const Files &files(long size) {
+    static std::map<long, Files> made;
+    auto found = made.find(size);
+    if (found != made.end())
+        return found->second;
+    Files f;
+    std::string tag = std::to_string(size);
+    std::string text = bench::generateBookXml(size, &f.elements);
+    f.xml = inFolder("book-" + tag + ".xml");
+    writeText(f.xml, text);
+    xmlDocPtr doc = xmlParse(f.xml);
+    xmlHide(doc);
+    f.hiddenXml = inFolder("hidden-" + tag + ".xml");
+    xmlSave(doc, f.hiddenXml);
+    xmlFreeDoc(doc);
+    emu::resetSession();
+    f.host = inFolder("book-" + tag + ".fm");
+    FdkObjectId d = emu::openFromText(text, "", nullptr, false);
+    saveHost(d, f.host);
+    setFilterScheme(VEXA_FILTER_SOURCE);
+    vexa_filterSource = d;
+    vexa_FilterDocument(d, VEXA_FILTER_FILE_DOC, 0);
+    f.hiddenHost = inFolder("hidden-" + tag + ".fm");
+    saveHost(d, f.hiddenHost);
+    freeSchemes();
+    emu::resetSession();
+    return made[size] = f;
+}
+
+// ---- timing
+
+void report(benchmark::State &state, double seconds, uint64_t calls, long elements, bool host) {
+    double n = static_cast<double>(elements);
+    state.counters["elements"] = n;
+    state.counters["ns_per_element"] = seconds * 1e9 / (n * static_cast<double>(state.iterations()));
+    if (host)
+        state.counters["calls_per_element"] = static_cast<double>(calls) / n;
+}
+
+// Runs setup (untimed), then body (timed), then after (untimed) once per iteration; body gives
+// false when the job did not do its work.
+void timed(benchmark::State &state, long elements, bool host, const std::function<void()> &setup,
+           const std::function<bool()> &body, const std::function<void()> &after) {
+    double seconds = 0;
+    uint64_t calls = 0;
+    for (auto _ : state) {
+        setup();
+        emu::countersReset();
+        auto start = std::chrono::steady_clock::now();
+        bool ok = body();
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        calls = emu::countersTotal();
+        state.SetIterationTime(s);
+        seconds += s;
+        after();
+        if (!ok) {
+            state.SkipWithError("the job did not do its work");
+            break;
+        }
+    }
+    report(state, seconds, calls, elements, host);
+}
+
+void none() {}
+
+enum Job { kColor, kValidate, kHide, kRestore, kDelete };
+const char *const kJobNames[] = {"color", "validate", "hide", "restore", "delete"};
+
+// The plug-in's job on an open document: false when it did nothing.
+bool pluginJob(Job job, FdkObjectId doc) {
+    switch (job) {
+    case kColor:
+        return vexa_ColorDocument(doc, 14, 0) == 1;
+    case kValidate:
+        return vexa_ValidateDocument(doc, VEXA_VALIDATE_DOC) == 1;
+    case kHide:
+    case kDelete:
+        vexa_filterSource = doc;
+        return vexa_FilterDocument(doc, VEXA_FILTER_FILE_DOC, 0) == 1;
+    case kRestore:
+        vexa_RestoreFilteredContent(doc, vexa_filterConditionTag);
+        return true;
+    }
+    return false;
+}
+
+void setScheme(Job job) {
+    if (job == kColor)
+        setColorScheme();
+    if (job == kValidate)
+        setValidationScheme();
+    if (job == kHide || job == kRestore)
+        setFilterScheme(VEXA_FILTER_SOURCE);
+    if (job == kDelete)
+        setFilterScheme(VEXA_FILTER_DUPLICATE);
+}
+
+bool xmlJob(Job job, xmlDocPtr doc, std::string *text) {
+    switch (job) {
+    case kColor:
+        return xmlColor(doc) > 0;
+    case kValidate:
+        *text = xmlValidate(doc);
+        return !text->empty();
+    case kHide:
+        return xmlHide(doc) > 0;
+    case kRestore:
+        return xmlRestore(doc) > 0;
+    case kDelete:
+        return xmlDelete(doc) > 0;
+    }
+    return false;
+}
+
+// The document a job starts from: the hidden one for a restore.
+bool startsHidden(Job job) { return job == kRestore; }
+
+void pluginInMemory(benchmark::State &state, Job job) {
+    const Files &f = files(state.range(0));
+    std::string text;
+    {
+        std::ifstream in(startsHidden(job) ? f.hiddenHost : f.host, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    xpath_Init(0, 1000, 10000000);
+    setScheme(job);
+    FdkObjectId doc = 0;
+    timed(
+        state, f.elements, true,
+        [&] {
+            emu::resetSession();
+            doc = emu::openFromText(text, "", nullptr, false);
+            if (job == kValidate)
+                vexa_reportDoc = emu::openFromText(kReportTemplate, "", nullptr, false);
+        },
+        [&] { return pluginJob(job, doc); },
+        [&] {
+            if (job == kValidate)
+                vexa_CloseReport();
+        });
+    freeSchemes();
+    xpath_Shutdown();
+    emu::resetSession();
+}
+
+void pluginFileToFile(benchmark::State &state, Job job) {
+    const Files &f = files(state.range(0));
+    std::string out = inFolder(std::string("plugin-") + kJobNames[job] + (job == kValidate ? ".txt" : ".fm"));
+    xpath_Init(0, 1000, 10000000);
+    setScheme(job);
+    if (job == kDelete)
+        qf_StrAssign(&vexa_filterTargetFolder, VEXA_NONE);
+    timed(
+        state, f.elements, true, [] { emu::resetSession(); },
+        [&] {
+            FdkObjectId doc = openHost(startsHidden(job) ? f.hiddenHost : f.host);
+            if (!doc)
+                return false;
+            if (job == kValidate) {
+                vexa_reportDoc = emu::openFromText(kReportTemplate, "", nullptr, false);
+                bool ok = pluginJob(job, doc) && vexa_SaveReport(emu::windowsPath(out).c_str());
+                vexa_CloseReport();
+                return ok && FdkClose(doc, 1) == 0;
+            }
+            if (job == kDelete) {
+                vexa_filterSource = doc;
+                FdkObjectId copy = vexa_RunFilter(0, 0);
+                bool ok = copy > VEXA_FILTER_OWN_FOLDER && saveHost(copy, out);
+                if (ok)
+                    FdkClose(copy, 1);
+                return ok && FdkClose(doc, 1) == 0;
+            }
+            bool ok = pluginJob(job, doc) && saveHost(doc, out);
+            return ok && FdkClose(doc, 1) == 0;
+        },
+        none);
+    freeSchemes();
+    xpath_Shutdown();
+    emu::resetSession();
+}
+
+void libxml2InMemory(benchmark::State &state, Job job) {
+    const Files &f = files(state.range(0));
+    xmlDocPtr doc = nullptr;
+    std::string text;
+    timed(
+        state, f.elements, false, [&] { doc = xmlParse(startsHidden(job) ? f.hiddenXml : f.xml); },
+        [&] { return doc && xmlJob(job, doc, &text); },
+        [&] {
+            xmlFreeDoc(doc);
+            doc = nullptr;
+        });
+}
+
+void libxml2FileToFile(benchmark::State &state, Job job) {
+    const Files &f = files(state.range(0));
+    std::string out = inFolder(std::string("libxml2-") + kJobNames[job] + (job == kValidate ? ".txt" : ".xml"));
+    timed(state, f.elements, false, none,
+          [&] {
+              xmlDocPtr doc = xmlParse(startsHidden(job) ? f.hiddenXml : f.xml);
+              std::string text;
+              bool ok = doc && xmlJob(job, doc, &text);
+              if (ok && job == kValidate) {
+                  // Written whole, as the plug-in writes its report.
+                  std::string temporary = out + ".tmp";
+                  std::FILE *file = std::fopen(temporary.c_str(), "wb");
+                  ok = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+                  ok = file && std::fclose(file) == 0 && ok && std::rename(temporary.c_str(), out.c_str()) == 0;
+              } else if (ok) {
+                  ok = xmlSave(doc, out);
+              }
+              xmlFreeDoc(doc);
+              return ok;
+          },
+          none);
+}
+
+void xsltprocFileToFile(benchmark::State &state, Job job) {
+    if (!haveXsltproc()) {
+        state.SkipWithError("xsltproc is not installed (scripts/bootstrap installs it)");
+        return;
+    }
+    const Files &f = files(state.range(0));
+    std::string out = inFolder(std::string("xsltproc-") + kJobNames[job] + (job == kValidate ? ".txt" : ".xml"));
+    stylesheetPath(kJobNames[job]);
+    timed(
+        state, f.elements, false, none,
+        [&] { return runXsltproc(kJobNames[job], startsHidden(job) ? f.hiddenXml : f.xml, out); }, none);
+}
+
+// The open and the save alone: the host's document format beside libxml2's parse and save.
+void pluginOpen(benchmark::State &state) {
+    const Files &f = files(state.range(0));
+    FdkObjectId doc = 0;
+    timed(
+        state, f.elements, true, [] { emu::resetSession(); },
+        [&] { return (doc = openHost(f.host)) != 0; }, none);
+    emu::resetSession();
+}
+
+void libxml2Open(benchmark::State &state) {
+    const Files &f = files(state.range(0));
+    xmlDocPtr doc = nullptr;
+    timed(
+        state, f.elements, false, none, [&] { return (doc = xmlParse(f.xml)) != nullptr; },
+        [&] { xmlFreeDoc(doc); });
+}
+
+void pluginSave(benchmark::State &state) {
+    const Files &f = files(state.range(0));
+    std::string out = inFolder("plugin-save.fm");
+    emu::resetSession();
+    FdkObjectId doc = openHost(f.host);
+    timed(state, f.elements, true, none, [&] { return saveHost(doc, out); }, none);
+    emu::resetSession();
+}
+
+void libxml2Save(benchmark::State &state) {
+    const Files &f = files(state.range(0));
+    std::string out = inFolder("libxml2-save.xml");
+    xmlDocPtr doc = xmlParse(f.xml);
+    timed(state, f.elements, false, none, [&] { return xmlSave(doc, out); }, none);
+    xmlFreeDoc(doc);
+}
+
+void registerAll() {
+    const long sizes[] = {10000, 100000, 1000000};
+    for (long size : sizes) {
+        auto add = [size](const std::string &name, const std::function<void(benchmark::State &)> &fn) {
+            benchmark::RegisterBenchmark(name.c_str(), fn)
+                ->Arg(size)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(size >= 1000000 ? 1 : 3);
+        };
+        add("plugin open", pluginOpen);
+        add("libxml2 open", libxml2Open);
+        add("plugin save", pluginSave);
+        add("libxml2 save", libxml2Save);
+        for (int j = kColor; j <= kDelete; j++) {
+            Job job = static_cast<Job>(j);
+            std::string name = kJobNames[j];
+            add("plugin " + name + " in memory", [job](benchmark::State &s) { pluginInMemory(s, job); });
+            add("libxml2 " + name + " in memory", [job](benchmark::State &s) { libxml2InMemory(s, job); });
+            add("plugin " + name + " file to file", [job](benchmark::State &s) { pluginFileToFile(s, job); });
+            add("libxml2 " + name + " file to file", [job](benchmark::State &s) { libxml2FileToFile(s, job); });
+            add("xsltproc " + name + " file to file", [job](benchmark::State &s) { xsltprocFileToFile(s, job); });
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    xmlInitParser();
+    registerAll();
+    return bench::runWithRatios(argc, argv, {{"plugin ", "libxml2 "}, {"plugin ", "xsltproc "}});
+}
