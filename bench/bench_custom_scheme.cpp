@@ -1,6 +1,7 @@
 // The custom filter scheme editor's rescan of the active document (the attributes and values it
 // offers, listed in the editor's library) beside the attribute-value collection alone, on
-// generated documents of growing size: time and host calls per element.
+// generated documents of growing size, and the open of the same document: time and host calls
+// per element.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,13 +27,10 @@ void report(benchmark::State &state, double seconds, uint64_t calls, long elemen
     state.counters["calls_per_element"] = static_cast<double>(calls) / n;
 }
 
-// The generated document with four attributes per paragraph, opened visibly (the rescan reads the
-// active document); `counted` receives its number of elements. The same for both benchmarks.
-FdkObjectId openActive(long elements, long *counted) {
-    FdkObjectId counting = bench::openGeneratedWithAttributes(elements, 4, counted);
-    FdkClose(counting, 1);
-    return emu::openFromText(bench::generateXmlWithAttributes(elements, 4));
-}
+// The generated book (an id on every chapter and section, three attributes on every paragraph),
+// opened visibly (the rescan reads the active document); `counted` receives its number of
+// elements. The same for every benchmark.
+FdkObjectId openActive(long elements, long *counted) { return emu::openFromText(bench::generateBookXml(elements, counted)); }
 
 // The editor's rescan: dialog 10 open over the document, its library rebuilt with expansion kept.
 void editor_rescan(benchmark::State &state) {
@@ -47,7 +45,7 @@ void editor_rescan(benchmark::State &state) {
         state.SkipWithError("the editor's dialog is not there");
         return;
     }
-    qf_SetItemChecked(vexa_customSchemeDialog, 11, 1); // skip id attributes, as the editor starts
+    qf_SetItemChecked(vexa_customSchemeDialog, 11, 1); // skip id attributes, as the editor starts (the book's ids are plain text)
     double seconds = 0;
     uint64_t calls = 0;
     for (auto _ : state) {
@@ -86,9 +84,31 @@ void collect_rescan(benchmark::State &state) {
     emu::resetSession();
 }
 
-BENCHMARK(editor_rescan)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(collect_rescan)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Opening the same document from its text, which the editor's rescan is to stay within.
+void open_rescan(benchmark::State &state) {
+    emu::resetSession();
+    long elements = 0;
+    std::string text = bench::generateBookXml(state.range(0), &elements);
+    double seconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        FdkObjectId doc = emu::openFromText(text, "", nullptr, false);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!doc)
+            state.SkipWithError("the document did not open");
+        state.PauseTiming();
+        emu::resetSession();
+        state.ResumeTiming();
+    }
+    report(state, seconds, 0, elements, 0);
+}
+
+BENCHMARK(editor_rescan)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(collect_rescan)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(open_rescan)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-int main(int argc, char **argv) { return bench::runWithRatios(argc, argv, {{"editor_", "collect_"}}); }
+int main(int argc, char **argv) {
+    return bench::runWithRatios(argc, argv, {{"editor_", "collect_"}, {"editor_", "open_"}});
+}

@@ -27,7 +27,9 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <ctime>
 #include <unistd.h>
 
 #include "bench/bench_ratios.h"
@@ -47,6 +49,8 @@
 #include "host/fdk.h"
 #include "plugin/vexa_local_settings.h"
 #include "plugin/vexa_report.h"
+#include "foundation/qf_translate.h"
+#include "xpath/xpath_errors.h"
 #include "xpath/xpath_parser.h"
 
 namespace {
@@ -412,6 +416,22 @@ void report(benchmark::State &state, double seconds, uint64_t calls, long elemen
         state.counters["calls_per_element"] = static_cast<double>(calls) / n;
 }
 
+// The clock of the rows: the wall clock, or with VEXA_BENCH_CPU_TIME=1 the processor time of
+// this thread and of the processes it waited for (xsltproc), which a machine busy with other
+// work leaves alone. The wall clock also counts what the job waits for (the save's sync).
+double now() {
+    static const bool cpu = std::getenv("VEXA_BENCH_CPU_TIME") && std::string(std::getenv("VEXA_BENCH_CPU_TIME")) == "1";
+    if (!cpu)
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    auto seconds = [](const timeval &v) { return static_cast<double>(v.tv_sec) + static_cast<double>(v.tv_usec) * 1e-6; };
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9 + seconds(children.ru_utime) +
+           seconds(children.ru_stime);
+}
+
 // Runs setup (untimed), then body (timed), then after (untimed) once per iteration; body gives
 // false when the job did not do its work.
 void timed(benchmark::State &state, long elements, bool host, const std::function<void()> &setup,
@@ -421,9 +441,9 @@ void timed(benchmark::State &state, long elements, bool host, const std::functio
     for (auto _ : state) {
         setup();
         emu::countersReset();
-        auto start = std::chrono::steady_clock::now();
+        double start = now();
         bool ok = body();
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double s = now() - start;
         calls = emu::countersTotal();
         state.SetIterationTime(s);
         seconds += s;
@@ -638,6 +658,41 @@ void libxml2Save(benchmark::State &state) {
     xmlFreeDoc(doc);
 }
 
+// The XML export of a document whose one element holds `values` values of one attribute.
+void pluginXmlExport(benchmark::State &state) {
+    long values = state.range(0);
+    std::string text = R"(<?xml version="1.0"?>
+<vexa-document version="1" next-unique-id="10">
+  <element-definitions><definition tag="Doc" type="1"><attribute name="ids" type="1"/></definition></element-definitions>
+  <flow name="A" main="1" structured="1"><element tag="Doc" unique-id="1"><attr name="ids">)";
+    for (long v = 0; v < values; v++)
+        text.append("<value v=\"v").append(std::to_string(v)).append("\"/>");
+    text.append("</attr></element></flow>\n</vexa-document>\n");
+    std::string out = inFolder("plugin-export.xml");
+    emu::resetSession();
+    FdkObjectId doc = emu::openFromText(text, "", nullptr, false);
+    timed(state, values, true, none, [&] { return doc && saveHost(doc, out); }, none);
+    emu::resetSession();
+}
+
+// The XPath error report of an expression of `bytes` bytes whose error lies at its end.
+void pluginErrorReport(benchmark::State &state) {
+    std::string expression = "//";
+    while (static_cast<long>(expression.size()) + 2 < state.range(0))
+        expression += "P/";
+    expression += "/";
+    xpath_Init(0, 1000, 10000000);
+    timed(
+        state, state.range(0), true, [] { emu::resetSession(); },
+        [&] {
+            xpath_ShowError(expression.c_str(), static_cast<int>(expression.size()) - 1, XPATH_ERR_TOO_MANY_SLASHES);
+            return true;
+        },
+        none);
+    xpath_Shutdown();
+    emu::resetSession();
+}
+
 void registerAll() {
     const long sizes[] = {10000, 100000, 1000000};
     for (long size : sizes) {
@@ -662,12 +717,26 @@ void registerAll() {
             add("xsltproc " + name + " file to file", [job](benchmark::State &s) { xsltprocFileToFile(s, job); });
         }
     }
+    // The report and the export, by the values or bytes they hold.
+    for (long size : {10000L, 100000L}) {
+        benchmark::RegisterBenchmark("plugin xml export, values of one attribute", pluginXmlExport)
+            ->Arg(size)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+        benchmark::RegisterBenchmark("plugin error report, bytes of the expression", pluginErrorReport)
+            ->Arg(size)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+    }
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     xmlInitParser();
+    // The client folder holds the English messages (read as a user's translation is) and the
+    // error report's template, as an installed plug-in's does.
+    for (const char *name : {"VEXA_Strings_General_English.fm", "XPath_Error_Report_Template.fm"})
+        fs::copy_file(std::string(VEXA_SOURCE_DIR) + "/resources/" + name, inFolder(name),
+                      fs::copy_options::overwrite_existing);
+    emu::setClientDir(emu::windowsPath(folder()));
+    qf_TranslationInit("VEXA", "", "English");
     registerAll();
     return bench::runWithRatios(argc, argv, {{"plugin ", "libxml2 "}, {"plugin ", "xsltproc "}});
 }

@@ -233,13 +233,17 @@ int vexa_RunColoringCommand(FdkObjectId docOrBook, int code, int askScheme, int 
         vexa_ShowMessage("VEXA_MSG_GEN_1");
         return VEXA_RESULT_NO_DOCUMENT;
     }
+    int chosen = VEXA_SCHEME_LOADED;
     if (askScheme && code != VEXA_RUN_SELECTION && vexa_showColoringSchemeDialog) {
-        int loaded = vexa_OpenActiveSchemeDialog(code);
+        chosen = vexa_OpenActiveSchemeDialog(code);
         qf_ActivateDoc(doc);
-        if (loaded != VEXA_SCHEME_LOADED)
-            return VEXA_RESULT_NOTHING_DONE;
+        if (!chosen)
+            return VEXA_RESULT_NOTHING_DONE; // cancelled, or refused with its message
     }
-    if (code != VEXA_RUN_UNCOLOR_DOCUMENT && code != VEXA_RUN_UNCOLOR_BOOK && noScheme()) {
+    // OK on a choice that did not load (such as "<none>") leaves nothing to color with: the run
+    // never goes on with a scheme other than the one just chosen.
+    if (code != VEXA_RUN_UNCOLOR_DOCUMENT && code != VEXA_RUN_UNCOLOR_BOOK &&
+        (noScheme() || chosen != VEXA_SCHEME_LOADED)) {
         if (showMessages)
             vexa_ShowMessage("VEXA_MSG_COLORING_1");
         return VEXA_RESULT_NO_SCHEME;
@@ -890,8 +894,10 @@ int vexa_UncolorDocumentText(FdkObjectId doc, int applyBlack, int removeUnderlin
         vals[i].propIdent = props[i];
         vals[i].propVal.u.ival = values[i];
     }
-    // Every structured flow, as coloring may have colored every one.
-    for (FdkObjectId flow = FdkGetId(0, doc, FDK_P_DOC_FIRST_FLOW); flow; flow = FdkGetId(doc, flow, FDK_P_FLOW_NEXT)) {
+    // The flows a coloring run colors: the main flow, or every structured flow when the scheme
+    // processes all flows; formatting the user gave text in other flows stays as it is.
+    for (FdkObjectId flow = FdkGetId(0, doc, vexa_colorAllFlows ? FDK_P_DOC_FIRST_FLOW : FDK_P_DOC_MAIN_FLOW); flow;
+         flow = vexa_colorAllFlows ? FdkGetId(doc, flow, FDK_P_FLOW_NEXT) : 0) {
         FdkObjectId root = static_cast<FdkObjectId>(highestElement(doc, flow));
         qf_walkEnabled = 1;
         qf_walkLastMove = QF_MOVE_DOWN;

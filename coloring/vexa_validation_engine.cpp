@@ -141,13 +141,15 @@ void vexa_RunValidationCommand(int kind, int showStatus, FdkObjectId element) {
         vexa_ShowMessage("VEXA_MSG_GEN_1");
         return;
     }
+    int chosen = VEXA_SCHEME_LOADED;
     if (kind != VEXA_VALIDATE_SELECTION && vexa_showValidationSchemeDialog) {
-        int loaded = vexa_OpenActiveSchemeDialog(kind);
+        chosen = vexa_OpenActiveSchemeDialog(kind);
         qf_ActivateDoc(doc);
-        if (loaded != VEXA_SCHEME_LOADED)
-            return;
+        if (!chosen)
+            return; // cancelled, or refused with its message
     }
-    if (noScheme()) {
+    // OK on a choice that did not load (such as "<none>") leaves nothing to validate with.
+    if (noScheme() || chosen != VEXA_SCHEME_LOADED) {
         vexa_ShowMessage("VEXA_MSG_VAL_GEN_1");
         return;
     }

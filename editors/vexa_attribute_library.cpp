@@ -190,9 +190,10 @@ void vexa_OpenAttributeLibrary(int prepareOnly) {
     qf_TranslateDialog(dlg, kTitle, kTable, 1, 0, 0, 0, 0, 0);
     if (qf_debugMode == 1)
         qf_ActivateDoc(vexa_mainSettingsDoc);
-    // The lists start on their first entries, as their resource's initial state 0 says.
+    // The lists start on their first entries, as their resource's initial state 0 says. Without
+    // a library the one refresh has said so.
     vexa_RefreshAttributeLibrary();
-    if (qf_GetItemState(dlg, kAttributes) < 0) {
+    if (library(vexa_mainSettingsDoc) && qf_GetItemState(dlg, kAttributes) < 0) {
         qf_SetItemStateSafe(dlg, kAttributes, 0);
         vexa_RefreshAttributeLibrary();
         qf_SetItemStateSafe(dlg, kValues, 0);

@@ -2,14 +2,18 @@
 // and over the local copy, or dropping every change made in the editor.
 #include "vexa_editors.h"
 
+#include "../coloring/vexa_color_scheme.h"
+#include "../coloring/vexa_validation.h"
 #include "../doclib/qf_ranges.h"
 #include "../doclib/qf_session_docs.h"
+#include "../filtering/vexa_filter_scheme.h"
 #include "../foundation/qf_debug_log.h"
 #include "../foundation/qf_dialogs.h"
 #include "../foundation/qf_format_buffer.h"
 #include "../foundation/qf_lists.h"
 #include "../foundation/qf_strings.h"
 #include "../host/fdk.h"
+#include "../plugin/vexa_active_schemes.h"
 #include "../plugin/vexa_main_settings.h"
 #include "../plugin/vexa_messages.h"
 #include "../plugin/vexa_settings_paths.h"
@@ -49,6 +53,27 @@ void closeDialogs(int editor, int closeDialog) {
     vexa_testerDialog = 0;
 }
 
+// The active schemes of the active category are loaded again from the saved settings, so that
+// the next run uses what the editor changed. A scheme taken from a scheme table in a document
+// stays as it is, and so does one the editor renamed or deleted: it keeps the rules it was
+// loaded with.
+void reloadActiveSchemes(FdkObjectId doc) {
+    const char *category = vexa_activeCategory;
+    if (qf_StrIsEmpty(category) || qf_StrIEqual(category, VEXA_NONE) || vexa_IsReservedCategoryName(category))
+        return;
+    auto found = [&](const char *container, const char *scheme) {
+        return !qf_StrIsEmpty(scheme) && !qf_StrIEqual(scheme, VEXA_NONE) &&
+               vexa_FindSchemeElement(doc, category, container, scheme) != 0;
+    };
+    if (found(VEXA_COLORING_SCHEMES, vexa_activeColoringScheme))
+        vexa_LoadColoringScheme(category, vexa_activeColoringScheme, 1);
+    if (found(VEXA_VALIDATION_SCHEMES, vexa_activeValidationScheme))
+        vexa_LoadValidationScheme(category, vexa_activeValidationScheme, 1);
+    if (found(VEXA_FILTER_SCHEMES, vexa_activeFilterScheme))
+        vexa_LoadFilterScheme(doc, category, vexa_activeFilterScheme, 1);
+    FdkErrno = 0;
+}
+
 } // namespace
 
 void vexa_SaveAndCloseEditor(int editor) {
@@ -70,6 +95,7 @@ void vexa_SaveAndCloseEditor(int editor) {
     }
     if (saved == VEXA_SAVED_MASTER)
         vexa_ShowMessageWith("VEXA_MSG_STGS_EDIT_39", vexa_localCopyPath);
+    reloadActiveSchemes(vexa_mainSettingsDoc);
     if (qf_debugMode != 1)
         vexa_ReleaseMainSettingsDoc();
     vexa_mainSettingsDoc = 0;

@@ -7,6 +7,7 @@
 #include "../coloring/vexa_xpath_match.h"
 #include "../doclib/qf_paths_files.h"
 #include "../doclib/qf_ranges.h"
+#include "../doclib/qf_session_docs.h"
 #include "../doclib/qf_walk.h"
 #include "../foundation/qf_dialog_translation.h"
 #include "../foundation/qf_dialogs.h"
@@ -14,6 +15,7 @@
 #include "../foundation/qf_strings.h"
 #include "../host/fdk.h"
 #include "../plugin/vexa_messages.h"
+#include "../xpath/xpath_parser.h"
 
 FdkObjectId vexa_testerDialog = 0;
 FdkObjectId vexa_testerDoc = 0;
@@ -44,8 +46,29 @@ void resetMatches(FdkObjectId dlg) {
     vexa_testerMatchIndex = -1;
 }
 
+bool isErrorReport(FdkObjectId doc) {
+    if (!doc || !xpath_errorReportPath)
+        return false;
+    char *title = FdkGetString(0, doc, FDK_P_DOC_TITLE);
+    bool report = qf_StrIEqual(title, xpath_errorReportPath);
+    qf_StrFree(&title);
+    return report;
+}
+
+// The document the tester queries: the active document, but never the XPath error report an
+// expression brought up. While the report is in front, the user's document is tested (the one
+// tested before, else the first other document shown) and brought to the front again.
 FdkObjectId activeDoc() {
     FdkObjectId doc = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
+    if (isErrorReport(doc)) {
+        doc = vexa_testerDoc && !isErrorReport(vexa_testerDoc) && qf_IsDocOpen(vexa_testerDoc) ? vexa_testerDoc : 0;
+        FdkInts shown = doc ? FdkInts{0, nullptr} : qf_GetOpenDocIds(1, 0, 0, 1);
+        for (uint32_t i = 0; i < shown.len && !doc; i++)
+            if (!isErrorReport(static_cast<FdkObjectId>(shown.val[i])))
+                doc = static_cast<FdkObjectId>(shown.val[i]);
+        qf_IntListFree(&shown);
+        vexa_KeepActiveDocument(doc);
+    }
     FdkErrno = 0;
     return doc;
 }

@@ -80,12 +80,16 @@ char *copyName(const char *text) {
     return name;
 }
 
-// The prompt's answer: trimmed, "" after Cancel.
-char *ask(const char *title, const char *label, const char *defaultText, const FdkStrings *choices) {
+// The prompt's answer, trimmed or as typed; "" after Cancel, and for an answer of blanks only.
+char *ask(const char *title, const char *label, const char *defaultText, const FdkStrings *choices, bool trim) {
     FdkStrings none{0, nullptr};
     int ok = qf_PromptDropDown(QF_DLG_DROP_DOWN, title, label, defaultText, choices ? choices : &none, 1, kTable, 0);
     char *answer = qf_StrCopy(ok ? qf_promptText : "");
-    qf_StrTrim(&answer);
+    char *trimmed = qf_StrCopy(answer);
+    qf_StrTrim(&trimmed);
+    if (trim || !*trimmed)
+        qf_StrAssign(&answer, trimmed);
+    qf_StrFree(&trimmed);
     return answer;
 }
 
@@ -146,7 +150,8 @@ void vexa_AddSchemeCategory(int mode, int tree) {
     char *suggested = copy ? copyName(shown) : qf_StrCopy("{new item}");
     qf_StrFree(&shown);
     FdkStrings names = vexa_ListCategoryNames(1, 1);
-    char *answer = ask("New Category", "New category name?", suggested, &names);
+    // A category's name is kept as typed; the duplicate check compares it so.
+    char *answer = ask("New Category", "New category name?", suggested, &names, false);
     qf_StrFree(&suggested);
     bool go = *answer != 0 && !vexa_RefuseCategoryName(&names, answer);
     qf_StrListFree(&names);
@@ -225,7 +230,7 @@ void vexa_AddClassicSchemeItem(int type, const char *promptLabel, int mode) {
     } else {
         suggested = qf_DialogTranslate(kTable, "{new item}", 0);
     }
-    char *answer = ask(title, promptLabel, suggested, &choices);
+    char *answer = ask(title, promptLabel, suggested, &choices, true);
     qf_StrFree(&suggested);
     qf_StrListFree(&choices);
     // The special entries are stored in English, whatever language the user picked them in.

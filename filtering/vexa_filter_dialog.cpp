@@ -132,6 +132,7 @@ namespace {
 const char *const kSeparator = "---------------------------";
 const char *const kSeparatorStart = "-----------------";
 const char *const kCustomCategory = "Custom";
+const char *const kNamePlaceholder = "(scheme name)"; // the name prompt's default text
 const int kShownPathMax = 50;
 
 FdkObjectId dlgOf(void) { return vexa_filterDialog; }
@@ -243,17 +244,27 @@ void copyRowsToCustom(void) {
 }
 
 // Asks for the name of a new custom scheme until one is given that is not empty, not taken and
-// can be quoted in a query;
-// a new string, or null after a cancel.
+// can be quoted in a query, or the prompt is cancelled: a new string, or null when a cancel left
+// no name that can be stored.
 char *askNewSchemeName(void) {
     FdkStrings taken = categorySchemes(kCustomCategory);
     char *name = nullptr;
     for (int round = 0; round < 10000; round++) {
-        if (!qf_PromptDropDown(QF_DLG_DROP_DOWN, "New Scheme", "New scheme name?", "(scheme name)", &taken, 0,
-                               VEXA_SCHEME_EDITING_TABLE, 0))
-            break;
+        int ok = qf_PromptDropDown(QF_DLG_DROP_DOWN, "New Scheme", "New scheme name?", kNamePlaceholder, &taken, 0,
+                                   VEXA_SCHEME_EDITING_TABLE, 0);
         char *answer = qf_GetPromptText(0);
         qf_StrTrim(&answer);
+        if (!ok) {
+            // A cancel ends the loop with the name the prompt holds. The untouched placeholder is
+            // no name, and one that could not be stored (empty, taken, or holding both quotation
+            // marks) leaves the scheme unsaved.
+            if (*answer && !qf_StrEqual(answer, kNamePlaceholder) && qf_StrListIndexOf(&taken, answer, 1) < 0 &&
+                !vexa_RefuseUnquotableName(answer))
+                name = answer;
+            else
+                qf_StrFree(&answer);
+            break;
+        }
         if (!*answer) {
             vexa_ShowMessage("VEXA_MSG_STGS_EDIT_28");
         } else if (qf_StrListIndexOf(&taken, answer, 1) >= 0) {

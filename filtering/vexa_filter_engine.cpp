@@ -196,7 +196,12 @@ int hideElement(FdkObjectId doc, FdkObjectId x, FdkObjectId condition, int showM
             return 0;
         }
     } else {
-        qf_SelectElement(doc, x);
+        // The highest element of a flow has no parent to select it in: its content, the whole
+        // flow's text, takes the condition.
+        if (FdkGetId(doc, x, FDK_P_ELEM_PARENT))
+            qf_SelectElement(doc, x);
+        else
+            qf_SelectElementRange(doc, x, QF_LOC_CONTENT);
         FdkTextRange range = FdkGetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION);
         vexa_ChangeRangeCondition(doc, &range, condition, 1);
     }
@@ -469,16 +474,31 @@ int vexa_FilterDocument(FdkObjectId doc, int fileKind, int showMessages) {
 
 int vexa_FilterBookComponents(FdkObjectId book) {
     vexa_runCancelled = 0;
+    // A table whose title the user would not leave shown ends only its document's filtering; the
+    // first such table is carried to the run, so that the book never reads as filtered whole.
+    int refusedTable = 0;
     for (FdkObjectId doc = qf_GetFirstComponentDoc(book, 0, 1); doc; doc = qf_GetNextComponentDoc(book, doc, 0, 0, 1)) {
         int result = vexa_FilterDocument(doc, VEXA_FILTER_FILE_BOOK, 1);
-        // A refused table title ends the book's filtering like a cancel.
-        if (vexa_runCancelled)
-            return vexa_runCancelled == 1 ? result : 0;
+        // A cancel ends the book's filtering; a refused table title ends only its document's. The
+        // document the run stopped in is put back as it was, as a cancelled document run puts it
+        // back: never left partly under the condition.
+        if (vexa_runCancelled) {
+            int stopped = vexa_runCancelled;
+            if (isSource())
+                vexa_RestoreDocument(doc, 0, 1);
+            vexa_runCancelled = stopped;
+            if (stopped == 1)
+                return result;
+            if (!refusedTable)
+                refusedTable = stopped;
+        }
     }
     if (vexa_filterOptions.deleteBookEmpties)
         qf_DeleteEmptyBookFolders(book, 1, 1);
     qf_SetStatusLines("Updating the new book...", "Please wait...", "", "");
-    return qf_UpdateBook(book, 0, 0, 0, 0, 0, 0, 0);
+    int updated = qf_UpdateBook(book, 0, 0, 0, 0, 0, 0, 0);
+    vexa_runCancelled = refusedTable;
+    return updated;
 }
 
 void vexa_PrintFilterSchemeParms(void) {

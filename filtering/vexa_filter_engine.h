@@ -28,7 +28,9 @@ int vexa_FilterCheckDocumentRoot(FdkObjectId doc);
 void vexa_FilterElementTree(FdkObjectId doc, FdkObjectId top, int fileKind, int showMessages);
 /* Filters the document's main flow (or every flow); 1 when filtered to the end. */
 int vexa_FilterDocument(FdkObjectId doc, int fileKind, int showMessages);
-/* Filters every open document of the book and updates it; 1 when all were filtered. */
+/* Filters every open document of the book and updates it; 1 when all were filtered, 0 after a
+ * cancel. A table title the user would not leave shown ends only its document's filtering: the
+ * next documents are filtered, and the first such table's id is left in vexa_runCancelled. */
 int vexa_FilterBookComponents(FdkObjectId book);
 
 /* Filters vexa_filterSource as the filter options say (mode 1 shows the status window): the id

@@ -195,11 +195,15 @@ void dropDotSegments(char **path) {
 }
 
 // 1 when the two folders, normalised as dropDotSegments leaves them, are one folder under two
-// names (a link to it, or a share and a drive letter leading there): a file made in the second
-// shows in the first. The check file is taken away again.
+// names (a link to it, or a share and a drive letter leading there), and also when that cannot
+// be told: a copy there could overwrite the source. The file system answers first; where it
+// cannot, a check file made in the second folder must show in the first (it is taken away again).
 bool oneFolder(const std::string &first, const std::string &second) {
     if (!qf_FolderExists(first.c_str()) || !qf_FolderExists(second.c_str()))
         return false;
+    int known = plat_SameFolder(first.c_str(), second.c_str());
+    if (known >= 0)
+        return known == 1;
     std::string name;
     for (int64_t n = plat_Now();; n++) {
         name = "VEXA_folder_check_" + std::to_string(n) + ".tmp";
@@ -208,8 +212,10 @@ bool oneFolder(const std::string &first, const std::string &second) {
     }
     std::string probe = second + name;
     FdkStrings none{0, nullptr};
-    if (!qf_WriteTextFileLines(probe.c_str(), &none))
-        return false; // nothing can be written there: neither can a copy
+    if (!qf_WriteTextFileLines(probe.c_str(), &none)) {
+        FdkErrno = 0;
+        return true; // undecided: refused as the book's own folder
+    }
     bool same = qf_FileExists((first + name).c_str()) != 0;
     qf_CloseAndDeleteFile(0, probe.c_str());
     FdkErrno = 0;
@@ -290,6 +296,9 @@ FdkObjectId runBook(int mode, int showMessages, int *failed) {
     if (!filtered || vexa_runCancelled) {
         if (showMessages)
             vexa_ShowMessage("VEXA_MSG_FILTER_25");
+        // A cancel is always told, also to a client run.
+        if (vexa_bfCancelled)
+            vexa_ShowMessage("VEXA_MSG_FILTER_29");
         qf_StrFree(&leftOut);
         *failed = 1;
         // A cancelled or failed run never answers with the book, which callers take as done.
@@ -307,6 +316,7 @@ FdkObjectId runBook(int mode, int showMessages, int *failed) {
 
 FdkObjectId vexa_RunFilter(int mode, int showMessages) {
     vexa_runCancelled = 0;
+    vexa_bfCancelled = 0; // set by this run's cancel alone (a batch reads it after each run)
     int debugMode = qf_debugMode; // a No to a debug prompt lasts for this run only
     qf_StopwatchStart();
     int book = vexa_filterOptions.fileKind == VEXA_FILTER_FILE_BOOK;

@@ -1,6 +1,7 @@
 // String and integer lists.
 #include "qf_lists.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -285,11 +286,22 @@ int qf_StrListFirstDuplicate(const FdkStrings *list, int caseSensitive) {
 }
 
 void qf_StrListSort(FdkStrings *list, int caseSensitive, int reverse) {
-    if (count(list) < 2)
+    int n = count(list);
+    if (n < 2)
         return;
-    exchangeSort(list, [&](const char *a, const char *b) {
-        return (caseSensitive ? FdkStrCmp(a, b) : FdkStrICmp(a, b)) > 0;
-    });
+    // The exchange sort's result is the stable order of the comparison, which a merge sort gives
+    // in n log n steps (lists collected from a document hold many thousand values). Ignoring
+    // case, text that is not UTF-8 is compared by its bytes and the rest folded, an order that
+    // need not be consistent across such a mix: there the exchange sort's own steps decide.
+    bool consistent = true;
+    for (int i = 0; !caseSensitive && consistent && i < n; i++)
+        consistent = !list->val[i] || FdkIsValidUtf8(list->val[i]);
+    if (consistent)
+        std::stable_sort(list->val, list->val + n, [&](const char *a, const char *b) {
+            return (caseSensitive ? FdkStrCmp(a, b) : FdkStrICmp(a, b)) < 0;
+        });
+    else
+        exchangeSort(list, [](const char *a, const char *b) { return FdkStrICmp(a, b) > 0; });
     if (reverse)
         reverseStrings(list);
 }

@@ -14,6 +14,9 @@ FDK_API int64_t plat_Now(void);                       /* seconds since 1970-01-0
 FDK_API char *plat_NativePath(const char *windowsPath); /* kit heap copy */
 FDK_API int plat_PathKind(const char *path);          /* 0 nothing, 1 file, 2 folder */
 FDK_API int plat_IsWritable(const char *path);        /* 1 when a file there can be written */
+/* 1 when two existing folders are one folder under two names (a link, another mount), 0 when
+ * they are two folders, -1 when the platform cannot tell. */
+FDK_API int plat_SameFolder(const char *first, const char *second);
 FDK_API int plat_CopyFile(const char *from, const char *to, int overwrite); /* 0 on success */
 FDK_API int plat_MakeDir(const char *path);           /* one level; 0 on success */
 /* Renames a file, replacing an existing file of the new name; 0 on success. */

@@ -67,11 +67,28 @@ FdkObjectId findOrOpen(const char *path, int useOwnPath, int suppress, int a, in
 }
 
 // Both upgrades in order; "" on success, else the error text (a new string).
-char *upgrade(FdkObjectId *doc, const char *path) {
+// *changed is set when the file was changed all the same (the first step saved, the second not);
+// the error text then says what the file holds and where the backup is.
+char *upgrade(FdkObjectId *doc, const char *path, bool *changed) {
+    *changed = false;
+    bool needs300 = !hasDefinition(*doc, "Color");
     char *error = vexa_ConvertMainSettingsTo300(*doc, path, 1, 1, doc);
     if (error && !*error) {
+        std::string backup300 = vexa_UpgradeBackupWritten();
         qf_StrFree(&error);
         error = vexa_ConvertMainSettingsTo304(*doc, path, 1, 1, doc);
+        if (error && *error && needs300) {
+            // The first step changed the file: what it holds now, and where the file as it was is.
+            char *file = FdkGetString(0, *doc, FDK_P_DOC_PATH);
+            std::string text = std::string(error) + "\n\nThe first step of the conversion (to the 3.00 layout) was " +
+                               "saved to:\n\n" + (qf_StrIsEmpty(path) ? (file ? file : "") : path) +
+                               "\n\nThe conversion is finished at the next start. " +
+                               (backup300.empty() ? std::string("No backup of the file as it was could be saved.")
+                                                  : "The file as it was before the conversion is kept at:\n\n" + backup300);
+            FdkFreeString(file);
+            qf_StrAssign(&error, text.c_str());
+            *changed = true;
+        }
     }
     return error ? error : qf_StrCopy("");
 }
@@ -123,6 +140,31 @@ const char *kLocalCopyUnusable =
     "The local copy of the main settings file:\n\n%s\n\n...cannot be read as a main settings document; it may "
     "be corrupt, and the copy shipped with the plugin could not be put in its place. No scheme is active until "
     "the file is replaced. Please contact Quillfen for help.";
+const char *kLocalCopyNotRefreshed =
+    "The local copy of the main settings file:\n\n%s\n\n...could not be refreshed from the master copy:\n\n%s\n\n"
+    "The disk may be full or the folder may not be writable. VEXA uses the master copy in this session, so "
+    "changes you make in the settings editors are saved there and are not lost. The local copy is refreshed "
+    "at the next start.";
+const char *kUpgradedLocalCopyStale =
+    "The main settings file:\n\n%s\n\n...was converted to the current layout, but its local copy could not be "
+    "refreshed:\n\n%s\n\nThe disk may be full or the folder may not be writable. The converted file holds your "
+    "settings; the local copy is refreshed from it at the next start.";
+const char *kNoBackupQuestion =
+    "The main settings document at:\n\n%s\n\n...uses an older layout and must be converted before it can be used. "
+    "No backup copy can be saved: all 99 backup names beside the file are taken. Delete old backups first to "
+    "keep one.\n\nConvert it now, without a backup?";
+
+// The question before an upgrade, in qf_formatBuffer: the message's text, or, when every backup
+// name beside the file is taken, one that says the conversion goes on without a backup.
+const char *upgradeQuestion(const char *id, FdkObjectId doc, const char *path) {
+    char *free = vexa_UpgradeBackupPath(path, hasDefinition(doc, "Color") ? "3.04" : "3.00");
+    bool none = qf_StrIsEmpty(free);
+    qf_StrFree(&free);
+    if (!none)
+        return formatted(id, path);
+    FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, kNoBackupQuestion, path ? path : "");
+    return qf_formatBuffer;
+}
 
 } // namespace
 
@@ -198,7 +240,7 @@ FdkObjectId vexa_OpenMainSettingsDoc(int openFlagA, int askConvert, int openFlag
     }
     if (vexa_MainSettingsLayoutIsCurrent(doc))
         return doc;
-    formatted("VEXA_MSG_GEN_19", path);
+    upgradeQuestion("VEXA_MSG_GEN_19", doc, path);
     if (askConvert && !vexa_ConfirmMessage(qf_formatBuffer)) {
         // Declined: nothing is held, so a document opened for the question is closed again.
         closeIfOpenedHere(doc);
@@ -215,12 +257,14 @@ FdkObjectId vexa_OpenMainSettingsDoc(int openFlagA, int askConvert, int openFlag
     }
     qf_StrFree(&error);
     FdkObjectId before = doc;
-    error = upgrade(&doc, "");
+    bool changed = false;
+    error = upgrade(&doc, "", &changed);
     // The upgrade reopens the document after its backup: the new one is the plug-in's own.
     if (doc != before && openedHere == before)
         openedHere = doc;
     if (*error) {
-        vexa_ShowMessage(formatted("VEXA_MSG_GEN_20", error));
+        // "was not changed" is said only of a file that was not.
+        vexa_ShowMessage(changed ? error : formatted("VEXA_MSG_GEN_20", error));
         qf_StrFree(&error);
         closeIfOpenedHere(doc);
         return 0;
@@ -230,8 +274,12 @@ FdkObjectId vexa_OpenMainSettingsDoc(int openFlagA, int askConvert, int openFlag
     // refreshed again, a copy of the converted master's file (the document stays under the
     // master's path, and the master is not written again).
     const char *localCopy = path_or_empty(vexa_localCopyPath);
-    if (*localCopy && !qf_StrIEqual(localCopy, path))
-        qf_CopyFile(path, localCopy);
+    if (*localCopy && !qf_StrIEqual(localCopy, path) && !qf_CopyFile(path, localCopy)) {
+        FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, kUpgradedLocalCopyStale, path, localCopy);
+        char *text = qf_StrCopy(qf_formatBuffer);
+        showText(text);
+        qf_StrFree(&text);
+    }
     FdkErrno = 0;
     return doc;
 }
@@ -295,6 +343,21 @@ FdkObjectId vexa_OpenAndValidateMainSettings(const char *path, int closeAfter, i
             // A master the user had open was saved under the local copy's name by the save;
             // closing it is what the start-up reading expects of it.
             qf_CloseDoc(saved, 0);
+            return 1;
+        }
+        if (!saved && closeAfter) {
+            // The master is sound, only the local copy is stale: the session keeps the master
+            // (the next start would copy it over whatever was saved into the local copy) and
+            // the user is told.
+            if (showAlert) {
+                FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, kLocalCopyNotRefreshed,
+                           path_or_empty(vexa_localCopyPath), path_or_empty(path));
+                char *shown = qf_StrCopy(qf_formatBuffer);
+                showText(shown);
+                qf_StrFree(&shown);
+            }
+            if (!adopted)
+                qf_CloseDoc(doc, 0);
             return 1;
         }
         // A failed save left the local copy as it was; the master opened for it is not kept.
@@ -392,10 +455,11 @@ int vexa_SetMainSettingsFileLocation(const char *path, int rewriteLocalSettings,
     int valid = doc && vexa_IsMainSettingsDoc(doc);
     if (valid && !hasDefinition(doc, "BkgdColor")) {
         char *docPath = FdkGetString(0, doc, FDK_P_DOC_PATH);
-        formatted("VEXA_MSG_STGS_EDIT_16", docPath ? docPath : "");
+        upgradeQuestion("VEXA_MSG_STGS_EDIT_16", doc, docPath ? docPath : "");
         FdkFreeString(docPath);
         if (!showMessages || vexa_ConfirmMessage(qf_formatBuffer)) {
-            char *error = upgrade(&doc, path_or_empty(newPath));
+            bool changed = false;
+            char *error = upgrade(&doc, path_or_empty(newPath), &changed);
             if (!*error) {
                 vexa_ShowMessage("VEXA_MSG_STGS_EDIT_18");
             } else {

@@ -2,6 +2,7 @@
 #include "vexa_messages.h"
 
 #include <string>
+#include <unordered_map>
 
 #include "../foundation/qf_debug_log.h"
 #include "../foundation/qf_message_box.h"
@@ -28,6 +29,14 @@ std::string compose(const char *idOrText) {
     return text;
 }
 
+std::string upperAscii(const char *text) {
+    std::string s = text;
+    for (char &c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
 } // namespace
 
 int vexa_IsMessageId(const char *text) {
@@ -36,8 +45,25 @@ int vexa_IsMessageId(const char *text) {
 }
 
 const char *vexa_EnglishMessageText(const char *id) {
+    id = id ? id : "";
+    // Every message of a run asks for its English text (a validation, three a finding): an ASCII
+    // id is looked up by its upper-case form in an index made once; the ids are ASCII, and any
+    // other text is compared with each as the ids are compared elsewhere.
+    static const std::unordered_map<std::string, const char *> index = [] {
+        std::unordered_map<std::string, const char *> m;
+        for (int i = vexa_englishMessageCount - 1; i >= 0; i--) // the first of equal ids wins
+            m[upperAscii(vexa_englishMessages[i].id)] = vexa_englishMessages[i].text;
+        return m;
+    }();
+    bool ascii = true;
+    for (const char *c = id; *c && ascii; c++)
+        ascii = static_cast<unsigned char>(*c) < 0x80;
+    if (ascii) {
+        auto it = index.find(upperAscii(id));
+        return it == index.end() ? nullptr : it->second;
+    }
     for (int i = 0; i < vexa_englishMessageCount; i++)
-        if (FdkStrICmp(vexa_englishMessages[i].id, id ? id : "") == 0)
+        if (FdkStrICmp(vexa_englishMessages[i].id, id) == 0)
             return vexa_englishMessages[i].text;
     return nullptr;
 }

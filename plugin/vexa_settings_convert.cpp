@@ -29,8 +29,10 @@ const char *const kBackupFailed =
     "A critical error occurred while attempting to save a backup of the original file. There may be network issues. "
     "The operation was aborted. Please contact Quillfen if this error persists.";
 const char *const kSaveFailed =
-    "The converted main settings file could not be saved to:\n\n%s\n\nThe file is unchanged. Make sure that it "
-    "can be written and try again.";
+    "The converted main settings file could not be saved to:\n\n%s\n\nThis step left the file as it was. Make "
+    "sure that it can be written and try again.";
+
+std::string backupWritten; // see vexa_UpgradeBackupWritten
 
 // One upgrade under way: the document, whether the status window shows, and the first error.
 struct Upgrade {
@@ -348,16 +350,19 @@ std::string run(Upgrade &u, const char *originalPath, int makeBackup, const char
                 bool (*convert)(Upgrade &)) {
     std::string path = qf_StrIsEmpty(originalPath) ? documentPath(u.doc) : originalPath;
     if (makeBackup) {
-        step(u, "Saving backup of original file...");
         char *backup = vexa_UpgradeBackupPath(path.c_str(), version);
         bool kept = true;
+        // With every backup name taken the upgrade goes on without one, and says no word of one.
         if (*backup) {
+            step(u, "Saving backup of original file...");
             // The backup is the file as it stands, byte for byte; a document without a file is
             // saved under the backup name (which moves it there) and back under its own.
             if (qf_FileExists(path.c_str()))
                 kept = qf_CopyFile(path.c_str(), backup) != 0;
             else
                 kept = qf_SaveDocAs(u.doc, backup, 0, 1, 0, 0) && qf_SaveDocAs(u.doc, path.c_str(), -1, 1, 0, 0);
+            if (kept)
+                backupWritten = backup;
         }
         qf_StrFree(&backup);
         FdkErrno = 0;
@@ -396,6 +401,7 @@ bool upgradeTo304(Upgrade &u) {
 
 char *upgrade(FdkObjectId doc, const char *originalPath, int showStatus, int makeBackup, FdkObjectId *docOut,
               bool done, const char *version, bool (*convert)(Upgrade &)) {
+    backupWritten.clear();
     Upgrade u;
     u.doc = doc;
     if (docOut)
@@ -416,6 +422,8 @@ char *upgrade(FdkObjectId doc, const char *originalPath, int showStatus, int mak
 }
 
 } // namespace
+
+const char *vexa_UpgradeBackupWritten(void) { return backupWritten.c_str(); }
 
 char *vexa_UpgradeBackupPath(const char *path, const char *version) {
     std::string p = path ? path : "";

@@ -21,6 +21,9 @@ char *vexa_ConvertMainSettingsTo304(FdkObjectId doc, const char *originalPath, i
  * then path + ".BACKUP_(n)_before_<version>_conversion.fm" for n from 2 to 99; "" when all exist.
  * A new string. */
 char *vexa_UpgradeBackupPath(const char *path, const char *version);
+/* The backup the latest upgrade with makeBackup wrote; "" when it wrote none (the step was not
+ * needed, failed before it, or every backup name was taken). Owned here. */
+const char *vexa_UpgradeBackupWritten(void);
 /* 1 when the document has the current layout: BkgdColor is defined and every rule has one (an
  * upgrade stopped after its 3.00 step leaves the definition without the rules' backgrounds). */
 int vexa_MainSettingsLayoutIsCurrent(FdkObjectId doc);

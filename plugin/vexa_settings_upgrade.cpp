@@ -32,6 +32,10 @@ const char *const kUnknownError = "An unknown error occurred. Please contact Qui
 const char *const kSaveFailed =
     "The migrated settings could not be saved to:\n\n%s\n\nThat file is unchanged. Make sure that it can be written "
     "and run the command again.";
+const char *const kLocalCopyNotSaved =
+    "The migrated settings were saved to the main settings file:\n\n%s\n\n...but its local copy could not be "
+    "written:\n\n%s\n\nThe main settings file holds the migrated settings: do not run the command again. The "
+    "local copy is refreshed from it at the next start.";
 
 const char *orEmpty(const char *s) { return s ? s : ""; }
 
@@ -93,7 +97,9 @@ Saved saveBoth(FdkObjectId doc) {
         showWith(kSaveFailed, orEmpty(vexa_mainSettingsPath));
         return kNothingSaved;
     case VEXA_SAVED_MASTER:
-        showWith(kSaveFailed, orEmpty(vexa_localCopyPath));
+        FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, kLocalCopyNotSaved, orEmpty(vexa_mainSettingsPath),
+                   orEmpty(vexa_localCopyPath));
+        vexa_ShowMessage(std::string(qf_formatBuffer).c_str());
         return kMasterSaved;
     default:
         return kBothSaved;

@@ -139,10 +139,12 @@ def sample_content():
             node("Scheme", settings("By audience", "Beginner content red, expert content blue."),
                  classic_rule(1, "Red", 0, [attribute("audience", "beginner")]),
                  classic_rule(2, "Blue", 0, [attribute("audience", "expert")])),
-            node("Scheme", settings("Drafts", "Draft content underlined on a yellow background; product B green.",
-                                    eddDefaults="True"),
-                 classic_rule(1, "Magenta", 3, [attribute("status", "draft")], bkgd="Yellow"),
-                 classic_rule(2, "Green", 0, [attribute("product", "B")], override="1")),
+            # Elements judge their own values (no EDD defaults: the definitions' default status is
+            # "draft"), so what is marked draft reads red and underlined, product B content black
+            # on cyan.
+            node("Scheme", settings("Drafts", "Draft content red and underlined; product B content on cyan."),
+                 classic_rule(1, "Red", 3, [attribute("status", "draft")]),
+                 classic_rule(2, "Black", 0, [attribute("product", "B")], override="1", bkgd="Cyan")),
         ],
         validations=[node("Scheme", settings("Allowed values", "The audience, product and status values the book may use; "
                                                               "an attribute may be left empty."),
@@ -150,7 +152,7 @@ def sample_content():
     xpath = category(
         "Sample book (XPath)",
         filters=[node("Scheme", settings("Beginner content", "Keeps what is written for beginners."),
-                      node("XPathExpressions", text("XPathExpression", "//*[@audience='beginner']")))],
+                      node("XPathExpressions", text("XPathExpression", "//*[not(@audience) or @audience='' or @audience='beginner']")))],
         colorings=[node("Scheme", settings("Draft sections", "Draft sections red, expert paragraphs blue.",
                                            eddDefaults="True"),
                         xpath_rule("Red", 2, ["//Section[@status='draft']"]),

@@ -2,6 +2,8 @@
 // expression error with the expression cut into lines, a marker line under each and the message.
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "../doclib/qf_cancel.h"
 #include "../doclib/qf_open_save.h"
@@ -145,40 +147,55 @@ void addLine(FdkObjectId doc, FdkObjectId root, const char *tag, const char *tex
         qf_SetElementText(doc, elem, text, QF_LOC_CONTENT);
 }
 
+// The bytes of the character at each position of the text, as qf_StrFirstChar takes it from
+// there: the whole character where the text from there on is valid UTF-8, else the one byte.
+// Found from the end in one pass (asking qf_StrFirstChar at each position checks the whole rest
+// of the text again, which made a long expression's report quadratic).
+std::vector<int> characterBytes(const char *text) {
+    size_t n = std::strlen(text);
+    std::vector<int> bytes(n, 1);
+    std::vector<bool> validFrom(n + 1, false);
+    validFrom[n] = true;
+    for (size_t i = n; i-- > 0;) {
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        size_t k = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (i + k > n || !validFrom[i + k])
+            continue;
+        char one[5] = {};
+        std::memcpy(one, text + i, k);
+        if (FdkIsValidUtf8(one)) {
+            validFrom[i] = true;
+            bytes[i] = static_cast<int>(k);
+        }
+    }
+    return bytes;
+}
+
 // The expression in lines of at least XPATH_REPORT_LINE_BYTES bytes (whole characters), each
 // followed by its marker line: "." under each character before the error, "^" under it. Each pair
 // is handed to put (line, marks).
 template <typename Put> void expressionLines(const char *expression, int marker, Put put) {
-    char *line = qf_StrCopy("");
-    char *marks = qf_StrCopy("");
+    std::string line, marks;
+    std::vector<int> bytes = characterBytes(expression);
     const char *at = expression;
     int counter = marker;
     do {
         if (*at) {
-            char *ch = qf_StrFirstChar(at);
-            size_t n = std::strlen(ch);
-            if (n == 0) { // never stall on a byte the character test refuses
-                qf_StrFree(&ch);
-                ch = qf_StrSubstring(at, 0, 1);
-                n = 1;
-            }
-            qf_StrAppend(&line, ch);
-            qf_StrFree(&ch);
+            size_t n = static_cast<size_t>(bytes[static_cast<size_t>(at - expression)]);
+            line.append(at, n);
             if (counter >= 0)
-                qf_StrAppend(&marks, counter > 0 ? "." : "^");
+                marks += counter > 0 ? "." : "^";
             counter--;
             at += n;
         }
         if (!*at && counter == 0) // the error lies just after the last character
-            qf_StrAppend(&marks, "^");
-        if (std::strlen(line) >= XPATH_REPORT_LINE_BYTES || !*at) {
-            put(line, marks);
-            qf_StrAssign(&line, "");
-            qf_StrAssign(&marks, "");
+            marks += "^";
+        if (line.size() >= XPATH_REPORT_LINE_BYTES || !*at) {
+            put(line.c_str(), marks.c_str());
+            line.clear();
+            marks.clear();
         }
     } while (*at);
-    qf_StrFree(&line);
-    qf_StrFree(&marks);
 }
 
 void writeExpression(FdkObjectId doc, FdkObjectId root, const char *expression, int marker) {
@@ -194,30 +211,6 @@ char *errorMessage(int code) {
         return qf_Translate(QF_GENERAL_STRINGS, id, 0, 0);
     FdkSprintf(qf_formatBuffer, QF_FORMAT_BUFFER_SIZE, "XPath error %d.", code);
     return qf_StrCopy(qf_formatBuffer);
-}
-
-// Set by xpath_OpenErrorReport when the report was made but could not be saved under its path.
-bool reportNotWritten = false;
-
-const char *kReportNotWritten = "The XPath error report could not be written:\n\n%s\n\nCheck that the folder "
-                                "exists and that files can be written there. The error is shown in the next "
-                                "message instead.";
-
-// The error as it would stand in the report, in one alert.
-void alertError(const char *expression, int marker, int code) {
-    char *text = qf_StrCopy("XPath error:\n\n");
-    expressionLines(expression, marker, [&](const char *line, const char *marks) {
-        qf_StrAppend(&text, line);
-        qf_StrAppend(&text, "\n");
-        qf_StrAppend(&text, marks);
-        qf_StrAppend(&text, "\n");
-    });
-    char *message = errorMessage(code);
-    qf_StrAppend(&text, "\n");
-    qf_StrAppend(&text, message);
-    qf_StrFree(&message);
-    FdkAlert(text, FDK_ALERT_OK);
-    qf_StrFree(&text);
 }
 
 void writeMessage(FdkObjectId doc, FdkObjectId root, int code) {
@@ -243,18 +236,9 @@ FdkObjectId xpath_OpenErrorReport(void) {
         return open;
     const char *templatePath = xpath_errorTemplatePath ? xpath_errorTemplatePath : "";
     const char *reportPath = xpath_errorReportPath ? xpath_errorReportPath : "";
+    // The report is the opened template, never saved: nothing is written into the plug-in's
+    // folder (which may be a read-only shared install); its title names it.
     FdkObjectId doc = templatePath[0] && reportPath[0] ? qf_OpenDoc(templatePath, 0, 1, 1, 1, 0, 1) : 0;
-    // The copy is saved under the report path before anything else, so that the report has its
-    // own file and a save by the user can never overwrite the template.
-    reportNotWritten = false;
-    if (doc && !qf_SaveDocAs(doc, reportPath, QF_FILE_TYPE_BY_EXTENSION, 1, 0, 0)) {
-        // The template opened: what failed is writing the report, and that is what is said.
-        qf_CloseDoc(doc, 0);
-        FdkSprintf(qf_formatBuffer, QF_FORMAT_BUFFER_SIZE, kReportNotWritten, reportPath);
-        FdkAlert(qf_formatBuffer, FDK_ALERT_OK);
-        reportNotWritten = true;
-        return 0;
-    }
     if (!doc) {
         alertTemplateMissing();
         return 0;
@@ -272,10 +256,7 @@ void xpath_ShowError(const char *expression, int position, int code) {
     FdkObjectId doc = xpath_OpenErrorReport();
     int marker = markerPosition(text, position, code);
     if (!doc) {
-        if (reportNotWritten)
-            alertError(text, marker, code);
-        else
-            alertMessage("XPATH_GEN_ERR_1");
+        alertMessage("XPATH_GEN_ERR_1");
         return;
     }
     FdkSetInt(0, doc, FDK_P_DOC_FRONT, 1);

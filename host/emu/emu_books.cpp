@@ -134,8 +134,10 @@ EMU_REGISTER_PROPS(FDK_KIND_BOOK) {
         rowInt<Book>(FDK_P_DOC_MODIFIED, &Book::modified, false),
         {FDK_P_DOC_FRONT, PropType::Int, [](Object *o, Value &v) { v.i = B(o)->visible; return 0; },
          [](Object *o, const Value &v) {
-             if (v.i)
+             if (v.i) {
                  B(o)->visible = 1;
+                 bringToFront(o->id);
+             }
              return 0;
          }},
         rowIdOf(FDK_P_BOOK_NEXT_OPEN, [](Object *o) {

@@ -25,7 +25,14 @@ std::map<std::string, uint64_t> countersSnapshot();
 void countersReset();
 
 // ---- failures: the nth call (from 1, counted from now) of op fails with code; nth 0: every call.
-void injectFailure(const std::string &op, uint64_t nth, int code);
+// Gives the failure's number, by which failureCalls finds it.
+uint64_t injectFailure(const std::string &op, uint64_t nth, int code);
+// The calls of its operation that a failure has seen so far (it has failed one of them once they
+// reach its nth, or 1 for nth 0); 0 for a failure cleared or never injected.
+uint64_t failureCalls(uint64_t failure);
+// An operation of the host kit, as a failure names it: a kit operation this library carries
+// ("FdkSave") or "FileWrite" (the whole-file writes).
+bool isHostOperation(const std::string &op);
 void clearFailures();
 // 0 normal; -88 the host answers busy; -1 no connection: every object operation fails so.
 void setConnection(int code);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 
 #include "emu_control.h"
 #include "emu_counting.h"
@@ -153,13 +154,40 @@ void gateChanged() { counting::gate.failing = counting::gate.connection != 0 || 
 
 } // namespace
 
-void injectFailure(const std::string &op, uint64_t nth, int code) {
+uint64_t injectFailure(const std::string &op, uint64_t nth, int code) {
+    static uint64_t injectedSoFar = 0;
     counting::Counters &c = counters();
     OpCounts &k = c.named(op);
     if (k.failures.empty())
         counting::gate.armed++;
-    k.failures.push_back(counting::Failure{nth, 0, code});
+    k.failures.push_back(counting::Failure{nth, 0, code, ++injectedSoFar});
     gateChanged();
+    return injectedSoFar;
+}
+
+uint64_t failureCalls(uint64_t failure) {
+    for (const auto &k : counters().ops)
+        for (const counting::Failure &f : k->failures)
+            if (f.number == failure)
+                return f.seen;
+    return 0;
+}
+
+bool isHostOperation(const std::string &op) {
+    if (op == "FileWrite")
+        return true;
+    if (op.rfind("Fdk", 0) != 0)
+        return false;
+    // the kit's operations are the C functions this library exports under their names
+    Dl_info self;
+    if (!dladdr(reinterpret_cast<void *>(&isHostOperation), &self) || !self.dli_fname)
+        return false;
+    void *library = dlopen(self.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    if (!library)
+        return false;
+    bool found = dlsym(library, op.c_str()) != nullptr;
+    dlclose(library);
+    return found;
 }
 
 void clearFailures() {

@@ -19,6 +19,7 @@ struct Failure {
     uint64_t nth;      // 0: every call
     uint64_t seen = 0; // calls since injected
     int code;
+    uint64_t number = 0; // its number, from 1 in order of injection
 };
 
 // Properties numbered below this are counted in a plain array per operation; others in a map.

@@ -60,6 +60,7 @@ struct Dialog : Object {
     bool modeless = false;
     int number = 0; // number of the run or modeless show
     StoredProps stored;
+    std::map<int, std::string> statusShown; // a status window's lines as last written, by item
 };
 
 struct ScriptedRun {
@@ -98,6 +99,22 @@ void logModeless(Dialog *d, const std::string &what) {
 }
 
 Dialog *dialogOfItem(Object *o) { return objAs<Dialog>(static_cast<Item *>(o)->dialog); }
+
+// A line of the status window (a modeless dialog that is up) comes to a text: written with the
+// window's title when it shows something it did not show before; a line emptied, or set again to
+// what it shows, writes nothing. The lines start afresh when the window is shown after a close.
+void statusLine(Dialog *d, int item, std::string text) {
+    if (!d || !d->modeless || !d->open)
+        return;
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.pop_back();
+    if (text.empty())
+        return;
+    std::string &was = d->statusShown[item];
+    if (text != was)
+        transcriptLines("status \"" + d->title + "\": " + text);
+    was = text;
+}
 
 // Builds a dialog instance from the resource pair; 0 and the code in *err when it cannot.
 FdkObjectId instantiate(const std::string &name, int *err) {
@@ -176,34 +193,113 @@ void closeDialog(FdkObjectId id) {
     objRemove(id);
 }
 
-// What the user sees of a dialog: one line per shown item with a label or text.
+// What the user sees of one item: its line ("3: pop-up: \"Book\"") and, for a pop-up or a scroll
+// list, its entries, the chosen one marked ("  > 1 Book"). A hidden item shows nothing, nor does
+// a label without text; a greyed one says so.
+struct ItemView {
+    std::string line;
+    std::vector<std::string> entries;
+    int chosen = -1;
+    bool operator==(const ItemView &) const = default;
+    // The entries as listed: numbered from 0, the chosen one marked.
+    std::vector<std::string> entryLines() const {
+        std::vector<std::string> lines;
+        for (size_t i = 0; i < entries.size(); i++)
+            lines.push_back(std::string(static_cast<int>(i) == chosen ? "  > " : "    ") + std::to_string(i) + " " +
+                            entries[i]);
+        return lines;
+    }
+};
+
+ItemView viewOf(const Item *it) {
+    ItemView v;
+    if (!it || !it->shown)
+        return v;
+    switch (it->type) {
+    case Button: v.line = "[" + it->label + "]"; break;
+    case CheckBox: v.line = std::string(it->state == 1 ? "[x] " : "[ ] ") + it->label; break;
+    case Radio: v.line = std::string(it->state == 1 ? "(o) " : "( ) ") + it->label; break;
+    case TextBox: v.line = "text box: \"" + it->text + "\""; break;
+    case Popup:
+    case ScrollList: {
+        bool popup = it->type == Popup;
+        bool chosen = it->state >= 0 && it->state < static_cast<int>(it->entries.size());
+        v.line = popup ? "pop-up: " : "list: ";
+        if (it->entries.empty())
+            v.line += popup ? "no entries" : "no rows";
+        else if (chosen)
+            v.line += "\"" + it->entries[static_cast<size_t>(it->state)] + "\"";
+        else
+            v.line += popup ? "nothing chosen" : "nothing selected";
+        v.entries = it->entries;
+        v.chosen = it->state;
+        break;
+    }
+    default: v.line = it->label; break;
+    }
+    if (!v.line.empty())
+        v.line = std::to_string(it->number) + ": " + v.line + (it->sensitive ? "" : " (greyed)");
+    return v;
+}
+
+// The dialog's items as the user sees them, by item number.
+std::vector<ItemView> viewsOf(Dialog *d) {
+    std::vector<ItemView> views;
+    for (FdkObjectId id : d->items)
+        views.push_back(viewOf(objAs<Item>(id)));
+    return views;
+}
+
+// The lines of the items shown: every item in full.
 std::vector<std::string> visibleLines(Dialog *d) {
     std::vector<std::string> lines;
-    for (FdkObjectId id : d->items) {
-        Item *it = objAs<Item>(id);
-        if (!it || !it->shown)
+    for (const ItemView &v : viewsOf(d)) {
+        if (v.line.empty())
             continue;
-        std::string line;
-        switch (it->type) {
-        case Button: line = "[" + it->label + "]"; break;
-        case CheckBox: line = std::string(it->state == 1 ? "[x] " : "[ ] ") + it->label; break;
-        case Radio: line = std::string(it->state == 1 ? "(o) " : "( ) ") + it->label; break;
-        case TextBox: line = it->text.empty() ? "" : "text: " + it->text; break;
-        case Popup:
-        case ScrollList:
-            if (!it->entries.empty())
-                line = std::string(it->type == Popup ? "pop-up: " : "list: ") +
-                       (it->state >= 0 && it->state < static_cast<int>(it->entries.size())
-                            ? it->entries[static_cast<size_t>(it->state)]
-                            : "(none)") +
-                       " of " + std::to_string(it->entries.size());
-            break;
-        default: line = it->label; break;
-        }
-        if (!line.empty())
-            lines.push_back(std::to_string(it->number) + ": " + line);
+        lines.push_back(v.line);
+        for (const std::string &e : v.entryLines())
+            lines.push_back(e);
     }
     return lines;
+}
+
+// The lines of the items that differ from before: a pop-up or list with its entries when they
+// changed, else its line alone; an item no longer shown as hidden. The item an action named is
+// left out when it is just as the action left it (ownChange).
+std::vector<std::string> changedLines(const std::vector<ItemView> &before, const std::vector<ItemView> &after,
+                                      int actedOn, const ItemView &ownChange) {
+    std::vector<std::string> lines;
+    for (size_t n = 0; n < after.size() && n < before.size(); n++) {
+        const ItemView &was = before[n], &now = after[n];
+        if (was == now || (static_cast<int>(n) == actedOn && now == ownChange))
+            continue;
+        if (now.line.empty()) {
+            lines.push_back(std::to_string(n) + ": (hidden)");
+            continue;
+        }
+        lines.push_back(now.line);
+        if (now.entries != was.entries || was.line.empty())
+            for (const std::string &e : now.entryLines())
+                lines.push_back(e);
+    }
+    return lines;
+}
+
+std::string asListing(const std::vector<std::string> &lines) {
+    std::string text;
+    for (const std::string &l : lines)
+        text += "    | " + l + "\n";
+    return text;
+}
+
+// A refused pick says which entries there are: 0 "Document", 1 "Book".
+std::string entriesText(const Item *it) {
+    if (it->entries.empty())
+        return it->type == Popup ? "it has no entries" : "it has no rows";
+    std::string text = it->type == Popup ? "its entries are " : "its rows are ";
+    for (size_t i = 0; i < it->entries.size(); i++)
+        text += (i ? ", " : "") + std::to_string(i) + " \"" + it->entries[i] + "\"";
+    return text;
 }
 
 int entryIndex(const Item *it, const DialogAction &a) {
@@ -243,42 +339,63 @@ bool deliver(FdkObjectId dlgId, int number, int item, bool isButton) {
     return true;
 }
 
-// Carries out one scripted action; false when the run has ended.
-bool perform(FdkObjectId dlgId, int number, const DialogAction &a, std::string &problem) {
+enum class Outcome { GoesOn, Ended, Refused };
+
+// Carries out one scripted action as the user does. A refused one (an item that is not there, is
+// greyed or hidden, or has no such entry) changes nothing and says why in problem. The action's
+// line is written before its event goes out, and after the event the items it changed (under the
+// dialog's name again when something else was written in between).
+Outcome perform(FdkObjectId dlgId, int number, const DialogAction &a, std::string &problem) {
     Dialog *d = objAs<Dialog>(dlgId);
     if (a.kind == DialogAction::Inspect) {
         if (a.inspect)
             a.inspect(dlgId);
-        return true;
+        return Outcome::GoesOn;
     }
-    if (a.kind == DialogAction::CloseBox)
-        return deliver(dlgId, number, -1, false);
-    Item *it = itemOf(d, a.item);
-    if (!it) {
-        problem = "dialog " + std::to_string(number) + " has no item " + std::to_string(a.item);
-        return true;
-    }
-    if (!it->sensitive || !it->shown) {
-        problem = "dialog " + std::to_string(number) + ": item " + std::to_string(a.item) + " is " +
-                  (it->shown ? "greyed" : "hidden") + " and cannot be used";
-        return true;
-    }
-    switch (a.kind) {
-    case DialogAction::SetText:
-        if (it->type == Popup) {
+    const std::string title = d->title;
+    const std::string what = "dialog " + std::to_string(number) + ": item " + std::to_string(a.item);
+    auto refuse = [&](const std::string &why) {
+        problem = why;
+        transcriptLines("    -> " + actionText(a) + " (refused: " + why + ")");
+        return Outcome::Refused;
+    };
+    Item *it = nullptr;
+    Item *box = nullptr; // the text box a text goes into
+    int k = -1;          // the entry picked
+    if (a.kind != DialogAction::CloseBox) {
+        it = itemOf(d, a.item);
+        if (!it)
+            return refuse("dialog " + std::to_string(number) + " has no item " + std::to_string(a.item));
+        if (!it->sensitive || !it->shown)
+            return refuse(what + " is " + (it->shown ? "greyed" : "hidden") + " and cannot be used");
+        if (a.kind == DialogAction::SetText) {
             // A drop-down takes typed text too: it goes into the pop-up's linked text box.
-            Item *box = itemOf(d, it->linked);
-            if (box && box->type == TextBox) {
-                box->text = a.text;
-                return true;
-            }
+            Item *linked = it->type == Popup ? itemOf(d, it->linked) : nullptr;
+            box = it->type == TextBox ? it : linked && linked->type == TextBox ? linked : nullptr;
+            if (!box)
+                return refuse(what + " is not a text box");
         }
-        if (it->type != TextBox) {
-            problem = "dialog " + std::to_string(number) + ": item " + std::to_string(a.item) + " is not a text box";
-            return true;
+        if (a.kind == DialogAction::Pick || a.kind == DialogAction::DoubleClick) {
+            bool list = it->type == ScrollList;
+            if (!list && (it->type != Popup || a.kind == DialogAction::DoubleClick))
+                return refuse(what + (a.kind == DialogAction::Pick ? " is not a pop-up or list" : " is not a list"));
+            k = entryIndex(it, a);
+            if (k < 0)
+                return refuse(what + " has no entry " + (a.index >= 0 ? std::to_string(a.index) : "\"" + a.text + "\"") +
+                              "; " + entriesText(it));
         }
-        it->text = a.text;
-        return true;
+    }
+    std::vector<ItemView> before = viewsOf(d);
+    transcriptLines("    -> " + actionText(a));
+    const uint64_t mark = transcriptWrites();
+    bool goesOn = true;
+    ItemView own;
+    switch (a.kind) {
+    case DialogAction::CloseBox: goesOn = deliver(dlgId, number, -1, false); break;
+    case DialogAction::SetText:
+        box->text = a.text;
+        own = viewOf(it);
+        break;
     case DialogAction::Click:
         if (it->type == CheckBox) {
             it->state = it->state == 1 ? 0 : 1;
@@ -290,37 +407,37 @@ bool perform(FdkObjectId dlgId, int number, const DialogAction &a, std::string &
             }
             it->state = 1;
         }
-        return deliver(dlgId, number, a.item, it->type == Button);
+        own = viewOf(it);
+        goesOn = deliver(dlgId, number, a.item, it->type == Button);
+        break;
     case DialogAction::Pick:
     case DialogAction::DoubleClick: {
-        bool list = it->type == ScrollList;
-        if (!list && (it->type != Popup || a.kind == DialogAction::DoubleClick)) {
-            problem = "dialog " + std::to_string(number) + ": item " + std::to_string(a.item) +
-                      (a.kind == DialogAction::Pick ? " is not a pop-up or list" : " is not a list");
-            return true;
-        }
-        int k = entryIndex(it, a);
-        if (k < 0) {
-            problem = "dialog " + std::to_string(number) + ": item " + std::to_string(a.item) + " has no entry " +
-                      (a.index >= 0 ? std::to_string(a.index) : "\"" + a.text + "\"");
-            return true;
-        }
         it->state = k;
-        if (!list) {
+        if (it->type == Popup) {
             // The pop-up's entry goes into its linked text box before the event.
-            Item *box = itemOf(d, it->linked);
-            if (box && box->type == TextBox)
-                box->text = it->entries[static_cast<size_t>(k)];
+            Item *linked = itemOf(d, it->linked);
+            if (linked && linked->type == TextBox)
+                linked->text = it->entries[static_cast<size_t>(k)];
         }
+        own = viewOf(it);
         if (a.kind == DialogAction::DoubleClick)
             d->doubleClick = 1;
-        bool goesOn = deliver(dlgId, number, a.item, false);
+        goesOn = deliver(dlgId, number, a.item, false);
         if (Dialog *after = objAs<Dialog>(dlgId))
             after->doubleClick = 0;
-        return goesOn;
+        break;
     }
-    default: return true;
+    default: break;
     }
+    Dialog *after = objAs<Dialog>(dlgId);
+    if (goesOn && after) {
+        std::vector<std::string> lines = changedLines(before, viewsOf(after), a.item, own);
+        if (!lines.empty() && transcriptWrites() != mark)
+            transcriptLines("dialog " + std::to_string(number) + " \"" + title + "\" after " + actionText(a) + ":");
+        if (!lines.empty())
+            transcriptLines(asListing(lines));
+    }
+    return goesOn ? Outcome::GoesOn : Outcome::Ended;
 }
 
 int32_t boolean(int32_t v) { return v ? 1 : 0; }
@@ -357,6 +474,7 @@ std::vector<PropRow> itemRows(uint32_t kind) {
         I *it = static_cast<I *>(o);
         it->label = v.s;
         logModeless(dialogOfItem(o), "item " + std::to_string(it->number) + ": " + v.s);
+        statusLine(dialogOfItem(o), it->number, v.s);
         return 0;
     };
     PropRow state = rowInt<I>(FDK_P_ITEM_STATE, &I::state);
@@ -384,6 +502,7 @@ std::vector<PropRow> itemRows(uint32_t kind) {
             I *it = static_cast<I *>(o);
             it->text = v.s;
             logModeless(dialogOfItem(o), "item " + std::to_string(it->number) + " text: " + v.s);
+            statusLine(dialogOfItem(o), it->number, v.s);
             return 0;
         };
         rows.push_back(text);
@@ -518,26 +637,31 @@ int FdkRunModalDialog(int dialogNumber, FdkObjectId dialog) {
     }
     bool unexpected = s.unexpected;
     std::string title = s.text;
+    emu::transcriptLines(emu::describe(s));
     size_t logIndex = emu::recordShown(std::move(s));
     std::string done;
     size_t next = 0;
-    bool goesOn = true;
-    while (goesOn && next < actions.size()) {
+    emu::Outcome outcome = emu::Outcome::GoesOn;
+    while (outcome == emu::Outcome::GoesOn && next < actions.size()) {
         const emu::DialogAction &a = actions[next++];
         std::string problem;
-        goesOn = emu::perform(dialog, dialogNumber, a, problem);
+        outcome = emu::perform(dialog, dialogNumber, a, problem);
         std::string text = emu::actionText(a);
         if (!text.empty())
             done += (done.empty() ? "" : "; ") + text + (problem.empty() ? "" : " (refused)");
-        if (!problem.empty())
-            emu::userProblem(problem);
+        if (!problem.empty()) {
+            size_t left = actions.size() - next;
+            emu::userProblem(problem + "; the dialog was closed with the close box" +
+                             (left ? ", " + std::to_string(left) + " later scripted action(s) not carried out" : ""));
+        }
     }
-    if (goesOn) {
-        // Still up with nothing left to do: the user closes it.
-        if (!unexpected)
+    if (outcome != emu::Outcome::Ended) {
+        // Still up: with nothing left to do, or after a refused action, the user closes it.
+        if (!unexpected && outcome == emu::Outcome::GoesOn)
             emu::userProblem("dialog " + std::to_string(dialogNumber) + " \"" + title +
                              "\" still open after its scripted actions: closed with the close box");
         done += std::string(done.empty() ? "" : "; ") + "close box";
+        emu::transcriptLines(std::string("    -> close box") + (unexpected ? "  (unexpected)" : ""));
         emu::deliver(dialog, dialogNumber, -1, false);
     } else if (next < actions.size()) {
         emu::userProblem("dialog " + std::to_string(dialogNumber) + " \"" + title + "\" closed with " +

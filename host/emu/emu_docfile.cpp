@@ -2,6 +2,7 @@
 // export (drawn by emu_print.cpp), and the canonical dump.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -99,139 +100,233 @@ const char *propTypeTag(PropType t) {
 
 // ---------------------------------------------------------------- writing
 
-struct Writer {
-    Document *doc;
+// The document file written as it is walked, in the indented layout pugixml gives a tree (two
+// spaces a level, an element without children closed with " />"), without building one: a tree
+// of the whole document took several times the file's size in fresh memory.
+class XmlOut {
+  public:
+    std::string bytes;
 
-    std::string nameOf(FdkObjectId id) {
-        auto *n = objAs<Named>(id);
-        return n ? n->name : "";
+    XmlOut() { bytes = "<?xml version=\"1.0\"?>\n"; }
+    void open(const char *name) {
+        if (startOpen)
+            bytes += ">\n";
+        bytes.append(2 * names.size(), ' ');
+        bytes += '<';
+        bytes += name;
+        names.push_back(name);
+        startOpen = true;
+    }
+    void attr(const char *name, const char *value) {
+        bytes += ' ';
+        bytes += name;
+        bytes += "=\"";
+        escape(value);
+        bytes += '"';
+    }
+    void attr(const char *name, const std::string &value) { attr(name, value.c_str()); }
+    void attr(const char *name, long long value) {
+        bytes += ' ';
+        bytes += name;
+        bytes += "=\"";
+        bytes += std::to_string(value);
+        bytes += '"';
+    }
+    void attr(const char *name, int32_t value) { attr(name, static_cast<long long>(value)); }
+    void attr(const char *name, uint32_t value) { attr(name, static_cast<long long>(value)); }
+    void close() {
+        const char *name = names.back();
+        names.pop_back();
+        if (startOpen) {
+            bytes += " />\n";
+            startOpen = false;
+            return;
+        }
+        bytes.append(2 * names.size(), ' ');
+        bytes += "</";
+        bytes += name;
+        bytes += ">\n";
+    }
+    // An element with attributes only, written whole.
+    void leaf(const char *name, const char *attrName, const char *value) {
+        open(name);
+        attr(attrName, value);
+        close();
     }
 
-    void writeProps(pugi::xml_node node, const CharProps &p) {
+  private:
+    std::vector<const char *> names; // the open elements
+    bool startOpen = false;         // the start tag of the last element opened is not ended yet
+
+    // In an attribute: &, < and " as entities, the characters below 32 as two-digit references.
+    void escape(const char *s) {
+        for (const char *run = s;; s++) {
+            unsigned char c = static_cast<unsigned char>(*s);
+            if (c >= 32 && c != '&' && c != '<' && c != '"')
+                continue;
+            bytes.append(run, static_cast<size_t>(s - run));
+            if (!c)
+                return;
+            if (c == '&')
+                bytes += "&amp;";
+            else if (c == '<')
+                bytes += "&lt;";
+            else if (c == '"')
+                bytes += "&quot;";
+            else {
+                char ref[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
+                bytes.append(ref, sizeof ref);
+            }
+            run = s + 1;
+        }
+    }
+};
+
+struct Writer {
+    Document *doc;
+    XmlOut out;
+
+    const char *nameOf(FdkObjectId id) {
+        auto *n = objAs<Named>(id);
+        return n ? n->name.c_str() : "";
+    }
+
+    void writeProps(const CharProps &p) {
         if (p.underline)
-            node.append_attribute("underline") = p.underline;
+            out.attr("underline", p.underline);
         if (p.strike)
-            node.append_attribute("strike") = p.strike;
+            out.attr("strike", p.strike);
         if (p.overline)
-            node.append_attribute("overline") = p.overline;
+            out.attr("overline", p.overline);
         if (p.changeBar)
-            node.append_attribute("change-bar") = p.changeBar;
+            out.attr("change-bar", p.changeBar);
         if (p.color)
-            node.append_attribute("color") = nameOf(p.color).c_str();
+            out.attr("color", nameOf(p.color));
         if (p.bkColor)
-            node.append_attribute("background") = nameOf(p.bkColor).c_str();
+            out.attr("background", nameOf(p.bkColor));
         if (!p.charFormat.empty())
-            node.append_attribute("char-format") = p.charFormat.c_str();
+            out.attr("char-format", p.charFormat.c_str());
         if (!p.conds.empty()) {
             std::vector<std::string> names;
             for (FdkObjectId c : p.conds)
                 names.push_back(nameOf(c));
-            node.append_attribute("conditions") = joinLines(names).c_str();
+            out.attr("conditions", joinLines(names));
         }
     }
 
-    void writeRuns(pugi::xml_node node, const Chunk &c) {
+    void writeRuns(const Chunk &c) {
         c.forEachRun(0, c.size(), [&](int32_t from, int32_t to, uint32_t props) {
-            pugi::xml_node run = node.append_child("run");
-            run.append_attribute("t") = c.utf8(from, to).c_str();
-            writeProps(run, doc->propTable[props]);
+            out.open("run");
+            out.attr("t", c.utf8(from, to));
+            writeProps(doc->propTable[props]);
+            out.close();
         });
     }
 
-    template <class M> void writeStored(pugi::xml_node node, const M &unordered) {
+    template <class M> void writeStored(const M &unordered) {
         std::map<int, Value> values(unordered.begin(), unordered.end());
         for (const auto &kv : values) {
-            pugi::xml_node p = node.append_child("prop");
-            p.append_attribute("number") = kv.first;
-            p.append_attribute("type") = propTypeTag(kv.second.type);
+            out.open("prop");
+            out.attr("number", kv.first);
+            out.attr("type", propTypeTag(kv.second.type));
             if (kv.second.type == PropType::String)
-                p.append_attribute("value") = kv.second.s.c_str();
+                out.attr("value", kv.second.s);
             else
-                p.append_attribute("value") = kv.second.i;
+                out.attr("value", kv.second.i);
+            out.close();
         }
     }
 
-    void writeAnchors(pugi::xml_node node, Paragraph *p) {
+    void writeAnchors(Paragraph *p) {
         for (Marker *m : p->anchors) {
             bool xref = FDK_KIND_OF(m->id) == FDK_KIND_XREF;
-            pugi::xml_node a = node.append_child(xref ? "xref" : "marker");
-            a.append_attribute("offset") = m->offset;
-            a.append_attribute(xref ? "format" : "type") = nameOf(m->type).c_str();
-            a.append_attribute("text") = m->text.c_str();
+            out.open(xref ? "xref" : "marker");
+            out.attr("offset", m->offset);
+            out.attr(xref ? "format" : "type", nameOf(m->type));
+            out.attr("text", m->text);
             if (xref && !m->srcFile.empty())
-                a.append_attribute("file") = m->srcFile.c_str();
+                out.attr("file", m->srcFile);
+            out.close();
         }
     }
 
-    void writePgfAttrs(pugi::xml_node node, Paragraph *p, const std::string &defaultFormat) {
+    // The paragraph's attributes; its stored properties follow as children.
+    void writePgfAttrs(Paragraph *p, const std::string &defaultFormat) {
         if (p->format.str() != defaultFormat)
-            node.append_attribute("pgf-format") = p->format.c_str();
-        node.append_attribute("pgf-unique-id") = p->uniqueId;
+            out.attr("pgf-format", p->format.c_str());
+        out.attr("pgf-unique-id", p->uniqueId);
         if (!p->autonumber.empty())
-            node.append_attribute("autonumber") = p->autonumber.c_str();
+            out.attr("autonumber", p->autonumber);
         if (p->changeBar)
-            node.append_attribute("pgf-change-bar") = p->changeBar;
+            out.attr("pgf-change-bar", p->changeBar);
         if (p->flag722)
-            node.append_attribute("flag722") = p->flag722;
+            out.attr("flag722", p->flag722);
         if (p->lineEnds)
-            node.append_attribute("line-ends") = p->lineEnds;
+            out.attr("line-ends", p->lineEnds);
         if (auto *inset = p->inset ? objAs<TextInset>(p->inset) : nullptr)
-            node.append_attribute("inset") = inset->name.c_str();
+            out.attr("inset", inset->name);
+    }
+    void writePgfStored(Paragraph *p) {
         if (p->stored)
-            writeStored(node, p->stored->values);
+            writeStored(p->stored->values);
     }
 
-    void writeElement(pugi::xml_node parent, Element *e) {
+    void writeElement(Element *e) {
         if (e->text) {
-            pugi::xml_node t = parent.append_child("text");
-            t.append_attribute("unique-id") = e->uniqueId;
-            writeRuns(t, *e->text);
+            out.open("text");
+            out.attr("unique-id", e->uniqueId);
+            writeRuns(*e->text);
+            out.close();
             return;
         }
-        pugi::xml_node n = parent.append_child("element");
-        n.append_attribute("tag") = e->def->name.c_str();
-        n.append_attribute("unique-id") = e->uniqueId;
+        out.open("element");
+        out.attr("tag", e->def->name);
+        out.attr("unique-id", e->uniqueId);
         if (!e->contextLabel().empty())
-            n.append_attribute("context-label") = e->contextLabel().c_str();
+            out.attr("context-label", e->contextLabel());
         if (!e->prefix().empty())
-            n.append_attribute("prefix") = e->prefix().c_str();
+            out.attr("prefix", e->prefix());
         if (e->boundary())
-            n.append_attribute("boundary") = e->boundary();
+            out.attr("boundary", e->boundary());
         if (e->ownPgf())
-            writePgfAttrs(n, e->ownPgf(), e->def->pgfFormat.empty() ? "Body" : e->def->pgfFormat);
+            writePgfAttrs(e->ownPgf(), e->def->pgfFormat.empty() ? "Body" : e->def->pgfFormat);
         Object *fmt = e->fmt() ? objFind(e->fmt()) : nullptr;
         if (auto *t = dynamic_cast<Table *>(fmt)) {
             if (!t->format.empty())
-                n.append_attribute("table-format") = t->format.c_str();
+                out.attr("table-format", t->format);
             if (!t->widths.empty())
-                n.append_attribute("column-widths") = joinNumbers(t->widths).c_str();
+                out.attr("column-widths", joinNumbers(t->widths));
         } else if (auto *r = dynamic_cast<Row *>(fmt)) {
             std::vector<std::string> names;
             for (FdkObjectId c : r->conds)
                 names.push_back(nameOf(c));
             if (!names.empty())
-                n.append_attribute("conditions") = joinLines(names).c_str();
+                out.attr("conditions", joinLines(names));
             if (r->flag1254)
-                n.append_attribute("flag1254") = r->flag1254;
+                out.attr("flag1254", r->flag1254);
         } else if (auto *m = dynamic_cast<Marker *>(fmt)) {
             if (m->type)
-                n.append_attribute(e->type() == 4 ? "marker-type" : "xref-format") = nameOf(m->type).c_str();
-            n.append_attribute(e->type() == 4 ? "marker-text" : "xref-text") = m->text.c_str();
+                out.attr(e->type() == 4 ? "marker-type" : "xref-format", nameOf(m->type));
+            out.attr(e->type() == 4 ? "marker-text" : "xref-text", m->text);
             if (e->type() == 3 && !m->srcFile.empty())
-                n.append_attribute("xref-file") = m->srcFile.c_str();
+                out.attr("xref-file", m->srcFile);
         }
+        if (e->ownPgf())
+            writePgfStored(e->ownPgf());
         for (const Attr &a : e->attrs) {
-            pugi::xml_node an = n.append_child("attr");
-            an.append_attribute("name") = a.name.c_str();
+            out.open("attr");
+            out.attr("name", a.name);
             for (const std::string &v : a.values)
-                an.append_child("value").append_attribute("v") = v.c_str();
+                out.leaf("value", "v", v.c_str());
+            out.close();
         }
         for (Element *c = e->first; c; c = c->next)
-            writeElement(n, c);
+            writeElement(c);
         if (e->ownPgf())
-            writeAnchors(n, e->ownPgf());
+            writeAnchors(e->ownPgf());
         if (auto *g = dynamic_cast<Graphic *>(fmt))
-            writeGraphic(n.append_child("frame"), g);
+            writeGraphic("frame", g);
+        out.close();
     }
 
     // Graphics lie on a page frame, or in an anchored frame; anchored frames stand in the text.
@@ -243,173 +338,194 @@ struct Writer {
         return pf ? objAs<Page>(pf->page) : nullptr;
     }
 
-    pugi::xml_node writeGraphic(pugi::xml_node i, Graphic *g) {
-        if (std::string(i.name()) == "graphic")
-            i.append_attribute("kind") = FDK_KIND_OF(g->id);
+    // A graphic as the element named (an anchored "frame", or a "graphic" with its kind); an
+    // anchored frame of a paragraph also gives its offset.
+    void writeGraphic(const char *name, Graphic *g, const int32_t *anchorOffset = nullptr) {
+        out.open(name);
+        if (std::strcmp(name, "graphic") == 0)
+            out.attr("kind", FDK_KIND_OF(g->id));
         if (Page *pg = onPage(g) ? pageOfFrame(g->parentFrame) : nullptr) {
             if (FDK_KIND_OF(pg->id) == FDK_KIND_MASTER_PAGE)
-                i.append_attribute("master-page") = pg->name.c_str();
+                out.attr("master-page", pg->name);
             else if (pg != doc->pages[0].front())
                 for (size_t k = 0; k < doc->pages[0].size(); k++)
                     if (doc->pages[0][k] == pg)
-                        i.append_attribute("page") = static_cast<int>(k + 1);
+                        out.attr("page", static_cast<int32_t>(k + 1));
         }
         if (!g->file.empty())
-            i.append_attribute("file") = g->file.c_str();
+            out.attr("file", g->file);
         if (!g->text.empty())
-            i.append_attribute("text") = g->text.c_str();
+            out.attr("text", g->text);
         if (g->selected)
-            i.append_attribute("selected") = g->selected;
+            out.attr("selected", g->selected);
         for (auto f : {std::make_pair("x", g->x), std::make_pair("y", g->y), std::make_pair("width", g->w),
                        std::make_pair("height", g->h), std::make_pair("rotation", g->rotation),
                        std::make_pair("border", g->borderWidth), std::make_pair("pen", g->pen),
                        std::make_pair("fill", g->fill)})
             if (f.second)
-                i.append_attribute(f.first) = f.second;
+                out.attr(f.first, f.second);
         if (!g->points.empty()) {
             std::vector<int32_t> xy;
             for (const FdkPoint &pt : g->points) {
                 xy.push_back(pt.x);
                 xy.push_back(pt.y);
             }
-            i.append_attribute("points") = joinNumbers(xy).c_str();
+            out.attr("points", joinNumbers(xy));
         }
+        if (anchorOffset)
+            out.attr("offset", *anchorOffset);
         for (FdkObjectId k = g->firstInFrame; k;) {
             auto *kid = objAs<Graphic>(k);
             if (!kid)
                 break;
-            writeGraphic(i.append_child("graphic"), kid);
+            writeGraphic("graphic", kid);
             k = kid->nextInFrame;
         }
-        return i;
+        out.close();
     }
 
     // Body pages with their master pages, and the master pages; only when not the default set.
-    void writePages(pugi::xml_node root) {
+    void writePages() {
         bool standard = doc->pages[0].size() == 1 && doc->pages[0][0]->master == "Right" &&
                         doc->pages[1].size() == 2 && doc->pages[1][0]->name == "Left" &&
                         doc->pages[1][1]->name == "Right";
         if (standard)
             return;
-        pugi::xml_node sec = root.append_child("pages");
+        out.open("pages");
         for (Page *pg : doc->pages[0])
-            sec.append_child("body-page").append_attribute("master") = pg->master.c_str();
+            out.leaf("body-page", "master", pg->master.c_str());
         for (Page *pg : doc->pages[1])
-            sec.append_child("master-page").append_attribute("name") = pg->name.c_str();
+            out.leaf("master-page", "name", pg->name.c_str());
+        out.close();
     }
 
     std::string write() {
-        pugi::xml_document x;
-        pugi::xml_node root = x.append_child(kDocRoot);
-        root.append_attribute("version") = 1;
-        root.append_attribute("next-unique-id") = doc->nextUniqueId;
+        out.open(kDocRoot);
+        out.attr("version", 1);
+        out.attr("next-unique-id", doc->nextUniqueId);
         if (doc->showAll)
-            root.append_attribute("show-all-conditions") = doc->showAll;
+            out.attr("show-all-conditions", doc->showAll);
         if (doc->boundaries)
-            root.append_attribute("element-boundaries") = doc->boundaries;
+            out.attr("element-boundaries", doc->boundaries);
         if (!doc->xmp.empty())
-            root.append_attribute("xmp") = doc->xmp.c_str();
+            out.attr("xmp", doc->xmp);
         if (!doc->structApp.empty())
-            root.append_attribute("structure-application") = doc->structApp.c_str();
-        if (!doc->stored.values.empty())
-            writeStored(root.append_child("properties"), doc->stored.values);
+            out.attr("structure-application", doc->structApp);
+        if (!doc->stored.values.empty()) {
+            out.open("properties");
+            writeStored(doc->stored.values);
+            out.close();
+        }
         for (const KindTag &k : kCatalogs) {
             auto it = doc->catalogs.find(k.kind);
             if (it == doc->catalogs.end() || it->second.items.empty())
                 continue;
-            pugi::xml_node sec = root.append_child(k.section);
+            out.open(k.section);
             for (Named *n : it->second.items) {
-                pugi::xml_node item = sec.append_child(k.item);
-                item.append_attribute("name") = n->name.c_str();
+                out.open(k.item);
+                out.attr("name", n->name);
                 if (k.kind == FDK_KIND_COND_FORMAT) {
-                    item.append_attribute("shown") = n->shown;
+                    out.attr("shown", n->shown);
                     if (!n->indicator.empty())
-                        item.append_attribute("indicator") = n->indicator.c_str();
+                        out.attr("indicator", n->indicator);
                     if (!n->indicatorColor.empty())
-                        item.append_attribute("indicator-color") = n->indicatorColor.c_str();
+                        out.attr("indicator-color", n->indicatorColor);
                 }
                 if (!n->definition.empty())
-                    item.append_attribute("definition") = n->definition.c_str();
+                    out.attr("definition", n->definition);
                 if (n->keep)
-                    item.append_attribute("keep") = n->keep;
-                writeStored(item, n->props);
+                    out.attr("keep", n->keep);
+                writeStored(n->props);
+                out.close();
             }
+            out.close();
         }
         auto defs = doc->catalogs.find(FDK_KIND_ELEMENT_DEF);
         if (defs != doc->catalogs.end() && !defs->second.items.empty()) {
-            pugi::xml_node sec = root.append_child("element-definitions");
+            out.open("element-definitions");
             for (Named *n : defs->second.items) {
                 auto *d = static_cast<ElementDef *>(n);
-                pugi::xml_node item = sec.append_child("definition");
-                item.append_attribute("tag") = d->name.c_str();
-                item.append_attribute("type") = d->elemType;
+                out.open("definition");
+                out.attr("tag", d->name);
+                out.attr("type", d->elemType);
                 if (!d->pgfFormat.empty())
-                    item.append_attribute("paragraph-format") = d->pgfFormat.c_str();
+                    out.attr("paragraph-format", d->pgfFormat);
                 if (!d->generalRule.empty())
-                    item.append_attribute("general-rule") = d->generalRule.c_str();
+                    out.attr("general-rule", d->generalRule);
                 if (d->flag1573)
-                    item.append_attribute("flag1573") = d->flag1573;
+                    out.attr("flag1573", d->flag1573);
                 if (!d->contentVariable.empty())
-                    item.append_attribute("content-variable") = d->contentVariable.c_str();
-                if (d->format != CharProps{})
-                    writeProps(item.append_child("text-format"), d->format);
-                for (const AttrDef &a : d->attrs) {
-                    pugi::xml_node an = item.append_child("attribute");
-                    an.append_attribute("name") = a.name.c_str();
-                    an.append_attribute("type") = a.type;
-                    if (a.required)
-                        an.append_attribute("required") = 1;
-                    if (a.readOnly)
-                        an.append_attribute("read-only") = 1;
-                    for (const std::string &c : a.choices)
-                        an.append_child("choice").append_attribute("v") = c.c_str();
-                    for (const std::string &v : a.defaults)
-                        an.append_child("default").append_attribute("v") = v.c_str();
+                    out.attr("content-variable", d->contentVariable);
+                if (d->format != CharProps{}) {
+                    out.open("text-format");
+                    writeProps(d->format);
+                    out.close();
                 }
+                for (const AttrDef &a : d->attrs) {
+                    out.open("attribute");
+                    out.attr("name", a.name);
+                    out.attr("type", a.type);
+                    if (a.required)
+                        out.attr("required", 1);
+                    if (a.readOnly)
+                        out.attr("read-only", 1);
+                    for (const std::string &c : a.choices)
+                        out.leaf("choice", "v", c.c_str());
+                    for (const std::string &v : a.defaults)
+                        out.leaf("default", "v", v.c_str());
+                    out.close();
+                }
+                out.close();
             }
+            out.close();
         }
         if (!doc->insets.empty()) {
-            pugi::xml_node sec = root.append_child("text-insets");
+            out.open("text-insets");
             for (TextInset *t : doc->insets) {
-                pugi::xml_node i = sec.append_child("inset");
-                i.append_attribute("name") = t->name.c_str();
-                i.append_attribute("locked") = t->locked;
+                out.open("inset");
+                out.attr("name", t->name);
+                out.attr("locked", t->locked);
+                out.close();
             }
+            out.close();
         }
         bool pageGraphics = false;
         for (Graphic *g : doc->graphics)
             pageGraphics = pageGraphics || onPage(g);
         if (pageGraphics) {
-            pugi::xml_node sec = root.append_child("graphics");
+            out.open("graphics");
             for (Graphic *g : doc->graphics)
                 if (onPage(g))
-                    writeGraphic(sec.append_child("graphic"), g);
+                    writeGraphic("graphic", g);
+            out.close();
         }
-        writePages(root);
+        writePages();
         for (Flow *f : doc->flows) {
-            pugi::xml_node fl = root.append_child("flow");
-            fl.append_attribute("name") = f->name.c_str();
+            out.open("flow");
+            out.attr("name", f->name);
             if (f == doc->mainFlow)
-                fl.append_attribute("main") = 1;
-            fl.append_attribute("structured") = f->structured ? 1 : 0;
+                out.attr("main", 1);
+            out.attr("structured", f->structured ? 1 : 0);
             if (auto *tf = objAs<TextFrame>(f->frame))
                 if (Page *pg = pageOfFrame(tf->pageFrame); pg && FDK_KIND_OF(pg->id) == FDK_KIND_MASTER_PAGE)
-                    fl.append_attribute("master-page") = pg->name.c_str();
+                    out.attr("master-page", pg->name);
             if (f->structured && f->root)
-                writeElement(fl, f->root);
+                writeElement(f->root);
             for (Paragraph *p = f->structured ? nullptr : f->ufirst; p; p = p->unext) {
-                pugi::xml_node pn = fl.append_child("paragraph");
-                writePgfAttrs(pn, p, "Body");
-                writeRuns(pn, *p->own);
-                writeAnchors(pn, p);
+                out.open("paragraph");
+                writePgfAttrs(p, "Body");
+                writePgfStored(p);
+                writeRuns(*p->own);
+                writeAnchors(p);
                 for (Graphic *g : doc->graphics)
                     if (g->anchorPgf == p && !g->elem)
-                        writeGraphic(pn.append_child("frame"), g).append_attribute("offset") = g->anchorOffset;
+                        writeGraphic("frame", g, &g->anchorOffset);
+                out.close();
             }
+            out.close();
         }
-        std::ostringstream out;
-        x.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-        return out.str();
+        out.close();
+        return std::move(out.bytes);
     }
 };
 
@@ -988,16 +1104,6 @@ void discard(Document *d) {
     objRemove(d->id);
 }
 
-bool readFileBytes(const std::string &native, std::string &out) {
-    std::ifstream in(native, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
-}
-
 std::string folderOf(const std::string &windowsPath) {
     size_t cut = windowsPath.find_last_of("\\/");
     return cut == std::string::npos ? "" : windowsPath.substr(0, cut);
@@ -1054,14 +1160,15 @@ void writeBookComponents(pugi::xml_node node, Component *first) {
     }
 }
 
-Loaded parseText(const std::string &bytes, const std::string &windowsPath, std::string &reason) {
+// The text is parsed in place: an open makes no copy of the file's bytes.
+Loaded parseText(std::string bytes, const std::string &windowsPath, std::string &reason) {
     Loaded out;
     if (bytes.empty()) {
         reason = "the file is empty";
         return out;
     }
     pugi::xml_document x;
-    pugi::xml_parse_result r = x.load_buffer(bytes.data(), bytes.size(), kParse | pugi::parse_ws_pcdata);
+    pugi::xml_parse_result r = x.load_buffer_inplace(bytes.data(), bytes.size(), kParse | pugi::parse_ws_pcdata);
     if (!r) {
         reason = std::string("not a well-formed XML file (") + r.description() + " at byte " + std::to_string(r.offset) + ")";
         return out;
@@ -1186,9 +1293,13 @@ bool plainElement(pugi::xml_node parent, Element *e, std::string &reason) {
     }
     pugi::xml_node n = parent.append_child(e->def->name.c_str());
     for (const Attr &a : e->attrs) {
+        // The values in one pass: a value found by its index is found by stepping over those before.
         std::string v;
-        for (size_t i = 0; i < a.values.size(); i++)
-            v += (i ? " " : "") + a.values[i];
+        bool first = true;
+        for (const std::string &value : a.values) {
+            v.append(first ? "" : " ").append(value);
+            first = false;
+        }
         if (!xmlName(a.name) || n.attribute(a.name.c_str())) {
             reason = "the attribute name \"" + a.name.str() + "\" of element \"" + e->def->name + "\" is not an XML name";
             return false;
@@ -1277,14 +1388,14 @@ std::vector<std::string> textLines(Document *d, bool leaveOutHidden = false) {
 
 Loaded loadFile(const std::string &windowsPath, std::string &reason) {
     std::string bytes;
-    if (!readFileBytes(nativePath(windowsPath), bytes)) {
+    if (!readWholeFile(nativePath(windowsPath), bytes)) {
         reason = windowsPath + " cannot be read";
         return Loaded{};
     }
-    return parseText(bytes, windowsPath, reason);
+    return parseText(std::move(bytes), windowsPath, reason);
 }
 
-std::string serializeDocument(Document *doc) { return Writer{doc}.write(); }
+std::string serializeDocument(Document *doc) { return Writer{doc, {}}.write(); }
 
 bool saveDocument(Document *doc, const std::string &windowsPath, int type, const std::string &structApp,
                   std::string &reason) {
@@ -1352,7 +1463,7 @@ FdkObjectId openFromText(const std::string &text, const std::string &windowsPath
         l.book->visible = visible;
         session().openBooks.push_back(l.book->id);
         if (visible)
-            session().activeBook = l.book->id;
+            bringToFront(l.book->id);
         return l.book->id;
     }
     if (!l.doc)

@@ -47,6 +47,15 @@ uint64_t redisplayCount();
 // those of its PDF save. Gives the paths written (Windows form), or none and the reason.
 std::vector<std::string> writePageView(FdkObjectId docOrBook, const std::string &folder, std::string &reason);
 
+// ---- hypertext
+// The texts of a document's hypertext links (markers of the type "Hypertext"), in document order.
+std::vector<std::string> hypertextLinks(FdkObjectId doc);
+// Follows the nth link (from 1) as the user clicks it: the document it names comes to the front
+// (opened as the user opens it when it is not open) and the element it names is selected as a
+// whole ("openObjectId PATH:5 ID", ID the element's unique id), or the insertion point goes to
+// the start of the document ("openlink PATH:firstpage"). Gives that document, or 0 and the reason.
+FdkObjectId followHypertextLink(FdkObjectId doc, int nth, std::string &reason);
+
 // ---- switches
 // Notification 2 for opens the plug-in makes itself (default on).
 void setNotifyOwnOpens(bool on);
@@ -58,7 +67,9 @@ void setCellContentWithoutText(bool on);
 bool selectTableCells(FdkObjectId doc, FdkObjectId table, FdkObjectId firstRow, FdkObjectId lastRow, int firstCol,
                       int lastCol);
 
-// ---- edits a scripted user makes; each raises its notification when requested
+// ---- edits a scripted user makes; each raises its notification when requested, with the edited
+// element selected as the host leaves it (the insertion point inside a new element, else the
+// element as a whole)
 // Inserts a new element of the tag at the element location (53) and returns it.
 FdkObjectId userInsertElement(FdkObjectId doc, const std::string &tag, const FdkElementLoc &loc);
 // Wraps the element in a new element of the tag (57) and returns the wrapper.

@@ -209,7 +209,7 @@ FdkObjectId FdkOpen(const char *path, const FdkPropVals *script, FdkPropVals *re
                 // Opening a file that is already open brings its window to the front.
                 if (visible) {
                     d->visible = 1;
-                    s.activeDoc = id;
+                    bringToFront(id);
                 }
                 st.lastFailure.clear();
                 outcome(0);
@@ -222,8 +222,7 @@ FdkObjectId FdkOpen(const char *path, const FdkPropVals *script, FdkPropVals *re
                 // A book window in front leaves no active document.
                 if (visible) {
                     b->visible = 1;
-                    s.activeBook = id;
-                    s.activeDoc = 0;
+                    bringToFront(id);
                 }
                 outcome(0);
                 return id;
@@ -256,10 +255,8 @@ FdkObjectId FdkOpen(const char *path, const FdkPropVals *script, FdkPropVals *re
         b->title = fileNameOf(p);
         b->visible = visible;
         s.openBooks.push_back(b->id);
-        if (visible) {
-            s.activeBook = b->id;
-            s.activeDoc = 0;
-        }
+        if (visible)
+            bringToFront(b->id);
         recordEvent("open " + std::to_string(b->id) + (visible ? " visible" : " invisible"));
         outcome(0);
         return b->id;
@@ -818,8 +815,10 @@ EMU_REGISTER_PROPS(FDK_KIND_DOC) {
          [](Object *o, const Value &v) { D(o)->visible = v.i ? 1 : 0; return 0; }},
         {FDK_P_DOC_FRONT, PropType::Int, [](Object *o, Value &v) { v.i = D(o)->visible; return 0; },
          [](Object *o, const Value &v) {
-             if (v.i)
+             if (v.i) {
                  D(o)->visible = 1;
+                 bringToFront(o->id);
+             }
              return 0;
          }},
         {FDK_P_DOC_TEXT_SELECTION, PropType::TextRange, [](Object *o, Value &v) { v.tr = D(o)->sel; return 0; },

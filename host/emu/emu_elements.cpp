@@ -545,6 +545,14 @@ namespace {
 
 ElementDef *defFor(Document *doc, const std::string &tag) { return makeDef(doc, tag); }
 
+// After an edit the host leaves the edited element selected as a whole, as the user sees it.
+void selectWhole(Document *doc, Element *e) {
+    if (!e->parent)
+        return;
+    FdkObjectId next = e->next ? e->next->id : 0;
+    setElementSelection(doc, FdkElementRange{{e->parent->id, e->id, 0}, {e->parent->id, next, 0}});
+}
+
 } // namespace
 
 FdkObjectId userInsertElement(FdkObjectId docId, const std::string &tag, const FdkElementLoc &loc) {
@@ -555,6 +563,8 @@ FdkObjectId userInsertElement(FdkObjectId docId, const std::string &tag, const F
     if (!e)
         return 0;
     FdkObjectId id = e->id;
+    // the insertion point inside the new element, where the user types its text
+    setElementSelection(doc, FdkElementRange{{id, 0, 0}, {id, 0, 0}});
     notify(53, docId, "", static_cast<int>(id));
     return id;
 }
@@ -568,6 +578,7 @@ FdkObjectId userWrapElement(FdkObjectId docId, FdkObjectId elemId, const std::st
     Element *wrapper = newElement(doc, defFor(doc, tag));
     linkElement(parent, wrapper, e);
     moveElement(e, wrapper, nullptr);
+    selectWhole(doc, wrapper);
     FdkObjectId id = wrapper->id;
     notify(57, docId, "", static_cast<int>(id));
     return id;
@@ -579,6 +590,7 @@ void userChangeElement(FdkObjectId docId, FdkObjectId elemId, const std::string 
     if (!e || e->isText())
         return;
     changeDefinition(e, defFor(doc, tag));
+    selectWhole(doc, e);
     notify(55, docId, "", static_cast<int>(elemId));
 }
 
@@ -595,6 +607,7 @@ void userDragElement(FdkObjectId docId, FdkObjectId elemId, FdkObjectId parentId
     if (e == before)
         return;
     moveElement(e, parent, before);
+    selectWhole(doc, e);
     notify(59, docId, "", static_cast<int>(elemId));
 }
 

@@ -181,7 +181,14 @@ void openInSession(Document *doc) {
     Session &s = session();
     s.openDocs.push_back(doc->id);
     if (doc->visible)
-        s.activeDoc = doc->id;
+        bringToFront(doc->id);
+}
+
+void bringToFront(FdkObjectId docOrBook) {
+    Session &s = session();
+    bool book = FDK_KIND_OF(docOrBook) == FDK_KIND_BOOK;
+    s.activeDoc = book ? 0 : docOrBook;
+    s.activeBook = book ? docOrBook : 0;
 }
 
 void dropDocument(Document *doc) {

@@ -96,6 +96,7 @@ int FdkCallClient(const char *clientName, const char *text) {
     auto it = clients.find(emu::upper(name));
     int result = 0;
     int code = 0;
+    emu::transcriptBegin("client " + name + " <- \"" + message + "\"");
     if (it != clients.end()) {
         result = it->second ? it->second(message) : 0;
     } else if (!name.empty() && emu::upper(name) == emu::upper(emu::clientName())) {
@@ -108,6 +109,7 @@ int FdkCallClient(const char *clientName, const char *text) {
         code = FDK_E_UNKNOWN_CLIENT;
     }
     emu::state().messages.push_back(emu::ClientMessage{name, message, result});
+    emu::transcriptEnd(" = " + std::to_string(result));
     emu::outcome(code);
     return result;
 }

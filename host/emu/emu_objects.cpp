@@ -169,7 +169,11 @@ EMU_REGISTER_PROPS(0) {
             FdkObjectId id = static_cast<FdkObjectId>(v.i);
             if (id != 0 && (FDK_KIND_OF(id) != kind || !objFind(id)))
                 return static_cast<int>(FDK_E_BAD_ARGUMENT);
-            static_cast<S *>(o)->*field = id;
+            // Making a document or book active brings its window to the front.
+            if (id)
+                bringToFront(id);
+            else
+                static_cast<S *>(o)->*field = 0;
             return 0;
         };
         return r;

@@ -1,4 +1,5 @@
 // Platform services: path mapping, environment, clock, files, program starts.
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -62,6 +63,44 @@ std::string matchEntry(const fs::path &dir, const std::string &name) {
     return name;
 }
 
+// An absolute path with its symbolic links followed, as the system follows them when the file is
+// read or written ("a/link/.." is where the link leads, then up): also a link that leads nowhere
+// yet, and the part that does not exist kept as written. Empty for a loop of links.
+fs::path linksResolved(const fs::path &absolute) {
+    std::vector<fs::path> todo;
+    for (const fs::path &part : absolute.relative_path())
+        todo.push_back(part);
+    std::reverse(todo.begin(), todo.end()); // the next part at the back
+    fs::path out = absolute.root_path();
+    int links = 0;
+    std::error_code ec;
+    while (!todo.empty()) {
+        fs::path part = todo.back();
+        todo.pop_back();
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            out = out.parent_path();
+            continue;
+        }
+        fs::path next = out / part;
+        if (!fs::is_symlink(fs::symlink_status(next, ec))) {
+            out = next;
+            continue;
+        }
+        fs::path target = fs::read_symlink(next, ec);
+        if (ec || ++links > 40)
+            return {};
+        if (target.is_absolute())
+            out = target.root_path();
+        fs::path rest = target.relative_path();
+        std::vector<fs::path> parts(rest.begin(), rest.end());
+        for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+            todo.push_back(*it);
+    }
+    return out;
+}
+
 } // namespace
 
 namespace emu {
@@ -90,12 +129,13 @@ std::string nativePath(const std::string &windowsPath) {
     std::string out = p.string();
     if (out.empty())
         out = ".";
-    // A path that leaves the root ("C:\..\..", "\..\x", a relative path from outside) has no
-    // place on this machine.
+    // A path that leaves the root ("C:\..\..", "\..\x", a relative path from outside, a
+    // symbolic link inside that leads out) has no place on this machine.
     std::error_code ec;
     fs::path rootAbs = fs::absolute(platform().root, ec).lexically_normal();
-    fs::path abs = fs::absolute(out, ec).lexically_normal();
-    fs::path rel = abs.lexically_relative(rootAbs);
+    if (rootAbs == rootAbs.root_path())
+        return out; // the whole machine
+    fs::path rel = linksResolved(fs::absolute(out, ec)).lexically_relative(linksResolved(rootAbs));
     if (rel.empty() || *rel.begin() == "..")
         return "";
     return out;
@@ -187,6 +227,14 @@ int plat_PathKind(const char *path) {
     if (fs::is_directory(st))
         return 2;
     return fs::exists(st) ? 1 : 0;
+}
+
+int plat_SameFolder(const char *first, const char *second) {
+    if (!first || !*first || !second || !*second)
+        return -1;
+    std::error_code ec;
+    bool same = fs::equivalent(emu::nativePath(first), emu::nativePath(second), ec);
+    return ec ? -1 : same ? 1 : 0;
 }
 
 int plat_IsWritable(const char *path) {

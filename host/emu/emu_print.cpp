@@ -12,10 +12,13 @@
 #include <deque>
 #include <fontconfig/fontconfig.h>
 #include <functional>
+#include <map>
 #include <pango/pangocairo.h>
+#include <set>
 
 #include "../fdk_props_doc.h"
 #include "emu_docs_control.h"
+#include "emu_hypertext.h"
 
 namespace emu {
 
@@ -151,7 +154,17 @@ struct Para {
     std::string format;
     bool changeBar = false; // the paragraph's own change bar
     size_t shownChars = 0, hiddenChars = 0;
+    // For a PDF's links (see linkKey): where the paragraph's hypertext link leads, and the
+    // elements (and the document's first page) that start in it.
+    std::string link;
+    std::vector<std::string> anchors;
 };
+
+// A place a link can lead to: an element of a document by its unique id, or the document's
+// first page (id 0). Paths name a document ignoring case, as the host's do.
+std::string linkKey(const std::string &path, int32_t uniqueId) {
+    return lowerAscii(path) + "\n" + std::to_string(uniqueId);
+}
 
 struct TCell {
     std::deque<Para> paras;
@@ -189,11 +202,33 @@ struct Collector {
     std::vector<int8_t> hiddenOf;     // per property-table entry: -1 unknown, 0 shown, 1 hidden
     std::vector<RunStyle> styleOf;
     RunStyle boundaryStyle;
+    bool links = false;               // gathering the links and the places they lead to
+    std::vector<std::string> pendingAnchors; // places that start in the next paragraph kept
 
-    Collector(Document *d, std::deque<Block> &out) : doc(d), blocks(out) {
+    Collector(Document *d, std::deque<Block> &out, bool withLinks) : doc(d), blocks(out), links(withLinks) {
         hiddenOf.assign(d->propTable.size(), -1);
         styleOf.resize(d->propTable.size());
         boundaryStyle.fg = {0.45, 0.45, 0.45};
+        if (links)
+            pendingAnchors.push_back(linkKey(d->path, 0));
+    }
+
+    void anchor(Element *e) {
+        if (links && !e->isText() && e->uniqueId)
+            pendingAnchors.push_back(linkKey(doc->path, e->uniqueId));
+    }
+
+    // The first hypertext link of the paragraph that leads somewhere the host follows.
+    void linkOf(Para &para, Paragraph *p) {
+        if (!links)
+            return;
+        for (const Marker *m : p->anchors) {
+            HypertextTarget t;
+            if (FDK_KIND_OF(m->id) == FDK_KIND_MARKER && isHypertextMarker(m) && parseHypertext(m->text, t)) {
+                para.link = linkKey(t.path, t.uniqueId);
+                return;
+            }
+        }
     }
 
     // Resolves the style of a property-table entry (styleOf[index]); true when its conditions
@@ -266,6 +301,7 @@ struct Collector {
             chunk(para, *e->text);
             return;
         }
+        anchor(e);
         addText(para, openMark(e), boundaryStyle);
         addText(para, e->prefix(), RunStyle{});
         for (Element *c = e->first; c; c = c->next)
@@ -287,6 +323,9 @@ struct Collector {
         if (para.hiddenChars && !para.shownChars)
             return; // wholly conditional text that is hidden: the paragraph goes too
         pendingOpen.clear();
+        linkOf(para, p);
+        para.anchors = std::move(pendingAnchors);
+        pendingAnchors.clear();
         if (cell) {
             cell->push_back(std::move(para));
             last = &cell->back();
@@ -359,6 +398,7 @@ struct Collector {
     }
 
     void structural(Element *e) {
+        anchor(e);
         if (e->ownPgf()) {
             paragraph(e->ownPgf(), e);
             return;
@@ -438,12 +478,18 @@ struct Item {
     double w = 0, h = 0;
     Rgb color;
     bool fill = true; // a filled rectangle, else its outline
+    int link = -1;    // a line of a link: its index in the page's links
 };
 
 struct PageOut {
     double w = 0, h = 0;
     std::vector<Item> items;
+    std::vector<std::string> links; // cairo's link attributes ("dest='place-2'")
+    std::vector<std::string> dests; // the places on the page, as cairo's destinations
 };
+
+// The places links lead to that the pages hold, by key (linkKey), each with its number.
+using Places = std::map<std::string, int>;
 
 using PageSink = std::function<bool(const PageOut &)>;
 
@@ -471,6 +517,10 @@ struct Pager {
     double y = 0, top = 0, bottom = 0, left = 0, width = 0;
     bool used = false; // something is on the current page
     bool ok = true;
+    Places *record = nullptr; // the places the pages hold (first of two passes)
+    std::set<std::string> linked; // and where their links lead
+    const Places *resolve = nullptr; // the places, for the links of the pages drawn
+    std::set<int> placed;            // the places drawn so far (each once: a name is one place)
 
     explicit Pager(PageSink s) : sink(std::move(s)) {
         fontCaches.used = true;
@@ -501,6 +551,8 @@ struct Pager {
     void flush() {
         if (ok)
             ok = sink(page);
+        page.links.clear();
+        page.dests.clear();
         release();
         used = false;
         y = top;
@@ -585,6 +637,12 @@ struct Pager {
         PangoLayoutIter *it = pango_layout_get_iter(layout);
         int index = 0;
         double shift = y; // page position of the layout's top, for the lines now being placed
+        if (record && !p.link.empty())
+            linked.insert(p.link);
+        int to = 0; // the place the paragraph's link leads to
+        if (resolve && !p.link.empty())
+            if (auto found = resolve->find(p.link); found != resolve->end())
+                to = found->second;
         do {
             PangoRectangle logical;
             pango_layout_iter_get_line_extents(it, nullptr, &logical);
@@ -601,7 +659,23 @@ struct Pager {
             item.line = index;
             item.x = x;
             item.y = shift + baseline;
+            if (to) {
+                item.link = static_cast<int>(page.links.size());
+                page.links.push_back("dest='place-" + std::to_string(to) + "'");
+            }
             page.items.push_back(item);
+            if (index == 0)
+                for (const std::string &key : p.anchors) {
+                    if (record)
+                        record->emplace(key, static_cast<int>(record->size()) + 1);
+                    auto found = resolve ? resolve->find(key) : Places::const_iterator{};
+                    if (resolve && found != resolve->end() && placed.insert(found->second).second) {
+                        char attrs[96];
+                        std::snprintf(attrs, sizeof attrs, "name='place-%d' x=%.2f y=%.2f", found->second, x,
+                                      shift + lineTop);
+                        page.dests.push_back(attrs);
+                    }
+                }
             if (barOn(p, line->start_index, line->start_index + line->length)) {
                 Item bar;
                 bar.x = left - kBarOffset;
@@ -697,7 +771,7 @@ struct Pager {
     void document(Document *d) {
         startDocument(d);
         std::deque<Block> blocks;
-        Collector col(d, blocks);
+        Collector col(d, blocks, record || resolve);
         if (d->mainFlow)
             col.flow(d->mainFlow);
         for (const Block &b : blocks) {
@@ -720,11 +794,19 @@ struct Pager {
 
 // Draws one page's items on a cairo context in page units.
 void drawPage(cairo_t *cr, const PageOut &page) {
+    for (const std::string &dest : page.dests) {
+        cairo_tag_begin(cr, CAIRO_TAG_DEST, dest.c_str());
+        cairo_tag_end(cr, CAIRO_TAG_DEST);
+    }
     for (const Item &it : page.items) {
         if (it.layout) {
+            if (it.link >= 0)
+                cairo_tag_begin(cr, CAIRO_TAG_LINK, page.links[static_cast<size_t>(it.link)].c_str());
             cairo_set_source_rgb(cr, 0, 0, 0);
             cairo_move_to(cr, it.x, it.y);
             pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(it.layout, it.line));
+            if (it.link >= 0)
+                cairo_tag_end(cr, CAIRO_TAG_LINK);
             continue;
         }
         cairo_set_source_rgb(cr, it.color.r, it.color.g, it.color.b);
@@ -810,11 +892,40 @@ bool addXmp(std::string &pdf, const std::string &xmp, std::string &reason) {
     return true;
 }
 
+// A hypertext link of one of the documents leads to another one (or to itself): the PDF then
+// carries links, for which the pages are laid out twice (the first time to find where the places
+// they lead to lie).
+bool linksWithin(const std::vector<Document *> &docs) {
+    std::vector<std::string> paths;
+    for (Document *d : docs)
+        paths.push_back(lowerAscii(d->path));
+    for (Document *d : docs) {
+        if (d->markers.empty())
+            continue;
+        for (const Marker *m : hypertextMarkers(d)) {
+            HypertextTarget t;
+            if (parseHypertext(m->text, t) && std::find(paths.begin(), paths.end(), lowerAscii(t.path)) != paths.end())
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool printPdf(const std::vector<Document *> &docs, const std::string &title, const std::string &xmp,
               std::string &bytes, std::string &reason) {
     bytes.clear();
+    Places places;
+    if (linksWithin(docs)) {
+        Pager layout([](const PageOut &) { return true; });
+        layout.record = &places;
+        for (Document *d : docs)
+            layout.document(d);
+        layout.finish();
+        for (auto it = places.begin(); it != places.end();)
+            it = layout.linked.count(it->first) ? std::next(it) : places.erase(it);
+    }
     cairo_surface_t *surface = cairo_pdf_surface_create_for_stream(appendBytes, &bytes, 595.276, 841.89);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "vexa-host");
@@ -827,6 +938,7 @@ bool printPdf(const std::vector<Document *> &docs, const std::string &title, con
             cairo_show_page(cr);
             return cairo_status(cr) == CAIRO_STATUS_SUCCESS;
         });
+        pager.resolve = places.empty() ? nullptr : &places;
         for (Document *d : docs)
             pager.document(d);
         ok = pager.finish();

@@ -12,6 +12,7 @@
 
 #include "emu_control.h"
 #include "emu_internal.h"
+#include "emu_ui.h"
 
 namespace {
 
@@ -227,8 +228,10 @@ int FdkPrintf(const char *format, ...) {
     va_start(ap, format);
     int n = std::vsnprintf(buf, sizeof buf, format ? format : "", ap);
     va_end(ap);
-    if (n > 0)
+    if (n > 0) {
         consoleText() += buf;
+        emu::transcriptConsole(buf);
+    }
     return n;
 }
 

@@ -900,16 +900,11 @@ namespace {
 
 char32_t fold(char32_t c) { return c < 0x10000 ? static_cast<char32_t>(std::towlower(static_cast<wint_t>(c))) : c; }
 
-std::u32string pgfText(Paragraph *p, std::vector<uint32_t> *props) {
+std::u32string pgfText(Paragraph *p) {
     refresh(p);
     std::u32string t;
-    for (Chunk *c : p->chunks) {
+    for (Chunk *c : p->chunks)
         t += c->text();
-        if (props)
-            c->forEachRun(0, c->size(), [&](int32_t from, int32_t to, uint32_t idx) {
-                props->insert(props->end(), static_cast<size_t>(to - from), idx);
-            });
-    }
     return t;
 }
 
@@ -952,25 +947,45 @@ FdkTextRange FdkFind(FdkObjectId docId, const FdkTextLoc *start, const FdkPropVa
                 c = fold(c);
     }
     int32_t from = start->offset == FDK_OFFSET_END ? pgfLength(p) : clampOffset(p, start->offset);
-    for (; p; p = nextPgfInOrder(p), from = 0) {
-        std::vector<uint32_t> props;
-        std::u32string text = pgfText(p, cond ? &props : nullptr);
-        if (cond) {
-            auto has = [&](size_t i) {
-                const auto &c = d->propTable[props[i]].conds;
-                return std::find(c.begin(), c.end(), cond) != c.end();
-            };
-            for (size_t i = static_cast<size_t>(from); i < text.size(); i++) {
-                if (!has(i))
-                    continue;
-                size_t j = i;
-                while (j < text.size() && has(j))
-                    j++;
-                outcome(0);
-                return FdkTextRange{{p->id, static_cast<int32_t>(i)}, {p->id, static_cast<int32_t>(j)}};
+    if (cond) {
+        // Conditional text is found by the runs of character properties alone, each property
+        // list asked once whether it holds the condition: the text itself is not needed.
+        std::vector<signed char> holds(d->propTable.size(), -1);
+        auto has = [&](uint32_t idx) {
+            if (holds[idx] < 0) {
+                const auto &c = d->propTable[idx].conds;
+                holds[idx] = std::find(c.begin(), c.end(), cond) != c.end();
             }
-            continue;
+            return holds[idx] == 1;
+        };
+        for (; p; p = nextPgfInOrder(p), from = 0) {
+            refresh(p);
+            int32_t at = 0, beg = -1, end = -1;
+            for (Chunk *c : p->chunks) {
+                if (end >= 0)
+                    break;
+                c->forEachRun(0, c->size(), [&](int32_t a, int32_t b, uint32_t idx) {
+                    if (end >= 0 || at + b <= from)
+                        return; // after the range found, or before the start
+                    if (has(idx)) {
+                        if (beg < 0)
+                            beg = std::max(at + a, from);
+                    } else if (beg >= 0) {
+                        end = at + a;
+                    }
+                });
+                at += c->size();
+            }
+            if (beg >= 0) {
+                outcome(0);
+                return FdkTextRange{{p->id, beg}, {p->id, end >= 0 ? end : at}};
+            }
         }
+        outcome(FDK_E_NOT_FOUND);
+        return none;
+    }
+    for (; p; p = nextPgfInOrder(p), from = 0) {
+        std::u32string text = pgfText(p);
         if (!considerCase)
             for (char32_t &c : text)
                 c = fold(c);

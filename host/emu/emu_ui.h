@@ -22,6 +22,11 @@ struct UserCheckRegistrar {
     explicit UserCheckRegistrar(void (*check)(std::vector<std::string> &)) { onUserCheck(check); }
 };
 
+// ---- the transcript (emu_transcript.cpp): console output as the plug-in prints it
+void transcriptConsole(const std::string &text);
+// How many times something was written: a change tells that something came out in between.
+uint64_t transcriptWrites();
+
 // ---- dialog resources (emu_resources.cpp)
 struct TemplateControl {
     uint32_t style = 0;

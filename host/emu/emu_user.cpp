@@ -106,6 +106,10 @@ std::string describe(const Shown &s) {
 }
 
 size_t recordShown(Shown s) {
+    // Alerts, prompts and choosers are answered when they are recorded; dialogs write their own
+    // lines as they run.
+    if (s.kind != ShownKind::Dialog && s.kind != ShownKind::Modeless)
+        transcriptLines(describe(s) + (s.unexpected ? "  (unexpected)" : ""));
     user().shown.push_back(std::move(s));
     return user().shown.size() - 1;
 }
@@ -167,10 +171,11 @@ int FdkAlert(const char *message, int kind) {
     s.number = kind;
     if (kind == FDK_ALERT_YES_NO_YES || kind == FDK_ALERT_YES_NO_NO) {
         if (u.alertAnswers.empty()) {
-            // Unscripted question: the default button, and the test sees it as unexpected.
+            // Unscripted question: the safe answer, No, whatever the default button; the test
+            // sees it as unexpected.
             shown.unexpected = true;
-            shown.result = kind == FDK_ALERT_YES_NO_YES ? 0 : -1;
-            emu::userProblem("unexpected question: \"" + shown.text + "\"");
+            shown.result = -1;
+            emu::userProblem("unexpected question: \"" + shown.text + "\" (answered No)");
         } else {
             shown.result = u.alertAnswers.front() ? 0 : -1;
             u.alertAnswers.pop_front();

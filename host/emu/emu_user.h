@@ -32,6 +32,23 @@ const std::vector<Shown> &shown();
 // One line per shown thing, for printing ("alert: Done.", "dialog 1222 \"Title\": ...").
 std::string describe(const Shown &s);
 
+// ---------------------------------------------------------------- the transcript
+
+// What the user sees, written as it happens to a sink (vexa-host prints it): each alert, prompt
+// and chooser with its answer; each dialog as it opens, every action carried out in it and the
+// items that action changed; the status window's changes; the plug-in's console output; its
+// calls to other clients. Without a sink nothing is written (the logs here hold it all anyway).
+void setTranscript(std::function<void(const std::string &text)> sink);
+bool transcriptOn();
+// Writes whole lines (a last newline is added when missing).
+void transcriptLines(const std::string &text);
+// A line whose end waits for an outcome: its head now, its tail when the outcome is known. When
+// something else was written in between, the whole line is written again with its tail.
+void transcriptBegin(const std::string &head);
+void transcriptEnd(const std::string &tail);
+// Ends a console line the plug-in left open.
+void transcriptFlush();
+
 // What went differently than scripted: unexpected questions and dialogs, dialogs left open when
 // the script ran out, and answers the plug-in never asked for. "" when all went as scripted.
 std::string userProblems();
@@ -46,7 +63,7 @@ struct AlertShown {
 };
 
 // Queues answers (true Yes, false No) for the next Yes/No alerts, in order. An unscripted
-// question gets its default button and is reported.
+// question gets the safe answer, No (whatever its default button), and is reported.
 void answerAlerts(const std::vector<bool> &answers);
 const std::vector<AlertShown> &alerts();
 void clearAlerts();

@@ -111,6 +111,9 @@ bool readWholeFile(const std::string &path, std::string &out) {
     if (fd < 0)
         return false;
     out.clear();
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        out.reserve(static_cast<size_t>(st.st_size)); // read into one block, not grown and copied
     char buffer[65536];
     ssize_t n;
     while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {

@@ -19,6 +19,13 @@ std::string values(const FdkAttribute &a) {
 }
 
 // A document whose colour catalogue holds only the colours given.
+const char *kBlackDoc = R"(<?xml version="1.0"?>
+<vexa-document version="1">
+  <colors><color name="Black"/></colors>
+  <paragraph-formats><format name="Body"/></paragraph-formats>
+  <flow name="A" main="1" structured="0"><paragraph pgf-format="Body"><run t="x"/></paragraph></flow>
+</vexa-document>
+)";
 const char *kTwoColourDoc = R"(<?xml version="1.0"?>
 <vexa-document version="1">
   <colors><color name="Black"/><color name="Red"/></colors>
@@ -52,7 +59,7 @@ TEST_F(ColorScheme, EachSampleSchemeLoads) {
         int style1, override2;
     } cases[] = {
         {"Sample book", "By audience", 0, 2, 0, "Red", "None", "audience", "beginner", 0, 0},
-        {"Sample book", "Drafts", 0, 2, 1, "Magenta", "Yellow", "status", "draft", 3, 1},
+        {"Sample book", "Drafts", 0, 2, 0, "Red", "None", "status", "draft", 3, 1},
         {"Sample book (XPath)", "Draft sections", 1, 2, 1, "Red", "None", VEXA_XPATH_EXPRESSIONS_ATTR,
          "//Section[@status='draft']", 2, 0},
     };
@@ -114,12 +121,16 @@ TEST_F(ColorScheme, RefusedAndMissingSchemes) {
 TEST_F(ColorScheme, MissingColoursAreListedTextColoursFirst) {
     hold(shippedText());
     ASSERT_EQ(vexa_LoadColoringScheme("Sample book", "Drafts", 0), VEXA_SCHEME_LOADED);
-    FdkObjectId doc = docs::fromText(kTwoColourDoc);
+    FdkObjectId black = docs::fromText(kBlackDoc);
     char *missing = nullptr;
-    EXPECT_EQ(vexa_ResolveRuleColors(doc, &missing), 0);
-    EXPECT_STREQ(missing, "\nMagenta\nGreen\nYellow");
+    EXPECT_EQ(vexa_ResolveRuleColors(black, &missing), 0);
+    EXPECT_STREQ(missing, "\nRed\nCyan");
     EXPECT_EQ(vexa_colorRules[0].colorId, 0u);
+    EXPECT_EQ(vexa_colorRules[1].colorId, FdkGetNamedObject(black, FDK_KIND_COLOR, "Black"));
     qf_StrFree(&missing);
+    FdkClose(black, 1);
+
+    FdkObjectId doc = docs::fromText(kTwoColourDoc);
 
     ASSERT_EQ(vexa_LoadColoringScheme("Sample book", "By audience", 0), VEXA_SCHEME_LOADED);
     EXPECT_EQ(vexa_ResolveRuleColors(doc, &missing), 0);
@@ -160,8 +171,8 @@ TEST_F(ColorScheme, PrintsTheActiveScheme) {
     vexa_PrintColoringSchemeParms();
     const std::string &out = emu::console();
     EXPECT_NE(out.find("\n\nName: Drafts\nType: \"Classic\" scheme"), std::string::npos);
-    EXPECT_NE(out.find("\n\n____ Rule #2 ____\n\n - Color:  Green\n - Style: None"), std::string::npos);
-    EXPECT_NE(out.find("\n\n - Background color:  Yellow\n - Match all:  No\n - Override:  No"), std::string::npos);
+    EXPECT_NE(out.find("\n\n____ Rule #2 ____\n\n - Color:  Black\n - Style: None"), std::string::npos);
+    EXPECT_NE(out.find("\n\n - Background color:  Cyan\n - Match all:  No\n - Override:  Yes"), std::string::npos);
     EXPECT_NE(out.find("\n\n  Rule attributes:\n\n   - Attribute:  status\n     - Value:  draft"), std::string::npos);
 }
 

@@ -202,6 +202,7 @@ TEST_F(ColoringRuns, ColorDocumentWhileABookIsActiveDoesNothingAndReportsNothing
     FdkObjectId book = docs::open(dir + "\\sample.book");
     FdkObjectId doc = docs::open(dir + "\\ch1.fm");
     ASSERT_TRUE(book && doc);
+    FdkSetId(0, 0, FDK_P_SESS_ACTIVE_BOOK, book); // the book's window to the front again
     setRules(audienceRules());
     std::string before = content(doc);
     EXPECT_EQ(vexa_RunColoringCommand(0, 14, 1, 1, 1), 0);
@@ -331,6 +332,7 @@ protected:
         if (allChapters)
             docs::open(dir + "\\ch2.fm");
         docs::open(dir + "\\ch3.fm");
+        FdkSetId(0, 0, FDK_P_SESS_ACTIVE_BOOK, book); // the book's window to the front again
         RuleSpec alpha;
         alpha.color = "Red";
         alpha.attrs = {{"product", {"alpha"}}};

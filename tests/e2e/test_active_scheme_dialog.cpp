@@ -77,8 +77,15 @@ TEST_F(ActiveSchemeDialog, EachKindShowsItsTitleLabelsCheckBoxAndCategories) {
         std::string shown = after(r, std::string("command ") + c.command);
         EXPECT_NE(shown.find(std::string("dialog 1226 QF_DIALOG_2DDOWN_WCHKBOX \"") + c.title + "\""), std::string::npos)
             << shown;
-        EXPECT_NE(shown.find("| 1: Scheme category\n    | 2: text: Sample book\n"), std::string::npos) << shown;
-        EXPECT_NE(shown.find("| 3: pop-up: (none) of " + std::to_string(c.entries) + "\n"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("| 1: Scheme category\n    | 2: text box: \"Sample book\" (greyed)\n"), std::string::npos)
+            << shown;
+        // the pop-up's entries, numbered from 0, nothing chosen
+        std::string last = "|     " + std::to_string(c.entries - 1) + " ";
+        EXPECT_NE(shown.find("| 3: pop-up: nothing chosen\n    |     0  \n"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(last), std::string::npos) << last << "\n" << shown;
+        EXPECT_EQ(shown.find(last, shown.find(last) + 1), std::string::npos) << "one entry numbered so\n" << shown;
+        EXPECT_EQ(shown.substr(0, shown.find("| 4:")).find("|     " + std::to_string(c.entries) + " "), std::string::npos)
+            << shown;
         EXPECT_NE(shown.find(std::string("| 4: ") + c.label + "\n"), std::string::npos) << shown;
         if (c.checkBox)
             EXPECT_NE(shown.find(c.checkBox), std::string::npos) << shown;
@@ -157,7 +164,7 @@ TEST_F(ActiveSchemeDialog, SchemeTablesOfABrowsedConfigFileColorADocument) {
                     "save Sample_Schemes.fm " + doc("colored.fm") + "\n");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("file chooser \"Browse for configuration file\""), std::string::npos) << r.out;
-    EXPECT_NE(after(r, "command VEXA_Cmd_ColorDoc").find("| 2: text: CONFIG FILE: Sample_Schemes.fm\n"),
+    EXPECT_NE(after(r, "command VEXA_Cmd_ColorDoc").find("| 2: text box: \"CONFIG FILE: Sample_Schemes.fm\" (greyed)\n"),
               std::string::npos)
         << r.out;
     std::string colored = saved("colored.fm");
@@ -204,8 +211,8 @@ TEST_F(ActiveSchemeDialog, CheckTabularSchemeDataMakesTheTableActive) {
               "(no step command VEXA_Cmd_CheckTabularScheme\nalert \"--> VEXA message <--\n\nThe selected table)")
         << "outside a table\n" << r.out;
     std::string dialog = after(r, "command VEXA_Cmd_SetFilterScheme");
-    EXPECT_NE(dialog.find("| 2: text: CONFIG FILE: Sample_Schemes.fm\n"), std::string::npos) << dialog;
-    EXPECT_NE(dialog.find("| 5: text: Expert content\n"), std::string::npos) << dialog;
+    EXPECT_NE(dialog.find("| 2: text box: \"CONFIG FILE: Sample_Schemes.fm\" (greyed)\n"), std::string::npos) << dialog;
+    EXPECT_NE(dialog.find("| 5: text box: \"Expert content\" (greyed)\n"), std::string::npos) << dialog;
 }
 
 TEST_F(ActiveSchemeDialog, StartUpLoadsTheDefaultValidationScheme) {
@@ -236,12 +243,11 @@ TEST_F(ActiveSchemeDialog, TheDemoSavesColoredChapters) {
     HostRun r = run(script);
     EXPECT_EQ(r.status, 0) << r.out;
     std::string install = saved("Install.fm");
-    for (const char *text : {"A silent install skips the licence page.", "Product B asks for a server name"}) {
-        std::string p = paragraphWith(install, text);
-        EXPECT_NE(p.find("color=\"Magenta\""), std::string::npos) << "draft content\n" << p;
-        EXPECT_NE(p.find("underline=\"1\""), std::string::npos) << p;
-        EXPECT_NE(p.find("background=\"Yellow\""), std::string::npos) << p;
-    }
+    std::string note = paragraphWith(install, "A silent install skips the licence page.");
+    EXPECT_NE(note.find("color=\"Red\""), std::string::npos) << "draft content\n" << note;
+    EXPECT_NE(note.find("underline=\"1\""), std::string::npos) << note;
+    EXPECT_NE(paragraphWith(install, "Product B asks for a server name").find("background=\"Cyan\""), std::string::npos)
+        << "product B content\n" << install;
     EXPECT_EQ(paragraphWith(install, "Installing the product").find("color="), std::string::npos)
         << "the title has no attributes to match\n" << install;
     EXPECT_NE(r.out.find("(Current category - CONFIG FILE: Sample_Schemes.fm)\n"), std::string::npos) << r.out;

@@ -51,12 +51,13 @@ TEST_F(BatchFilterDialogs, TheLocalSettingsReachTheLastQuestionAndTheInputsStayF
     // both pages are changed and the last question declined, which keeps the first page up. Opened again, the dialogs show what was chosen, and Cancel in the
     // second page closes the first.
     HostRun r = run("open " + chapter("Install.fm") + "\n" +
-                    dialog(12, {"pick 9 \"<local_main_settings>\"", "click 15", "pick 13 \"Sample book (XPath)\"",
+                    dialog(12, {"pick 9 \"<local_main_settings>\"", "pick 13 \"Sample book (XPath)\"",
                                 "set 20 \"<scheme_name>_out\"", "click 22", "click 27", "click 28", "click 29"}) +
                     dialog(13, {"click 9", "set 13 \"pdf2\"", "set 18 \"book\"", "click 14", "click 19"}) +
                     "alert no\ncommand 39\n" + dialog(12, {"click 28"}) + dialog(13, {"click 20"}) + "command 39\n");
-    EXPECT_EQ(r.status, 3) << r.out;
-    EXPECT_EQ(problems(r), "the run went differently than scripted:\ndialog 12: item 15 is greyed and cannot be used\n")
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "    | 14: [x] Include \"classic\" schemes  (config files only) (greyed)\n"
+                           "    | 15: [x] Include XPath schemes (config files only) (greyed)\n"))
         << r.out;
     EXPECT_TRUE(has(r.out, "Category:\nSample book (XPath)\n\nNumber of schemes: 1\n\nOutput folder of the first scheme:\n" +
                                chapter("Beginner content_out") + "\n\nStart now?"))
@@ -64,10 +65,10 @@ TEST_F(BatchFilterDialogs, TheLocalSettingsReachTheLastQuestionAndTheInputsStayF
     size_t again = r.out.find("> command 39", r.out.find("Start now?"));
     ASSERT_NE(again, std::string::npos) << r.out;
     std::string second = r.out.substr(again);
-    for (const char *line : {"| 8: text: <local_main_settings>", "| 12: text: Sample book (XPath)", "| 20: text: <scheme_name>_out",
-                             "| 21: pop-up: (none) of 2", "| 22: [ ] Remove coloring", "| 27: [ ] Close report",
-                             "| 3: [x] Import variables", "| 5: text: ../variables", "| 9: [ ] Hide element boundaries",
-                             "| 13: text: pdf2", "| 14: [ ] Save as XML", "| 18: text: book"})
+    for (const char *line : {"| 8: text box: \"<local_main_settings>\"", "| 12: text box: \"Sample book (XPath)\"", "| 20: text box: \"<scheme_name>_out\"",
+                             "| 21: pop-up: nothing chosen\n    |     0  \n    |     1 <scheme_name>_out\n    | 22: [ ] Remove coloring", "| 27: [ ] Close report",
+                             "| 3: [x] Import variables", "| 5: text box: \"../variables\"", "| 9: [ ] Hide element boundaries",
+                             "| 13: text box: \"pdf2\"", "| 14: [ ] Save as XML", "| 18: text box: \"book\""})
         EXPECT_TRUE(has(second, line)) << line << "\n" << second;
     EXPECT_FALSE(has(second, "Start now?")) << "the cancel in the second page stops the batch" << second;
 }
@@ -131,8 +132,8 @@ TEST_F(BatchFilterDialogs, OneSchemeTypeBoxStaysOnAndViewListsTheSchemesOfTheTyp
                     dialog(12, {"pick 9 \"Schemes.fm\"", "click 14", "click 16", "click 15", "click 16", "click 29"}) +
                     "command 39\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    size_t first = r.out.find("...holds 1 filter schemes:\n\n - Expert only\n");
-    size_t second = r.out.find("...holds 1 filter schemes:\n\n - Product A only\n");
+    size_t first = r.out.find("Number of schemes: 1\n\nIts filter schemes:\n\n - Expert only\n");
+    size_t second = r.out.find("Number of schemes: 1\n\nIts filter schemes:\n\n - Product A only\n");
     EXPECT_NE(first, std::string::npos) << r.out;
     EXPECT_NE(second, std::string::npos) << r.out;
     EXPECT_LT(first, second) << r.out;
@@ -155,16 +156,16 @@ TEST_F(BatchFilterDialogs, BrowsingOpensTheChosenFileAndRefusesOneWithoutFilterS
           "The file:\n\n" + chapter("Configure.fm") + "\n\n...holds no filter schemes.",
           "The file:\n\n" + doc("Broken.fm") + "\n\n...could not be opened.",
           "The file:\n\n" + chapter("Sample.book") + "\n\n...is not open. Open it now?",
-          std::string("...holds 2 filter schemes:\n\n - Product A only\n - Expert only\n")})
+          std::string("Number of schemes: 2\n\nIts filter schemes:\n\n - Product A only\n - Expert only\n")})
         EXPECT_TRUE(has(r.out, text)) << text << "\n" << r.out;
 }
 
 TEST_F(BatchFilterDialogs, UpdateBookIsOfferedForABookOnly) {
     HostRun document = run("open " + chapter("Install.fm") + "\n" +
-                           dialog(12, {"set 20 \"<scheme_name>\"", "click 28"}) + dialog(13, {"click 10", "click 20"}) +
+                           dialog(12, {"set 20 \"<scheme_name>\"", "click 28"}) + dialog(13, {"click 20"}) +
                            "command 39\n");
-    EXPECT_EQ(problems(document), "the run went differently than scripted:\ndialog 13: item 10 is greyed and cannot be used\n")
-        << document.out;
+    EXPECT_EQ(problems(document), "") << document.out;
+    EXPECT_TRUE(has(document.out, "    | 10: [ ] Update book (greyed)\n")) << document.out;
     // A document's batch leaves the setting as it was for the next book; the book's own choice is
     // kept.
     HostRun r = run("open " + chapter("Install.fm") + "\n" + dialog(12, {"set 20 \"<scheme_name>\"", "click 28", "click 29"}) +
@@ -194,12 +195,15 @@ TEST_F(BatchFilterDialogs, TheLocalSettingsGiveTheStartingInputs) {
     replace("BF_POST_PROCESS_DEFAULT_VAR_IMPORT_FOLDER=../variables", "BF_POST_PROCESS_DEFAULT_VAR_IMPORT_FOLDER=(same)");
     replace("BF_POST_PROCESS_DEFAULT_ENABLE_PDF_SAVE=Yes", "BF_POST_PROCESS_DEFAULT_ENABLE_PDF_SAVE=No");
     std::ofstream(settings, std::ios::binary) << text;
-    HostRun r = run("open " + chapter("Install.fm") + "\n" + dialog(12, {"click 28"}) + dialog(13, {"set 13 \"p\"", "click 20"}) +
+    HostRun r = run("open " + chapter("Install.fm") + "\n" + dialog(12, {"click 28"}) + dialog(13, {"click 20"}) +
                     "command 39\n");
-    EXPECT_EQ(problems(r), "the run went differently than scripted:\ndialog 13: item 13 is greyed and cannot be used\n")
-        << r.out;
-    for (const char *line : {"| 20: text: num_<scheme_num>", "| 21: pop-up: (none) of 3", "| 23: text: Draft",
-                             "| 27: [ ] Close report", "| 5: text: (same)", "| 11: [ ] Save as PDF"})
+    EXPECT_EQ(problems(r), "") << r.out;
+    // the patterns offered, the PDF folder greyed with the PDF save off
+    for (const char *line : {"| 20: text box: \"num_<scheme_num>\"",
+                             "| 21: pop-up: nothing chosen\n    |     0  \n    |     1 num_<scheme_num>\n"
+                             "    |     2 by_<scheme_name>\n    | 22:",
+                             "| 23: text box: \"Draft\"", "| 27: [ ] Close report", "| 5: text box: \"(same)\"",
+                             "| 11: [ ] Save as PDF", "| 13: text box: \"pdf\" (greyed)"})
         EXPECT_TRUE(has(r.out, line)) << line << "\n" << r.out;
 }
 
@@ -215,18 +219,22 @@ TEST_F(BatchFilterDialogs, TheVariableTemplatesFolderIsKeptRelativeWithForwardSl
     HostRun r = run("open " + chapter("Install.fm") + "\nfile " + hostPath(base / "docs" / "book" / "vars" / "deeper") +
                     "\nfile " + hostPath(base / "docs" / "other") + "\nfile " + hostPath(base / "docs" / "book") + "\n" +
                     dialog(12, {"set 20 \"<scheme_name>\"", "click 28", "click 29"}) +
-                    dialog(13, {"click 7", "click 6", "click 7", "click 6", "click 19"}) + "alert no\ncommand 39\n" + again +
+                    dialog(13, {"click 6", "click 7", "click 6", "click 19"}) + "alert no\ncommand 39\n" + again +
                     dialog(12, {"click 28"}) + dialog(13, {"click 20"}) + "command 39\n");
-    EXPECT_EQ(problems(r), "the run went differently than scripted:\ndialog 13: item 7 is greyed and cannot be used\n")
+    EXPECT_EQ(problems(r), "") << r.out;
+    // greyed while the folder holds a template for every scheme, enabled by a folder without one
+    size_t page = r.out.find("KDR_DIALOG_BATCHFILTER2");
+    EXPECT_TRUE(has(r.out.substr(page, r.out.find("    -> click 6", page) - page), "    | 7: [WARNINGS!] (greyed)\n"))
         << r.out;
+    EXPECT_TRUE(has(r.out.substr(page), "    -> click 6\n") && has(r.out.substr(page), "    | 7: [WARNINGS!]\n")) << r.out;
     EXPECT_TRUE(has(r.out, "No variable template was found for these schemes:\n\n  - Product A\n\nFile to filter:\n" +
                                chapter("Install.fm") + "\n\nVariable templates folder:\n" +
                                hostPath(base / "docs" / "book" / "vars" / "deeper")))
         << r.out;
     std::vector<std::string> steps = {"| folder, start: " + hostPath(base / "docs" / "variables"),
                                       "| folder, start: " + hostPath(base / "docs" / "book" / "vars" / "deeper"),
-                                      "| 5: text: ../other", "| folder, start: " + hostPath(base / "docs" / "other"),
-                                      "| 5: text: (same)"};
+                                      "| 5: text box: \"../other\"", "| folder, start: " + hostPath(base / "docs" / "other"),
+                                      "| 5: text box: \"(same)\""};
     size_t at = 0;
     for (const std::string &step : steps) {
         at = r.out.find(step, at);

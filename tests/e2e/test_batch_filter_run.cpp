@@ -193,6 +193,23 @@ TEST_F(BatchFilterRun, ContinueRefusesOutputFoldersOutsideTheSourceFolderOrShare
 // another's folder name is taken by a file: the schemes that gave no output are reported as such,
 // the earlier output stays as it was, and the end of the batch (report row and alert) says how
 // many, never only that it finished.
+TEST_F(BatchFilterRun, TheShippedBeginnerSchemeKeepsBeginnerAndAudienceFreeContent) {
+    // The main settings file's XPath category holds one filter scheme, "Beginner content": its
+    // copy of the book keeps the chapters, without the expert content.
+    HostRun r = run("open-book " + doc("book\\Sample.book") + "\n" +
+                    dialog(12, {"pick 5 \"Sample.book\"", "pick 9 \"<local_main_settings>\"",
+                                "pick 13 \"Sample book (XPath)\"", "set 20 \"<scheme_name>\"", "click 28"}) +
+                    dialog(13, {"click 19"}) + "alert yes\ncommand 39\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(has(r.out, "gave no complete output")) << r.out;
+    std::string install = file("Beginner content/Install.fm"), configure = file("Beginner content/Configure.fm");
+    for (const char *kept : {"Installing the product", "Download the installer", "Accept the default port"})
+        EXPECT_TRUE(has(install, kept)) << kept << "\n" << install;
+    for (const char *dropped : {"Unattended installs", "A silent install", "Choose a port above 1024"})
+        EXPECT_FALSE(has(install, dropped)) << dropped << "\n" << install;
+    EXPECT_TRUE(has(configure, "Configuring the product")) << configure;
+}
+
 TEST_F(BatchFilterRun, SchemesWithoutCompleteOutputAreCountedAtTheEnd) {
     fs::path book = base / "docs" / "book";
     fs::create_directories(book / "01_Product A");

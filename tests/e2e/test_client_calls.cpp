@@ -72,12 +72,13 @@ TEST_F(ClientCalls, ByCallsAloneAChapterIsColoredValidatedAndFiltered) {
     std::string filtered = readNativeFile(base / "out" / "filtered.fm");
     EXPECT_EQ(runsWith(filtered, "strike=\"1\""), std::vector<std::string>{"Product A installs into a single folder."});
     EXPECT_EQ(runsWith(filtered, "conditions=\"Hidden\"").size(), 4u) << "the product B section's texts";
-    EXPECT_TRUE(has(filtered, "t=\"Product B asks for a server name during the install.\" underline=\"1\" "
-                              "color=\"Magenta\" background=\"Yellow\" conditions=\"Hidden\""))
+    EXPECT_TRUE(has(filtered, "t=\"Product B asks for a server name during the install.\" color=\"Black\" "
+                              "background=\"Cyan\" conditions=\"Hidden\""))
         << filtered;
     std::string restored = readNativeFile(base / "out" / "restored.fm");
     EXPECT_TRUE(runsWith(restored, "conditions=").empty()) << "restored whole";
-    EXPECT_EQ(runsWith(restored, "color=\"Magenta\"").size(), 8u) << "the coloring stays";
+    EXPECT_EQ(runsWith(restored, "background=\"Cyan\"").size(), 4u) << "the coloring stays: the product B section";
+    EXPECT_EQ(runsWith(restored, "color=\"Red\""), std::vector<std::string>{"A silent install skips the licence page."});
 }
 
 TEST_F(ClientCalls, ARegisteredClientReceivesTheFilterAndRestoreMessagesInOrder) {
@@ -87,6 +88,8 @@ TEST_F(ClientCalls, ARegisteredClientReceivesTheFilterAndRestoreMessagesInOrder)
                     "call \"SetParm---Filter_Type---S\"\n"
                     "call \"FilterFile---Install.fm\"\n"
                     "call \"RestoreFile---Sample.book\"\n"
+                    // the book run leaves the book in front: the chapter is brought up for the command
+                    "open " + doc("Install.fm") + "\n"
                     "dialog 5\n  click 25\nend\ncommand VEXA_Cmd_FilterDoc\n"
                     "dialog 5\n  close\nend\ncommand VEXA_Cmd_FilterDoc\n"
                     "call \"SetNotificationStatus---False\"\n"

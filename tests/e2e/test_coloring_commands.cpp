@@ -65,7 +65,9 @@ TEST_F(ColoringCommands, ColorSelectionWithoutASelectionSaysSo) {
 }
 
 TEST_F(ColoringCommands, ColorDocumentWhileABookIsActiveDoesNothing) {
-    HostRun r = run("open-book " + doc("sample.book") + "\nopen " + doc("ch1.fm") + "\ncommand VEXA_Cmd_ColorDoc\n");
+    // The book's window is brought to the front again after its chapter: the book is active.
+    HostRun r = run("open-book " + doc("sample.book") + "\nopen " + doc("ch1.fm") + "\nopen-book " + doc("sample.book") +
+                    "\ncommand VEXA_Cmd_ColorDoc\n");
     EXPECT_EQ(r.status, 0) << r.out;
     std::string shown = after(r, "command VEXA_Cmd_ColorDoc");
     EXPECT_EQ(shown.find("alert"), std::string::npos) << shown;
@@ -73,7 +75,8 @@ TEST_F(ColoringCommands, ColorDocumentWhileABookIsActiveDoesNothing) {
 }
 
 TEST_F(ColoringCommands, UncolorBookRunsOverTheOpenDocuments) {
-    HostRun r = run("open-book " + doc("sample.book") + "\nopen " + doc("ch1.fm") + "\nalert yes\ncommand VEXA_Cmd_UncolorBook\n");
+    HostRun r = run("open-book " + doc("sample.book") + "\nopen " + doc("ch1.fm") + "\nopen-book " + doc("sample.book") +
+                    "\nalert yes\ncommand VEXA_Cmd_UncolorBook\n");
     EXPECT_EQ(r.status, 0) << r.out;
     std::string shown = after(r, "command VEXA_Cmd_UncolorBook");
     EXPECT_NE(shown.find("Uncoloring Book..."), std::string::npos) << shown;

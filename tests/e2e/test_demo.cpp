@@ -2,7 +2,8 @@
 // build's vexa-host and FM2022 deliverable into a fresh folder, and what it says it shows: the
 // colored chapters with the values the validation scheme does not allow struck through, the
 // validation report as a document and as text, each chapter's PDF and page view, the scheme table
-// made active, the copy Filter Book makes for product A, and the batch filter's folders and report.
+// made active and the chapter it colors by audience, the copy Filter Book makes for product A, and
+// the batch filter's folders and report.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -63,17 +64,23 @@ TEST(Demo, TheDemoRunShowsWhatItSaysItShows) {
         EXPECT_FALSE(has(shown, unwanted)) << unwanted << "\n--- in ---\n" << shown;
     const fs::path samples = fs::path(VEXA_SOURCE_DIR) / "resources" / "samples";
 
-    // The colored chapters: the draft content in the "Drafts" colours, the title untouched; the two
-    // values the validation scheme does not allow struck through, allowed content not.
+    // The colored chapters tell the values apart: the draft Note red and underlined, the product B
+    // section on cyan (its Override keeps its draft paragraph so too), final and unmarked content and
+    // the title black with no background; the two values the validation scheme does not allow struck through, allowed
+    // content not.
     {
         SCOPED_TRACE("colored and validated chapters");
         std::string install = readNativeFile(out / "Install.fm");
-        for (const char *text : {"A silent install skips the licence page.", "Product B asks for a server name"}) {
+        std::string note = runOf(install, "A silent install skips the licence page.");
+        EXPECT_TRUE(has(note, "color=\"Red\"") && has(note, "underline=\"1\"")) << note;
+        for (const char *text : {"Product B asks for a server name", "Accept the default port."}) {
             std::string run = runOf(install, text);
-            for (const char *property : {"color=\"Magenta\"", "underline=\"1\"", "background=\"Yellow\""})
-                EXPECT_TRUE(has(run, property)) << property << "\n" << run;
+            EXPECT_TRUE(has(run, "background=\"Cyan\"") && !has(run, "underline=\"1\"")) << run;
         }
-        EXPECT_FALSE(has(runOf(install, "Installing the product"), "color=")) << install;
+        for (const char *text : {"Installing the product", "Download the installer", "Product A installs"}) {
+            std::string run = runOf(install, text);
+            EXPECT_FALSE(has(run, "color=") || has(run, "background=")) << text << "\n" << install;
+        }
         std::string reference = readNativeFile(out / "Reference.fm");
         EXPECT_TRUE(has(runOf(install, "Product A installs"), "strike=\"1\"")) << install;
         EXPECT_TRUE(has(runOf(reference, "sync: copies the settings"), "strike=\"1\"")) << reference;
@@ -117,11 +124,29 @@ TEST(Demo, TheDemoRunShowsWhatItSaysItShows) {
     }
     EXPECT_TRUE(has(print::pdfText((out / "Install.pdf").string()), "Installing the product"));
 
-    // The coloring scheme table of Sample_Schemes.fm is the active scheme at the end of the first run.
+    // The coloring scheme table of Sample_Schemes.fm is made active and colors the first chapter
+    // again by audience: beginners red, experts blue underlined on yellow, no audience (or one the
+    // scheme does not know) black; saved with its PDF and page.
     {
+        SCOPED_TRACE("colored by audience");
         std::string set = after(r, "command VEXA_Cmd_SetColoringScheme");
         EXPECT_TRUE(has(set, "(Current category - CONFIG FILE: Sample_Schemes.fm)\n")) << set;
         EXPECT_TRUE(has(set, "Name: Audience colors\n")) << set;
+        std::string install = readNativeFile(out / "Install_by_audience.fm");
+        for (const char *text : {"Download the installer", "Accept the default port."})
+            EXPECT_TRUE(has(runOf(install, text), "color=\"Red\"")) << text << "\n" << install;
+        for (const char *text : {"Unattended installs", "A silent install", "Choose a port above 1024"}) {
+            std::string run = runOf(install, text);
+            for (const char *property : {"color=\"Blue\"", "underline=\"1\"", "background=\"Yellow\""})
+                EXPECT_TRUE(has(run, property)) << text << ": " << property << "\n" << run;
+        }
+        for (const char *text : {"Product A installs", "Product B asks", "Installing the product"})
+            EXPECT_FALSE(has(runOf(install, text), "color=")) << text << "\n" << install;
+        std::string png = (out / "Install_by_audience.fm-1.png").string();
+        EXPECT_EQ(readNativeFile(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
+        EXPECT_EQ(readNativeFile(out / "Install_by_audience.pdf").substr(0, 5), "%PDF-");
+        EXPECT_EQ(lineAfter(shown, "  " + (out / "Install_by_audience").string() + ".fm, its PDF "),
+                  (out / "Install_by_audience").string() + ".pdf and first page " + png);
     }
 
     // Filter Book for product A: the copies lack the product B content the sources have, keep the

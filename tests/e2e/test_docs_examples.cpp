@@ -1,9 +1,12 @@
 // Every vexa-host example in docs/ (a ```vxs block) runs as written: from the repository's
 // folder, with the options its first line names and the FM2022 deliverable; the lines of the
 // ```text block that follows it appear in the output, in order. The usage block shown is what
-// --help prints.
+// --help prints. The user guide names every command the plug-in puts on the menus and every key
+// the local settings reader knows.
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -98,6 +101,53 @@ TEST(DocsExamples, TheUsageShownIsWhatHelpPrints) {
         help.append(buf, n);
     pclose(p);
     EXPECT_EQ(help, shown);
+}
+
+std::string readSource(const fs::path &relative) {
+    std::ifstream in(fs::path(VEXA_SOURCE_DIR) / relative);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Each name missing from the text as `NAME`, one a line.
+std::string missingFrom(const std::string &text, const std::set<std::string> &names) {
+    std::string missing;
+    for (const std::string &name : names)
+        if (text.find("`" + name + "`") == std::string::npos)
+            missing += name + "\n";
+    return missing;
+}
+
+TEST(DocsExamples, TheUserGuideNamesEveryCommandAndEveryLocalSettingsKey) {
+    const std::string guide = readSource("docs/user-guide.md");
+    ASSERT_FALSE(guide.empty());
+
+    // The commands as the plug-in puts them on the menus, with the version warning a host of
+    // another version gets: "LABEL [TAG]" lines (a menu's line ends in " >").
+    std::string plugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
+    HostRun r = runVexaHost(plugin, "menus\n", "--host-version 16");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::set<std::string> commands;
+    std::regex command(R"(\[(VEXA_[A-Za-z0-9_.]+)\]( \([^)]*\))?$)");
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, command))
+            commands.insert(m[1]);
+    }
+    EXPECT_EQ(commands.size(), 38u) << r.out;
+    EXPECT_EQ(missingFrom(guide, commands), "") << "commands missing from docs/user-guide.md";
+
+    // The keys the local settings reader asks for (its message ids left aside).
+    const std::string reader = readSource("plugin/vexa_local_settings.cpp");
+    std::set<std::string> keys;
+    std::regex key(R"re("([A-Z][A-Z0-9]*(_[A-Z0-9]+)+)")re");
+    for (auto it = std::sregex_iterator(reader.begin(), reader.end(), key); it != std::sregex_iterator(); ++it)
+        if ((*it)[1].str().rfind("VEXA_MSG_", 0) != 0)
+            keys.insert((*it)[1]);
+    EXPECT_GT(keys.size(), 80u);
+    EXPECT_EQ(missingFrom(guide, keys), "") << "local settings keys missing from docs/user-guide.md";
 }
 
 } // namespace

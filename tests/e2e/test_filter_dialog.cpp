@@ -30,7 +30,8 @@ protected:
         std::string s = "open-book " + doc("Sample.book") + "\nopen " + doc("Install.fm") + "\n";
         if (allChapters)
             s += "open " + doc("Configure.fm") + "\nopen " + doc("Reference.fm") + "\n";
-        return s;
+        // the book's window to the front again, as a user does before a book command
+        return s + "open-book " + doc("Sample.book") + "\n";
     }
     // The settings documents the plug-in keeps in the per-user folder, read together.
     std::string settingsFiles() const {
@@ -64,10 +65,14 @@ TEST_F(FilterDialog, FilterBookWithAClosedChapterStopsBeforeTheDialog) {
 
 TEST_F(FilterDialog, TheSeparatorPutsTheCategoryBackAndSourceTypesGreyTheFolderItems) {
     // A book duplicate enables the folder items; a source type then greys them and clears 24.
-    HostRun r = run(openBook() + "dialog 5\n  pick 6 \"Sample book\"\n  pick 6 \"---------------------------\"\n  click 20\n  click 24\n"
+    HostRun r = run(openBook() + "dialog 5\n  pick 6 \"Sample book\"\n  pick 6 \"---------------------------\"\n  click 20\n"
                                  "  click 25\nend\ncommand VEXA_Cmd_FilterBook\nsave " + doc("Install.fm") + " " +
                     out("Install.txt") + "\n");
-    EXPECT_TRUE(has(r.out, "greyed and cannot be used")) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "    -> click 20\n    | 13: Filtered book folder (greyed)\n    | 14: <none> (greyed)\n"
+                           "    | 15: [. . .] (greyed)\n    | 19: ( ) Duplicate file\n"
+                           "    | 24: [ ] Delete empty folders and groups after filtering (greyed)\n    -> click 25\n"))
+        << r.out;
     // The category came back, so Filter loaded its scheme and hid the product B content.
     std::string text = readNativeFile(base / "out" / "Install.txt");
     EXPECT_TRUE(has(text, "Download the installer")) << r.out;
@@ -107,7 +112,7 @@ TEST_F(FilterDialog, ANewCustomSchemeIsNamedStoredAndFiltersTheDocument) {
                         "alert yes\ndialog 1222\n  set 3 \"Product A only\"\n  click 4\nend\n"
                         "dialog 1222\n  click 5\nend\ncommand VEXA_Cmd_FilterDoc\n");
     EXPECT_EQ(again.status, 0) << again.out;
-    EXPECT_TRUE(has(again.out, "A scheme of that name already exists")) << again.out;
+    EXPECT_TRUE(has(again.out, "That name or value is already in the list.")) << again.out;
 }
 
 TEST_F(FilterDialog, ANewCustomSchemeWhoseSaveFailsStillFiltersAndTheMessageSaysWhatWasWritten) {
@@ -195,7 +200,7 @@ TEST_F(FilterDialog, TheCustomEditorsRescanOnFilterBookOffersTheValuesOfEveryCha
     // chapter is the active document. Check box 13, pressed twice, rescans twice and leaves the
     // options as they were. Expanded, audience's rows are 1 "     <no value>", 2 "     advanced",
     // 3 "     beginner", 4 "     expert", 5 "     novice" when the whole book was scanned.
-    HostRun r = run(openBook() + "open-book " + doc("Sample.book") + "\n" +
+    HostRun r = run(openBook() +
                     "dialog 5\n  click 10\n  click 26\nend\n"
                     "dialog 10\n  click 13\n  click 13\n  double-click 2 0\n  pick 2 2\n  click 3\n  pick 2 5\n  click 3\n"
                     "  click 15\nend\nalert yes\ndialog 1222\n  set 3 \"Book scan\"\n  click 4\nend\n"
@@ -213,8 +218,10 @@ TEST_F(FilterDialog, ViewingAnotherCategorysSchemeIsViewOnly) {
                     "dialog 10\n  click 15\n  click 16\nend\ncommand VEXA_Cmd_FilterDoc\n");
     // The library holds the single view-only row; the scheme its attribute, two values and the
     // separator.
-    EXPECT_TRUE(has(r.out, "| 2: list: (none) of 1")) << r.out;
-    EXPECT_TRUE(has(r.out, "| 7: list: (none) of 4")) << r.out;
+    EXPECT_TRUE(has(r.out, "| 2: list: nothing selected (greyed)\n    |     0 n/a (view-only scheme)\n    | 3:")) << r.out;
+    EXPECT_TRUE(has(r.out, "| 7: list: nothing selected (greyed)\n    |     0 - product\n    |     1      <no value>\n"
+                           "    |     2      A\n    |     3      \n    | 8:"))
+        << r.out;
     EXPECT_TRUE(has(r.out, "greyed and cannot be used")) << "OK is greyed" << r.out;
 }
 
@@ -279,6 +286,113 @@ TEST_F(FilterDialog, TwoFilterTablesOfOneNameAreRefusedAndNothingIsFiltered) {
     EXPECT_GT(r.out.find("could not be loaded. Nothing was filtered."), twice) << "FILTER_9 follows" << r.out;
     std::string text = readNativeFile(base / "out" / "Install.txt");
     EXPECT_TRUE(has(text, "Unattended installs read their answers") && has(text, "Product B asks")) << text;
+}
+
+// A chapter with a product attribute on every element; its main flow holds the body given.
+std::string productChapter(const std::string &body) {
+    return R"(<?xml version="1.0"?>
+<vexa-document version="1" next-unique-id="100000">
+  <element-definitions>
+    <definition tag="Chapter" type="1"><attribute name="product" type="0"/></definition>
+    <definition tag="Para" type="1" paragraph-format="Body"><attribute name="product" type="0"/></definition>
+    <definition tag="Table" type="8"/>
+    <definition tag="TableTitle" type="9"><attribute name="product" type="0"/></definition>
+    <definition tag="TableBody" type="11"/>
+    <definition tag="Row" type="13"><attribute name="product" type="0"/></definition>
+    <definition tag="Cell" type="14" paragraph-format="Body"/>
+  </element-definitions>
+  <flow name="A" main="1" structured="1"><element tag="Chapter">)" +
+           body + "</element></flow>\n</vexa-document>\n";
+}
+
+std::string productPara(const std::string &product, const std::string &text) {
+    std::string attr = product.empty() ? "" : "<attr name=\"product\"><value v=\"" + product + "\"/></attr>";
+    return "<element tag=\"Para\">" + attr + "<text><run t=\"" + text + "\"/></text></element>\n";
+}
+
+TEST_F(FilterDialog, ARefusedTableTitleEndsOnlyItsChaptersFilteringAndTheBookGoesOn) {
+    // The first chapter's table has a product B title, which takes no condition; the user will
+    // not leave it shown. The second chapter is filtered all the same, and the run never says the
+    // book was filtered whole.
+    std::string table = "<element tag=\"Table\"><element tag=\"TableTitle\"><attr name=\"product\"><value v=\"B\"/>"
+                        "</attr><text><run t=\"Ports\"/></text></element><element tag=\"TableBody\"><element "
+                        "tag=\"Row\"><element tag=\"Cell\"><text><run t=\"a1\"/></text></element></element></element>"
+                        "</element>\n";
+    std::ofstream(base / "docs" / "A.fm", std::ios::binary)
+        << productChapter(productPara("B", "A before the table") + table + productPara("B", "A after the table"));
+    std::ofstream(base / "docs" / "B.fm", std::ios::binary)
+        << productChapter(productPara("B", "B for product B") + productPara("", "B for every product"));
+    std::ofstream(base / "docs" / "Two.book", std::ios::binary)
+        << "<?xml version=\"1.0\"?>\n<vexa-book version=\"1\">\n  <component path=\"A.fm\" type=\"512\"/>\n"
+           "  <component path=\"B.fm\" type=\"512\"/>\n</vexa-book>\n";
+    HostRun r = run("open-book " + doc("Two.book") + "\nopen " + doc("A.fm") + "\nopen " + doc("B.fm") +
+                    "\ndialog 5\n  pick 6 \"Sample book\"\n  pick 9 \"Product A\"\n  click 20\n  click 25\nend\n"
+                    "alert no\ncommand VEXA_Cmd_FilterBook\nsave A.fm " + out("A.txt") + "\nsave B.fm " + out("B.txt") + "\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "A table title would have to be hidden")) << r.out;
+    EXPECT_TRUE(has(r.out, "Filtering the book was cancelled or failed")) << r.out;
+    std::string a = readNativeFile(base / "out" / "A.txt"), b = readNativeFile(base / "out" / "B.txt");
+    EXPECT_FALSE(has(a, "A before the table")) << a;
+    EXPECT_TRUE(has(a, "A after the table")) << "the chapter's filtering ended at the title\n" << a;
+    EXPECT_FALSE(has(b, "B for product B")) << "the next chapter was filtered\n" << b;
+    EXPECT_TRUE(has(b, "B for every product")) << b;
+}
+
+TEST_F(FilterDialog, ACancelledNamePromptStoresTheNewSchemeUnderTheNameItHolds) {
+    // Cancel with a name typed: the scheme is stored in Custom under it, and Filter uses it. Cancel
+    // with the prompt's placeholder left: the scheme stays the unsaved custom scheme.
+    std::string editor = "dialog 10\n  double-click 2 1\n  pick 2 3\n  click 3\n  click 15\nend\nalert yes\n";
+    struct Case {
+        const char *prompt;
+        bool stored;
+    } cases[] = {{"dialog 1222\n  set 3 \"Typed before cancel\"\n  click 5\nend\n", true},
+                 {"dialog 1222\n  click 5\nend\n", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.prompt);
+        fs::remove_all(base / "appdata");
+        fs::create_directories(base / "appdata");
+        HostRun r = run("open " + doc("Install.fm") + "\ndialog 5\n  click 10\n  click 20\n  click 25\nend\n" + editor +
+                        c.prompt + "command VEXA_Cmd_FilterDoc\nsave Install.fm " + out("Install.txt") + "\n");
+        ASSERT_EQ(r.status, 0) << r.out;
+        std::string settings = settingsFiles();
+        EXPECT_EQ(has(settings, "<run t=\"Typed before cancel\" />"), c.stored) << settings;
+        EXPECT_FALSE(has(settings, "<run t=\"(scheme name)\" />")) << "the placeholder is no name";
+        std::string text = readNativeFile(base / "out" / "Install.txt");
+        EXPECT_TRUE(has(text, "Download the installer")) << text;
+        EXPECT_FALSE(has(text, "Product B asks")) << "filtered with the scheme built\n" << text;
+    }
+}
+
+TEST_F(FilterDialog, TheBeginnerSampleKeepsBeginnerAndAudienceFreeContent) {
+    // Filter Document hides expert (and other audiences') content without asking about the top
+    // element; Filter Book leaves every chapter of the copy with its own content.
+    const std::string pick = "  pick 6 \"Sample book (XPath)\"\n  pick 9 \"Beginner content\"\n";
+    HostRun document = run("open " + doc("Install.fm") + "\ndialog 5\n" + pick + "  click 20\n  click 25\nend\n"
+                           "command VEXA_Cmd_FilterDoc\nsave Install.fm " + out("Install.txt") + "\n");
+    ASSERT_EQ(document.status, 0) << document.out;
+    EXPECT_FALSE(has(document.out, "would remove or hide the top element")) << document.out;
+    std::string text = readNativeFile(base / "out" / "Install.txt");
+    for (const char *kept : {"Installing the product", "Download the installer", "Product B asks", "Accept the default port"})
+        EXPECT_TRUE(has(text, kept)) << kept << "\n" << text;
+    for (const char *hidden : {"Unattended installs", "A silent install", "Choose a port above 1024"})
+        EXPECT_FALSE(has(text, hidden)) << hidden << "\n" << text;
+
+    // (The sample's reference chapter is written for experts as a whole, so the copy leaves it out.)
+    HostRun book = run(openBook() + "file " + hostPath(base / "out") + "\ndialog 5\n" + pick +
+                       "  click 19\n  click 15\n  click 25\nend\ncommand VEXA_Cmd_FilterBook\nsave " +
+                       out("Install.fm") + "\nsave " + out("Configure.fm") + "\n");
+    ASSERT_EQ(book.status, 0) << book.out;
+    std::string copy = readNativeFile(base / "out" / "Sample.book");
+    struct Chapter {
+        const char *file, *title;
+    } chapters[] = {{"Install.fm", "Installing the product"}, {"Configure.fm", "Configuring the product"}};
+    for (const Chapter &c : chapters) {
+        EXPECT_TRUE(has(copy, c.file)) << copy;
+        EXPECT_TRUE(has(readNativeFile(base / "out" / c.file), c.title)) << c.file;
+    }
+    std::string install = readNativeFile(base / "out" / "Install.fm");
+    EXPECT_TRUE(has(install, "Download the installer")) << install;
+    EXPECT_FALSE(has(install, "Unattended installs")) << install;
 }
 
 } // namespace

@@ -76,7 +76,8 @@ TEST_F(RestoreCommands, AnsweringYesWhenAFilteredDocumentOpensRestoresIt) {
 
 TEST_F(RestoreCommands, RestoreBookRestoresEachOpenChapter) {
     HostRun r = run("open-book " + doc("guide.book") + "\n" + openQuestion(false) + "open " + doc("ch1.fm") + "\n" +
-                    openQuestion(false) + "open " + doc("ch2.fm") + "\nalert yes\ncommand VEXA_Cmd_RestoreBook\nsave ch1.fm " +
+                    openQuestion(false) + "open " + doc("ch2.fm") + "\nopen-book " + doc("guide.book") +
+                    "\nalert yes\ncommand VEXA_Cmd_RestoreBook\nsave ch1.fm " +
                     doc("ch1-restored.fm") + "\nsave ch2.fm " + doc("ch2-restored.fm") + "\n");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("Restore the book now?"), std::string::npos) << r.out;

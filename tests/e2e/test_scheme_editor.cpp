@@ -1,5 +1,6 @@
 // The classic scheme editor (command 2) used in vexa-host on the FrameMaker 2022 deliverable, with
 // the main settings master in a folder of its own: what the user changed is in both saved files.
+#include <string.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -63,6 +64,69 @@ TEST_F(SchemeEditor, ACategoryWithASchemeOfTwoRulesIsSavedToMasterAndLocalCopy) 
     EXPECT_EQ(inOrder(local, {"Manuals", "Guides", "1  Blue", "2  Red"}), "");
 }
 
+TEST_F(SchemeEditor, ANewCategoryIsStoredAsTypedAndComparedSo) {
+    // Blanks typed around a new category's name stay; the exact name of another category, of
+    // either tree, is refused; a name of blanks only is no name.
+    HostRun r = run("dialog 1\n  click 5\n  click 5\n  click 5\n  click 5\n  click 56\nend\n" + prompt("  Spaced guides ") +
+                    prompt("Sample book (XPath)") + prompt("   ") + prompt(" Sample book") +
+                    "command VEXA_Cmd_ClassicSchemeEdit\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "A category of that name already exists.")) << r.out;
+    for (const std::string &saved : {readNativeFile(master()), readNativeFile(localCopy())}) {
+        EXPECT_TRUE(has(saved, "<run t=\"  Spaced guides \" />")) << saved;
+        EXPECT_TRUE(has(saved, "<run t=\" Sample book\" />")) << saved;
+        EXPECT_FALSE(has(saved, "<run t=\"   \" />")) << saved;
+        size_t xpath = saved.find("<run t=\"Sample book (XPath)\" />");
+        EXPECT_EQ(saved.find("<run t=\"Sample book (XPath)\" />", xpath + 1), std::string::npos) << saved;
+    }
+}
+
+TEST_F(SchemeEditor, TheNextRunUsesTheActiveSchemeTheEditorSaved) {
+    // "Drafts" is active; its first rule is changed from Magenta to Cyan and saved, and the next
+    // Color Selection colors Cyan without the scheme being chosen again.
+    writeLocalSettings({{"MAIN_SETTINGS_PATH=DEFAULT", "MAIN_SETTINGS_PATH=" + hostPath(master())},
+                        {"DEFAULT_SCHEME_CATEGORY=<none>", "DEFAULT_SCHEME_CATEGORY=Sample book"},
+                        {"COLOR_DEFAULT_COLORING_SCHEME=<none>", "COLOR_DEFAULT_COLORING_SCHEME=Drafts"}});
+    fs::create_directories(base / "docs");
+    std::ofstream(base / "docs" / "draft.fm", std::ios::binary) << R"(<?xml version="1.0"?>
+<vexa-document version="1" next-unique-id="100">
+  <element-definitions>
+    <definition tag="Chapter" type="1"><attribute name="status" type="0"/></definition>
+    <definition tag="Para" type="1" paragraph-format="Body"><attribute name="status" type="0"/></definition>
+  </element-definitions>
+  <flow name="A" main="1" structured="1">
+    <element tag="Chapter" unique-id="1">
+      <element tag="Para" unique-id="2"><attr name="status"><value v="draft"/></attr><text unique-id="3"><run t="Draft text."/></text></element>
+    </element>
+  </flow>
+</vexa-document>
+)";
+    HostRun r = run("dialog 1\n  pick 11 \"Coloring\"\n  pick 12 1\n  click 39\n  click 56\nend\n" + prompt("Cyan") +
+                    "command VEXA_Cmd_ClassicSchemeEdit\nopen " + doc("draft.fm") +
+                    "\nselect element Para\ncommand VEXA_Cmd_ColorSelection\nsave draft.fm " + doc("colored.fm") + "\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(readNativeFile(master()), "<run t=\"1  Cyan\" />"));
+    std::string colored = readNativeFile(base / "docs" / "colored.fm");
+    EXPECT_TRUE(has(colored, "color=\"Cyan\"")) << colored;
+    EXPECT_FALSE(has(colored, "color=\"Magenta\"")) << colored;
+}
+
+TEST_F(SchemeEditor, TheAttributeLibraryWithoutALibrarySaysSoOnce) {
+    std::string settings = readNativeFile(master());
+    size_t from = settings.find("      <element tag=\"AttributeList\">");
+    ASSERT_NE(from, std::string::npos);
+    size_t to = settings.find("\n      </element>", from);
+    ASSERT_NE(to, std::string::npos);
+    settings.erase(from, to + strlen("\n      </element>") + 1 - from);
+    std::ofstream(master(), std::ios::binary) << settings;
+    HostRun r = run("dialog 2\n  click 17\nend\ncommand VEXA_Cmd_AttrListEdit\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::string shown = after(r, "command VEXA_Cmd_AttrListEdit");
+    size_t first = shown.find("no attribute library");
+    ASSERT_NE(first, std::string::npos) << shown;
+    EXPECT_EQ(shown.find("no attribute library", first + 1), std::string::npos) << "shown once\n" << shown;
+}
+
 TEST_F(SchemeEditor, CancelLeavesBothFilesAsTheyWere) {
     std::string before = readNativeFile(master());
     HostRun r = run("dialog 1\n  click 5\n  click 57\nend\n" + prompt("Manuals") +
@@ -91,7 +155,7 @@ TEST_F(SchemeEditor, AdvancedOptionsAndMoveAreSavedWithTheScheme) {
     EXPECT_NE(r.out.find("There is no category of that name."), std::string::npos) << r.out;
     for (const std::string &saved : {readNativeFile(master()), readNativeFile(localCopy())}) {
         EXPECT_EQ(inOrder(saved, {"Sample book", "By audience", "Manuals", "Drafts", "True", "True",
-                                  "Checked by the editor", "1  Magenta", "Sample book (XPath)"}),
+                                  "Checked by the editor", "1  Red", "Sample book (XPath)"}),
                   "")
             << saved;
         EXPECT_EQ(inOrder(saved, {"Drafts", "Manuals"}), "no Manuals") << "Drafts left Sample book";

@@ -215,4 +215,87 @@ TEST_F(SettingsUpgradeE2e, PredecessorSchemesWithOddNamesStayReachable) {
     EXPECT_EQ(saved.find("&quot;"), std::string::npos) << saved;
 }
 
+// The master took the migrated settings, its local copy did not: the message says where they
+// are, and does not send the user to run the command again.
+TEST_F(SettingsUpgradeE2e, AMigrationWhoseLocalCopyFailsSaysTheMasterHoldsIt) {
+    writeMaster(readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_MainSettings_LocalCopy.fm"));
+    std::ofstream(base / "docs" / "master_settings.fm", std::ios::binary) << fixture("predecessor_master_settings.fm");
+    std::ofstream(base / "docs" / "legacy.fm", std::ios::binary) << fixture("legacy_1x_main_settings.fm");
+    struct Case {
+        const char *command, *migrated;
+        std::string answers;
+    } cases[] = {
+        {"18", "t=\"Brackenloom\"", "open " + doc("master_settings.fm") + "\nalert yes\nalert yes\nalert yes\n"},
+        {"24", "t=\"Legacy manuals\"", "alert yes\nfile " + doc("legacy.fm") + "\nalert yes\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        // The second whole-file write of the command is the local copy's (the first, the master's).
+        HostRun r = run(c.answers + "fail FileWrite 2\ncommand " + c.command + "\n");
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("The migrated settings were saved to the main settings file:\n\n" + hostPath(master())),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("do not run the command again"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("and run the command again"), std::string::npos) << r.out;
+        EXPECT_EQ(count(readNativeFile(master()), c.migrated), 1u);
+    }
+}
+
+// A start-up upgrade of a pre-3.00 master whose writes fail one at a time (a full disk): every
+// message tells what the files hold and where the backup is.
+TEST_F(SettingsUpgradeE2e, AnUpgradeThatStopsPartWaySaysWhatTheFilesHold) {
+    writeMaster(readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_MainSettings_LocalCopy.fm"));
+    ASSERT_EQ(run("").status, 0) << "installed";
+    const std::string kept = "The file as it was before the conversion is kept at:\n\n" + hostPath(backup("3.00"));
+    struct Case {
+        const char *fail; // the whole-file write that fails: 1 refreshes the local copy, 2 and 3
+                          // back up and save the 3.00 step, 4 and 5 the 3.04 step, 6 the local copy
+        std::string shows;
+        bool converted;
+    } cases[] = {
+        {"FileWrite:4", kept, false},
+        {"FileWrite:5", kept, false},
+        {"FileWrite:6", "...was converted to the current layout, but its local copy could not be refreshed", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fail);
+        fs::remove(backup("3.00"));
+        fs::remove(backup("3.04"));
+        writeMaster(fixture("pre300_main_settings.fm"));
+        HostRun r = runVexaHost(std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so", "alert yes\n",
+                                "--client-dir '" + hostPath(base / "client") + "' --appdata " +
+                                    (base / "appdata").string() + " --startup-fail " + c.fail);
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find(c.shows), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("The document was not changed"), std::string::npos) << r.out;
+        std::string saved = readNativeFile(master());
+        EXPECT_NE(saved.find("<definition tag=\"Color\""), std::string::npos) << "the 3.00 step holds";
+        EXPECT_EQ(count(saved, "<element tag=\"BkgdColor\""), c.converted ? 3u : 0u);
+        EXPECT_EQ(readNativeFile(backup("3.00")), fixture("pre300_main_settings.fm"));
+    }
+}
+
+// Every backup name is taken: the question says the conversion goes on without a backup, and no
+// step claims one.
+TEST_F(SettingsUpgradeE2e, WithEveryBackupNameTakenNoBackupIsClaimed) {
+    writeMaster(fixture("pre300_main_settings.fm"));
+    std::ofstream(backup("3.00")) << "old";
+    for (int n = 2; n <= 99; n++)
+        std::ofstream(master().string() + ".BACKUP_(" + std::to_string(n) + ")_before_3.00_conversion.fm") << "old";
+    HostRun r = run("alert yes\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("No backup copy can be saved: all 99 backup names beside the file are taken."),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("A backup copy is saved first."), std::string::npos) << r.out;
+    size_t converting = r.out.find("Converting main settings file to new format...");
+    ASSERT_NE(converting, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(0, converting).find("Saving backup of original file..."), std::string::npos)
+        << "the 3.00 step writes no backup and says none\n"
+        << r.out;
+    EXPECT_EQ(count(readNativeFile(master()), "<element tag=\"BkgdColor\""), 3u) << "the conversion went on";
+    EXPECT_EQ(readNativeFile(backup("3.00")), "old");
+}
+
 } // namespace

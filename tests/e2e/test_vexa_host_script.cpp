@@ -32,7 +32,7 @@ TEST(VexaHostScript, RunsACommandAnswersItsDialogAndPrintsWhatHappened) {
     EXPECT_EQ(r.status, 0) << r.out;
     const char *expected[] = {
         "> command TEST_Cmd_Ask\ndialog 5 VEXA_DIALOG_SELFTEST \"Ask\"\n",
-        "    -> pick 3 \"Book\"; set 11 \"some text\"; click 9\n"
+        "    -> pick 3 \"Book\"\n    | 2: text box: \"Book\" (greyed)\n    -> set 11 \"some text\"\n    -> click 9\n"
         "alert \"You chose Book and typed some text.\"\n    -> Yes\nconfirmed\n",
         "> call \"GetVersion\" = 10\n",
         "MakerMainMenu [!MakerMainMenu]\n  Test [TEST_Menu_Main] >\n    Ask... [TEST_Cmd_Ask]\n    ----\n"
@@ -359,8 +359,7 @@ TEST(VexaHostScript, AUserSelectsColorsAndValidatesASelection) {
         EXPECT_NE(r.out.find(e), std::string::npos) << e << "\n--- in ---\n" << r.out;
     // Only the selected Note carries the rule's colours in the saved copy.
     std::string saved = slurp(dir / "Install.fm");
-    EXPECT_NE(saved.find("<run t=\"A silent install skips the licence page.\" underline=\"1\" color=\"Magenta\" "
-                         "background=\"Yellow\" />"),
+    EXPECT_NE(saved.find("<run t=\"A silent install skips the licence page.\" underline=\"1\" color=\"Red\" />"),
               std::string::npos)
         << saved;
     EXPECT_NE(saved.find("<run t=\"Product B asks for a server name during the install.\" />"), std::string::npos)

@@ -71,6 +71,11 @@ TEST_F(XPathEditing, TheTesterSelectsWhatBothExpressionsOfARuleSelect) {
                       "dialog 9\n  click 6\n  click 8\n  click 11\nend\ncommand 22\nselection\n");
     ASSERT_EQ(all.status, 0) << all.out;
     EXPECT_NE(all.out.find("The Expression Tester shows which elements"), std::string::npos) << "first use";
+    // Get Matches finds two elements and shows the first; >> the second, at the end of the list.
+    EXPECT_NE(all.out.find("    -> click 6\n    | 5: list: \"(test all)\"\n    | 8: [>>]\n    | 9: text box: \"1\"\n"
+                           "    | 10: /2\n    -> click 8\n    | 7: [<<]\n    | 8: [>>] (greyed)\n    | 9: text box: \"2\"\n"),
+              std::string::npos)
+        << all.out;
     EXPECT_NE(all.out.find("selection in Install.fm: element /Chapter/Section[2]/List/Item[2]"), std::string::npos)
         << all.out;
     // The first expression alone selects the Note in between.
@@ -177,12 +182,13 @@ TEST_F(XPathEditing, ANewCategoryIsTheOneItsNewSchemeGoesInto) {
 TEST_F(XPathEditing, TheErrorReportIsNeverTheDocumentTested) {
     std::string install = hostPath((kResources / "samples" / "Install.fm").string());
     HostRun r = run("open " + install + "\ndialog 8\n  pick 11 \"Filter\"\n  click 44\n  click 47\n  click 51\nend\n" +
-                    prompt("//Para[") + "dialog 9\n  click 6\n  click 11\nend\ncommand 22\nselection\n");
+                    prompt("//Para[") + "dialog 9\n  click 6\n  click 8\n  click 11\nend\ncommand 22\nselection\n");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("The expression cannot be parsed"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("    | 2: text: Install.fm"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("    | 2: text box: \"Install.fm\""), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("selects nothing in the active document"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("selection in Install.fm: element /Chapter/Para"), std::string::npos) << r.out;
+    // The sample scheme's first match is the chapter itself, its second the title.
+    EXPECT_NE(r.out.find("selection in Install.fm: element /Chapter/Title"), std::string::npos) << r.out;
 }
 
 } // namespace

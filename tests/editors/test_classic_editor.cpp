@@ -128,7 +128,7 @@ TEST_F(ClassicEditor, ANameWithAQuoteStillFindsItsScheme) {
     run({pick(11, "Coloring"), pick(12, 1), click(16),
          inspect([&](FdkObjectId dlg) { rules = entries(dlg, 24); }), click(57)},
         {std::string("O'Brien")});
-    EXPECT_EQ(rules, (Values{"1  Magenta", "2  Green"})) << "the renamed scheme stays selected with its rules";
+    EXPECT_EQ(rules, (Values{"1  Red", "2  Black"})) << "the renamed scheme stays selected with its rules";
 }
 
 TEST_F(ClassicEditor, RulesAreNumberedInTheirThreeCharacterField) {
@@ -151,7 +151,7 @@ TEST_F(ClassicEditor, RulesAreNumberedInTheirThreeCharacterField) {
         ASSERT_EQ(names.len, static_cast<uint32_t>(n + 2));
         for (uint32_t i = 0; i < names.len; i++) {
             unsigned p = i + 1;
-            std::string color = i == 0 ? "Magenta" : i == 1 ? "Green" : "C" + std::to_string(p);
+            std::string color = i == 0 ? "Red" : i == 1 ? "Black" : "C" + std::to_string(p);
             std::string expected = std::to_string(p) + (p < 10 ? "  " : " ") + color;
             EXPECT_EQ(names.val[i], expected) << n << " rules";
         }
@@ -220,7 +220,7 @@ TEST_F(ClassicEditor, CopiesOfACategoryAndOfASchemeKeepEverything) {
     EXPECT_EQ(categories, (Values{"Sample book", "Sample book_COPY"}));
     EXPECT_EQ(copiedSchemes, (Values{"By audience", "Drafts"})) << "the copy holds the category's schemes";
     EXPECT_EQ(shownCategory, (Values{"Sample book_COPY"}));
-    EXPECT_EQ(rulesOfCopy, (Values{"1  Magenta", "2  Green"}));
+    EXPECT_EQ(rulesOfCopy, (Values{"1  Red", "2  Black"}));
     EXPECT_EQ(selectedScheme, (Values{"Drafts_COPY"}));
     EXPECT_TRUE(emu::alerts().empty());
 }

@@ -65,12 +65,12 @@ TEST_F(SchemeOptions, AClassicSchemeSavesItsFourOptionsAndItsComment) {
     Values after;
     emu::scriptDialog(1, {pick(11, "Coloring"), pick(12, 1), click(18), captureSettings(kDraftsSettings, after),
                           click(57)});
-    emu::scriptDialog(7, {captureDialog(title, boxes, comment), click(6), click(8), setText(10, "line one\nline two"),
-                          click(11)});
+    emu::scriptDialog(7, {captureDialog(title, boxes, comment), click(5), click(6), click(8),
+                          setText(10, "line one\nline two"), click(11)});
     vexa_OpenClassicSchemeEditor(0);
     EXPECT_EQ(title, "Advanced Options: Drafts");
-    EXPECT_EQ(boxes, "1000") << "EDD defaults on, the others off, all sensitive";
-    EXPECT_EQ(comment.substr(0, 22), "Draft content underlin");
+    EXPECT_EQ(boxes, "0000") << "every option off, all sensitive";
+    EXPECT_EQ(comment.substr(0, 22), "Draft content red and ");
     EXPECT_EQ(after, (Values{"Name=Drafts", "SpaceDelimitedVals=False", "IncludeEDDDefaults=True",
                              "IgnoreCaseSensitivity=True", "ProcessAllFlows=True", "Comment=line one\nline two"}));
     EXPECT_EQ(vexa_schemeOptionsDialog, 0u);

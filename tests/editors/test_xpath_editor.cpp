@@ -85,7 +85,7 @@ TEST_F(XPathEditor, OnlyAnExpressionThatParsesIsStoredAndTheRestIsOfferedAgain) 
     run({click(44), click(44), click(44), click(44), click(44), click(44), capture(kBeginnerExpressions, stored),
          click(51)},
         {" ", " vvv   PARSABLE HISTORY   vvv", "//Para[@x='vvv']", "Para", "//Para[", "  //Item  "});
-    EXPECT_EQ(stored, (Values{"//*[@audience='beginner']", "//Item"}));
+    EXPECT_EQ(stored, (Values{"//*[not(@audience) or @audience='' or @audience='beginner']", "//Item"}));
     EXPECT_TRUE(shown("VEXA_MSG_STGS_EDIT_23")) << "no initial slash";
     EXPECT_TRUE(shown("VEXA_MSG_STGS_EDIT_24")) << "does not parse";
     EXPECT_EQ(toValues(vexa_unparsableHistory), (Values{"//Para[", "Para"}));
@@ -103,7 +103,7 @@ TEST_F(XPathEditor, ThePromptOffersTheListThenBothHistoryBlocks) {
                                          }),
                                          click(5)});
     vexa_OpenXPathSchemeEditor(0);
-    EXPECT_EQ(choices, (Values{"//*[@audience='beginner']", " ", " vvv   PARSABLE HISTORY   vvv",
+    EXPECT_EQ(choices, (Values{"//*[not(@audience) or @audience='' or @audience='beginner']", " ", " vvv   PARSABLE HISTORY   vvv",
                                "//Section[@status='draft']", "//*[@audience='beginner']", " ",
                                " vvv   UNPARSABLE HISTORY   vvv", "//bad["}));
 }
@@ -117,7 +117,7 @@ TEST_F(XPathEditor, ANewItemTheHostRefusesIsReportedAndChangesNothing) {
         const char *query;
         Values expected;
     } cases[] = {{{pick(11, "Coloring")}, 25, "Green", kReviewRules, {"Red", "Blue"}},
-                 {{}, 44, "//Item", kBeginnerExpressions, {"//*[@audience='beginner']"}}};
+                 {{}, 44, "//Item", kBeginnerExpressions, {"//*[not(@audience) or @audience='' or @audience='beginner']"}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.answer);
         emu::clearAlerts();
@@ -229,6 +229,19 @@ TEST_F(XPathEditor, PrepareOnlyLeavesTheDialogAndReleasesTheSettings) {
     vexa_OpenExpressionTester(1);
     EXPECT_NE(vexa_testerDialog, 0u);
     vexa_testerDialog = qf_CloseDialog(vexa_testerDialog);
+}
+
+TEST_F(XPathEditor, DoesNotOpenBesideAnotherSettingsEditor) {
+    for (FdkObjectId *other : {&vexa_classicEditorDialog, &vexa_attributeLibraryDialog}) {
+        emu::clearAlerts();
+        *other = 1;
+        vexa_OpenXPathSchemeEditor(0);
+        *other = 0;
+        EXPECT_EQ(vexa_xpathEditorDialog, 0u);
+        EXPECT_EQ(vexa_mainSettingsDoc, 0u) << "the settings document is not held";
+        ASSERT_EQ(emu::alerts().size(), 1u);
+        EXPECT_NE(emu::alerts()[0].text.find("Only one main settings editor may be open"), std::string::npos);
+    }
 }
 
 TEST_F(XPathEditor, ADoubleClickInTheTesterEditsTheExpressionInTheEditor) {

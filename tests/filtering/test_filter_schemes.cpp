@@ -55,10 +55,10 @@ TEST_F(FilterSchemes, SettingsLoaderResultsAndRows) {
         const char *rows;
     } cases[] = {
         {"Sample book", "Product A", 1, 0, "product:A,<no value>"},
-        {"Sample book (XPath)", "Beginner content", 1, 1, "Expressions://*[@audience='beginner']"},
-        {"Sample book", "Beginner content", 12, 1, "Expressions://*[@audience='beginner']"},
-        {"<none>", "Product A", 12, 1, "Expressions://*[@audience='beginner']"},
-        {"Sample book", "", 12, 1, "Expressions://*[@audience='beginner']"},
+        {"Sample book (XPath)", "Beginner content", 1, 1, "Expressions://*[not(@audience) or @audience='' or @audience='beginner']"},
+        {"Sample book", "Beginner content", 12, 1, "Expressions://*[not(@audience) or @audience='' or @audience='beginner']"},
+        {"<none>", "Product A", 12, 1, "Expressions://*[not(@audience) or @audience='' or @audience='beginner']"},
+        {"Sample book", "", 12, 1, "Expressions://*[not(@audience) or @audience='' or @audience='beginner']"},
     };
     qf_StrAssign(&vexa_activeFilterScheme, "Before");
     for (const Case &c : cases) {
@@ -79,7 +79,7 @@ TEST_F(FilterSchemes, SettingsLoaderResultsAndRows) {
 }
 
 TEST_F(FilterSchemes, SettingsSchemeWithAnExpressionWithoutTheLeadingSlash) {
-    std::string text = replaced(shipped(), "t=\"//*[@audience='beginner']\"", "t=\"*[@audience='beginner']\"");
+    std::string text = replaced(shipped(), "t=\"//*[not(@audience) or @audience='' or @audience='beginner']\"", "t=\"*[@audience='beginner']\"");
     text = replaced(text, "t=\"Beginner content\"", "t=\"Ann's content\"");
     FdkObjectId doc = settings(text);
     qf_StrAssign(&vexa_activeFilterScheme, "Ann's content");

@@ -191,6 +191,39 @@ TEST_F(Lists, SortIsStable) {
     }
 }
 
+// A long list with many equal entries (ignoring case, or byte for byte) sorts to the order of
+// the exchange sort: each entry, from the second last to the first, moved right past every
+// greater one.
+TEST_F(Lists, SortOfALongListKeepsTheExchangeOrder) {
+    const char *const pieces[] = {"a", "A", "b", "B", "\xC3\xA9", "\xC3\x89", ""};
+    Strings values;
+    unsigned seed = 7;
+    for (int i = 0; i < 1500; i++) {
+        std::string v;
+        for (int k = 0; k < 3; k++) {
+            seed = seed * 1103515245u + 12345u;
+            v += pieces[(seed >> 16) % 7];
+        }
+        values.push_back(v);
+    }
+    for (int caseSensitive = 0; caseSensitive < 2; caseSensitive++)
+        for (int reverse = 0; reverse < 2; reverse++) {
+            Strings expected = values;
+            for (int p = static_cast<int>(expected.size()) - 2; p >= 0; p--)
+                for (size_t q = static_cast<size_t>(p); q + 1 < expected.size(); q++) {
+                    const char *a = expected[q].c_str(), *b = expected[q + 1].c_str();
+                    if ((caseSensitive ? FdkStrCmp(a, b) : FdkStrICmp(a, b)) <= 0)
+                        break;
+                    std::swap(expected[q], expected[q + 1]);
+                }
+            if (reverse)
+                expected = Strings(expected.rbegin(), expected.rend());
+            List l(values);
+            qf_StrListSort(l.ptr(), caseSensitive, reverse);
+            EXPECT_EQ(l.items(), expected) << "caseSensitive " << caseSensitive << " reverse " << reverse;
+        }
+}
+
 TEST_F(Lists, JoinAndJoinInPlace) {
     List l{"a", "", "b"};
     EXPECT_EQ(Str::adopt(qf_StrListJoin(l.ptr(), ", ")).str(), "a, , b");

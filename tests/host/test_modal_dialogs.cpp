@@ -122,16 +122,27 @@ TEST_F(ModalDialogs, UnscriptedStuckAndMissingDialogsAreReported) {
 
     emu::resetSession();
     hooks = &ClientHooks::bind();
-    hooks->dialogEvent = [](int, int, int) { FdkSetReturnValue(FDK_KEEP_DIALOG_OPEN); };
+    events.clear();
+    hooks->dialogEvent = [&](int d, int i, int) {
+        events.push_back({d, i, 0, ""});
+        FdkSetReturnValue(FDK_KEEP_DIALOG_OPEN);
+    };
     dlg = FdkOpenResource(43, "vexa_dialog_selftest");
     FdkSetInt(0, item(10), 1708, 0);
-    emu::scriptDialog(1, {emu::act::click(10), emu::act::click(9)}); // Cancel greyed; OK kept up
-    emu::scriptDialog(2, {});
+    // Cancel greyed: the refused press ends the run with the close box, OK is never pressed.
+    emu::scriptDialog(1, {emu::act::click(10), emu::act::click(9)});
+    emu::scriptDialog(2, {emu::act::click(9)}); // OK kept up, nothing left: the close box
+    emu::scriptDialog(3, {});
     FdkRunModalDialog(1, dlg);
+    FdkRunModalDialog(2, dlg);
+    EXPECT_EQ(events, (std::vector<Event>{{1, -1, 0, ""}, {2, 9, 0, ""}, {2, -1, 0, ""}}));
     p = emu::userProblems();
-    EXPECT_NE(p.find("item 10 is greyed"), std::string::npos) << p;
-    EXPECT_NE(p.find("still open after its scripted actions"), std::string::npos) << p;
-    EXPECT_NE(p.find("scripted dialog 2 never came"), std::string::npos) << p;
+    EXPECT_NE(p.find("item 10 is greyed and cannot be used; the dialog was closed with the close box, 1 later "
+                     "scripted action(s) not carried out"),
+              std::string::npos)
+        << p;
+    EXPECT_NE(p.find("dialog 2 \"Dialog\" still open after its scripted actions"), std::string::npos) << p;
+    EXPECT_NE(p.find("scripted dialog 3 never came"), std::string::npos) << p;
 }
 
 TEST_F(ModalDialogs, CloseInsideAHandlerEndsTheRunAndABusyDialogRefusesASecondRun) {

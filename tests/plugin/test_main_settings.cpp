@@ -121,8 +121,10 @@ TEST_F(MainSettings, AFullSettingsFolderLeavesTheLocalCopyWhole) {
     docs::writeFile(local, shippedText());
     std::string before = docs::readFile(local);
     emu::injectFailure("FileWrite", 1, FDK_E_FILE_IO);
-    EXPECT_EQ(vexa_OpenAndValidateMainSettings(master.c_str(), 1, 1), 0u);
+    // The master is sound: it stays the main settings, and the stale local copy is told.
+    EXPECT_EQ(vexa_OpenAndValidateMainSettings(master.c_str(), 1, 1), 1u);
     emu::clearFailures();
+    EXPECT_TRUE(lastAlertHas("could not be refreshed from the master copy"));
     EXPECT_TRUE(docs::readFile(local) == before) << "the local copy is kept byte for byte";
     EXPECT_FALSE(isOpen(master)) << "the master opened for the copy is closed again";
     FdkObjectId doc = docs::open(local, false);

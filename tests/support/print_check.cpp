@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <regex>
 
 namespace print {
@@ -63,6 +66,57 @@ std::vector<Box> wordBoxes(const std::string &pdf, const std::string &word) {
             boxes.push_back(Box{page, std::stod(m.str(1)), std::stod(m.str(2)), std::stod(m.str(3)), std::stod(m.str(4))});
     }
     return boxes;
+}
+
+std::vector<Link> pdfLinks(const std::string &pdf) {
+    std::ifstream in(pdf, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto object = [&](const std::string &number) {
+        std::regex head("(^|\n)" + number + " 0 obj");
+        std::smatch m;
+        if (!std::regex_search(bytes, m, head))
+            return std::string();
+        size_t from = static_cast<size_t>(m.position(0)), to = bytes.find("endobj", from);
+        return bytes.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    };
+    // the pages in order, from the page tree's kids; page heights for the places' heights
+    const std::regex reference(R"((\d+) 0 R)");
+    std::smatch m;
+    std::vector<std::string> pages;
+    std::map<std::string, double> heights;
+    if (std::regex_search(bytes, m, std::regex(R"(/Type /Pages[^>]*?/Kids \[([^\]]*)\])")))
+        for (std::sregex_iterator it(m[1].first, m[1].second, reference), end; it != end; ++it) {
+            pages.push_back((*it)[1]);
+            std::smatch box;
+            std::string page = object((*it)[1]);
+            if (std::regex_search(page, box, std::regex(R"(/MediaBox \[ ?[\d.]+ [\d.]+ [\d.]+ ([\d.]+) ?\])")))
+                heights[(*it)[1]] = std::stod(box[1]);
+        }
+    // the named places: "(name) [page 0 R /XYZ x y 0]"
+    std::map<std::string, std::pair<std::string, double>> places;
+    std::regex place(R"(\(([^)]*)\) \[(\d+) 0 R /XYZ [\d.]+ ([\d.]+) 0\])");
+    for (std::sregex_iterator it(bytes.begin(), bytes.end(), place), end; it != end; ++it)
+        places[(*it)[1]] = {(*it)[2], std::stod((*it)[3])};
+    std::vector<Link> links;
+    for (size_t i = 0; i < pages.size(); i++) {
+        std::string page = object(pages[i]);
+        std::smatch annots;
+        if (!std::regex_search(page, annots, std::regex(R"(/Annots \[([^\]]*)\])")))
+            continue;
+        std::string list = annots[1];
+        for (std::sregex_iterator it(list.begin(), list.end(), reference), end; it != end; ++it) {
+            std::string annot = object((*it)[1]);
+            std::smatch dest;
+            if (annot.find("/Subtype /Link") == std::string::npos ||
+                !std::regex_search(annot, dest, std::regex(R"(/Dest \(([^)]*)\))")) || !places.count(dest[1]))
+                continue;
+            const auto &[toPage, y] = places[dest[1]];
+            size_t index = std::find(pages.begin(), pages.end(), toPage) - pages.begin();
+            links.push_back(Link{static_cast<int>(i) + 1, index < pages.size() ? static_cast<int>(index) + 1 : 0,
+                                 heights.count(toPage) ? heights[toPage] - y : y});
+        }
+    }
+    return links;
 }
 
 Image readPng(const std::string &png) {

@@ -23,6 +23,15 @@ struct Box {
 // The boxes of every occurrence of a word, in reading order.
 std::vector<Box> wordBoxes(const std::string &pdf, const std::string &word);
 
+// A link of a PDF: the page it stands on and the page it leads to (from 1), with the height of
+// the place from the page's top, in points.
+struct Link {
+    int page = 0, toPage = 0;
+    double toY = 0;
+};
+// The links inside the PDF (to named places of its own), page by page; as this host writes them.
+std::vector<Link> pdfLinks(const std::string &pdf);
+
 // A PNG image (native path) as 0xRRGGBB pixels; empty when it cannot be read.
 struct Image {
     int width = 0, height = 0;

@@ -143,19 +143,14 @@ TEST_F(ErrorReport, OneReportCollectsErrorsUntilItIsClosed) {
     EXPECT_EQ(entries(second)[1], "XPath: /c[");
 }
 
-TEST_F(ErrorReport, TheReportHasItsOwnFileAndSavingItLeavesTheTemplateAlone) {
+TEST_F(ErrorReport, TheReportStaysUnsavedAndNothingIsWrittenBesideTheTemplate) {
     xpath_ShowError("/a[", 2, XPATH_ERR_NO_TERM_BRACKET_FOR_SUBEXP);
     FdkObjectId doc = findReport();
     ASSERT_NE(doc, 0u);
-    char *path = FdkGetString(0, doc, FDK_P_DOC_PATH);
-    EXPECT_TRUE(qf_StrIEqual(path, xpath_errorReportPath)) << path;
-    FdkFreeString(path);
     EXPECT_EQ(FdkGetInt(0, doc, FDK_P_DOC_MODIFIED), 1) << "the report is left unsaved";
-    EXPECT_NE(qf_SaveDocAs(doc, "", QF_FILE_TYPE_BY_EXTENSION, 1, 0, 0), 0u);
+    EXPECT_EQ(plat_PathKind(xpath_errorReportPath), 0) << "no report file in the plug-in's folder";
     EXPECT_EQ(docs::readFile(templatePath), templateBytes);
-    EXPECT_NE(docs::readFile(xpath_errorReportPath).find("/a["), std::string::npos);
-    // The template itself is not held open.
-    EXPECT_EQ(qf_GetDocByPath(templatePath.c_str()), 0u);
+    EXPECT_TRUE(emu::alerts().empty());
 }
 
 TEST_F(ErrorReport, AParseErrorWritesTheReportOnlyWhenAsked) {
@@ -193,9 +188,9 @@ TEST_F(ErrorReport, TheReportPathsAreThePlainPathsOfThePluginFolder) {
     xpath_ShowError("/a[", 2, XPATH_ERR_NO_TERM_BRACKET_FOR_SUBEXP);
     FdkObjectId doc = findReport();
     ASSERT_NE(doc, 0u) << "the report's title is its plain path";
-    char *path = FdkGetString(0, doc, FDK_P_DOC_PATH);
-    EXPECT_TRUE(qf_StrIEqual(path, (dir + "\\XPath_Error_Report.fm").c_str())) << path;
-    FdkFreeString(path);
+    char *title = FdkGetString(0, doc, FDK_P_DOC_TITLE);
+    EXPECT_TRUE(qf_StrIEqual(title, (dir + "\\XPath_Error_Report.fm").c_str())) << title;
+    FdkFreeString(title);
     FdkClose(doc, 1);
     docs::writeFile(templatePath, "");
     xpath_ShowError("/a[", 2, XPATH_ERR_NO_TERM_BRACKET_FOR_SUBEXP);
@@ -204,17 +199,14 @@ TEST_F(ErrorReport, TheReportPathsAreThePlainPathsOfThePluginFolder) {
         << emu::alerts()[0].text;
 }
 
-TEST_F(ErrorReport, AReportThatCannotBeWrittenIsSaidSoAndTheErrorIsShownInstead) {
-    ASSERT_EQ(plat_MakeDir(xpath_errorReportPath), 0) << "a folder where the report file should go";
+TEST_F(ErrorReport, AFolderInTheReportsPlaceDoesNotKeepTheReportFromTheUser) {
+    // Nothing is written at the report's path, so whatever lies there is no obstacle.
+    ASSERT_EQ(plat_MakeDir(xpath_errorReportPath), 0);
     xpath_ShowError("/a/b[", 3, XPATH_ERR_NO_TERM_BRACKET_FOR_SUBEXP);
-    ASSERT_EQ(emu::alerts().size(), 2u);
-    EXPECT_NE(emu::alerts()[0].text.find(std::string("could not be written:\n\n") + xpath_errorReportPath),
-              std::string::npos)
-        << emu::alerts()[0].text;
-    EXPECT_EQ(emu::alerts()[0].text.find("template"), std::string::npos) << emu::alerts()[0].text;
-    EXPECT_EQ(emu::alerts()[1].text,
-              "XPath error:\n\n/a/b[\n...^\n\n" + english("XPATH_ERR_NO_TERM_BRACKET_FOR_SUBEXP"));
-    EXPECT_EQ(findReport(), 0u);
+    EXPECT_TRUE(emu::alerts().empty());
+    FdkObjectId doc = findReport();
+    ASSERT_NE(doc, 0u);
+    EXPECT_EQ(entries(doc)[1], "XPath: /a/b[");
     EXPECT_EQ(docs::readFile(templatePath), templateBytes);
 }
 

@@ -11,16 +11,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "host/emu/emu_control.h"
 #include "host/emu/emu_docs_control.h"
 #include "host/emu/emu_internal.h" // the path mapping
 #include "host/emu/emu_user.h"
 #include "host/fdk.h"
+#include "documents.h"
+#include "edits.h"
 #include "host_text.h"
 #include "plugin_folder.h"
 #include "script.h"
@@ -48,73 +51,31 @@ void usage(FILE *to) {
                  "  --view DIR         at the end, the page view (PNG pages) of every document and book the\n"
                  "                     script opened and that is still open, into DIR; also the folder of view\n"
                  "                     steps that name none\n"
+                 "  --keep             keep the fresh plug-in's folder and APPDATA at exit, and say where\n"
+                 "  --startup-fail OP[:NTH]\n"
+                 "                     the NTH call (default 1) of the host operation OP from the plug-in's\n"
+                 "                     start-up on fails, as a fail step does (repeatable)\n"
                  "  -e LINE            one script line (repeatable; runs after the SCRIPT file)\n"
-                 "  SCRIPT             a script file, \"-\" for standard input (docs/vexa-host.md)\n");
+                 "  SCRIPT             a script file, \"-\" for standard input (docs/vexa-host.md); without\n"
+                 "                     one, steps typed at the terminal run one by one, until quit\n");
 }
 
-// Prints what the plug-in did since the last call: what it showed, its console output and its
-// calls to other clients.
+// Prints what the plug-in shows as it happens (the host kit's transcript: dialogs, alerts,
+// status lines, console output, calls to other clients); flush ends a console line left open.
 struct Reporter {
-    size_t shown = 0;
-    size_t messages = 0;
-    size_t statusChanges = 0;
-    std::string statusTitle;
-    std::map<std::string, std::string> statusLines; // item -> its text
-
-    // The status window (a modeless dialog) shows when one of its lines changes to a text, with
-    // its title.
-    void flushStatus() {
-        const auto &log = emu::modelessLog();
-        for (; statusChanges < log.size(); statusChanges++) {
-            const std::string &e = log[statusChanges];
-            size_t title = e.find("title: ");
-            if (title != std::string::npos && (e.rfind("shown ", 0) == 0 || title == 0)) {
-                statusTitle = e.substr(title + 7);
-                if (title != 0)
-                    statusLines.clear();
-                continue;
-            }
-            size_t colon = e.find(": ");
-            if (e.rfind("item ", 0) != 0 || colon == std::string::npos)
-                continue;
-            std::string item = e.substr(5, colon - 5), text = e.substr(colon + 2);
-            if (item.size() > 5 && item.compare(item.size() - 5, 5, " text") == 0)
-                item.resize(item.size() - 5);
-            while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-                text.pop_back();
-            std::string &was = statusLines[item];
-            if (text != was && !text.empty())
-                std::printf("status \"%s\": %s\n", statusTitle.c_str(), text.c_str());
-            was = text;
-        }
+    Reporter() {
+        emu::setTranscript([](const std::string &text) {
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            std::fflush(stdout);
+        });
     }
-
+    ~Reporter() { emu::setTranscript(nullptr); }
     void flush() {
-        flushStatus();
-        const auto &s = emu::shown();
-        for (; shown < s.size(); shown++)
-            if (s[shown].kind != emu::ShownKind::Modeless)
-                std::printf("%s%s\n", emu::describe(s[shown]).c_str(), s[shown].unexpected ? "  (unexpected)" : "");
-        const auto &m = emu::clientMessages();
-        for (; messages < m.size(); messages++)
-            std::printf("client %s <- \"%s\" = %d\n", m[messages].client.c_str(), m[messages].text.c_str(),
-                        m[messages].result);
-        if (!emu::console().empty()) {
-            std::printf("%s", emu::console().c_str());
-            if (emu::console().back() != '\n')
-                std::printf("\n");
-            emu::clearConsole();
-        }
+        emu::transcriptFlush();
+        emu::clearConsole(); // printed already
         std::fflush(stdout);
     }
 };
-
-// A path of the script: Windows form as it is; a native path (relative to the current folder)
-// mapped into Windows form under the root.
-std::string hostPath(const std::string &path) {
-    bool windows = path.find('\\') != std::string::npos || (path.size() >= 2 && path[1] == ':');
-    return windows ? path : emu::windowsPath(path);
-}
 
 // Why a path of the script has no place under the root; "" when it has.
 std::string outsideRoot(const std::string &path) {
@@ -122,12 +83,6 @@ std::string outsideRoot(const std::string &path) {
     if (w.find('\\') == std::string::npos || !emu::insideRoot(w))
         return emu::outsideRootReason(path);
     return "";
-}
-
-std::string lower(std::string s) {
-    for (char &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 int countElements(FdkObjectId doc, FdkObjectId e) {
@@ -171,14 +126,18 @@ const char *kHostMenus[] = {"!MakerMainMenu",        "!BookMainMenu",         "!
 
 struct Run {
     bool started = false;
+    bool quit = false; // a quit step ended the run
+    bool keep = false; // a keep step asked to keep the fresh folders
+    // The failures the script's fail steps injected, to tell at the end which never fired.
+    struct Armed {
+        std::string where, op;
+        uint64_t nth, number;
+    };
+    std::vector<Armed> armed;
     long long lastResult = 0; // of the latest call step, for {result}
     std::string viewDir; // --view, Windows form
     Reporter report;
-    struct Opened {
-        FdkObjectId id;
-        std::string given, path; // as the script wrote it, and in Windows form
-    };
-    std::vector<Opened> opened; // documents and books the script opened, in order
+    SessionDocuments docs; // what the script opened, and what the plug-in opened
 
     void start() {
         if (started)
@@ -187,6 +146,14 @@ struct Run {
         emu::callInitialize(0);
         std::printf("vexa-host: plug-in initialised (UTF-8 %s)\n", emu::utf8Selected() ? "selected" : "not selected");
         report.flush();
+    }
+
+    // What the step left: a console line ended, the documents and books the plug-in opened.
+    void afterStep() {
+        report.flush();
+        if (started)
+            announcePluginDocuments(docs);
+        std::fflush(stdout);
     }
 
     // Runs one step; false when it failed.
@@ -212,9 +179,14 @@ struct Run {
             // a host failure, as a full disk or a refused file gives it, counted from here: the
             // plug-in's start-up is over first
             start();
-            emu::injectFailure(arg, s.w.size() > 2 ? std::strtoull(s.w[2].c_str(), nullptr, 10) : 1, FDK_E_FILE_IO);
+            uint64_t nth = s.w.size() > 2 ? std::strtoull(s.w[2].c_str(), nullptr, 10) : 1;
+            armed.push_back(Armed{s.where, arg, nth, emu::injectFailure(arg, nth, FDK_E_FILE_IO)});
         } else if (v == "dialog") {
             emu::scriptDialog(std::atoi(arg.c_str()), s.actions);
+        } else if (v == "quit") {
+            quit = true;
+        } else if (v == "keep") {
+            keep = true;
         } else if (v == "client") {
             int result = std::atoi(s.w[2].c_str());
             emu::registerTestClient(arg, [result](const std::string &) { return result; });
@@ -232,12 +204,16 @@ struct Run {
                 if (!why.empty())
                     return fail(s, why);
                 bool delivered = false;
+                // The call's line comes before what the plug-in shows, its value after.
+                emu::transcriptBegin("> call \"" + arg + "\"");
                 int result = emu::clientCall(text, &delivered);
+                emu::transcriptEnd(delivered ? " = " + std::to_string(result) : " (not delivered)");
                 report.flush();
                 if (!delivered)
                     return fail(s, "the plug-in does not take client calls (notification 13 not requested)");
                 lastResult = result;
-                std::printf("> call \"%s\" = %d\n", arg.c_str(), result);
+                if (!expected(s, result))
+                    return false;
             } else if (v == "load-client") {
                 std::printf("> load-client %s\n", arg.c_str());
                 // A bare name is a client library built beside vexa-host: notifyclient.
@@ -281,6 +257,17 @@ struct Run {
                 report.flush();
                 if (!err.empty())
                     return fail(s, err);
+            } else if (v == "insert" || v == "wrap" || v == "change" || v == "drag") {
+                std::printf("> %s\n", joined(s.w).c_str());
+                std::string err = v == "insert" ? runInsert(arg)
+                                  : v == "wrap" ? runWrap(arg)
+                                  : v == "change" ? runChange(arg)
+                                                  : runDrag(s.select.element, s.w[2], s.to);
+                report.flush();
+                if (!err.empty())
+                    return fail(s, err);
+            } else if (v == "follow-link") {
+                return followLink(s);
             } else if (v == "open" || v == "open-book") {
                 return open(s, v == "open-book");
             } else if (v == "view") {
@@ -307,7 +294,7 @@ struct Run {
             FdkClose(id, 1);
             return fail(s, path + (isBook ? " is a book: open it with open-book" : " is not a book: open it with open"));
         }
-        opened.push_back(Opened{id, s.w[1], path});
+        docs.opened.push_back(OpenedByScript{id, s.w[1], path});
         if (!book) {
             FdkObjectId root = FdkGetId(0, id, FDK_P_HIGHEST_ELEMENT);
             std::printf("document %s opened: %d elements\n", fileName(path).c_str(), countElements(id, root));
@@ -325,27 +312,6 @@ struct Run {
         return true;
     }
 
-    // The document or book a save names: by the path it was opened from or is now at (a Save As
-    // moves it), whole or its file name, ignoring case; without a name the latest one opened that
-    // is still open.
-    FdkObjectId named(const std::string &name) const {
-        auto matches = [&](const std::string &path) {
-            return lower(path) == lower(hostPath(name)) || lower(fileName(path)) == lower(name);
-        };
-        for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
-            if (!FdkIsObjectValid(0, it->id))
-                continue;
-            if (name.empty() || name == it->given || matches(it->path) || matches(stringProp(0, it->id, FDK_P_NAME)))
-                return it->id;
-        }
-        // A document the plug-in opened (its report) is named by its path or file name.
-        for (FdkObjectId d = FdkGetId(0, 0, FDK_P_SESS_FIRST_OPEN_DOC); d && !name.empty();
-             d = FdkGetId(0, d, FDK_P_DOC_NEXT_OPEN))
-            if (matches(stringProp(0, d, FDK_P_NAME)))
-                return d;
-        return 0;
-    }
-
     // Saves in place or to a path; the file type comes from the path's extension.
     bool save(const Step &s) {
         std::string name = s.w.size() > 1 ? s.w[1] : "";
@@ -355,12 +321,17 @@ struct Run {
         if (s.w.size() > 2)
             if (std::string why = outsideRoot(s.w[2]); !why.empty())
                 return fail(s, "cannot save as " + s.w[2] + ": " + why);
-        FdkObjectId id = named(name);
+        FdkObjectId id = namedDocument(docs, name);
         if (!id)
             return fail(s, name.empty() ? "no document or book is open" : "no open document or book " + name);
         std::string before = stringProp(0, id, FDK_P_NAME);
+        std::string shown = stepName(id);
         int type = fileTypeOf(target.empty() ? before : target);
         bool book = FDK_KIND_OF(id) == FDK_KIND_BOOK;
+        if (target.empty() && !book && titledCopy(id))
+            return fail(s, shown + " is a copy the plug-in opened from " + emu::nativePath(before) +
+                               "; saved in place it would write over that file: give it a path of its own (save " +
+                               shown + " PATH)");
         if (book && type != FDK_FILE_DOCUMENT && type != FDK_FILE_PDF)
             return fail(s, "a book is saved as a book file or as PDF, not as " + fileName(target));
         FdkPropVals script = FdkGetSaveDefaultParams();
@@ -375,10 +346,10 @@ struct Run {
         report.flush();
         if (!saved) {
             std::string why = emu::lastOpenFailure(); // the latest open's or save's reason
-            return fail(s, "cannot save " + fileName(before) + (target.empty() ? "" : " as " + target) + ": " +
+            return fail(s, "cannot save " + shown + (target.empty() ? "" : " as " + target) + ": " +
                                (why.empty() ? "error " + std::to_string(err) : why));
         }
-        std::printf("%s %s saved as %s\n", book ? "book" : "document", fileName(before).c_str(),
+        std::printf("%s %s saved as %s\n", book ? "book" : "document", shown.c_str(),
                     emu::nativePath(target.empty() ? before : target).c_str());
         return true;
     }
@@ -408,7 +379,7 @@ struct Run {
         std::string dir = s.w.size() > 2 ? hostPath(s.w[2]) : viewDir;
         if (dir.empty())
             return fail(s, "no folder for the pages: give one (view DOC DIR) or --view DIR");
-        FdkObjectId id = named(name);
+        FdkObjectId id = namedDocument(docs, name);
         if (!id)
             return fail(s, name.empty() ? "no document or book is open" : "no open document or book " + name);
         std::string why;
@@ -418,7 +389,7 @@ struct Run {
     // --view: the pages of every document and book the script opened that is still open.
     bool viewAll() {
         std::vector<FdkObjectId> done;
-        for (const Opened &o : opened) {
+        for (const OpenedByScript &o : docs.opened) {
             if (!FdkIsObjectValid(0, o.id) || std::find(done.begin(), done.end(), o.id) != done.end())
                 continue;
             done.push_back(o.id);
@@ -431,7 +402,40 @@ struct Run {
         return true;
     }
 
+    // A call step's answer against the one it states; false (reported) when they differ.
+    static bool expected(const Step &s, int result) {
+        return !s.expects || result == s.expected ||
+               fail(s, "\"" + s.w[1] + "\" answered " + std::to_string(result) + ", expected " + std::to_string(s.expected));
+    }
+
+    // follow-link N [DOC]: the nth link of a document (named as for save; without DOC the active
+    // one), followed as the host's hypertext does.
+    bool followLink(const Step &s) {
+        std::printf("> %s\n", joined(s.w).c_str());
+        FdkObjectId doc = s.w.size() > 2 ? namedDocument(docs, s.w[2]) : FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
+        if (!doc || FDK_KIND_OF(doc) != FDK_KIND_DOC)
+            return fail(s, s.w.size() > 2 ? "no open document " + s.w[2] : "no document is active");
+        std::string err = runFollowLink(doc, std::atoi(s.w[1].c_str()));
+        report.flush();
+        return err.empty() || fail(s, err);
+    }
+
+    // The failures of fail steps that never met their call, one line each; "" when all fired.
+    std::string unfired() const {
+        std::string out;
+        for (const Armed &a : armed) {
+            uint64_t calls = emu::failureCalls(a.number);
+            if (calls >= std::max<uint64_t>(a.nth, 1))
+                continue;
+            out += a.where + ": fail " + a.op + (a.nth == 1 ? "" : " " + std::to_string(a.nth)) + " never fired (" +
+                   a.op + (calls == 0 ? " was not called" : calls == 1 ? " was called once" : " was called " + std::to_string(calls) + " times") +
+                   " after it)\n";
+        }
+        return out;
+    }
+
     static bool fail(const Step &s, const std::string &why) {
+        std::fflush(stdout);
         std::fprintf(stderr, "vexa-host: %s: %s: %s\n", s.where.c_str(), s.w[0].c_str(), why.c_str());
         return false;
     }
@@ -476,6 +480,47 @@ std::string freshFolder(const fs::path &base, const char *prefix) {
     return mkdtemp(pattern.data()) ? fs::absolute(pattern).lexically_normal().string() : "";
 }
 
+// By hand: steps typed at the terminal, each line (a dialog with its actions up to its end) checked
+// and run on its own; a step that fails or a line that is wrong is reported and the session goes
+// on, until quit or the end of the input. Exit 1 when a step failed.
+int byHand(Run &run) {
+    std::printf("vexa-host: by hand: type a step (docs/vexa-host.md); quit or the end of the input ends the session\n");
+    run.start();
+    bool failed = false;
+    std::vector<Line> pending; // the lines of a dialog step up to its end
+    for (int n = 1; !run.quit; n++) {
+        std::printf("%s", pending.empty() ? "vexa-host> " : "  ...> ");
+        std::fflush(stdout);
+        std::string text;
+        if (!std::getline(std::cin, text)) {
+            std::printf("\n");
+            break;
+        }
+        pending.push_back(Line{text, "line " + std::to_string(n)});
+        std::vector<Step> typed;
+        try {
+            bool unfinished = false;
+            typed = parse(pending, &unfinished);
+            if (unfinished)
+                continue;
+        } catch (const ScriptError &e) {
+            std::fprintf(stderr, "vexa-host: %s\n", e.message.c_str());
+            std::fflush(stderr);
+            pending.clear();
+            continue;
+        }
+        pending.clear();
+        for (const Step &s : typed) {
+            if (!run.step(s))
+                failed = true;
+            run.afterStep();
+        }
+        run.report.flush();
+        std::fflush(stderr);
+    }
+    return failed ? kFailed : kOk;
+}
+
 int usageError(const std::string &message) {
     std::fprintf(stderr, "vexa-host: %s\n", message.c_str());
     usage(stderr);
@@ -487,8 +532,10 @@ int usageError(const std::string &message) {
 int main(int argc, char **argv) {
     std::string plugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
     std::string appdata, root, clientDir, scriptPath, viewDir;
+    bool keep = false;
     ActiveSchemes schemes;
     std::vector<Line> extraLines;
+    std::vector<std::pair<std::string, uint64_t>> startupFailures;
     int major = 17, minor = 0;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -511,6 +558,15 @@ int main(int argc, char **argv) {
                 return usageError(why);
         } else if (a == "--view" && hasValue) {
             viewDir = argv[++i];
+        } else if (a == "--keep") {
+            keep = true;
+        } else if (a == "--startup-fail" && hasValue) {
+            std::string v = argv[++i];
+            size_t colon = v.find(':');
+            std::string nth = colon == std::string::npos ? "1" : v.substr(colon + 1);
+            if (colon == 0 || !isNumber(nth) || std::strtoull(nth.c_str(), nullptr, 10) < 1)
+                return usageError("bad --startup-fail " + v + ": write OP or OP:NTH, NTH from 1");
+            startupFailures.emplace_back(v.substr(0, colon), std::strtoull(nth.c_str(), nullptr, 10));
         } else if (a == "-e" && hasValue) {
             std::string line = argv[++i];
             extraLines.push_back(Line{line, "-e \"" + line + "\""});
@@ -548,9 +604,10 @@ int main(int argc, char **argv) {
     // when one is given): the per-user folder and the plug-in's folder, when not given.
     struct Cleanup {
         std::string dir;
+        bool keep = false;
         ~Cleanup() {
             std::error_code ec;
-            if (!dir.empty())
+            if (!dir.empty() && !keep)
                 fs::remove_all(dir, ec);
         }
     } cleanup;
@@ -595,11 +652,13 @@ int main(int argc, char **argv) {
         return kFailed;
     }
     std::printf("vexa-host: host %d.%d, loaded %s\n", major, minor, plugin.c_str());
+    const char *atExit = keep ? "kept at exit" : "removed at exit";
     if (!freshClient.empty())
-        std::printf("vexa-host: the plug-in's folder is %s (a fresh copy of resources/, removed at exit)\n",
-                    freshClient.c_str());
-    std::printf("vexa-host: APPDATA is %s%s\n", appdata.c_str(),
-                appdata.rfind(cleanup.dir, 0) == 0 && !cleanup.dir.empty() ? " (removed at exit)" : "");
+        std::printf("vexa-host: the plug-in's folder is %s (a fresh copy of resources/, %s)\n", freshClient.c_str(),
+                    atExit);
+    bool freshAppdata = appdata.rfind(cleanup.dir, 0) == 0 && !cleanup.dir.empty();
+    std::printf("vexa-host: APPDATA is %s%s%s%s\n", appdata.c_str(), freshAppdata ? " (" : "", freshAppdata ? atExit : "",
+                freshAppdata ? ")" : "");
 
     Run run;
     if (!viewDir.empty()) {
@@ -615,23 +674,45 @@ int main(int argc, char **argv) {
         }
         run.viewDir = emu::windowsPath(absolute);
     }
+    for (const auto &f : startupFailures)
+        emu::injectFailure(f.first, f.second, FDK_E_FILE_IO);
     int status = kOk;
-    for (const Step &s : steps) {
-        if (!run.step(s)) {
-            status = kFailed;
-            break;
+    if (scriptPath.empty() && extraLines.empty() && isatty(STDIN_FILENO)) {
+        status = byHand(run);
+    } else {
+        for (const Step &s : steps) {
+            bool done = run.step(s);
+            run.afterStep();
+            if (!done) {
+                status = kFailed;
+                break;
+            }
+            if (run.quit)
+                break;
         }
     }
-    if (status == kOk)
+    if (status == kOk) {
         run.start();
+        run.afterStep();
+    }
     if (status == kOk && !run.viewDir.empty() && !run.viewAll())
         status = kFailed;
     run.report.flush();
-    std::string problems = emu::userProblems();
+    std::string problems = emu::userProblems() + run.unfired();
     if (status == kOk && !problems.empty()) {
         std::fprintf(stderr, "vexa-host: the run went differently than scripted:\n%s", problems.c_str());
         status = kUnscripted;
     }
     emu::unloadPlugin();
+    cleanup.keep = keep || run.keep;
+    if (cleanup.keep && !cleanup.dir.empty()) {
+        std::string what = freshClient.empty() ? "" : "the plug-in's folder " + freshClient;
+        std::string again = freshClient.empty() ? "" : " --client-dir '" + clientDir + "'";
+        if (freshAppdata) {
+            what += (what.empty() ? "" : " and ") + std::string("APPDATA ") + appdata;
+            again += " --appdata '" + appdata + "'";
+        }
+        std::printf("vexa-host: kept %s; to go on with them: vexa-host%s\n", what.c_str(), again.c_str());
+    }
     return status;
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "host/emu/emu_control.h"
+
 bool isNumber(const std::string &s) {
     if (s.empty())
         return false;
@@ -154,12 +156,14 @@ SelectRequest selectRequest(const Step &s) {
 } // namespace
 
 // Parses and checks the whole script before anything runs.
-std::vector<Step> parse(const std::vector<Line> &lines) {
+std::vector<Step> parse(const std::vector<Line> &lines, bool *unfinished) {
     static const std::vector<std::pair<std::string, std::pair<size_t, size_t>>> verbs = {
-        {"open", {1, 1}},   {"open-book", {1, 1}}, {"save", {0, 2}},   {"command", {1, 1}}, {"call", {1, 1}},
+        {"open", {1, 1}},   {"open-book", {1, 1}}, {"save", {0, 2}},   {"command", {1, 1}}, {"call", {1, 3}},
         {"client", {2, 2}}, {"alert", {1, 1}},     {"prompt", {1, 1}}, {"file", {1, 1}},    {"list", {1, 1}},
         {"esc", {0, 1}},    {"menus", {0, 1}},     {"dialog", {1, 1}},  {"select", {2, 5}}, {"view", {0, 2}},
         {"attribute", {2, 1000}}, {"load-client", {1, 1}}, {"selection", {0, 0}}, {"fail", {1, 2}},
+        {"insert", {1, 1}}, {"wrap", {1, 1}}, {"change", {1, 1}}, {"drag", {3, 3}}, {"follow-link", {1, 2}},
+        {"quit", {0, 0}}, {"keep", {0, 0}},
     };
     std::vector<Step> steps;
     Step *dialog = nullptr;
@@ -202,7 +206,28 @@ std::vector<Step> parse(const std::vector<Line> &lines) {
             expandCallText(s.w[1], nullptr, why);
             if (!why.empty())
                 throw ScriptError{s.where + ": " + why};
+            if (s.w.size() > 2 && (s.w.size() != 4 || s.w[2] != "expect"))
+                throw ScriptError{s.where + ": write call TEXT or call TEXT expect N"};
+            if (s.w.size() == 4) {
+                s.expects = true;
+                s.expected = toInt(s.w[3], s.where, "the answer expected");
+            }
         }
+        if (v == "fail" && !emu::isHostOperation(s.w[1]))
+            throw ScriptError{s.where + ": fail: the host has no operation \"" + s.w[1] +
+                              "\" (name one as the host kit does, such as FdkSave or FdkOpen, or FileWrite)"};
+        if ((v == "insert" || v == "wrap" || v == "change") &&
+            (s.w[1].empty() || s.w[1].find_first_of("/[] \t") != std::string::npos))
+            throw ScriptError{s.where + ": \"" + s.w[1] + "\" is not an element tag"};
+        if (v == "drag") {
+            std::string why;
+            if (!parseElementRef(s.w[1], s.select.element, why) || !parseElementRef(s.w[3], s.to, why))
+                throw ScriptError{s.where + ": " + why};
+            if (s.w[2] != "before" && s.w[2] != "after" && s.w[2] != "into")
+                throw ScriptError{s.where + ": write drag ELEMENT before|after|into ELEMENT"};
+        }
+        if (v == "follow-link" && toInt(s.w[1], s.where, "the link") < 1)
+            throw ScriptError{s.where + ": links count from 1"};
         if (v == "attribute") {
             std::string why;
             if (!parseElementRef(s.w[1], s.select.element, why))
@@ -212,7 +237,11 @@ std::vector<Step> parse(const std::vector<Line> &lines) {
         if (v == "dialog")
             dialog = &steps.back();
     }
-    if (dialog)
+    if (unfinished)
+        *unfinished = dialog != nullptr;
+    if (dialog && unfinished)
+        steps.pop_back();
+    else if (dialog)
         throw ScriptError{dialog->where + ": \"dialog\" has no \"end\""};
     return steps;
 }

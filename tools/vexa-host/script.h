@@ -23,11 +23,15 @@ struct Step {
     std::string where;
     std::vector<std::string> w;
     std::vector<emu::DialogAction> actions; // for "dialog"
-    SelectRequest select;                   // for "select"; its element for "attribute"
+    SelectRequest select;                   // for "select"; its element for "attribute" and "drag"
+    ElementRef to;                          // for "drag": the element it goes before, after or into
+    bool expects = false;                   // for "call ... expect N": the answer it must give
+    int expected = 0;
 };
 
-// Parses and checks the whole script; throws ScriptError.
-std::vector<Step> parse(const std::vector<Line> &lines);
+// Parses and checks the whole script; throws ScriptError. With unfinished, lines that end inside
+// a dialog's actions are no error: *unfinished tells so, and the steps before it come back.
+std::vector<Step> parse(const std::vector<Line> &lines, bool *unfinished = nullptr);
 
 // A word that is a (possibly negative) decimal number.
 bool isNumber(const std::string &s);

@@ -39,41 +39,6 @@ FdkObjectId nthWithTag(FdkObjectId doc, FdkObjectId e, const std::string &tag, i
     return 0;
 }
 
-std::string elementRefText(const ElementRef &ref) {
-    std::string out;
-    for (const auto &[tag, position] : ref.steps)
-        out += (ref.fromRoot ? "/" : "") + tag + (position == 1 ? "" : "[" + std::to_string(position) + "]");
-    return out;
-}
-
-FdkObjectId findElement(FdkObjectId doc, const ElementRef &ref) {
-    FdkObjectId root = FdkGetId(0, doc, FDK_P_HIGHEST_ELEMENT);
-    if (!ref.fromRoot) {
-        int position = ref.steps[0].second;
-        return nthWithTag(doc, root, ref.steps[0].first, &position);
-    }
-    if (!root || tagOf(doc, root) != ref.steps[0].first || ref.steps[0].second != 1)
-        return 0;
-    FdkObjectId e = root;
-    for (size_t i = 1; e && i < ref.steps.size(); i++)
-        e = childWithTag(doc, e, ref.steps[i].first, ref.steps[i].second);
-    return e;
-}
-
-// An element's path from the highest element, each step with its position among the children
-// of its tag ("/Chapter/Section[2]/Para").
-std::string pathOf(FdkObjectId doc, FdkObjectId e) {
-    std::string out;
-    for (; e; e = FdkGetId(doc, e, FDK_P_ELEM_PARENT)) {
-        std::string tag = tagOf(doc, e);
-        int position = 1;
-        for (FdkObjectId s = FdkGetId(doc, e, FDK_P_ELEM_PREV_SIBLING); s; s = FdkGetId(doc, s, FDK_P_ELEM_PREV_SIBLING))
-            position += tagOf(doc, s) == tag;
-        out = "/" + (tag.empty() ? "text()" : tag) + (position == 1 ? "" : "[" + std::to_string(position) + "]") + out;
-    }
-    return out;
-}
-
 std::string textOfRange(FdkObjectId doc, const FdkTextRange &range) {
     FdkTextItems items = FdkGetTextForRange(doc, &range, FDK_TEXT_STRING | FDK_TEXT_PGF_END);
     std::string out;
@@ -114,6 +79,41 @@ FdkObjectId tablePart(FdkObjectId doc, FdkObjectId table, const SelectRequest &r
 }
 
 } // namespace
+
+std::string elementRefText(const ElementRef &ref) {
+    std::string out;
+    for (const auto &[tag, position] : ref.steps)
+        out += (ref.fromRoot ? "/" : "") + tag + (position == 1 ? "" : "[" + std::to_string(position) + "]");
+    return out;
+}
+
+FdkObjectId findElement(FdkObjectId doc, const ElementRef &ref) {
+    FdkObjectId root = FdkGetId(0, doc, FDK_P_HIGHEST_ELEMENT);
+    if (!ref.fromRoot) {
+        int position = ref.steps[0].second;
+        return nthWithTag(doc, root, ref.steps[0].first, &position);
+    }
+    if (!root || tagOf(doc, root) != ref.steps[0].first || ref.steps[0].second != 1)
+        return 0;
+    FdkObjectId e = root;
+    for (size_t i = 1; e && i < ref.steps.size(); i++)
+        e = childWithTag(doc, e, ref.steps[i].first, ref.steps[i].second);
+    return e;
+}
+
+// An element's path from the highest element, each step with its position among the children
+// of its tag ("/Chapter/Section[2]/Para").
+std::string pathOf(FdkObjectId doc, FdkObjectId e) {
+    std::string out;
+    for (; e; e = FdkGetId(doc, e, FDK_P_ELEM_PARENT)) {
+        std::string tag = tagOf(doc, e);
+        int position = 1;
+        for (FdkObjectId s = FdkGetId(doc, e, FDK_P_ELEM_PREV_SIBLING); s; s = FdkGetId(doc, s, FDK_P_ELEM_PREV_SIBLING))
+            position += tagOf(doc, s) == tag;
+        out = "/" + (tag.empty() ? "text()" : tag) + (position == 1 ? "" : "[" + std::to_string(position) + "]") + out;
+    }
+    return out;
+}
 
 bool parseElementRef(const std::string &text, ElementRef &out, std::string &why) {
     out = ElementRef{};

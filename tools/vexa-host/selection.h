@@ -20,6 +20,13 @@ struct ElementRef {
 
 // Parses an element name; false with the reason.
 bool parseElementRef(const std::string &text, ElementRef &out, std::string &why);
+// The element a name names in a document; 0 when there is none.
+FdkObjectId findElement(FdkObjectId doc, const ElementRef &ref);
+// The name as written ("/Chapter/Section[2]/Para").
+std::string elementRefText(const ElementRef &ref);
+// An element's path from the highest element, each step with its position among the children
+// of its tag ("/Chapter/Section[2]/Para").
+std::string pathOf(FdkObjectId doc, FdkObjectId e);
 
 enum class SelectKind { Element, Text, Point, Table };
 

@@ -1,0 +1,233 @@
+// vexa-host as a person and a build script meet it: a session typed at a terminal, a call's
+// expected answer as the verdict, fault steps that cannot pass by a typo, and a root that no
+// symbolic link leads out of.
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/vexa_host_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
+const std::string kSample = std::string(VEXA_SOURCE_DIR) + "/resources/samples/Install.fm";
+
+// vexa-host on a terminal of its own (a pseudo-terminal), from the repository's folder: each
+// line is typed once the prompt shows; then Ctrl-D, unless the lines end the session themselves.
+struct Typed {
+    int status = -1;
+    std::string out; // what the terminal showed, the typed lines echoed, without CRs
+};
+
+Typed atTerminal(const std::string &args, const std::vector<std::string> &lines) {
+    Typed t;
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        if (chdir(VEXA_SOURCE_DIR) != 0)
+            _exit(127);
+        std::string cmd = std::string(VEXA_HOST_EXE) + " " + args + " 2>&1";
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    if (pid < 0)
+        return t;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    // Reads until the output ends in a prompt (true) or the program is done (false).
+    auto readToPrompt = [&]() {
+        char buf[4096];
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd p{master, POLLIN, 0};
+            if (poll(&p, 1, 1000) <= 0)
+                continue;
+            ssize_t n = read(master, buf, sizeof buf);
+            if (n <= 0)
+                return false;
+            for (ssize_t i = 0; i < n; i++)
+                if (buf[i] != '\r')
+                    t.out += buf[i];
+            for (const char *prompt : {"vexa-host> ", "  ...> "}) {
+                std::string p = prompt;
+                if (t.out.size() >= p.size() && t.out.compare(t.out.size() - p.size(), p.size(), p) == 0)
+                    return true;
+            }
+        }
+        return false;
+    };
+    bool open = true;
+    for (const std::string &line : lines) {
+        if (!(open = readToPrompt()))
+            break;
+        std::string typed = line + "\n";
+        if (write(master, typed.data(), typed.size()) < 0)
+            break;
+    }
+    if (open && readToPrompt())
+        (void)!write(master, "\x04", 1);
+    while (readToPrompt()) {
+    }
+    int rc = 0;
+    waitpid(pid, &rc, 0);
+    close(master);
+    t.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return t;
+}
+
+TEST(VexaHostSession, APersonTypesStepsThatRunOneByOne) {
+    // The README's sentence: the sample scheme active, steps typed one by one; a wrong line and a
+    // failed step are reported and the session goes on; the folders kept at quit.
+    Typed t = atTerminal("--schemes 'Sample book/Drafts' --keep",
+                         {"open resources/samples/Install.fm", "fly away", "select element Para[99]", "dialog 1226",
+                          "click 9", "end", "command VEXA_Cmd_ValidateDoc", "command VEXA_Cmd_PrintColoringSchemeParms", "quit",
+                          "command VEXA_Cmd_PrintColoringSchemeParms"});
+    EXPECT_EQ(t.status, 1) << "a step failed\n" << t.out;
+    const char *expected[] = {
+        "vexa-host: by hand: type a step",
+        "vexa-host> open resources/samples/Install.fm\n> open resources/samples/Install.fm\ndocument Install.fm opened: 24 elements\nvexa-host> ",
+        "vexa-host> fly away\nvexa-host: line 2: unknown step \"fly\"\nvexa-host> ",
+        "> select element Para[99]\nvexa-host: line 3: select: Install.fm has no element Para[99]\nvexa-host> ",
+        "vexa-host> dialog 1226\n  ...> click 9\n  ...> end\nvexa-host> command VEXA_Cmd_ValidateDoc\n",
+        "dialog 1226 QF_DIALOG_2DDOWN_WCHKBOX \"Validate Document\"\n",
+        "Name: Drafts\n",
+        "vexa-host> quit\n",
+        "vexa-host: kept the plug-in's folder ",
+    };
+    size_t at = 0;
+    for (const char *e : expected) {
+        size_t found = t.out.find(e, at);
+        EXPECT_NE(found, std::string::npos) << "missing or out of order: " << e << "\n--- in ---\n" << t.out;
+        if (found != std::string::npos)
+            at = found;
+    }
+    EXPECT_EQ(t.out.find("usage:"), std::string::npos) << t.out;
+    EXPECT_EQ(t.out.find("Name: Drafts"), t.out.rfind("Name: Drafts")) << "nothing runs after quit\n" << t.out;
+    // The kept folders are where the last line says, with the settings the editors write.
+    size_t kept = t.out.find("--client-dir '");
+    ASSERT_NE(kept, std::string::npos) << t.out;
+    std::string folder = t.out.substr(kept + 14, t.out.find('\'', kept + 14) - kept - 14);
+    for (char &c : folder)
+        if (c == '\\')
+            c = '/';
+    EXPECT_TRUE(fs::exists(fs::path(folder) / "VEXA_Local_Settings.txt")) << folder;
+    fs::remove_all(fs::path(folder).parent_path());
+
+    // The end of the input ends the session too; without --keep the folders go.
+    t = atTerminal("--schemes 'Sample book/Drafts'", {"menus !MakerMainMenu"});
+    EXPECT_EQ(t.status, 0) << t.out;
+    EXPECT_NE(t.out.find("> menus !MakerMainMenu\nMakerMainMenu [!MakerMainMenu]\n"), std::string::npos) << t.out;
+    size_t temp = t.out.find("the plug-in's folder is ");
+    ASSERT_NE(temp, std::string::npos) << t.out;
+    std::string fresh = t.out.substr(temp + 24, t.out.find(' ', temp + 24) - temp - 24);
+    EXPECT_FALSE(fs::exists(fresh)) << fresh;
+}
+
+TEST(VexaHostSession, AScriptOnStandardInputIsStillCheckedWhole) {
+    std::string cmd = "printf 'open " + kSample + "\\nfly away\\n' | " + VEXA_HOST_EXE + " --plugin " + kPlugin + " - 2>&1";
+    FILE *p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+        out.append(buf, n);
+    int rc = pclose(p);
+    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 2) << out;
+    EXPECT_NE(out.find("script line 2: unknown step \"fly\""), std::string::npos) << out;
+    EXPECT_EQ(out.find("document Install.fm opened"), std::string::npos) << "nothing runs\n" << out;
+}
+
+TEST(VexaHostSession, ACallsExpectedAnswerIsTheRunsVerdict) {
+    // Validating the paragraph the sample scheme allows answers 0; the one with "novice" 1.
+    const std::string open = "open " + kSample + "\n";
+    const std::string scheme = "call \"SetScheme---V---Sample book---Allowed values\" expect 1\n";
+    HostRun r = runVexaHost(kPlugin, open + scheme + "call \"ValidateElement---Install.fm---{/Chapter/Para}\" expect 0\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    r = runVexaHost(kPlugin, open + scheme + "call \"ValidateElement---Install.fm---{/Chapter/Section/Para}\" expect 0\n" +
+                                 "call \"Hello\"\n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("> call \"ValidateElement---Install.fm---{/Chapter/Section/Para}\" = 1\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("line 3: call: \"ValidateElement---Install.fm---{/Chapter/Section/Para}\" answered 1, expected 0"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("> call \"Hello\""), std::string::npos) << "the run stops there\n" << r.out;
+    for (const char *bad : {"call \"Hello\" expect\n", "call \"Hello\" want 1\n", "call \"Hello\" expect one\n"}) {
+        r = runVexaHost(kPlugin, bad);
+        EXPECT_EQ(r.status, 2) << bad << r.out;
+    }
+}
+
+TEST(VexaHostSession, FaultStepsWithATypoOrThatNeverFireFailTheRun) {
+    fs::path dir = fs::path(::testing::TempDir()) / ("vexa_host_faults_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string open = "open " + kSample + "\n";
+    struct Case {
+        std::string script;
+        int status;
+        std::string message;
+    } cases[] = {
+        {open + "fail FdkSaev\n", 2, "line 2: fail: the host has no operation \"FdkSaev\""},
+        {open + "fail Save\n", 2, "the host has no operation \"Save\""},
+        {open + "fail FdkSave 2\nsave Install.fm " + (dir / "a.fm").string() + "\n", 3,
+         "line 2: fail FdkSave 2 never fired (FdkSave was called once after it)"},
+        {open + "fail FdkSave\n", 3, "line 2: fail FdkSave never fired (FdkSave was not called after it)"},
+        // a failure that fired: the save fails as scripted
+        {open + "fail FdkSave\nsave Install.fm " + (dir / "b.fm").string() + "\n", 1, "cannot save Install.fm"},
+    };
+    for (const Case &c : cases) {
+        HostRun r = runVexaHost(kPlugin, c.script);
+        EXPECT_EQ(r.status, c.status) << c.script << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.message << "\n--- in ---\n" << r.out;
+    }
+    fs::remove_all(dir);
+}
+
+TEST(VexaHostSession, NoSymbolicLinkLeadsOutOfTheRoot) {
+    fs::path base = fs::path(::testing::TempDir()) / ("vexa_host_links_" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    fs::path root = base / "root";
+    fs::create_directories(root / "C" / "docs");
+    fs::create_directories(base / "outside");
+    fs::copy_file(kSample, root / "C" / "docs" / "a.fm");
+    fs::copy_file(kSample, base / "outside" / "b.fm");
+    fs::create_directory_symlink(base / "outside", root / "C" / "out");    // a folder outside
+    fs::create_symlink("../../../outside/b.fm", root / "C" / "docs" / "b.fm"); // a file outside
+    fs::create_symlink(base / "outside" / "new.fm", root / "C" / "docs" / "new.fm"); // leads to no file yet
+    fs::create_directory_symlink("docs", root / "C" / "here");             // inside: allowed
+    const std::string args = "--root " + root.string();
+    struct Case {
+        std::string script;
+        int status;
+    } cases[] = {
+        {"open \"C:\\\\out\\\\b.fm\"\n", 1},
+        {"open \"C:\\\\docs\\\\b.fm\"\n", 1},
+        {"open \"C:\\\\docs\\\\a.fm\"\nsave a.fm \"C:\\\\out\\\\c.fm\"\n", 1},
+        {"open \"C:\\\\docs\\\\a.fm\"\nsave a.fm \"C:\\\\docs\\\\new.fm\"\n", 1},
+        {"open \"C:\\\\here\\\\a.fm\"\nsave a.fm \"C:\\\\here\\\\d.fm\"\n", 0},
+    };
+    for (const Case &c : cases) {
+        HostRun r = runVexaHost(kPlugin, c.script, args);
+        EXPECT_EQ(r.status, c.status) << c.script << r.out;
+        if (c.status) {
+            EXPECT_NE(r.out.find("lies outside the root"), std::string::npos) << c.script << r.out;
+        }
+    }
+    EXPECT_TRUE(fs::exists(root / "C" / "docs" / "d.fm"));
+    std::vector<std::string> outside;
+    for (const auto &e : fs::directory_iterator(base / "outside"))
+        outside.push_back(e.path().filename().string());
+    EXPECT_EQ(outside, std::vector<std::string>{"b.fm"}) << "nothing is written outside the root";
+    fs::remove_all(base);
+}
+
+} // namespace

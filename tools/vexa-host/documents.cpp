@@ -1,0 +1,107 @@
+// vexa-host's names for the session's documents and books, and the announcement of those the
+// plug-in opens.
+#include "documents.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "host/emu/emu_internal.h" // the path mapping
+#include "host/fdk.h"
+#include "host_text.h"
+
+std::string hostPath(const std::string &path) {
+    bool windows = path.find('\\') != std::string::npos || (path.size() >= 2 && path[1] == ':');
+    return windows ? path : emu::windowsPath(path);
+}
+
+std::string lower(std::string s) {
+    for (char &c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+namespace {
+
+bool isBook(FdkObjectId id) { return FDK_KIND_OF(id) == FDK_KIND_BOOK; }
+
+// A document's or book's path (property 20) and window title (30).
+std::string pathOf(FdkObjectId id) { return stringProp(0, id, FDK_P_NAME); }
+std::string titleOf(FdkObjectId id) { return stringProp(0, id, FDK_P_LABEL); }
+
+// A path, or a title that may be one, named whole or by its file name, ignoring case.
+bool namesPath(const std::string &path, const std::string &name) {
+    return !path.empty() && (lower(path) == lower(name) || lower(path) == lower(hostPath(name)) ||
+                             lower(fileName(path)) == lower(name));
+}
+
+// openedFrom: the script's path as written and in Windows form, for what the script opened.
+bool matches(FdkObjectId id, const OpenedByScript &openedFrom, const std::string &name) {
+    if (namesPath(titleOf(id), name))
+        return true;
+    if (titledCopy(id))
+        return false;
+    return name == openedFrom.given || namesPath(openedFrom.path, name) || namesPath(pathOf(id), name);
+}
+
+// The session's open documents, then its open books, each in the order they were opened.
+std::vector<FdkObjectId> sessionOpen() {
+    std::vector<FdkObjectId> ids;
+    for (FdkObjectId d = FdkGetId(0, 0, FDK_P_SESS_FIRST_OPEN_DOC); d; d = FdkGetId(0, d, FDK_P_DOC_NEXT_OPEN))
+        ids.push_back(d);
+    for (FdkObjectId b = FdkGetId(0, 0, FDK_P_SESS_FIRST_OPEN_BOOK); b; b = FdkGetId(0, b, FDK_P_BOOK_NEXT_OPEN))
+        ids.push_back(b);
+    return ids;
+}
+
+} // namespace
+
+bool titledCopy(FdkObjectId doc) {
+    std::string title = titleOf(doc), path = pathOf(doc);
+    return !title.empty() && !path.empty() && lower(title) != lower(fileName(path)) && lower(title) != lower(path);
+}
+
+FdkObjectId namedDocument(const SessionDocuments &docs, const std::string &name) {
+    if (name == "active") {
+        FdkObjectId doc = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
+        return doc ? doc : FdkGetId(0, 0, FDK_P_SESS_ACTIVE_BOOK);
+    }
+    for (auto it = docs.opened.rbegin(); it != docs.opened.rend(); ++it)
+        if (FdkIsObjectValid(0, it->id) && (name.empty() || matches(it->id, *it, name)))
+            return it->id;
+    if (name.empty())
+        return 0;
+    for (FdkObjectId id : sessionOpen())
+        if (matches(id, OpenedByScript{id, "", ""}, name))
+            return id;
+    return 0;
+}
+
+std::string stepName(FdkObjectId docOrBook) {
+    std::string title = titleOf(docOrBook);
+    if (title.empty())
+        title = fileName(pathOf(docOrBook));
+    bool quote = title.empty() || title.find_first_of(" \t\"\\#") != std::string::npos;
+    if (!quote)
+        return title;
+    std::string q = "\"";
+    for (char c : title)
+        q += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+    return q + "\"";
+}
+
+void announcePluginDocuments(SessionDocuments &docs) {
+    for (const OpenedByScript &o : docs.opened)
+        docs.known.insert(o.id);
+    for (FdkObjectId id : sessionOpen()) {
+        if (!docs.known.insert(id).second)
+            continue;
+        std::string path = pathOf(id);
+        bool copy = !isBook(id) && titledCopy(id);
+        std::string how = FdkGetInt(0, id, FDK_P_DOC_SHOWN) == 0 ? ", hidden" : "";
+        if (copy || path.empty())
+            how += ", not saved yet";
+        std::printf("%s %s opened by the plug-in%s\n", isBook(id) ? "book" : "document", stepName(id).c_str(), how.c_str());
+        if (!path.empty())
+            std::printf("  %s%s\n", copy ? "a copy of " : "", emu::nativePath(path).c_str());
+    }
+}
