@@ -479,19 +479,17 @@ int vexa_FilterBookComponents(FdkObjectId book) {
     int refusedTable = 0;
     for (FdkObjectId doc = qf_GetFirstComponentDoc(book, 0, 1); doc; doc = qf_GetNextComponentDoc(book, doc, 0, 0, 1)) {
         int result = vexa_FilterDocument(doc, VEXA_FILTER_FILE_BOOK, 1);
-        // A cancel ends the book's filtering; a refused table title ends only its document's. The
-        // document the run stopped in is put back as it was, as a cancelled document run puts it
-        // back: never left partly under the condition.
-        if (vexa_runCancelled) {
-            int stopped = vexa_runCancelled;
+        // A cancel ends the book's filtering, and the document the run stopped in is put back as
+        // it was, as a cancelled document run puts it back: never left partly under the
+        // condition. A refused table title ends only its document's filtering.
+        if (vexa_runCancelled == 1) {
             if (isSource())
                 vexa_RestoreDocument(doc, 0, 1);
-            vexa_runCancelled = stopped;
-            if (stopped == 1)
-                return result;
-            if (!refusedTable)
-                refusedTable = stopped;
+            vexa_runCancelled = 1;
+            return result;
         }
+        if (vexa_runCancelled && !refusedTable)
+            refusedTable = vexa_runCancelled;
     }
     if (vexa_filterOptions.deleteBookEmpties)
         qf_DeleteEmptyBookFolders(book, 1, 1);

@@ -326,7 +326,7 @@ TEST_F(FilterDialog, ARefusedTableTitleEndsOnlyItsChaptersFilteringAndTheBookGoe
         << "<?xml version=\"1.0\"?>\n<vexa-book version=\"1\">\n  <component path=\"A.fm\" type=\"512\"/>\n"
            "  <component path=\"B.fm\" type=\"512\"/>\n</vexa-book>\n";
     HostRun r = run("open-book " + doc("Two.book") + "\nopen " + doc("A.fm") + "\nopen " + doc("B.fm") +
-                    "\ndialog 5\n  pick 6 \"Sample book\"\n  pick 9 \"Product A\"\n  click 20\n  click 25\nend\n"
+                    "\nopen-book " + doc("Two.book") + "\ndialog 5\n  pick 6 \"Sample book\"\n  pick 9 \"Product A\"\n  click 20\n  click 25\nend\n"
                     "alert no\ncommand VEXA_Cmd_FilterBook\nsave A.fm " + out("A.txt") + "\nsave B.fm " + out("B.txt") + "\n");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, "A table title would have to be hidden")) << r.out;

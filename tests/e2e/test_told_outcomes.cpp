@@ -65,7 +65,9 @@ TEST_F(ToldOutcomes, FilteringOutTheTopElementHidesTheWholeDocumentAndRestoreBri
         SCOPED_TRACE(c.name);
         fs::copy_file(kResources / "samples" / "Install.fm", base / "docs" / "Install.fm",
                       fs::copy_options::overwrite_existing);
-        HostRun r = run("open " + doc("Install.fm") + "\n" + c.filter + "save Install.fm " + out("filtered.fm") +
+        // The whole chapter marked for experts: the beginner scheme filters out its highest element.
+        HostRun r = run("open " + doc("Install.fm") + "\nattribute /Chapter audience expert\n" + c.filter +
+                        "save Install.fm " + out("filtered.fm") +
                         "\nalert yes\ncommand VEXA_Cmd_RestoreDoc\nsave filtered.fm " + out("restored.fm") + "\n");
         ASSERT_EQ(r.status, 0) << r.out;
         std::string filtered = readNativeFile(base / "out" / "filtered.fm");
@@ -86,7 +88,7 @@ TEST_F(ToldOutcomes, ABookCopyIntoItsOwnFolderThroughALinkIsRefusedEvenWhenTheCh
     fs::create_directory_symlink(base / "docs", base / "link");
     const std::string link = hostPath(base / "link");
     std::string book = "open-book " + doc("Sample.book") + "\nopen " + doc("Install.fm") + "\nopen " +
-                       doc("Configure.fm") + "\nopen " + doc("Reference.fm") + "\n";
+                       doc("Configure.fm") + "\nopen " + doc("Reference.fm") + "\nopen-book " + doc("Sample.book") + "\n";
     struct Case {
         const char *name;
         std::string steps, shows;
@@ -160,7 +162,7 @@ TEST_F(ToldOutcomes, ACancelledBookSourceFilterLeavesNoChapterHalfHidden) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        HostRun r = run("open-book " + doc("Big.book") + "\nopen " + doc("Big.fm") + "\n" + c.steps + "save Big.fm " +
+        HostRun r = run("open-book " + doc("Big.book") + "\nopen " + doc("Big.fm") + "\nopen-book " + doc("Big.book") + "\n" + c.steps + "save Big.fm " +
                         out("Big.fm") + "\n");
         ASSERT_EQ(r.status, 0) << r.out;
         EXPECT_TRUE(has(r.out, c.shows)) << r.out;
@@ -198,7 +200,7 @@ TEST_F(ToldOutcomes, UncolorLeavesTheFlowsTheSchemeDoesNotColor) {
 TEST_F(ToldOutcomes, TheErrorReportIsLeftUnsaved) {
     HostRun r = run("dialog 8\n  pick 11 \"Filter\"\n  click 44\n  click 51\nend\n"
                     "dialog 1222\n  set 3 \"//Para[\"\n  click 4\nend\ncommand 22\n"
-                    "save XPath_Error_Report_Template.fm " + out("report.txt") + "\n");
+                    "save XPath_Error_Report.fm " + out("report.txt") + "\n");
     EXPECT_TRUE(has(r.out, "The expression cannot be parsed (see the XPath error report)")) << r.out;
     EXPECT_FALSE(fs::exists(base / "client" / "XPath_Error_Report.fm"));
     EXPECT_EQ(readNativeFile(base / "client" / "XPath_Error_Report_Template.fm"),

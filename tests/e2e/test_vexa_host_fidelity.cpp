@@ -40,12 +40,12 @@ TEST_F(HostSession, AChapterOpenedAfterItsBookIsWhatColorDocumentColorsUntilTheB
                     "alert yes\ncommand VEXA_Cmd_UncolorDoc\nopen-book " + doc("Sample.book") + "\n" +
                     "command VEXA_Cmd_ColorDoc\nsave Install.fm " + out("after.fm") + "\n");
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(has(runOf(saved("colored.fm"), "A silent install skips the licence page."), "color=\"Magenta\""))
+    EXPECT_TRUE(has(runOf(saved("colored.fm"), "A silent install skips the licence page."), "color=\"Red\""))
         << saved("colored.fm");
     std::string last = r.out.substr(r.out.rfind("> command VEXA_Cmd_ColorDoc"));
     last = last.substr(0, last.find("> save"));
     EXPECT_EQ(last, "> command VEXA_Cmd_ColorDoc\n") << "a book in front: nothing shown, nothing colored\n" << r.out;
-    EXPECT_FALSE(has(saved("after.fm"), "color=\"Magenta\"")) << saved("after.fm");
+    EXPECT_FALSE(has(saved("after.fm"), "color=\"Red\"")) << saved("after.fm");
 }
 
 TEST_F(HostSession, AQuestionTheScriptDidNotAnswerGetsTheSafeAnswer) {
@@ -56,7 +56,7 @@ TEST_F(HostSession, AQuestionTheScriptDidNotAnswerGetsTheSafeAnswer) {
     EXPECT_EQ(r.status, 3) << r.out;
     EXPECT_TRUE(has(after(r, "command VEXA_Cmd_UncolorDoc"), "    -> No  (unexpected)\n")) << r.out;
     EXPECT_TRUE(has(r.out, "(answered No)")) << r.out;
-    EXPECT_TRUE(has(runOf(saved("kept.fm"), "A silent install skips the licence page."), "color=\"Magenta\""))
+    EXPECT_TRUE(has(runOf(saved("kept.fm"), "A silent install skips the licence page."), "color=\"Red\""))
         << saved("kept.fm");
     // The test client's question defaults to Yes and prints "confirmed" on Yes.
     HostRun t = runVexaHost(kClient, dialog(5, {"click 9"}) + "command TEST_Cmd_Ask\n");
