@@ -8,7 +8,6 @@
 #include <new>
 #include <vector>
 
-#include "emu_element_words.h"
 #include "emu_model.h"
 
 #define EMU_ELEMENT_SLABS (!EMU_ASAN)
@@ -16,6 +15,8 @@
 namespace emu {
 
 namespace {
+
+constexpr size_t kElementCellAlign = 32; // see Slabs
 
 // Small slabs (48 KiB with 96-byte elements), so that a small document does not hold much more
 // than its objects.
@@ -87,7 +88,6 @@ template <class T, size_t CellAlign> struct Slabs {
 using ElementSlabs = Slabs<Element, kElementCellAlign>;
 // 96 bytes on a 64-bit build: one field more makes every cell 32 bytes longer.
 static_assert(sizeof(void *) != 8 || sizeof(ElementSlabs::Cell) == 96);
-static_assert(sizeof(ElementSlabs::Cell) == kElementCellBytes);
 using ChunkSlabs = Slabs<Chunk, alignof(Chunk)>;
 using ParagraphSlabs = Slabs<Paragraph, alignof(Paragraph)>;
 

@@ -8,8 +8,6 @@
 #include "../fdk_props_doc.h"
 #include "emu_counting.h"
 #include "emu_docs_control.h"
-#include "emu_counting.h"
-#include "emu_element_words.h"
 #include "emu_heap.h"
 #include "emu_model.h"
 
@@ -30,14 +28,6 @@ PropRow elemWord(int number, PropType type, int32_t (*word)(Object *)) {
               },
               nullptr};
     r.word = word;
-    return r;
-}
-
-// A word walks read on every element: the getters of FdkGetId and FdkGetInt read it inline.
-template <ElementWord W> int32_t wordOf(Object *o) { return elementWord(E(o), W); }
-template <ElementWord W> PropRow elemInlineWord(int number, PropType type) {
-    PropRow r = elemWord(number, type, &wordOf<W>);
-    r.inlineWord = W;
     return r;
 }
 
@@ -106,13 +96,13 @@ EMU_REGISTER_PROPS(FDK_KIND_ELEMENT) {
              return 0;
          },
          nullptr},
-        elemInlineWord<kElementType>(FDK_P_ELEM_TYPE, PropType::Int),
-        elemInlineWord<kElementDef>(FDK_P_ELEM_DEF, PropType::Id),
-        elemInlineWord<kElementParent>(FDK_P_ELEM_PARENT, PropType::Id),
-        elemInlineWord<kElementFirstChild>(FDK_P_ELEM_FIRST_CHILD, PropType::Id),
-        elemInlineWord<kElementLastChild>(FDK_P_ELEM_LAST_CHILD, PropType::Id),
-        elemInlineWord<kElementPrevSibling>(FDK_P_ELEM_PREV_SIBLING, PropType::Id),
-        elemInlineWord<kElementNextSibling>(FDK_P_ELEM_NEXT_SIBLING, PropType::Id),
+        elemWord(FDK_P_ELEM_TYPE, PropType::Int, [](Object *o) { return E(o)->type(); }),
+        elemWord(FDK_P_ELEM_DEF, PropType::Id, [](Object *o) { return static_cast<int32_t>(E(o)->def ? E(o)->def->id : 0); }),
+        elemWord(FDK_P_ELEM_PARENT, PropType::Id, [](Object *o) { return static_cast<int32_t>(E(o)->parent.id()); }),
+        elemWord(FDK_P_ELEM_FIRST_CHILD, PropType::Id, [](Object *o) { return static_cast<int32_t>(E(o)->first.id()); }),
+        elemWord(FDK_P_ELEM_LAST_CHILD, PropType::Id, [](Object *o) { return static_cast<int32_t>(E(o)->last.id()); }),
+        elemWord(FDK_P_ELEM_PREV_SIBLING, PropType::Id, [](Object *o) { return static_cast<int32_t>(E(o)->prev.id()); }),
+        elemWord(FDK_P_ELEM_NEXT_SIBLING, PropType::Id, [](Object *o) { return static_cast<int32_t>(E(o)->next.id()); }),
         {FDK_P_ELEM_TEXT_OBJECTS, PropType::Ints,
          [](Object *o, Value &v) {
              Element *e = E(o);

@@ -153,12 +153,9 @@ struct PropRow {
     PropType type = PropType::Int;
     PropGetter get; // empty: write-only
     PropSetter set; // empty: read-only
-    // An integer or id that get also gives, read without a Value (the walks' getters): null
+    // An integer or id that get also gives, read without a Value (FdkGetInt, FdkGetId): null
     // when there is none.
     int32_t (*word)(Object *obj) = nullptr;
-    // The same word as a code of the kind's inline reader (ElementWord for elements), which the
-    // integer and id getters use instead of word; 0 for none.
-    uint8_t inlineWord = 0;
 };
 
 // Adds rows to the table of an object kind (a later row of the same number replaces the earlier).

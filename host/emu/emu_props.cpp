@@ -1,9 +1,9 @@
-// Property tables and the get/set operations over them.
+// The property tables of the object kinds (one row per property: number, type, getter, setter) and
+// the get and set operations (FdkGetInt ... FdkSetElementRange) over them.
 #include <cstring>
 #include <unordered_map>
 
 #include "emu_counting.h"
-#include "emu_element_words.h"
 #include "emu_internal.h"
 
 namespace emu {
@@ -13,25 +13,18 @@ bool strictUtf8 = true;
 
 namespace {
 
+// The rows of each kind by number.
 using RowTable = std::unordered_map<int, PropRow>;
-
-std::vector<RowTable> *madeTables = nullptr;
-std::vector<RowTable> &makeTables() {
+std::vector<RowTable> &tables() {
     static std::vector<RowTable> t(FDK_KIND_MAX);
-    madeTables = &t;
     return t;
 }
-// The pointer (constant-initialised) spares each call the guard of a local static.
-inline std::vector<RowTable> &tables() { return madeTables ? *madeTables : makeTables(); }
 
 } // namespace
 
 props::Dense *props::dense = nullptr;
 
 namespace {
-
-// The inline word of each element property from kElementWordsFrom on (kept by rebuildDense).
-uint8_t elementWords[kElementWordsCount];
 
 props::Dense *makeDense() {
     static std::vector<props::Dense> d(FDK_KIND_MAX);
@@ -50,14 +43,6 @@ void rebuildDense(uint32_t kind) {
         if (static_cast<size_t>(entry.first) >= rows.size())
             rows.resize(static_cast<size_t>(entry.first) + 1, nullptr);
         rows[static_cast<size_t>(entry.first)] = &entry.second;
-    }
-    if (kind != FDK_KIND_ELEMENT)
-        return;
-    for (int i = 0; i < kElementWordsCount; i++) {
-        size_t number = static_cast<size_t>(kElementWordsFrom + i);
-        const PropRow *r = number < rows.size() ? rows[number] : nullptr;
-        bool word = r && r->word && (r->type == PropType::Int || r->type == PropType::Id);
-        elementWords[i] = word ? r->inlineWord : uint8_t{kNoElementWord};
     }
 }
 
@@ -121,11 +106,8 @@ PropRow rowStored(int number, PropType type, StoredProps *(*of)(Object *), Value
     return r;
 }
 
-namespace {
-
-// propEnter, inline in the property operations here.
-inline const PropRow *enterProp(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type,
-                                Object **obj) {
+const PropRow *propEnter(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type,
+                         Object **obj) {
     *obj = nullptr;
     int injected = counting::enter(op, prop);
     if (injected) {
@@ -150,19 +132,12 @@ inline const PropRow *enterProp(const char *op, FdkObjectId docId, FdkObjectId o
     return row;
 }
 
-} // namespace
-
-const PropRow *propEnter(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type,
-                         Object **obj) {
-    return enterProp(op, docId, objId, prop, type, obj);
-}
-
 namespace {
 
 // Reads a property into v; 0 or the FdkErrno code (already set).
 int getValue(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type, Value &v) {
     Object *o;
-    const PropRow *row = enterProp(op, docId, objId, prop, type, &o);
+    const PropRow *row = propEnter(op, docId, objId, prop, type, &o);
     if (!row)
         return FdkErrno;
     if (!row->get)
@@ -171,36 +146,11 @@ int getValue(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, Pro
     return outcome(row->get(o, v));
 }
 
-// FdkGetInt and FdkGetId of a word walks read on every element, for a live element asked with
-// its document: the counts and outcome of the general path below, without its object and row
-// look-ups or an indirect call. False, with nothing counted, when the call takes that path (another
-// kind or property, a stale id, another document, injected failures). Ids and integers are both
-// words, so every element word answers both operations.
-inline bool elementWordAt(counting::OpCounts *counts, FdkObjectId docId, FdkObjectId objId, int prop,
-                          int32_t &out) {
-    unsigned at = static_cast<unsigned>(prop - kElementWordsFrom);
-    if (FDK_KIND_OF(objId) != FDK_KIND_ELEMENT || at >= static_cast<unsigned>(kElementWordsCount))
-        return false;
-    auto word = static_cast<ElementWord>(elementWords[at]);
-    size_t index = (objId & 0xFFFFFFu) - size_t{1}; // serial 0 wraps past the end
-    if (word == kNoElementWord || index >= objectSlots::elements.count || !counts)
-        return false;
-    const Object *o = objectSlots::elements.slots[index].get();
-    if (!o || (o->owner != docId && strictDocIds) || !counting::enterUnfailing(*counts, prop))
-        return false;
-    // A document's elements lie in the element store in the order its walk meets them: the walk
-    // will soon reach the cells a little further on.
-    __builtin_prefetch(reinterpret_cast<const char *>(o) + 16 * kElementCellBytes);
-    out = elementWord(static_cast<const Element *>(o), word);
-    outcome(0);
-    return true;
-}
-
 // An integer or id property (FdkGetInt, FdkGetId): through the row's word getter when it has
 // one, without a Value; 0 on failure, with FdkErrno set.
-[[gnu::noinline]] int32_t getWord(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type) {
+int32_t getWord(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type) {
     Object *o;
-    const PropRow *row = enterProp(op, docId, objId, prop, type, &o);
+    const PropRow *row = propEnter(op, docId, objId, prop, type, &o);
     if (!row)
         return 0;
     if (row->word) {
@@ -218,7 +168,7 @@ inline bool elementWordAt(counting::OpCounts *counts, FdkObjectId docId, FdkObje
 
 void setValue(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type, const Value &v) {
     Object *o;
-    const PropRow *row = enterProp(op, docId, objId, prop, type, &o);
+    const PropRow *row = propEnter(op, docId, objId, prop, type, &o);
     if (!row)
         return;
     if (!row->set) {
@@ -247,20 +197,7 @@ int FdkIsObjectValid(FdkObjectId docId, FdkObjectId objId) {
     return objId != 0 && emu::objFind(objId) != nullptr;
 }
 
-namespace {
-
-// The counts of the two operations walks call on every element.
-emu::counting::OpCounts *const getIntCounts = &emu::counting::everyPropCounts("FdkGetInt");
-emu::counting::OpCounts *const getIdCounts = &emu::counting::everyPropCounts("FdkGetId");
-
-} // namespace
-
-// The walks call these two on every element: each starts on a cache line of its own, so that
-// their speed does not move with the code of the library laid out before them.
-[[gnu::aligned(64)]] int FdkGetInt(FdkObjectId docId, FdkObjectId objId, int prop) {
-    int32_t word;
-    if (emu::elementWordAt(getIntCounts, docId, objId, prop, word))
-        return word;
+int FdkGetInt(FdkObjectId docId, FdkObjectId objId, int prop) {
     return emu::getWord("FdkGetInt", docId, objId, prop, PropType::Int);
 }
 
@@ -271,10 +208,7 @@ void FdkSetInt(FdkObjectId docId, FdkObjectId objId, int prop, int value) {
     emu::setValue("FdkSetInt", docId, objId, prop, PropType::Int, v);
 }
 
-[[gnu::aligned(64)]] FdkObjectId FdkGetId(FdkObjectId docId, FdkObjectId objId, int prop) {
-    int32_t word;
-    if (emu::elementWordAt(getIdCounts, docId, objId, prop, word))
-        return static_cast<FdkObjectId>(word);
+FdkObjectId FdkGetId(FdkObjectId docId, FdkObjectId objId, int prop) {
     return static_cast<FdkObjectId>(emu::getWord("FdkGetId", docId, objId, prop, PropType::Id));
 }
 
