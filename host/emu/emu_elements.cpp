@@ -49,12 +49,11 @@ Element *elementArg(const char *op, FdkObjectId docId, FdkObjectId elemId, int p
     return e;
 }
 
-// A kit list of copies of the texts: a block for the list and one for each text.
+// A kit list of copies of the texts.
 FdkStrings toStrings(const std::vector<std::string> &v) {
-    FdkStrings out{0, static_cast<char **>(heap::take(v.size() * sizeof(char *)))};
+    FdkStrings out{0, static_cast<char **>(FdkAlloc(v.size() * sizeof(char *)))};
     for (const std::string &s : v)
-        out.val[out.len++] = heap::takeCopy(s.data(), s.size());
-    heap::state.live += 1 + static_cast<long>(v.size());
+        out.val[out.len++] = kitCopy(s);
     return out;
 }
 
@@ -155,61 +154,27 @@ EMU_REGISTER_PROPS(FDK_KIND_ELEMENT_DEF) {
 
 namespace {
 
-counting::OpCounts *const getAttributesCounts = &counting::everyPropCounts("FdkGetAttributes");
-
 bool declares(const ElementDef *def, const SharedText &name) { return attrIndex(def, name) >= 0; }
 
-// A text of n bytes and its closing zero in a kit block of its own, not yet counted live. A text
-// that fits the smallest class is copied as the whole class room when its holder has that many
-// bytes to read (wide): no branch on its length.
-inline __attribute__((always_inline)) char *putText(const char *text, size_t n, bool wide) {
-    if (wide && n < heap::roomOf(heap::kSmallestClass)) {
-        char *c = static_cast<char *>(heap::takeOfClass(heap::kSmallestClass, n + 1));
-        std::memcpy(c, text, heap::roomOf(heap::kSmallestClass));
-        return c;
-    }
-    return heap::takeCopy(text, n);
-}
-
-// A name shorter than a class room lies in its string's own 16-byte buffer with the standard
-// library of this build (libstdc++), or in a longer one; another library may lay short strings
-// out otherwise, so there names are copied by their length.
-#ifdef __GLIBCXX__
-constexpr bool kWideNames = true;
-#else
-constexpr bool kWideNames = false;
-#endif
-
-// One entry of an attribute list: a kit block for the name, one for the value list and one for
-// each value (the caller may free each on its own). Answers the blocks it took, not yet counted
-// live.
-inline __attribute__((always_inline)) long putAttribute(FdkAttribute &a, const SharedText &name,
-                                                        const AttrValues *values) {
-    const std::string &n = name.str();
-    a.name = putText(n.data(), n.size(), kWideNames);
+// One entry of an attribute list: the name, the value list and each value in kit blocks of their
+// own (the caller may free each on its own).
+void putAttribute(FdkAttribute &a, const SharedText &name, const AttrValues *values) {
+    a.name = heap::copy(name.str().data(), name.str().size());
     size_t count = values ? values->size() : 0;
-    a.values.len = static_cast<uint32_t>(count);
-    a.values.val = static_cast<char **>(heap::take(count * sizeof(char *)));
+    a.values.len = 0;
+    a.values.val = static_cast<char **>(heap::alloc(count * sizeof(char *)));
+    for (const char *v = count ? values->bytes() : nullptr; a.values.len < count;) { // texts one after another
+        size_t n = std::strlen(v);
+        a.values.val[a.values.len++] = heap::copy(v, n);
+        v += n + 1;
+    }
     a.valflags = 0;
     a.allow = 0;
-    if (count == 1) {
-        // One value in place has the whole in-place room to read.
-        static_assert(AttrValues::kInline >= heap::roomOf(heap::kSmallestClass));
-        a.values.val[0] = putText(values->bytes(), values->byteCount() - 1, values->inPlace());
-    } else {
-        const char *at = count ? values->bytes() : nullptr;
-        for (size_t i = 0; i < count; i++) {
-            size_t k = std::strlen(at);
-            a.values.val[i] = heap::takeCopy(at, k);
-            at += k + 1;
-        }
-    }
-    return 2 + static_cast<long>(count);
 }
 
 // The list of an element: the definition's attributes in its order, then those the element has
-// beyond them.
-__attribute__((noinline)) FdkAttributes attributeList(Element *e) {
+// beyond them. An element with none has a list of no entries and no array.
+FdkAttributes attributeList(Element *e) {
     const ElementDef *def = e->def;
     size_t declared = def ? def->attrs.size() : 0;
     size_t extra = 0;
@@ -217,98 +182,27 @@ __attribute__((noinline)) FdkAttributes attributeList(Element *e) {
         if (!declares(def, a.name))
             extra++;
     if (declared + extra == 0)
-        return FdkAttributes{0, nullptr}; // no entries, no array
-    FdkAttribute *list = static_cast<FdkAttribute *>(heap::take((declared + extra) * sizeof(FdkAttribute)));
-    long blocks = 1;
+        return FdkAttributes{0, nullptr};
+    FdkAttributes list{0, static_cast<FdkAttribute *>(heap::alloc((declared + extra) * sizeof(FdkAttribute)))};
     for (size_t i = 0; i < declared; i++) {
         const SharedText &name = def->attrs[i].name;
         const Attr *set = findAttr(e, name);
-        blocks += putAttribute(list[i], name, set ? &set->values : nullptr);
+        putAttribute(list.val[list.len++], name, set ? &set->values : nullptr);
     }
-    uint32_t n = static_cast<uint32_t>(declared);
-    if (extra)
-        for (const Attr &a : e->attrs)
-            if (!declares(def, a.name))
-                blocks += putAttribute(list[n++], a.name, &a.values);
-    heap::state.live += blocks;
-    return FdkAttributes{n, list};
+    for (const Attr &a : e->attrs)
+        if (!declares(def, a.name))
+            putAttribute(list.val[list.len++], a.name, &a.values);
+    return list;
 }
 
-// The two common lists go without a call: an element with no attribute declared or set (no
-// entries, no array), and one whose definition declares one attribute that it has set to one
-// value, with a short name and the value in place (its four blocks one quad of the kit heap).
+} // namespace
 
-inline bool hasNoAttributes(const Element *e) {
-    return (!e->def || e->def->attrs.empty()) && e->attrs.empty();
-}
-
-constexpr size_t kQuadText = heap::kQuadText;
-// A value in place fits a text block of a quad whole, closing zero included.
-static_assert(AttrValues::kInline <= kQuadText);
-
-// Whether the element's list is one attribute its definition declares, set to one value in place,
-// with a name shorter than a text block.
-inline bool quadShaped(const Element *e) {
-    const Attr *set = e->attrs.begin();
-    return kWideNames && set && e->def && e->def->attrs.size() == 1 && e->attrs.size() == 1 &&
-           set->name == e->def->attrs[0].name && set->values.size() == 1 && set->values.inPlace() &&
-           set->name.str().size() < kQuadText;
-}
-
-// The list of a quadShaped element, as attributeList makes it, in a quad at hand.
-inline FdkAttributes quadList(const Element *e) {
-    const Attr &set = *e->attrs.begin();
-    const std::string &name = set.name.str();
-    const AttrValues &v = set.values;
-    // Both texts are read before any block is written, which the compiler cannot tell apart.
-    char nameBytes[kQuadText], valueBytes[kQuadText];
-    std::memcpy(nameBytes, name.data(), kQuadText);
-    std::memcpy(valueBytes, v.bytes(), kQuadText);
-    void *blocks[4];
-    heap::takeQuad(blocks, name.size() + 1, v.byteCount());
-    std::memcpy(blocks[1], nameBytes, kQuadText);
-    std::memcpy(blocks[3], valueBytes, kQuadText);
-    FdkAttribute &a = *static_cast<FdkAttribute *>(blocks[0]);
-    a.valflags = 0;
-    a.allow = 0;
-    heap::state.live += 4;
-    return FdkAttributes{1, &a};
-}
-
-// attributeList for a list that takes neither common path; a list of a quad's shape that finds no
-// quad at hand keeps a new one for the next.
-__attribute__((noinline)) FdkAttributes otherList(Element *e) {
-    if (quadShaped(e) && !heap::quadAtHand())
-        heap::keepFreshQuad();
-    return attributeList(e);
-}
-
-// FdkGetAttributes for any element id, checked and counted as elementArg does.
-__attribute__((noinline)) FdkAttributes checkedAttributeList(FdkObjectId docId, FdkObjectId elemId) {
+FdkAttributes FdkGetAttributes(FdkObjectId docId, FdkObjectId elemId) {
     Element *e = elementArg("FdkGetAttributes", docId, elemId, FDK_P_ELEM_ATTRIBUTES);
     if (!e)
         return FdkAttributes{0, nullptr};
     outcome(0);
     return attributeList(e);
-}
-
-} // namespace
-
-// A live element asked with its document while no failure is injected is taken from its slot at
-// once.
-FdkAttributes FdkGetAttributes(FdkObjectId docId, FdkObjectId elemId) {
-    Object *o = objectSlots::elementSlot(elemId);
-    if (o && (o->owner == docId || !strictDocIds) &&
-        counting::enterUnfailing(*getAttributesCounts, FDK_P_ELEM_ATTRIBUTES)) {
-        outcome(0);
-        Element *e = E(o);
-        if (hasNoAttributes(e))
-            return FdkAttributes{0, nullptr};
-        if (quadShaped(e) && heap::quadAtHand())
-            return quadList(e);
-        return otherList(e);
-    }
-    return checkedAttributeList(docId, elemId);
 }
 
 void FdkSetAttributes(FdkObjectId docId, FdkObjectId elemId, const FdkAttributes *attrs) {
@@ -365,17 +259,17 @@ FdkAttributeDefs FdkGetAttributeDefs(FdkObjectId docId, FdkObjectId defId) {
         outcome(FDK_E_BAD_DOCID);
         return out;
     }
-    out.val = static_cast<FdkAttributeDef *>(heap::alloc(def->attrs.size() * sizeof(FdkAttributeDef)));
+    out.val = static_cast<FdkAttributeDef *>(FdkAlloc(def->attrs.size() * sizeof(FdkAttributeDef)));
     for (const AttrDef &a : def->attrs) {
         FdkAttributeDef &d = out.val[out.len++];
-        d.name = heap::copy(a.name.str().data(), a.name.str().size());
+        d.name = kitCopy(a.name.str());
         d.word1 = a.required ? 1 : 0;
         d.word2 = a.readOnly ? 1 : 0;
         d.attrType = a.type;
         d.choices = toStrings(a.choices);
         d.defValues = toStrings(a.defaults);
-        d.text1 = heap::copy("", 0);
-        d.text2 = heap::copy("", 0);
+        d.text1 = FdkStrCopy("");
+        d.text2 = FdkStrCopy("");
     }
     outcome(0);
     return out;
