@@ -86,11 +86,10 @@ extern Counters *made EMU_HIDDEN;
 Counters &makeCounters();
 inline Counters &counters() { return made ? *made : makeCounters(); }
 
-// Counts one call of op (and of the property, when prop >= 0) and answers the injected failure
-// code for this call, or 0.
-inline int enter(const char *op, int prop) {
+// Counts one call of the operation whose counts are k (and of the property, when prop >= 0) and
+// answers the injected failure code for this call, or 0.
+inline int enter(OpCounts &k, int prop) {
     Counters &c = counters();
-    OpCounts &k = c.of(op);
     k.calls++;
     if (prop >= 0) {
         if (prop < kDenseProps && static_cast<size_t>(prop) < k.props.size())
@@ -104,6 +103,9 @@ inline int enter(const char *op, int prop) {
         return gate.connection;
     return gate.armed ? c.injected(k) : 0;
 }
+
+// The same for the operation op.
+inline int enter(const char *op, int prop) { return enter(counters().of(op), prop); }
 
 // The counts of an operation that counts every property below kDenseProps in place (its property
 // counts sized once for all): for the few operations nearly every host call is.

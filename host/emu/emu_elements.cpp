@@ -31,6 +31,13 @@ PropRow elemWord(int number, PropType type, int32_t (*word)(Object *)) {
     return r;
 }
 
+// A word of wordOf, for the element rows.
+template <int Prop> int32_t wordOf(Object *o) {
+    int32_t word = 0;
+    elementWord(E(o), Prop, word);
+    return word;
+}
+
 // The element and document of an element operation, checked; null with FdkErrno set.
 Element *elementArg(const char *op, FdkObjectId docId, FdkObjectId elemId, int prop = -1) {
     if (int injected = enter(op, prop)) {
@@ -95,13 +102,13 @@ EMU_REGISTER_PROPS(FDK_KIND_ELEMENT) {
              return 0;
          },
          nullptr},
-        elemWord(FDK_P_ELEM_TYPE, PropType::Int, [](Object *o) { return E(o)->type(); }),
-        elemWord(FDK_P_ELEM_DEF, PropType::Id, [](Object *o) { return static_cast<int32_t>(E(o)->def ? E(o)->def->id : 0); }),
-        elemWord(FDK_P_ELEM_PARENT, PropType::Id, [](Object *o) { return static_cast<int32_t>(E(o)->parent.id()); }),
-        elemWord(FDK_P_ELEM_FIRST_CHILD, PropType::Id, [](Object *o) { return static_cast<int32_t>(E(o)->first.id()); }),
-        elemWord(FDK_P_ELEM_LAST_CHILD, PropType::Id, [](Object *o) { return static_cast<int32_t>(E(o)->last.id()); }),
-        elemWord(FDK_P_ELEM_PREV_SIBLING, PropType::Id, [](Object *o) { return static_cast<int32_t>(E(o)->prev.id()); }),
-        elemWord(FDK_P_ELEM_NEXT_SIBLING, PropType::Id, [](Object *o) { return static_cast<int32_t>(E(o)->next.id()); }),
+        elemWord(FDK_P_ELEM_TYPE, PropType::Int, &wordOf<FDK_P_ELEM_TYPE>),
+        elemWord(FDK_P_ELEM_DEF, PropType::Id, &wordOf<FDK_P_ELEM_DEF>),
+        elemWord(FDK_P_ELEM_PARENT, PropType::Id, &wordOf<FDK_P_ELEM_PARENT>),
+        elemWord(FDK_P_ELEM_FIRST_CHILD, PropType::Id, &wordOf<FDK_P_ELEM_FIRST_CHILD>),
+        elemWord(FDK_P_ELEM_LAST_CHILD, PropType::Id, &wordOf<FDK_P_ELEM_LAST_CHILD>),
+        elemWord(FDK_P_ELEM_PREV_SIBLING, PropType::Id, &wordOf<FDK_P_ELEM_PREV_SIBLING>),
+        elemWord(FDK_P_ELEM_NEXT_SIBLING, PropType::Id, &wordOf<FDK_P_ELEM_NEXT_SIBLING>),
         {FDK_P_ELEM_TEXT_OBJECTS, PropType::Ints,
          [](Object *o, Value &v) {
              Element *e = E(o);

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "../fdk_props_doc.h"
 #include "emu_internal.h"
 
 namespace emu {
@@ -922,6 +923,21 @@ inline Attr *findAttr(Element *e, const SharedText &name) {
     return nullptr;
 }
 void setAttr(Element *e, const SharedText &name, const std::vector<std::string> &values);
+// The definition, type and links of an element, the properties a walk reads on every element
+// (FdkGetInt, FdkGetId): true with the word for one of those properties, else false.
+inline bool elementWord(const Element *e, int prop, int32_t &word) {
+    switch (prop) {
+    case FDK_P_ELEM_DEF: word = static_cast<int32_t>(e->def ? e->def->id : 0); return true;
+    case FDK_P_ELEM_TYPE: word = e->type(); return true;
+    case FDK_P_ELEM_PARENT: word = static_cast<int32_t>(e->parent.id()); return true;
+    case FDK_P_ELEM_FIRST_CHILD: word = static_cast<int32_t>(e->first.id()); return true;
+    case FDK_P_ELEM_LAST_CHILD: word = static_cast<int32_t>(e->last.id()); return true;
+    case FDK_P_ELEM_PREV_SIBLING: word = static_cast<int32_t>(e->prev.id()); return true;
+    case FDK_P_ELEM_NEXT_SIBLING: word = static_cast<int32_t>(e->next.id()); return true;
+    default: return false;
+    }
+}
+
 // Creates the formatting object an element of a table part, marker or cross-reference needs.
 void makeFormattingObject(Element *e);
 

@@ -5,6 +5,7 @@
 
 #include "emu_counting.h"
 #include "emu_internal.h"
+#include "emu_model.h"
 
 namespace emu {
 
@@ -166,6 +167,24 @@ int32_t getWord(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, 
     return outcome(row->get(o, v)) ? 0 : v.i;
 }
 
+// The counts of FdkGetInt and FdkGetId, for elementWordRead.
+counting::OpCounts &getIntCounts = counting::counters().named("FdkGetInt");
+counting::OpCounts &getIdCounts = counting::counters().named("FdkGetId");
+
+// FdkGetInt and FdkGetId of an element's definition, type or links, read straight from the element
+// with getWord's counts, checks and outcome (a walk reads them on every element; saves N% on the
+// color job); false, with nothing counted, for any other call.
+bool elementWordRead(counting::OpCounts &counts, FdkObjectId docId, FdkObjectId objId, int prop, int32_t &out) {
+    auto *e = objAs<Element>(objId);
+    int32_t word;
+    if (!e || (strictDocIds && e->owner != docId) || !elementWord(e, prop, word))
+        return false;
+    int injected = counting::enter(counts, prop);
+    out = injected ? 0 : word;
+    outcome(injected);
+    return true;
+}
+
 void setValue(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type, const Value &v) {
     Object *o;
     const PropRow *row = propEnter(op, docId, objId, prop, type, &o);
@@ -198,6 +217,9 @@ int FdkIsObjectValid(FdkObjectId docId, FdkObjectId objId) {
 }
 
 int FdkGetInt(FdkObjectId docId, FdkObjectId objId, int prop) {
+    int32_t word;
+    if (emu::elementWordRead(emu::getIntCounts, docId, objId, prop, word))
+        return word;
     return emu::getWord("FdkGetInt", docId, objId, prop, PropType::Int);
 }
 
@@ -209,6 +231,9 @@ void FdkSetInt(FdkObjectId docId, FdkObjectId objId, int prop, int value) {
 }
 
 FdkObjectId FdkGetId(FdkObjectId docId, FdkObjectId objId, int prop) {
+    int32_t word;
+    if (emu::elementWordRead(emu::getIdCounts, docId, objId, prop, word))
+        return static_cast<FdkObjectId>(word);
     return static_cast<FdkObjectId>(emu::getWord("FdkGetId", docId, objId, prop, PropType::Id));
 }
 
