@@ -6,7 +6,6 @@
 #include "../fdk_doc.h"
 #include "../fdk_props.h"
 #include "../fdk_props_doc.h"
-#include "emu_counting.h"
 #include "emu_docs_control.h"
 #include "emu_heap.h"
 #include "emu_model.h"
@@ -366,25 +365,20 @@ FdkElementCatalog FdkGetElementCatalog(FdkObjectId docId) {
     return out;
 }
 
-namespace {
-
-counting::OpCounts *const elementLocToTextLocCounts = &counting::counters().named("FdkElementLocToTextLoc");
-
-// FdkElementLocToTextLoc while a failure may meet it: counted and failed as every call is.
-[[gnu::noinline, gnu::cold]] FdkTextLoc elementLocToTextLocFailing(FdkObjectId docId, const FdkElementLoc *loc) {
-    if (int injected = counting::enter("FdkElementLocToTextLoc", -1)) {
+FdkTextLoc FdkElementLocToTextLoc(FdkObjectId docId, const FdkElementLoc *loc) {
+    if (int injected = enter("FdkElementLocToTextLoc")) {
         outcome(injected);
         return FdkTextLoc{0, 0};
     }
-    return textLocOfElementLoc(docId, loc);
-}
-
-} // namespace
-
-FdkTextLoc FdkElementLocToTextLoc(FdkObjectId docId, const FdkElementLoc *loc) {
-    if (!counting::enterUnfailing(*elementLocToTextLocCounts))
-        return elementLocToTextLocFailing(docId, loc);
-    return textLocOfElementLoc(docId, loc);
+    Document *doc = docOf(docId);
+    if (!doc || !loc) {
+        outcome(doc ? FDK_E_BAD_ARGUMENT : FDK_E_BAD_OBJECT);
+        return FdkTextLoc{0, 0};
+    }
+    bool ok;
+    FdkTextLoc t = elementLocToTextLoc(doc, *loc, &ok);
+    outcome(ok ? 0 : FDK_E_BAD_ARGUMENT);
+    return t;
 }
 
 FdkElementLoc FdkTextLocToElementLoc(FdkObjectId docId, const FdkTextLoc *loc) {

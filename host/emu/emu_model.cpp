@@ -869,53 +869,29 @@ FdkTextLoc endOf(Element *e) {
     return standsAt(e);
 }
 
-// The element of an id, whatever its document, or null: straight from the element table's slots
-// (what objAs<Element> finds, without the look-up of the kind's table).
-[[gnu::always_inline]] inline Element *elementSlot(FdkObjectId id) {
-    return static_cast<Element *>(objectSlots::elementSlot(id));
-}
-// The element of an id in the document of docId (0: in none, as a book's elements are), or null,
-// the document compared by its id as the link holds it.
-[[gnu::always_inline]] inline Element *elementOfDoc(FdkObjectId docId, FdkObjectId id) {
-    Element *e = elementSlot(id);
-    return e && e->doc.id() == docId ? e : nullptr;
-}
-
-// The same in the document doc (null: in none).
-[[gnu::always_inline]] inline Element *elementIn(Document *doc, FdkObjectId id) {
-    return elementOfDoc(doc ? doc->id : 0, id);
-}
-
-} // namespace
-
-namespace {
-
-// The parent and child of a valid element location in the document of docId (the child null at
-// the end of the parent), each looked up once; false when the location is not valid.
-[[gnu::always_inline]] inline bool locElements(FdkObjectId docId, const FdkElementLoc &loc, Element *&p, Element *&k) {
-    p = elementOfDoc(docId, loc.parentId);
-    k = loc.childId ? elementOfDoc(docId, loc.childId) : nullptr;
+// The parent and child of a valid element location in the document (the child null at the end of
+// the parent); false when the location is not valid.
+bool locElements(Document *doc, const FdkElementLoc &loc, Element *&p, Element *&k) {
+    p = elementOf(doc, loc.parentId);
+    k = loc.childId ? elementOf(doc, loc.childId) : nullptr;
     if (!p)
         return loc.parentId == 0 && k && !k->parent;
-    // the parent by its id (a live element's parent is live): no look-up of the parent's slot
-    return loc.childId == 0 || (k && k->parent.id() == p->id);
+    return loc.childId == 0 || (k && k->parent == p);
 }
 
 // The text location at the child k of a location, k lying in a paragraph that is up to date: in a
 // text node's text at the offset (kept within it), else at the child's start.
-[[gnu::always_inline]] inline FdkTextLoc childInPgf(const Element *k, int32_t offset) {
+FdkTextLoc childInPgf(const Element *k, int32_t offset) {
     if (!k->text)
         return startInPgf(k);
     int32_t len = k->end - k->beg;
-    // an offset within the text (the common case) told first, in one compare and the end's
-    bool within = static_cast<uint32_t>(offset) <= static_cast<uint32_t>(len) && offset != FDK_OFFSET_END;
-    int32_t off = within ? offset : offset == FDK_OFFSET_END || offset > len ? len : 0;
+    int32_t off = offset == FDK_OFFSET_END || offset > len ? len : std::max(offset, 0);
     return FdkTextLoc{k->pgf->id, k->beg + off};
 }
 
 // The text location of a valid element location, of its parent p and child k as locElements gives
 // them: a child or parent that lies in a paragraph is read from its cached offsets.
-[[gnu::always_inline]] inline FdkTextLoc textLocAt(Element *p, Element *k, const FdkElementLoc &loc) {
+FdkTextLoc textLocAt(Element *p, Element *k, const FdkElementLoc &loc) {
     if (cellsWithoutText && p && p->type() == 14)
         return FdkTextLoc{0, 0};
     if (k) {
@@ -928,54 +904,17 @@ namespace {
     return endOf(p);
 }
 
-// textLocOfElementLoc for every location.
-[[gnu::noinline]] FdkTextLoc anyTextLocOfElementLoc(FdkObjectId docId, const FdkElementLoc *loc) {
-    Element *p, *k;
-    // A live element's document is live (a document's elements go before it): the document itself
-    // is looked up only when the location names none of its elements.
-    if (!docId || !loc || !locElements(docId, *loc, p, k)) {
-        outcome(docOf(docId) ? FDK_E_BAD_ARGUMENT : FDK_E_BAD_OBJECT);
-        return FdkTextLoc{0, 0};
-    }
-    outcome(0);
-    return textLocAt(p, k, *loc);
-}
-
 } // namespace
 
 bool validElementLoc(Document *doc, const FdkElementLoc &loc) {
     Element *p, *k;
-    return locElements(doc ? doc->id : 0, loc, p, k);
+    return locElements(doc, loc, p, k);
 }
 
 FdkTextLoc elementLocToTextLoc(Document *doc, const FdkElementLoc &loc, bool *ok) {
     Element *p, *k;
-    *ok = locElements(doc ? doc->id : 0, loc, p, k);
+    *ok = locElements(doc, loc, p, k);
     return *ok ? textLocAt(p, k, loc) : FdkTextLoc{0, 0};
-}
-
-FdkTextLoc textLocOfElementLoc(FdkObjectId docId, const FdkElementLoc *loc) {
-    // The locations a run converts for each element it colors, before a child and at the end of
-    // the content, where the paragraph they lie in is up to date: answered in a few steps, with
-    // what locElements and textLocAt check and give. A docId of serial 0 names no document: with
-    // it left out, the elements' documents are compared in one step each (names).
-    if ((docId & 0xFFFFFFu) && loc && !cellsWithoutText) {
-        if (loc->childId) {
-            // The parent is looked up by the location's id once the child's link is seen to name it
-            // (an id of serial 0, which a null link names, finds none).
-            Element *k = elementSlot(loc->childId);
-            bool linked = k && k->doc.names(docId) && k->parent.names(loc->parentId);
-            Element *p = linked ? elementSlot(loc->parentId) : nullptr;
-            if (p && p->doc.names(docId) && k->pgf && !k->pgf->dirty) {
-                outcome(0);
-                return childInPgf(k, loc->offset);
-            }
-        } else if (Element *p = elementSlot(loc->parentId); p && p->doc.names(docId) && p->pgf && !p->pgf->dirty) {
-            outcome(0);
-            return endInPgf(p);
-        }
-    }
-    return anyTextLocOfElementLoc(docId, loc);
 }
 
 FdkElementLoc textLocToElementLoc(Document *doc, const FdkTextLoc &loc, bool *ok) {
@@ -1020,8 +959,8 @@ void shiftAnchors(Paragraph *p, int32_t at, int32_t delta) {
 bool insertTextAt(Document *doc, FdkElementLoc loc, const std::u32string &text, FdkTextLoc *after) {
     if (!validElementLoc(doc, loc))
         return false;
-    Element *p = elementIn(doc, loc.parentId);
-    Element *k = elementIn(doc, loc.childId);
+    Element *p = elementOf(doc, loc.parentId);
+    Element *k = elementOf(doc, loc.childId);
     if (!p)
         return false;
     Element *target = nullptr;
@@ -1209,12 +1148,12 @@ void setElementSelection(Document *doc, const FdkElementRange &r) {
 
 std::vector<Element *> selectedElements(Document *doc) {
     const FdkElementRange er = doc->esel;
-    Element *p = elementIn(doc, er.beg.parentId);
-    Element *b = elementIn(doc, er.beg.childId);
+    Element *p = elementOf(doc, er.beg.parentId);
+    Element *b = elementOf(doc, er.beg.childId);
     std::vector<Element *> out;
     if (p && er.beg.parentId == er.end.parentId && b && b->parent == p && er.beg.childId != er.end.childId &&
         er.beg.offset == 0 && er.end.offset == 0) {
-        Element *stop = elementIn(doc, er.end.childId);
+        Element *stop = elementOf(doc, er.end.childId);
         for (Element *x = b; x && x != stop; x = x->next)
             out.push_back(x);
     }

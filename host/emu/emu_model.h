@@ -943,9 +943,6 @@ void makeFormattingObject(Element *e);
 
 // Locations
 FdkTextLoc elementLocToTextLoc(Document *doc, const FdkElementLoc &loc, bool *ok);
-// FdkElementLocToTextLoc after its call is counted: the text location, and the call's outcome in
-// FdkErrno (0, or FDK_E_BAD_OBJECT / FDK_E_BAD_ARGUMENT with the location {0, 0}).
-FdkTextLoc textLocOfElementLoc(FdkObjectId docId, const FdkElementLoc *loc);
 FdkElementLoc textLocToElementLoc(Document *doc, const FdkTextLoc &loc, bool *ok);
 FdkTextRange elementTextRange(Element *e);
 bool validElementLoc(Document *doc, const FdkElementLoc &loc);
