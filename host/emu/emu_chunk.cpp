@@ -94,13 +94,12 @@ void Chunk::setOwner(Paragraph *pgf) {
     settledAt_ = clearings;
 }
 
-void Chunk::settleSlow(const Document *doc) const {
-    if (!doc) {
-        if (Element *e = node())
-            doc = e->doc;
-        else if (Paragraph *p = ownerPgf())
-            doc = p->doc;
-    }
+void Chunk::settleSlow() const {
+    const Document *doc = nullptr;
+    if (Element *e = node())
+        doc = e->doc;
+    else if (Paragraph *p = ownerPgf())
+        doc = p->doc;
     bool cleared = doc && settledAt_ < doc->clearedAt;
     // Settling changes what the chunk holds only as the clearing would have: no chunk is made const.
     auto *self = const_cast<Chunk *>(this);

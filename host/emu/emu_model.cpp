@@ -1031,30 +1031,19 @@ bool insertTextAtTextLoc(Document *doc, FdkTextLoc loc, const std::u32string &te
 }
 
 std::vector<Paragraph *> pgfsOfRange(Document *doc, FdkTextRange r) {
-    std::vector<Paragraph *> out;
-    pgfsOfRange(doc, r, out);
-    return out;
-}
-
-void pgfsOfRange(Document *doc, FdkTextRange r, std::vector<Paragraph *> &out) {
-    out.clear();
     auto *a = FDK_KIND_OF(r.beg.objId) == FDK_KIND_PGF ? objAs<Paragraph>(r.beg.objId) : nullptr;
     if (!a || a->doc != doc)
-        return;
-    if (r.end.objId == r.beg.objId) { // most ranges lie in one paragraph
-        out.push_back(a);
-        return;
-    }
+        return {};
     auto *b = FDK_KIND_OF(r.end.objId) == FDK_KIND_PGF ? objAs<Paragraph>(r.end.objId) : nullptr;
-    out.push_back(a);
     if (!b || b == a || b->doc != doc)
-        return;
+        return {a};
+    std::vector<Paragraph *> out{a};
     for (Paragraph *p = nextPgfInOrder(a); p; p = nextPgfInOrder(p)) {
         out.push_back(p);
         if (p == b)
-            return;
+            return out;
     }
-    out.resize(1); // the end lies in another flow: only the first paragraph
+    return {a}; // the end lies in another flow: only the first paragraph
 }
 
 void forEachSpan(Document *doc, FdkTextRange r,

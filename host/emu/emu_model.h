@@ -23,7 +23,6 @@ namespace emu {
 struct Document;
 struct Element;
 struct Paragraph;
-struct Settling;
 struct Flow;
 struct Book;
 
@@ -81,10 +80,8 @@ class Chunk {
     // Settles the chunk (see clearings), its document found through its owner.
     void settle() const {
         if (settledAt_ != clearings)
-            settleSlow(nullptr);
+            settleSlow();
     }
-    // The same for a caller that knows the chunk's document, as read by Settling.
-    inline void settleIn(const Settling &s) const;
 
     // The offset of its first character in its paragraph (its text node's, cached by refresh).
     int32_t beg() const;
@@ -126,36 +123,11 @@ class Chunk {
         settle();
         mapSettled(from, to, fn);
     }
-    // The same for a caller that knows the chunk's document, as read by Settling; a chunk of one
-    // run mapped whole (the common case: a paragraph colored at once) is settled and mapped in one
-    // step.
-    template <class Fn> inline void mapPropsIn(const Settling &s, int32_t from, int32_t to, Fn &fn);
-    // mapPropsIn over the whole chunk when it has one run (a chunk with text mostly has): false,
-    // with nothing done, for a chunk without text or with several runs (or when fn gives
-    // kUnmapped, which the setters' maps never do).
-    template <class Fn> inline bool mapOneRun(const Settling &s, Fn &fn);
-    // mapOneRun over the chunks from at on (before end) while they are like the first: of one run
-    // with text, of the same index, settled at the same count. What such a chunk becomes depends on
-    // these only, so the first one's result is found and the others take it (the chunks of a
-    // paragraph set at once mostly are alike). Where it stopped: at when the first has no text or
-    // several runs, or when fn gives kUnmapped for its index (nothing is done then).
-    static constexpr uint32_t kUnmapped = UINT32_MAX; // no property index (no table gets that long)
-    template <class Fn>
-    static inline Chunk *const *mapAlikeIn(const Settling &s, Chunk *const *at, Chunk *const *end, Fn &fn);
 
   private:
     static constexpr uintptr_t kOwnerPgf = 1;
-    // What settling makes of a property index of the chunk (its cleared entry when the document
-    // was cleared since the chunk was settled).
-    inline uint32_t clearedIn(const Settling &s, uint32_t idx) const;
-    // mapPropsIn's other cases.
-    template <class Fn> __attribute__((noinline)) void mapRunsIn(const Settling &s, int32_t from, int32_t to, Fn &fn) {
-        settleIn(s);
-        mapSettled(from, to, fn);
-    }
-    // settle's work once some document was cleared since the chunk was settled (doc null: found
-    // through the owner).
-    void settleSlow(const Document *doc) const;
+    // settle's work once some document was cleared since the chunk was settled.
+    void settleSlow() const;
     template <class Fn> void mapSettled(int32_t from, int32_t to, Fn fn) {
         from = std::max(from, 0);
         to = std::min(to, length_);
@@ -565,9 +537,8 @@ struct Marker;
 
 struct Paragraph : Object {
     Document *doc = nullptr;
-    // Cache of a structured paragraph: its length and its text chunks in order. With the lock
-    // test's inset they lie next to the id and document, what setting properties over the text
-    // reads (mostly one cache line).
+    // Cache of a structured paragraph: its length and its text chunks in order, rebuilt when
+    // dirty (refresh).
     int32_t length = 0;
     FdkObjectId inset = 0;           // the text inset it belongs to
     bool dirty = true;
@@ -682,19 +653,7 @@ struct Graphic : Object {
 
 // ---------------------------------------------------------------- documents
 
-// The document the text operations found last by its id (a run of calls mostly names one):
-// forgotten by the document's destructor, so that what it holds is live. Empty: {0, null}.
-struct SeenDocument {
-    FdkObjectId id = 0;
-    Document *doc = nullptr;
-};
-extern SeenDocument seenDocument EMU_HIDDEN;
-
 struct Document : Object {
-    ~Document() override {
-        if (seenDocument.doc == this)
-            seenDocument = SeenDocument{};
-    }
     std::string path;  // Windows path; "" untitled
     std::string title;
     int32_t modified = 0; // 131
@@ -731,71 +690,6 @@ struct Document : Object {
     std::vector<FdkObjectId> owned; // every object inside, for closing
     StoredProps stored;
 };
-
-// What settling a document's chunks reads (see Chunk::clearings), read once for the chunks of one
-// call. Right for as long as no document is cleared.
-struct Settling {
-    const Document *doc;
-    uint64_t now;           // Chunk::clearings
-    uint64_t clearedAt;     // the document's
-    const uint32_t *entry;  // its clearedEntry
-    size_t entries;
-    explicit Settling(const Document *d)
-        : doc(d), now(Chunk::clearings), clearedAt(d->clearedAt), entry(d->clearedEntry.data()),
-          entries(d->clearedEntry.size()) {}
-};
-
-inline uint32_t Chunk::clearedIn(const Settling &s, uint32_t idx) const {
-    return settledAt_ < s.clearedAt && idx < s.entries ? s.entry[idx] : idx;
-}
-
-// A chunk of one run (most are) takes its cleared entry in place.
-inline void Chunk::settleIn(const Settling &s) const {
-    if (settledAt_ == s.now)
-        return;
-    if (more_) {
-        settleSlow(s.doc);
-        return;
-    }
-    auto *self = const_cast<Chunk *>(this); // as settleSlow
-    self->props0_ = clearedIn(s, props0_);
-    self->settledAt_ = s.now;
-}
-
-template <class Fn>
-__attribute__((always_inline)) inline Chunk *const *Chunk::mapAlikeIn(const Settling &s, Chunk *const *at,
-                                                                      Chunk *const *end, Fn &fn) {
-    Chunk *c = *at;
-    if (c->more_ || c->length_ == 0)
-        return at;
-    // (A chunk settled at s.now is past every clearing: clearedIn leaves its index.)
-    const uint32_t to = fn(c->clearedIn(s, c->props0_));
-    if (to == kUnmapped)
-        return at;
-    // Read after fn, which changes no chunk and clears nothing: values the loop keeps in
-    // registers that no call in fn needs to keep.
-    const uint32_t from = c->props0_;
-    const uint64_t stamp = c->settledAt_, now = clearings;
-    do {
-        c->props0_ = to;
-        c->settledAt_ = now;
-        if (++at == end)
-            break;
-        c = *at;
-    } while (!c->more_ && c->props0_ == from && c->settledAt_ == stamp && c->length_ != 0);
-    return at;
-}
-
-template <class Fn> __attribute__((always_inline)) inline bool Chunk::mapOneRun(const Settling &s, Fn &fn) {
-    Chunk *self = this;
-    return mapAlikeIn(s, &self, &self + 1, fn) != &self;
-}
-
-template <class Fn> __attribute__((always_inline)) inline void Chunk::mapPropsIn(const Settling &s, int32_t from,
-                                                                                  int32_t to, Fn &fn) {
-    if (from > 0 || to < length_ || !mapOneRun(s, fn))
-        mapRunsIn(s, from, to, fn);
-}
 
 // ---------------------------------------------------------------- books
 
@@ -956,27 +850,17 @@ void deleteTextRange(Document *doc, FdkTextRange r);
 void forEachSpan(Document *doc, FdkTextRange r, const std::function<void(Paragraph *, Chunk *, int32_t, int32_t)> &fn);
 // Paragraphs the range touches, in document order.
 std::vector<Paragraph *> pgfsOfRange(Document *doc, FdkTextRange r);
-void pgfsOfRange(Document *doc, FdkTextRange r, std::vector<Paragraph *> &out); // into out, reusing its room
 int32_t clampOffset(Paragraph *p, int32_t off);
-// forEachSpan over the paragraphs of the range, as pgfsOfRange gave them (count of them at pgfs).
-template <class Fn> void forEachSpan(FdkTextRange r, Paragraph *const *pgfs, size_t count, Fn &&fn) {
-    for (size_t i = 0; i < count; i++) {
+// forEachSpan over the paragraphs of the range, as pgfsOfRange gave them.
+template <class Fn> void forEachSpan(FdkTextRange r, const std::vector<Paragraph *> &pgfs, Fn &&fn) {
+    for (size_t i = 0; i < pgfs.size(); i++) {
         Paragraph *p = pgfs[i];
         refresh(p);
-        auto clamp = [p](int32_t off) { return off < 0 ? 0 : off > p->length ? p->length : off; }; // clampOffset
-        int32_t a = i == 0 ? clamp(r.beg.offset) : 0;
-        int32_t b = i + 1 == count ? (r.end.offset == FDK_OFFSET_END ? p->length : clamp(r.end.offset)) : p->length;
-        if (count == 1 && r.end.objId != r.beg.objId)
-            b = p->length;
-        if (a == 0 && b == p->length) { // the whole paragraph: every chunk whole
-            // the chunks' cells asked for together, not one after the other
-            for (Chunk *c : p->chunks)
-                __builtin_prefetch(c);
-            for (Chunk *c : p->chunks)
-                if (!c->empty())
-                    fn(p, c, 0, c->size());
-            continue;
-        }
+        bool first = i == 0, last = i + 1 == pgfs.size();
+        int32_t a = first ? clampOffset(p, r.beg.offset) : 0;
+        int32_t b = last ? (r.end.offset == FDK_OFFSET_END ? p->length : clampOffset(p, r.end.offset)) : p->length;
+        if (pgfs.size() == 1 && r.end.objId != r.beg.objId)
+            b = p->length; // the end lies in another flow: the paragraph to its end
         for (Chunk *c : p->chunks) {
             int32_t cb = c->beg(), ce = cb + c->size();
             int32_t from = std::max(a, cb), to = std::min(b, ce);
@@ -984,9 +868,6 @@ template <class Fn> void forEachSpan(FdkTextRange r, Paragraph *const *pgfs, siz
                 fn(p, c, from - cb, to - cb);
         }
     }
-}
-template <class Fn> void forEachSpan(FdkTextRange r, const std::vector<Paragraph *> &pgfs, Fn &&fn) {
-    forEachSpan(r, pgfs.data(), pgfs.size(), fn);
 }
 inline void markModified(Document *doc) { doc->modified = 1; }
 

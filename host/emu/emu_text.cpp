@@ -9,57 +9,32 @@
 #include "../fdk_doc.h"
 #include "../fdk_props.h"
 #include "../fdk_props_doc.h"
-#include "emu_counting.h"
 #include "emu_model.h"
 
 using namespace emu;
 
-constinit SeenDocument emu::seenDocument;
-
 namespace {
 
-// The document of an id not the one seen last, which it becomes.
-__attribute__((noinline)) Document *seeDocument(FdkObjectId docId) {
+// The document of a text operation, counted and checked; null with FdkErrno set.
+Document *docArg(const char *op, FdkObjectId docId, int prop = -1) {
+    if (int injected = enter(op, prop)) {
+        outcome(injected);
+        return nullptr;
+    }
     Document *d = docOf(docId);
-    if (d)
-        seenDocument = SeenDocument{docId, d};
-    return d;
-}
-
-// The document of a call's id, or null (the call failed).
-inline __attribute__((always_inline)) Document *docFound(FdkObjectId docId) {
-    // (Id 0, never a document's, finds the empty entry's null.)
-    Document *d = docId == seenDocument.id ? seenDocument.doc : seeDocument(docId);
     if (!d)
         outcome(FDK_E_BAD_OBJECT);
     return d;
 }
-
-inline __attribute__((always_inline)) Document *docArg(const char *op, FdkObjectId docId, int prop = -1) {
-    if (int injected = counting::enter(op, prop)) {
-        outcome(injected);
-        return nullptr;
-    }
-    return docFound(docId);
-}
-
-// docArg for an operation whose counts were found once, while failures are injected or the
-// connection is down (counting::enterUnfailing refused the call).
-[[gnu::noinline, gnu::cold]] Document *docArgFailing(const char *op, FdkObjectId docId) { return docArg(op, docId); }
 
 Paragraph *pgfIn(Document *d, FdkObjectId id) {
     auto *p = FDK_KIND_OF(id) == FDK_KIND_PGF ? objAs<Paragraph>(id) : nullptr;
     return p && p->doc == d ? p : nullptr;
 }
 
-// The items of one read, gathered in one vector kept from read to read (a read calls no other).
+// The items of one read, in order.
 struct ItemList {
-    std::vector<FdkTextItem> &items;
-    ItemList() : items(scratch()) { items.clear(); }
-    static std::vector<FdkTextItem> &scratch() {
-        static std::vector<FdkTextItem> kept;
-        return kept;
-    }
+    std::vector<FdkTextItem> items;
     void add(int32_t offset, int32_t kind, int32_t value) {
         FdkTextItem t{};
         t.offset = offset;
@@ -79,7 +54,6 @@ struct ItemList {
         FdkTextItems out{0, static_cast<FdkTextItem *>(FdkAlloc(items.size() * sizeof(FdkTextItem)))};
         for (const FdkTextItem &t : items)
             out.val[out.len++] = t;
-        items.clear();
         return out;
     }
 };
@@ -87,13 +61,8 @@ struct ItemList {
 // Items of a range; endOfLast: the end of the last paragraph counts as inside the range.
 FdkTextItems itemsOf(Document *d, const FdkTextRange &r, int mask) {
     ItemList list;
-    // A range inside one paragraph (most reads) needs no list of paragraphs.
-    Paragraph *only = r.beg.objId == r.end.objId ? pgfIn(d, r.beg.objId) : nullptr;
-    std::vector<Paragraph *> several;
-    if (!only)
-        several = pgfsOfRange(d, r);
-    Paragraph *const *pgfs = only ? &only : several.data();
-    size_t count = only ? 1 : several.size();
+    std::vector<Paragraph *> pgfs = pgfsOfRange(d, r);
+    size_t count = pgfs.size();
     // Table anchors by paragraph: (offset, table), in table order; an anchor at a paragraph's end
     // counts for a range that reaches that end.
     std::multimap<FdkObjectId, std::pair<int32_t, FdkObjectId>> anchors;
@@ -321,277 +290,53 @@ uint64_t memoKey(uint32_t idx, const PropsChange &ch) {
     return 0;
 }
 
-// The last remembered changes looked up, in front of the documents' maps: within a session a
-// document's id is never given again and its table entries never change, so an answer kept here
-// stays right until the session is reset.
-struct Recent {
-    FdkObjectId doc;
-    uint64_t key;
-    uint32_t to;
-};
-Recent recent[256];
-
-void forgetRecent() { std::fill(std::begin(recent), std::end(recent), Recent{0, 0, 0}); }
-EMU_ON_RESET(forgetRecent);
-
 // What a property-table entry becomes under the changes: through what the document remembers of
 // each change in turn when every change is one it keeps (the entries met on the way are the ones
 // applying the changes one after the other interns), else by applying them all and interning.
-uint32_t changedEntry(Document *d, uint32_t idx, const PropsChange *changes, size_t count) {
+uint32_t changedEntry(Document *d, uint32_t idx, const std::vector<PropsChange> &changes) {
     uint32_t at = idx;
     size_t done = 0;
-    for (; done < count; done++) {
+    for (; done < changes.size(); done++) {
         uint64_t key = memoKey(at, changes[done]);
         if (!key)
             break;
-        Recent &r = recent[(key * 0x9E3779B97F4A7C15ull) >> 56];
-        if (r.key == key && r.doc == d->id) {
-            at = r.to;
-            continue;
-        }
         auto known = d->propsAfterChange.find(key);
-        uint32_t to;
-        if (known != d->propsAfterChange.end()) {
-            to = known->second;
-        } else {
+        if (known == d->propsAfterChange.end()) {
             CharProps p = d->propTable[at];
             applyChange(changes[done], p);
-            to = internProps(d, p);
-            d->propsAfterChange.emplace(key, to);
+            known = d->propsAfterChange.emplace(key, internProps(d, p)).first;
         }
-        r = Recent{d->id, key, to};
-        at = to;
+        at = known->second;
     }
-    if (done == count)
+    if (done == changes.size())
         return at;
     CharProps p = d->propTable[at];
-    for (size_t i = done; i < count; i++)
+    for (size_t i = done; i < changes.size(); i++)
         applyChange(changes[i], p);
     return internProps(d, p);
 }
 
-// Property-table entries and what a list of changes makes of them: few in a range, the last one
-// tried first (characters side by side mostly share their properties). Right for as long as the
-// document and the changes stay the same (table entries never change).
-struct EntryMap {
-    static constexpr size_t kMapped = 8;
-    // (mapped[last] is always there to test: the first entry's index is none until it is used.)
-    std::pair<uint32_t, uint32_t> mapped[kMapped] = {{Chunk::kUnmapped, 0}};
-    size_t used = 0, last = 0;
-    // What the entry tried first maps idx to, or Chunk::kUnmapped when it is another's.
-    uint32_t mappedLast(uint32_t idx) const { return mapped[last].first == idx ? mapped[last].second : Chunk::kUnmapped; }
-    uint32_t map(Document *d, uint32_t idx, const PropsChange *changes, size_t count) {
-        if (mapped[last].first == idx)
-            return mapped[last].second;
-        for (last = 0; last < used; last++)
-            if (mapped[last].first == idx)
-                return mapped[last].second;
-        uint32_t to = changedEntry(d, idx, changes, count);
-        last = used < kMapped ? used++ : kMapped - 1;
-        mapped[last] = std::make_pair(idx, to);
-        return to;
-    }
-};
-
-// What the changes make of the entries met in one call: the last one met is mapped at once
-// (neighbouring characters mostly share their entry).
-struct MetEntries {
-    Document *d;
-    const PropsChange *changes;
-    size_t count;
-    EntryMap &entries;
+// The changes over a range (0, or the failure).
+int applyOverRange(Document *d, const FdkTextRange &r, const std::vector<PropsChange> &changes) {
+    std::vector<Paragraph *> pgfs = pgfsOfRange(d, r);
+    if (pgfs.empty())
+        return FDK_E_BAD_ARGUMENT;
+    for (Paragraph *p : pgfs)
+        if (pgfLocked(p))
+            return FDK_E_REFUSED;
+    // The entry met last and what it becomes: neighbouring characters mostly share their entry.
     uint32_t from = UINT32_MAX, to = 0;
-    uint32_t operator()(uint32_t idx) {
+    auto changed = [&](uint32_t idx) {
         if (idx != from) {
             from = idx;
-            to = entries.map(d, idx, changes, count);
+            to = changedEntry(d, idx, changes);
         }
         return to;
-    }
-};
-
-// Ranges set one after another (a coloring run) go on in document order, and a document's
-// paragraphs and chunks mostly lie in their stores in that order: the next range's are asked for
-// once a range's last paragraph and chunk are done. (Only a hint to the processor: any address
-// will do.) Always inline: as a call of its own the compiler dropped some of its hints.
-inline __attribute__((always_inline)) void prefetchNext(const Paragraph *lastPgf, const Chunk *lastChunk) {
-    uintptr_t nextPgf = reinterpret_cast<uintptr_t>(lastPgf) + sizeof(Paragraph);
-    for (size_t at = 0; at < sizeof(Paragraph); at += 64)
-        __builtin_prefetch(reinterpret_cast<const void *>(nextPgf + at));
-    if (lastChunk)
-        for (size_t at = sizeof(Chunk); at < 4 * sizeof(Chunk); at += 64)
-            __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(lastChunk) + at));
-}
-
-// applyOverRange over any range but a whole paragraph (one: the range's paragraph when it lies in
-// one, else null).
-__attribute__((noinline)) int applyOverSpans(Document *d, const FdkTextRange &r, Paragraph *one,
-                                             const PropsChange *changes, size_t count, EntryMap &entries) {
-    MetEntries mapped{d, changes, count, entries};
-    Settling settling(d); // the chunks of d's paragraphs are d's
-    // Several paragraphs go into a list kept from call to call.
-    static std::vector<Paragraph *> several;
-    Paragraph *const *pgfs = &one;
-    size_t n = 1;
-    if (!one) {
-        pgfsOfRange(d, r, several);
-        pgfs = several.data();
-        n = several.size();
-        if (n == 0)
-            return FDK_E_BAD_ARGUMENT;
-        for (size_t i = 0; i < n; i++)
-            if (pgfs[i]->inset && pgfLocked(pgfs[i]))
-                return FDK_E_REFUSED;
-    }
-    Chunk *lastChunk = nullptr;
-    forEachSpan(r, pgfs, n, [&](Paragraph *, Chunk *c, int32_t from, int32_t to) {
-        c->mapPropsIn(settling, from, to, mapped);
-        lastChunk = c;
-    });
-    prefetchNext(pgfs[n - 1], lastChunk);
-    markModified(d);
-    return 0;
-}
-
-// What setting a paragraph whole ends with.
-inline __attribute__((always_inline)) void wholePgfDone(Document *d, Paragraph *one) {
-    prefetchNext(one, one->chunks.empty() ? nullptr : one->chunks.back());
-    markModified(d);
-}
-
-// A paragraph set whole, from its chunk at on (the ones before it are done): applyOverRange's case
-// of a range over one paragraph, from its start to its end.
-__attribute__((noinline)) int mapWholeFrom(Document *d, Paragraph *one, Chunk *const *at, const PropsChange *changes,
-                                           size_t count, EntryMap &entries) {
-    MetEntries mapped{d, changes, count, entries};
-    Settling settling(d); // the chunks of d's paragraphs are d's
-    Chunk *const *end = one->chunks.data() + one->chunks.size();
-    while (at != end) {
-        Chunk *const *next = Chunk::mapAlikeIn(settling, at, end, mapped);
-        if (next == at) { // no text (left as it is), or several runs
-            if (!(*at)->empty())
-                (*at)->mapPropsIn(settling, 0, (*at)->size(), mapped);
-            next++;
-        }
-        at = next;
-    }
-    wholePgfDone(d, one);
-    return 0;
-}
-
-// The paragraph a range covers whole when it lies in one that is in no text inset and whose chunks
-// are up to date (most ranges set), else null.
-inline __attribute__((always_inline)) Paragraph *plainWholePgf(Document *d, const FdkTextRange &r) {
-    // (Ids objFind looks up with a call of its own, never a paragraph's, are left out at once.)
-    if (r.beg.objId != r.end.objId || !objectSlots::objects || !(r.beg.objId & 0xFFFFFFu))
-        return nullptr;
-    Paragraph *p = pgfIn(d, r.beg.objId);
-    return p && !p->inset && !p->dirty && r.beg.offset <= 0 && r.end.offset >= p->length ? p : nullptr;
-}
-
-// The changes over a range (0, or the failure).
-int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *changes, size_t count, EntryMap &entries) {
-    // A range mostly lies in one paragraph, found at once, and mostly covers it whole (a paragraph
-    // colored at once): then every chunk is mapped whole, as forEachSpan would meet them.
-    Paragraph *one = nullptr;
-    if (r.beg.objId == r.end.objId) {
-        one = pgfIn(d, r.beg.objId);
-        if (!one)
-            return FDK_E_BAD_ARGUMENT;
-        if (one->inset && pgfLocked(one))
-            return FDK_E_REFUSED;
-        refresh(one);
-        if (r.beg.offset <= 0 && r.end.offset >= one->length)
-            return mapWholeFrom(d, one, one->chunks.data(), changes, count, entries);
-    }
-    return applyOverSpans(d, r, one, changes, count, entries);
-}
-
-int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *changes, size_t count) {
-    EntryMap entries;
-    return applyOverRange(d, r, changes, count, entries);
-}
-
-// The values of a list set (FdkSetTextProps) and the changes they make, checked: a run of calls
-// giving the same few lists of integer and id values to one document (a coloring run, a list for
-// each rule) checks each list and works out what it makes of each table entry once. A value's
-// colour is looked up again once a named object of the document was removed.
-struct KnownList {
-    static constexpr uint32_t kMost = 8; // values of a list kept (a list of more is checked on every call)
-    struct Given {
-        int32_t prop, type, value;
-        // (One test for the three.)
-        bool sameAs(const FdkPropVal &v) const { return !differs(v); }
-        uint32_t differs(const FdkPropVal &v) const {
-            return static_cast<uint32_t>((v.propIdent ^ prop) | (v.propVal.valType ^ type) | (v.propVal.u.ival ^ value));
-        }
     };
-    const FdkPropVal *at = nullptr; // where the values were given last: a caller mostly keeps a list in one place
-    FdkObjectId doc = 0; // 0: nothing known
-    uint32_t count = 0;  // of given
-    uint32_t removedSeen = 0; // the document's namedRemoved when its colours were last looked up
-    Given given[kMost];
-    std::vector<PropsChange> changes;
-    EntryMap entries;
-
-    // Keeps the values as the list gives them; false for a list this does not keep (other value
-    // types, or too many values).
-    bool read(const FdkPropVals &props) {
-        count = 0;
-        if (props.val && props.len > kMost)
-            return false;
-        for (uint32_t i = 0; props.val && i < props.len; i++) {
-            const FdkPropVal &v = props.val[i];
-            if (v.propVal.valType != FDK_VAL_INT && v.propVal.valType != FDK_VAL_ID)
-                return false;
-            given[count++] = Given{v.propIdent, v.propVal.valType, v.propVal.u.ival};
-        }
-        return true;
-    }
-    // The list gives the values kept, for docId.
-    bool gives(FdkObjectId docId, const FdkPropVals &props) const {
-        if (doc != docId || props.len != count || !props.val)
-            return false;
-        // (Two values a step: lists are short.)
-        const FdkPropVal *v = props.val;
-        uint32_t i = 0;
-        for (; i + 2 <= count; i += 2)
-            if (given[i].differs(v[i]) | given[i + 1].differs(v[i + 1]))
-                return false;
-        return i == count || given[i].sameAs(v[i]);
-    }
-    // Its colours were looked up since the document's last removal.
-    bool coloursSeen(const Document *d) const { return removedSeen == d->namedRemoved; }
-    // The list gives the values kept and they still hold (d is the document of docId).
-    bool holds(FdkObjectId docId, Document *d, const FdkPropVals &props) {
-        if (!gives(docId, props))
-            return false;
-        if (coloursSeen(d))
-            return true;
-        for (const PropsChange &c : changes)
-            if ((c.prop == FDK_TP_COLOR || c.prop == FDK_TP_BACKGROUND) && c.value && !objFind(static_cast<FdkObjectId>(c.value)))
-                return false;
-        removedSeen = d->namedRemoved;
-        return true;
-    }
-};
-
-KnownList knownLists[4];
-size_t nextKnown = 0; // the one a list not known replaces
-
-// The list whose values were given last from val, or null.
-inline KnownList *givenAt(const FdkPropVal *val) {
-    for (KnownList &k : knownLists)
-        if (k.at == val)
-            return &k;
-    return nullptr;
+    forEachSpan(r, pgfs, [&](Paragraph *, Chunk *c, int32_t a, int32_t b) { c->mapProps(a, b, changed); });
+    markModified(d);
+    return 0;
 }
-
-void forgetKnownLists() {
-    for (KnownList &k : knownLists)
-        k.doc = 0;
-}
-EMU_ON_RESET(forgetKnownLists);
 
 Paragraph *locPgf(Document *d, const FdkTextLoc *loc) { return loc ? pgfIn(d, loc->objId) : nullptr; }
 
@@ -692,12 +437,12 @@ void FdkSetTextPropVal(FdkObjectId docId, const FdkTextRange *range, const FdkPr
         outcome(FDK_E_BAD_ARGUMENT);
         return;
     }
-    PropsChange change;
-    if (int code = applyValue(d, *val, change)) {
+    std::vector<PropsChange> changes(1);
+    if (int code = applyValue(d, *val, changes[0])) {
         outcome(code);
         return;
     }
-    outcome(applyOverRange(d, *range, &change, 1));
+    outcome(applyOverRange(d, *range, changes));
 }
 
 FdkPropVals FdkGetTextProps(FdkObjectId docId, const FdkTextRange *range) {
@@ -718,94 +463,25 @@ FdkPropVals FdkGetTextProps(FdkObjectId docId, const FdkTextRange *range) {
     return makeVals(vals);
 }
 
-namespace {
-counting::OpCounts *const setTextPropsCounts = &counting::counters().named("FdkSetTextProps");
-} // namespace
-
-namespace {
-
-// FdkSetTextProps once its call was counted.
-__attribute__((noinline)) void setTextPropsCounted(FdkObjectId docId, const FdkTextRange *range,
-                                                   const FdkPropVals *props) {
-    Document *d = docFound(docId);
+void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkPropVals *props) {
+    Document *d = docArg("FdkSetTextProps", docId);
     if (!d)
         return;
     if (!range || !props) {
         outcome(FDK_E_BAD_ARGUMENT);
         return;
     }
-    // The list given last from the same place first, then any.
-    KnownList *found = givenAt(props->val);
-    if (found && !found->holds(docId, d, *props))
-        found = nullptr;
-    if (!found)
-        for (KnownList &k : knownLists)
-            if (k.holds(docId, d, *props)) {
-                found = &k;
-                break;
-            }
-    if (!found) {
-        // The changes, in a list kept for later calls (its room stays).
-        KnownList &known = knownLists[nextKnown];
-        nextKnown = (nextKnown + 1) % std::size(knownLists);
-        found = &known;
-        known.doc = 0;
-        std::vector<PropsChange> &changes = known.changes;
-        changes.clear();
-        for (uint32_t i = 0; props->val && i < props->len; i++) {
-            if (props->val[i].propIdent == FDK_TP_FRAME)
-                continue; // read only: ignored in a whole list read back
-            if (int code = applyValue(d, props->val[i], changes.emplace_back())) {
-                outcome(code);
-                return;
-            }
-        }
-        known.entries = EntryMap{};
-        if (known.read(*props)) {
-            known.doc = d->id;
-            known.removedSeen = d->namedRemoved;
+    std::vector<PropsChange> changes;
+    changes.reserve(props->len);
+    for (uint32_t i = 0; props->val && i < props->len; i++) {
+        if (props->val[i].propIdent == FDK_TP_FRAME)
+            continue; // read only: ignored in a whole list read back
+        if (int code = applyValue(d, props->val[i], changes.emplace_back())) {
+            outcome(code);
+            return;
         }
     }
-    // The one list given last from there (a list of another document may have been).
-    for (KnownList &k : knownLists)
-        if (k.at == props->val)
-            k.at = nullptr;
-    found->at = props->val;
-    outcome(applyOverRange(d, *range, found->changes.data(), found->changes.size(), found->entries));
-}
-
-[[gnu::noinline, gnu::cold]] void setTextPropsFailing(FdkObjectId docId, const FdkTextRange *range,
-                                                      const FdkPropVals *props) {
-    if (docArgFailing("FdkSetTextProps", docId))
-        setTextPropsCounted(docId, range, props);
-}
-
-} // namespace
-
-void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkPropVals *props) {
-    if (!counting::enterUnfailing(*setTextPropsCounts))
-        return setTextPropsFailing(docId, range, props);
-    // The common call first, with no call of its own until it is done (so that it keeps nothing
-    // across one): the document seen last, a list kept as given last from the same place, a
-    // paragraph set whole whose chunks are alike and whose entry was mapped last. Anything else is
-    // left to setTextPropsCounted before anything was changed, or, once the paragraph is known to
-    // be set whole with the list, its chunks from the first not like the others to mapWholeFrom,
-    // as applyOverRange would.
-    Document *d = docId == seenDocument.id ? seenDocument.doc : nullptr;
-    KnownList *k = d && props ? givenAt(props->val) : nullptr;
-    Paragraph *one = k && range && k->gives(docId, *props) && k->coloursSeen(d) ? plainWholePgf(d, *range) : nullptr;
-    if (!one || one->chunks.empty())
-        return setTextPropsCounted(docId, range, props);
-    EntryMap &entries = k->entries;
-    auto mappedLast = [&entries](uint32_t idx) { return entries.mappedLast(idx); };
-    Chunk *const *end = one->chunks.data() + one->chunks.size();
-    Chunk *const *at = Chunk::mapAlikeIn(Settling(d), one->chunks.data(), end, mappedLast);
-    if (at != end) {
-        outcome(mapWholeFrom(d, one, at, k->changes.data(), k->changes.size(), entries));
-        return;
-    }
-    wholePgfDone(d, one);
-    outcome(0);
+    outcome(applyOverRange(d, *range, changes));
 }
 
 FdkObjectId FdkNewSeriesObject(FdkObjectId docId, int kind, FdkObjectId previous) {
