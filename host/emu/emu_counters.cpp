@@ -75,6 +75,13 @@ void Counters::countRare(OpCounts &k, int prop) {
     }
 }
 
+OpCounts &everyPropCounts(const char *op) {
+    OpCounts &k = counters().named(op);
+    if (k.props.size() < static_cast<size_t>(kDenseProps))
+        k.props.resize(static_cast<size_t>(kDenseProps), 0); // never shrinks
+    return k;
+}
+
 int Counters::injected(OpCounts &k) {
     for (Failure &f : k.failures) {
         f.seen++;

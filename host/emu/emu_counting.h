@@ -107,6 +107,21 @@ inline int enter(OpCounts &k, int prop) {
 // The same for the operation op.
 inline int enter(const char *op, int prop) { return enter(counters().of(op), prop); }
 
+// The counts of an operation that counts every property below kDenseProps in place (its property
+// counts sized once for all), for elementWordRead (emu_props.cpp).
+OpCounts &everyPropCounts(const char *op);
+
+// enter for a call of an operation of everyPropCounts, of a property 0 <= prop < kDenseProps, that
+// goes on only when no failure can meet it: false, with nothing counted, while failures are
+// injected or the connection is down; else counts the call as enter does.
+inline bool enterUnfailing(OpCounts &k, int prop) {
+    if (gate.failing)
+        return false;
+    k.calls++;
+    k.props[static_cast<size_t>(prop)]++;
+    return true;
+}
+
 } // namespace counting
 } // namespace emu
 

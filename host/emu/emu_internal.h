@@ -74,6 +74,20 @@ using Slots = std::vector<std::unique_ptr<Object>>;
 // FDK_KIND_MAX tables, made on first use (null before).
 extern Slots *objects;
 Object *findSlow(FdkObjectId id);
+// The element table's slots and their count, as objAdd and the reset leave them: the walks'
+// getters read them on every call.
+struct SlotsView {
+    const std::unique_ptr<Object> *slots = nullptr;
+    size_t count = 0;
+};
+extern SlotsView elements EMU_HIDDEN;
+// The object in the element table's slot of an id, or null. One compare tells the kind and the
+// serial: counted (unsigned) from the table's first id, an id of another kind or of serial 0 lies
+// 2^24 - 1 or more on, more than objAdd lets the table hold.
+inline Object *elementSlot(FdkObjectId id) {
+    uint32_t index = id - ((uint32_t{FDK_KIND_ELEMENT} << 24) | 1u);
+    return index < elements.count ? elements.slots[index].get() : nullptr;
+}
 } // namespace objectSlots
 
 // The live object of an id (0 gives the session), or null.

@@ -32,6 +32,16 @@ inline Registry &registry() { return made ? *made : makeRegistry(); }
 } // namespace
 
 objectSlots::Slots *objectSlots::objects = nullptr;
+constinit objectSlots::SlotsView objectSlots::elements;
+
+namespace {
+
+void elementsChanged() {
+    const objectSlots::Slots &slots = registry().objects[FDK_KIND_ELEMENT];
+    objectSlots::elements = objectSlots::SlotsView{slots.data(), slots.size()};
+}
+
+} // namespace
 
 Session &session() { return registry().session; }
 
@@ -65,6 +75,8 @@ FdkObjectId objAdd(uint32_t kind, std::unique_ptr<Object> obj, FdkObjectId owner
     obj->id = id;
     obj->owner = owner;
     slots.push_back(std::move(obj));
+    if (kind == FDK_KIND_ELEMENT)
+        elementsChanged();
     return id;
 }
 
@@ -102,6 +114,7 @@ void resetObjects() {
     Registry &r = registry();
     for (auto &slots : r.objects)
         slots.clear();
+    elementsChanged();
     r.session = Session{};
 }
 
