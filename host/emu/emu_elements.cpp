@@ -18,19 +18,17 @@ Element *E(Object *o) { return static_cast<Element *>(o); }
 
 FdkObjectId idOf(const Element *e) { return e ? e->id : 0; }
 
-// A read-only integer or id of an element, also readable without a Value.
+// A read-only integer or id of an element.
 PropRow elemWord(int number, PropType type, int32_t (*word)(Object *)) {
-    PropRow r{number, type,
-              [word](Object *o, Value &v) {
-                  v.i = word(o);
-                  return 0;
-              },
-              nullptr};
-    r.word = word;
-    return r;
+    return PropRow{number, type,
+                   [word](Object *o, Value &v) {
+                       v.i = word(o);
+                       return 0;
+                   },
+                   nullptr};
 }
 
-// A word of wordOf, for the element rows.
+// A word of elementWord, for the element rows.
 template <int Prop> int32_t wordOf(Object *o) {
     int32_t word = 0;
     elementWord(E(o), Prop, word);

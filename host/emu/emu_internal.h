@@ -153,9 +153,6 @@ struct PropRow {
     PropType type = PropType::Int;
     PropGetter get; // empty: write-only
     PropSetter set; // empty: read-only
-    // An integer or id that get also gives, read without a Value (FdkGetInt, FdkGetId): null
-    // when there is none.
-    int32_t (*word)(Object *obj) = nullptr;
 };
 
 // Adds rows to the table of an object kind (a later row of the same number replaces the earlier).

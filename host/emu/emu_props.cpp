@@ -147,32 +147,12 @@ int getValue(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, Pro
     return outcome(row->get(o, v));
 }
 
-// An integer or id property (FdkGetInt, FdkGetId): through the row's word getter when it has
-// one, without a Value; 0 on failure, with FdkErrno set.
-int32_t getWord(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type) {
-    Object *o;
-    const PropRow *row = propEnter(op, docId, objId, prop, type, &o);
-    if (!row)
-        return 0;
-    if (row->word) {
-        outcome(0);
-        return row->word(o);
-    }
-    if (!row->get) {
-        outcome(FDK_E_BAD_PROPERTY);
-        return 0;
-    }
-    Value v;
-    v.type = row->type;
-    return outcome(row->get(o, v)) ? 0 : v.i;
-}
-
 // The counts of FdkGetInt and FdkGetId, for elementWordRead.
 counting::OpCounts &getIntCounts = counting::everyPropCounts("FdkGetInt");
 counting::OpCounts &getIdCounts = counting::everyPropCounts("FdkGetId");
 
 // FdkGetInt and FdkGetId of an element's definition, type or links, read from the element's slot
-// with the counts and outcome of getWord; false, with nothing counted, for any other call and while
+// with the counts and outcome of getValue; false, with nothing counted, for any other call and while
 // failures are injected. A walk reads these on every element: saves 10 to 13% on the color, hide
 // and validate jobs.
 inline bool elementWordRead(counting::OpCounts &counts, FdkObjectId docId, FdkObjectId objId, int prop, int32_t &out) {
@@ -218,7 +198,8 @@ int FdkGetInt(FdkObjectId docId, FdkObjectId objId, int prop) {
     int32_t word;
     if (emu::elementWordRead(emu::getIntCounts, docId, objId, prop, word))
         return word;
-    return emu::getWord("FdkGetInt", docId, objId, prop, PropType::Int);
+    Value v;
+    return emu::getValue("FdkGetInt", docId, objId, prop, PropType::Int, v) ? 0 : v.i;
 }
 
 void FdkSetInt(FdkObjectId docId, FdkObjectId objId, int prop, int value) {
@@ -232,7 +213,8 @@ FdkObjectId FdkGetId(FdkObjectId docId, FdkObjectId objId, int prop) {
     int32_t word;
     if (emu::elementWordRead(emu::getIdCounts, docId, objId, prop, word))
         return static_cast<FdkObjectId>(word);
-    return static_cast<FdkObjectId>(emu::getWord("FdkGetId", docId, objId, prop, PropType::Id));
+    Value v;
+    return emu::getValue("FdkGetId", docId, objId, prop, PropType::Id, v) ? 0 : static_cast<FdkObjectId>(v.i);
 }
 
 void FdkSetId(FdkObjectId docId, FdkObjectId objId, int prop, FdkObjectId value) {
