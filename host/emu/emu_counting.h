@@ -50,7 +50,7 @@ struct Gate {
     size_t armed = 0;  // operations with failures injected
     bool failing = false; // connection != 0 || armed != 0
 };
-extern Gate gate EMU_HIDDEN;
+extern Gate gate;
 
 struct Counters {
     std::unordered_map<std::string, OpCounts *, NameHash, std::equal_to<>> index;
@@ -82,7 +82,7 @@ struct Counters {
 
 // Made on first use; the pointer (constant-initialised) spares each call the guard of a local
 // static.
-extern Counters *made EMU_HIDDEN;
+extern Counters *made;
 Counters &makeCounters();
 inline Counters &counters() { return made ? *made : makeCounters(); }
 

@@ -21,10 +21,10 @@ constexpr uint32_t kDead = 0x44454144u;    // "DEAD"
 constexpr uint32_t kFreeing = 0x47495645u; // "GIVE": checked and about to be freed (markFreeing)
 
 // Small blocks are kept by size class when freed and handed out again (most blocks are short
-// strings and lists a getter hands out and the caller frees at once): class c, from 1 to kClasses,
-// holds the blocks with room for c * kStep bytes; a larger block has class 0 and goes back to the C
-// library. A kept block is dead like a freed one. Under AddressSanitizer no block is kept, so that
-// it sees every use after free.
+// strings and lists a getter hands out and the caller frees at once; saves a fifth of the color
+// job): class c, from 1 to kClasses, holds the blocks with room for c * kStep bytes; a larger block
+// has class 0 and goes back to the C library. A kept block is dead like a freed one. Under
+// AddressSanitizer no block is kept, so that it sees every use after free.
 constexpr size_t kStep = 16;
 constexpr size_t kClasses = 16;
 constexpr size_t kKeptPerClass = 512;
@@ -50,7 +50,7 @@ struct State {
     Kept kept[kClasses + 1];
     long live = 0;
 };
-extern State state EMU_HIDDEN;
+extern State state;
 
 // The class of a block of the size; a block of no bytes still gets room, so that the pointer
 // handed out lies inside its block (a leak checker sees the block as held).
@@ -61,7 +61,7 @@ inline size_t classOf(size_t size) {
 inline Header *headerOf(void *block) { return static_cast<Header *>(block) - 1; }
 
 // A free or resize of a block that is not live: reports it and stops.
-[[noreturn]] void fault(void *block, bool freeing) EMU_HIDDEN;
+[[noreturn]] void fault(void *block, bool freeing);
 
 // The header of a live block; any other block stops the program.
 inline Header *checked(void *block, bool freeing) {

@@ -48,11 +48,6 @@ inline void appendUtf8(std::string &out, char32_t c) {
 #define EMU_ASAN 0
 #endif
 
-// Data of the emulated host read on every host call, seen only inside its library (never by inline
-// code that programs linked with it compile), so that a call reads it directly instead of through
-// the library's address table.
-#define EMU_HIDDEN __attribute__((visibility("hidden")))
-
 // A kit block holding a copy of the n bytes of text and a closing zero (FdkStrCopy by length).
 char *kitCopy(const char *text, size_t n);
 inline char *kitCopy(const std::string &s) { return kitCopy(s.data(), s.size()); }
@@ -80,7 +75,7 @@ struct SlotsView {
     const std::unique_ptr<Object> *slots = nullptr;
     size_t count = 0;
 };
-extern SlotsView elements EMU_HIDDEN;
+extern SlotsView elements;
 // The object in the element table's slot of an id, or null. One compare tells the kind and the
 // serial: counted (unsigned) from the table's first id, an id of another kind or of serial 0 lies
 // 2^24 - 1 or more on, more than objAdd lets the table hold.
@@ -276,7 +271,7 @@ inline int outcome(int code) {
 }
 
 // Strict docId checking (default on).
-extern bool strictDocIds EMU_HIDDEN;
+extern bool strictDocIds;
 // Strict UTF-8 checking of texts given to setters (default on).
 extern bool strictUtf8;
 
