@@ -220,24 +220,11 @@ int stepNumber(int record, bool last) {
 }
 
 // Whether a literal's text is an integer, and which (what a comparison of numbers reads of it).
-// The text read last is kept: a step asks for the same literal each time it is entered.
 bool literalInteger(const char *text, int *value) {
-    static char kept[16];
-    static bool keptInteger = false;
-    static int keptValue = 0;
-    size_t length = std::strlen(text);
-    if (length >= sizeof kept || std::strcmp(kept, text) != 0 || !kept[0]) {
-        keptInteger = qf_StrIsInteger(text) != 0;
-        keptValue = keptInteger ? std::atoi(text) : 0;
-        if (length >= sizeof kept) {
-            kept[0] = 0;
-            *value = keptValue;
-            return keptInteger;
-        }
-        std::memcpy(kept, text, length + 1);
-    }
-    *value = keptValue;
-    return keptInteger;
+    if (!qf_StrIsInteger(text))
+        return false;
+    *value = std::atoi(text);
+    return true;
 }
 
 // The operator that compares the same way with its operands swapped (n > position() is
@@ -408,17 +395,8 @@ int enteredPosition(const XPathRecord &s) {
 
 void setNumber(int record, int n) { R(record).number = n; }
 
-// A predicate's outcome as its value: "true" or "false", written only when it changes.
-// A text that fits where the old one stands is written over it.
-void setTruth(XPathRecord &r, bool holds) {
-    const char *text = holds ? "true" : "false";
-    if (r.value && std::strcmp(r.value, text) == 0)
-        return;
-    if (r.value && std::strlen(r.value) >= std::strlen(text))
-        std::strcpy(r.value, text);
-    else
-        qf_StrAssign(&r.value, text);
-}
+// A predicate's outcome as its value: "true" or "false".
+void setTruth(XPathRecord &r, bool holds) { qf_StrAssign(&r.value, holds ? "true" : "false"); }
 
 // A key of the whole walk state of a path: the same duplicate found again and again with every
 // step standing where it stood means the walk does not move on.
