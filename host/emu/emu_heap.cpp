@@ -30,7 +30,7 @@ void *FdkRealloc(void *ptr, size_t size) {
         return alloc(size);
     Header *h = checked(ptr, false);
     size_t cls = classOf(size);
-    if (cls != 0 && cls == h->cls) { // still fits its block
+    if (h->size == size || (cls != 0 && cls == h->cls)) { // still fits its block
         h->size = size;
         return ptr;
     }
