@@ -147,13 +147,6 @@ int getValue(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, Pro
     return outcome(row->get(o, v));
 }
 
-// FdkGetInt and FdkGetId of any property through its row. Out of line, so that getWord's read of an
-// element keeps the few registers it needs (saves 6% on the color job).
-[[gnu::noinline]] int32_t getRowWord(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type) {
-    Value v;
-    return getValue(op, docId, objId, prop, type, v) ? 0 : v.i;
-}
-
 // The counts of FdkGetInt and FdkGetId, for getWord.
 counting::OpCounts &getIntCounts = counting::everyPropCounts("FdkGetInt");
 counting::OpCounts &getIdCounts = counting::everyPropCounts("FdkGetId");
@@ -169,7 +162,8 @@ int32_t getWord(counting::OpCounts &counts, const char *op, FdkObjectId docId, F
         outcome(0);
         return word;
     }
-    return getRowWord(op, docId, objId, prop, type);
+    Value v;
+    return getValue(op, docId, objId, prop, type, v) ? 0 : v.i;
 }
 
 void setValue(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type, const Value &v) {
