@@ -138,21 +138,7 @@ void freeSchemes() {
     qf_IntListFree(&vexa_unlockedTextInsets);
 }
 
-// A report with the row definitions a document run writes.
-const char *kReportTemplate = R"(<?xml version="1.0"?>
-<vexa-document version="1" next-unique-id="10">
-  <marker-types><marker-type name="Hypertext"/></marker-types>
-  <element-definitions>
-    <definition tag="Report" type="1"/>
-    <definition tag="SingleLine" type="1" paragraph-format="Body"/>
-    <definition tag="Heading2" type="1" paragraph-format="Body"/>
-    <definition tag="Heading2Hyperlink" type="1" paragraph-format="Body"/>
-    <definition tag="NormalMessage" type="1" paragraph-format="Body"/>
-    <definition tag="HyperlinkMessage" type="1" paragraph-format="Body"/>
-  </element-definitions>
-  <flow name="A" main="1" structured="1"><element tag="Report" unique-id="1"/></flow>
-</vexa-document>
-)";
+using bench::kReportTemplate; // the report a validation run writes into
 
 // ---- the files of each size: made once, in one temporary folder
 
