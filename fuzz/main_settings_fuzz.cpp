@@ -20,6 +20,7 @@
 #include "fuzz_session.h"
 #include "host/emu/emu_docs_control.h"
 #include "host/emu/emu_user.h"
+#include "host/fdk.h"
 #include "plugin/vexa_install.h"
 #include "plugin/vexa_local_settings.h"
 #include "plugin/vexa_main_settings.h"

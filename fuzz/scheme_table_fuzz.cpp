@@ -14,6 +14,7 @@
 #include "fuzz_session.h"
 #include "host/emu/emu_control.h"
 #include "host/emu/emu_docs_control.h"
+#include "host/fdk.h"
 #include "plugin/vexa_messages.h"
 #include "plugin/vexa_scheme_tables.h"
 
