@@ -44,10 +44,11 @@ std::string packetOf(FdkObjectId doc) {
     return s;
 }
 
-// The packet read as XML, its texts exactly as written (no line-end or blank conversion).
+// The packet read as XML, its texts exactly as written (no line-end or blank conversion, and a
+// value of blanks alone kept as a text).
 void checkPacket(const std::string &packet, const std::map<std::string, std::string> &set) {
     pugi::xml_document xml;
-    pugi::xml_parse_result r = xml.load_buffer(packet.data(), packet.size(), pugi::parse_minimal | pugi::parse_escapes);
+    pugi::xml_parse_result r = xml.load_buffer(packet.data(), packet.size(), pugi::parse_minimal | pugi::parse_escapes | pugi::parse_ws_pcdata);
     if (!r)
         fuzz::fault(kTarget, std::string("the packet is no XML (") + r.description() + "): " + packet);
     for (const Place &p : kPlaces) {
