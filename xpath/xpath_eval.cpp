@@ -47,115 +47,15 @@ constexpr FdkObjectId kNoRoot = XPATH_NO_ROOT;
 // A real element (or flow) id, not a marker value or the virtual top.
 bool isObject(FdkObjectId id) { return id > 499; }
 
-// The links and the definition of the elements the walks have read, kept while a caller that runs
-// several queries over an unchanging document holds them (xpath_HoldLinkCache): the walks of the
-// later queries read them from here and not through the host. A read that failed is not kept.
-enum LinkSlot { kLinkParent, kLinkNext, kLinkPrev, kLinkFirst, kLinkDef, kLinkSlots };
-struct LinkEntry {
-    FdkObjectId doc = 0, id = 0; // id 0: a free slot
-    FdkObjectId value[kLinkSlots] = {};
-    uint8_t known = 0; // bit per slot
-};
-// Entries by the serial in the id's low 24 bits, in pages made as the walks reach them.
-constexpr uint32_t kLinkPageBits = 10;
-struct LinkCache {
-    std::vector<std::unique_ptr<LinkEntry[]>> pages;
-    std::unordered_map<uint64_t, FdkAttributes> attributes; // (doc << 32 | element) -> its attributes
-};
-LinkCache linkCache;
-int linkCacheHolds = 0;
-
-constexpr int kLinkProps[kLinkSlots] = {FDK_P_ELEM_PARENT, FDK_P_ELEM_NEXT_SIBLING, FDK_P_ELEM_PREV_SIBLING,
-                                        FDK_P_ELEM_FIRST_CHILD, FDK_P_ELEM_DEF};
-
-// The entry of an element; null when its place holds another object (that one is not kept).
-LinkEntry *linkEntry(FdkObjectId doc, FdkObjectId id) {
-    uint32_t serial = id & 0xFFFFFFu;
-    size_t page = serial >> kLinkPageBits;
-    if (page >= linkCache.pages.size())
-        linkCache.pages.resize(page + 1);
-    std::unique_ptr<LinkEntry[]> &entries = linkCache.pages[page];
-    if (!entries)
-        entries.reset(new LinkEntry[size_t{1} << kLinkPageBits]);
-    LinkEntry &e = entries[serial & ((1u << kLinkPageBits) - 1)];
-    if (!e.id) {
-        e.doc = doc;
-        e.id = id;
-    }
-    return e.id == id && e.doc == doc ? &e : nullptr;
+FdkObjectId parentOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? FdkGetId(doc, e, FDK_P_ELEM_PARENT) : 0; }
+FdkObjectId nextOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? FdkGetId(doc, e, FDK_P_ELEM_NEXT_SIBLING) : 0; }
+FdkObjectId prevOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? FdkGetId(doc, e, FDK_P_ELEM_PREV_SIBLING) : 0; }
+FdkObjectId firstChildOf(FdkObjectId doc, FdkObjectId e) {
+    return isObject(e) ? FdkGetId(doc, e, FDK_P_ELEM_FIRST_CHILD) : 0;
 }
 
-void forgetLinks() {
-    linkCache.pages.clear();
-    linkCache.pages.shrink_to_fit();
-    for (auto &entry : linkCache.attributes)
-        FdkFreeAttributes(&entry.second);
-    linkCache.attributes.clear();
-}
-
-FdkObjectId heldLinkOf(FdkObjectId doc, FdkObjectId e, LinkSlot slot);
-
-// Without a hold a link is one host call, made here.
-inline FdkObjectId linkOf(FdkObjectId doc, FdkObjectId e, LinkSlot slot) {
-    if (!linkCacheHolds || !doc)
-        return FdkGetId(doc, e, kLinkProps[slot]);
-    return heldLinkOf(doc, e, slot);
-}
-
-FdkObjectId heldLinkOf(FdkObjectId doc, FdkObjectId e, LinkSlot slot) {
-    LinkEntry *entry = linkEntry(doc, e);
-    if (!entry)
-        return FdkGetId(doc, e, kLinkProps[slot]);
-    if (entry->known & (1u << slot))
-        return entry->value[slot];
-    FdkErrno = 0;
-    FdkObjectId value = FdkGetId(doc, e, kLinkProps[slot]);
-    if (FdkErrno == 0) {
-        entry->value[slot] = value;
-        entry->known = static_cast<uint8_t>(entry->known | (1u << slot));
-    }
-    return value;
-}
-
-// How a walk reads links: as the link cache decides at each read, or, for a walk over which the
-// hold does not change, through the host or the cache every time.
-enum LinkRead { kReadAsHeld, kReadDirect, kReadHeld };
-template <LinkRead How> inline FdkObjectId readLink(FdkObjectId doc, FdkObjectId e, LinkSlot slot) {
-    if constexpr (How == kReadDirect)
-        return FdkGetId(doc, e, kLinkProps[slot]);
-    else if constexpr (How == kReadHeld)
-        return heldLinkOf(doc, e, slot);
-    else
-        return linkOf(doc, e, slot);
-}
-
-FdkObjectId parentOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? linkOf(doc, e, kLinkParent) : 0; }
-FdkObjectId nextOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? linkOf(doc, e, kLinkNext) : 0; }
-FdkObjectId prevOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? linkOf(doc, e, kLinkPrev) : 0; }
-FdkObjectId firstChildOf(FdkObjectId doc, FdkObjectId e) { return isObject(e) ? linkOf(doc, e, kLinkFirst) : 0; }
-
-// The walk's links read through the cache.
-FdkObjectId cachedLink(FdkObjectId doc, FdkObjectId e, int prop) {
-    switch (prop) {
-    case FDK_P_ELEM_FIRST_CHILD:
-        return linkOf(doc, e, kLinkFirst);
-    case FDK_P_ELEM_NEXT_SIBLING:
-        return linkOf(doc, e, kLinkNext);
-    case FDK_P_ELEM_PARENT:
-        return linkOf(doc, e, kLinkParent);
-    default:
-        return FdkGetId(doc, e, prop);
-    }
-}
-
-// The next element in document order, as qf_GetNextElementInOrder walks, with the links read
-// through the cache while it holds.
-FdkObjectId nextInOrder(FdkObjectId doc, FdkObjectId e) {
-    return linkCacheHolds ? qf_GetNextElementInOrderVia(doc, e, cachedLink) : qf_GetNextElementInOrder(doc, e);
-}
-
-bool isWild(const char *test) { return test && test[0] == '*' && !test[1]; }
-bool isAnyNode(const char *test) { return test && test[0] == 'n' && std::strcmp(test, "node()") == 0; }
+bool isWild(const char *test) { return test && std::strcmp(test, "*") == 0; }
+bool isAnyNode(const char *test) { return test && std::strcmp(test, "node()") == 0; }
 
 bool noDoc(FdkObjectId doc) {
     if (doc)
@@ -172,8 +72,7 @@ struct NodeTest {
     const char *text; // the test as written
     int number;       // kName while the tag cache holds: the name's number
 };
-inline NodeTest compileTest(const char *test);
-template <LinkRead How = kReadAsHeld>
+NodeTest compileTest(const char *test);
 inline bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t, bool *textNode = nullptr);
 
 // Counts kept so that position() and last() asked node after node cost one host call per
@@ -202,13 +101,6 @@ struct LastCount {
 };
 std::unordered_map<CountKey, SiblingCount, CountKeyHash> positionCounts;
 std::unordered_map<CountKey, LastCount, CountKeyHash> lastCounts;
-// The count of lastCounts read last, with its parent (start).
-struct LastAsked {
-    FdkObjectId doc = 0, start = 0;
-    std::string test;
-    int count = -1;
-};
-LastAsked lastAsked;
 
 // Position of node among the siblings that pass the test, counted from `from` onwards (or
 // backwards); 0 when the count never arrives at node. The count carries on from the node counted
@@ -255,15 +147,10 @@ struct TagCache {
     int holds = 0;
     std::unordered_map<std::string, int> numbers; // tag -> its number; "" is 0
     std::unordered_map<uint64_t, int> names;      // (doc << 32 | definition) -> its tag's number
-    // The last definitions looked up, by their id's low bits (a document has few definitions).
-    struct Recent {
-        uint64_t key = 0;
-        int number = -1;
-    };
-    Recent recent[64];
     // The tests compiled last (texts shorter than kShortTest bytes) with their kind and number;
     // kind -1 a free entry. A test is looked for first in the entry its text's address picks
-    // (each step asks with its own text), then in all.
+    // (each step asks with its own text), then in all. Without them, //Em/ancestor::Sec takes
+    // 19% more instructions and //P 10% more (a step compiles its test at each call).
     static constexpr size_t kShortTest = 32;
     static constexpr unsigned kCompiled = 8;
     struct Compiled {
@@ -286,8 +173,6 @@ void forgetTags() {
     for (TagCache::Compiled &c : tagCache.compiled)
         c = TagCache::Compiled{};
     forgetDescents();
-    for (TagCache::Recent &r : tagCache.recent)
-        r = TagCache::Recent{};
     FdkFreeAttributes(&tagCache.attrs);
     tagCache.attrs = FdkAttributes{0, nullptr};
     tagCache.attrsDoc = tagCache.attrsElement = 0;
@@ -298,13 +183,6 @@ void forgetTags() {
 const FdkAttributes *heldAttributes(FdkObjectId doc, FdkObjectId element) {
     if (!tagCache.holds || !doc)
         return nullptr;
-    if (linkCacheHolds) {
-        uint64_t key = static_cast<uint64_t>(doc) << 32 | element;
-        auto it = linkCache.attributes.find(key);
-        if (it == linkCache.attributes.end())
-            it = linkCache.attributes.emplace(key, FdkGetAttributes(doc, element)).first;
-        return &it->second;
-    }
     if (tagCache.attrsDoc != doc || tagCache.attrsElement != element) {
         FdkFreeAttributes(&tagCache.attrs);
         tagCache.attrs = FdkGetAttributes(doc, element);
@@ -318,29 +196,19 @@ const FdkAttributes *heldAttributes(FdkObjectId doc, FdkObjectId element) {
 int tagNumber(const char *tag) {
     if (tagCache.numbers.empty())
         tagCache.numbers.emplace("", 0);
+    auto known = tagCache.numbers.find(tag);
+    if (known != tagCache.numbers.end())
+        return known->second;
     return tagCache.numbers.emplace(tag, static_cast<int>(tagCache.numbers.size())).first->second;
 }
 
 // The number of the tag of a definition of the document, from the cache; -1 when the host gave
 // no tag (the caller reads it the usual way then).
-int definitionNumberRead(FdkObjectId doc, FdkObjectId def);
-
-inline int definitionNumber(FdkObjectId doc, FdkObjectId def) {
+int definitionNumber(FdkObjectId doc, FdkObjectId def) {
     uint64_t key = static_cast<uint64_t>(doc) << 32 | def;
-    const TagCache::Recent &recent = tagCache.recent[def % 64];
-    if (recent.number >= 0 && recent.key == key)
-        return recent.number;
-    return definitionNumberRead(doc, def);
-}
-
-int definitionNumberRead(FdkObjectId doc, FdkObjectId def) {
-    uint64_t key = static_cast<uint64_t>(doc) << 32 | def;
-    TagCache::Recent &recent = tagCache.recent[def % 64];
     auto it = tagCache.names.find(key);
-    if (it != tagCache.names.end()) {
-        recent = TagCache::Recent{key, it->second};
+    if (it != tagCache.names.end())
         return it->second;
-    }
     FdkErrno = 0;
     char *name = FdkGetString(doc, def, FDK_P_NAME);
     if (!name || FdkErrno != 0) {
@@ -350,57 +218,39 @@ int definitionNumberRead(FdkObjectId doc, FdkObjectId def) {
     int number = tagNumber(name);
     FdkFreeString(name);
     tagCache.names.emplace(key, number);
-    recent = TagCache::Recent{key, number};
     return number;
 }
 
 NodeTest compileTestText(const char *test) {
-    if (test[0] == 'n' && std::strcmp(test, "node()") == 0)
+    if (std::strcmp(test, "node()") == 0)
         return NodeTest{NodeTest::kAnyNode, test, -1};
-    if (test[0] == 't' && std::strcmp(test, "text()") == 0)
+    if (std::strcmp(test, "text()") == 0)
         return NodeTest{NodeTest::kText, test, -1};
-    if (test[0] == '*' && test[1] == 0)
+    if (std::strcmp(test, "*") == 0)
         return NodeTest{NodeTest::kWild, test, -1};
     if (!test[0]) // no tag is empty and passes
         return NodeTest{NodeTest::kNever, test, -1};
     return NodeTest{NodeTest::kName, test, tagCache.holds ? tagNumber(test) : -1};
 }
 
-// Whether a text is the one kept (short texts, compared where they lie).
-inline bool sameShortText(const char *kept, const char *text) {
-    for (size_t i = 0; i < TagCache::kShortTest; i++) {
-        if (kept[i] != text[i])
-            return false;
-        if (!text[i])
-            return true;
-    }
-    return false;
-}
-
-NodeTest compileTestKept(const char *test);
-
-inline unsigned compiledSlot(const char *test) {
+unsigned compiledSlot(const char *test) {
     return static_cast<unsigned>(reinterpret_cast<uintptr_t>(test) >> 4) % TagCache::kCompiled;
 }
 
 // While the tag cache holds, the tests compiled last are kept with what they compiled to (the
 // steps of a walk take turns asking for theirs).
-inline NodeTest compileTest(const char *test) {
+NodeTest compileTest(const char *test) {
     if (!test)
         test = "";
     if (!tagCache.holds)
         return compileTestText(test);
-    const TagCache::Compiled &c = tagCache.compiled[compiledSlot(test)];
-    if (c.kind >= 0 && sameShortText(c.text, test))
-        return NodeTest{static_cast<NodeTest::Kind>(c.kind), test, c.number};
-    return compileTestKept(test);
-}
-
-NodeTest compileTestKept(const char *test) {
+    TagCache::Compiled &slot = tagCache.compiled[compiledSlot(test)];
+    if (slot.kind >= 0 && std::strcmp(slot.text, test) == 0)
+        return NodeTest{static_cast<NodeTest::Kind>(slot.kind), test, slot.number};
     NodeTest t{NodeTest::kNever, test, -1};
     bool kept = false;
     for (const TagCache::Compiled &c : tagCache.compiled) {
-        if (c.kind >= 0 && sameShortText(c.text, test)) {
+        if (c.kind >= 0 && std::strcmp(c.text, test) == 0) {
             t = NodeTest{static_cast<NodeTest::Kind>(c.kind), test, c.number};
             kept = true;
             break;
@@ -410,43 +260,11 @@ NodeTest compileTestKept(const char *test) {
         t = compileTestText(test);
     size_t length = std::strlen(test);
     if (length < TagCache::kShortTest) {
-        TagCache::Compiled &c = tagCache.compiled[compiledSlot(test)];
-        std::memcpy(c.text, test, length + 1);
-        c.kind = t.kind;
-        c.number = t.number;
+        std::memcpy(slot.text, test, length + 1);
+        slot.kind = t.kind;
+        slot.number = t.number;
     }
     return t;
-}
-
-// With textNode: set to true when the test found the node to be a text node (an element without
-// definition, which has no children), false when it did not look or found an element.
-bool passesByTag(FdkObjectId doc, FdkObjectId node, const NodeTest &t);
-
-// How: how the definition link is read (a walk that knows the tag cache holds and a document is
-// given reads it without looking at the hold each time).
-template <LinkRead How>
-inline bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t, bool *textNode) {
-    if (textNode)
-        *textNode = false;
-    if (t.kind == NodeTest::kAnyNode)
-        return true;
-    if (!isObject(node) || t.kind == NodeTest::kNever)
-        return false;
-    if (How != kReadAsHeld || (tagCache.holds && doc)) {
-        // A text node has no definition (and so no tag).
-        // Cleared first: a link the cache answers leaves the last error as it was.
-        FdkErrno = 0;
-        FdkObjectId def = readLink<How>(doc, node, kLinkDef);
-        if (textNode)
-            *textNode = def == 0 && FdkErrno == 0;
-        int number = def ? definitionNumber(doc, def) : 0;
-        if (number >= 0) {
-            if (t.kind == NodeTest::kText)
-                return number == 0;
-            return number != 0 && (t.kind == NodeTest::kWild || number == t.number);
-        }
-    }
-    return passesByTag(doc, node, t);
 }
 
 // The test on the node's tag as the host gives it.
@@ -459,6 +277,31 @@ bool passesByTag(FdkObjectId doc, FdkObjectId node, const NodeTest &t) {
         pass = tag[0] != 0 && (t.kind == NodeTest::kWild || FdkStrCmp(tag, t.text) == 0);
     qf_StrFree(&tag);
     return pass;
+}
+
+// With textNode: set to true when the test found the node to be a text node (an element without
+// definition, which has no children), false when it did not look or found an element.
+inline bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t, bool *textNode) {
+    if (textNode)
+        *textNode = false;
+    if (t.kind == NodeTest::kAnyNode)
+        return true;
+    if (!isObject(node) || t.kind == NodeTest::kNever)
+        return false;
+    if (tagCache.holds && doc) {
+        // A text node has no definition (and so no tag).
+        FdkErrno = 0;
+        FdkObjectId def = FdkGetId(doc, node, FDK_P_ELEM_DEF);
+        if (textNode)
+            *textNode = def == 0 && FdkErrno == 0;
+        int number = def ? definitionNumber(doc, def) : 0;
+        if (number >= 0) {
+            if (t.kind == NodeTest::kText)
+                return number == 0;
+            return number != 0 && (t.kind == NodeTest::kWild || number == t.number);
+        }
+    }
+    return passesByTag(doc, node, t);
 }
 
 // The text location where an element's text begins: a table cell's from the first paragraph of
@@ -513,7 +356,7 @@ void appendOwned(FdkStrings *list, char *text) {
 int textNodeKnown(FdkObjectId doc, FdkObjectId element) {
     if (!tagCache.holds || !doc)
         return -1;
-    FdkObjectId def = linkOf(doc, element, kLinkDef);
+    FdkObjectId def = FdkGetId(doc, element, FDK_P_ELEM_DEF);
     int number = def ? definitionNumber(doc, def) : 0;
     return number < 0 ? -1 : number == 0 ? 1 : 0;
 }
@@ -579,11 +422,7 @@ bool operandIsPath(int operand) {
     return r->type == XPATH_NODE_HANDLERS;
 }
 
-// An integer's text starts with a digit or a minus sign: most texts are told apart there.
-bool isInteger(const char *text) {
-    char lead = text ? text[0] : 0;
-    return ((lead >= '0' && lead <= '9') || lead == '-') && qf_StrIsInteger(text) != 0;
-}
+bool isInteger(const char *text) { return qf_StrIsInteger(text) != 0; }
 
 bool listEmpty(const FdkStrings *list) { return !list || list->len == 0 || qf_StrIsEmpty(list->val[0]); }
 
@@ -637,16 +476,7 @@ void xpath_HoldTagCache(int hold) {
         forgetTags();
 }
 
-void xpath_HoldLinkCache(int hold) {
-    if (hold) {
-        xpath_HoldTagCache(1);
-        linkCacheHolds++;
-        return;
-    }
-    if (linkCacheHolds > 0 && --linkCacheHolds == 0)
-        forgetLinks();
-    xpath_HoldTagCache(0);
-}
+void xpath_HoldLinkCache(int hold) { xpath_HoldTagCache(hold); }
 
 // ---- axes
 
@@ -682,19 +512,10 @@ uint64_t descentClock = 0;
 // The descent of a walk with test t that stands on `at`; a fresh one (empty chain) when none is
 // kept, counting when it starts at its start.
 Descent &descentAt(FdkObjectId doc, FdkObjectId start, FdkObjectId at, const NodeTest &t) {
-    // A walk asks call after call for the descent it used last.
-    static int lastUsed = 0;
-    Descent &last = descents[lastUsed];
-    if (last.at == at && at && last.doc == doc && last.start == start && last.kind == t.kind &&
-        last.number == t.number) {
-        last.used = ++descentClock;
-        return last;
-    }
     Descent *oldest = &descents[0];
     for (Descent &d : descents) {
         if (d.at == at && d.doc == doc && d.start == start && d.kind == t.kind && d.number == t.number) {
             d.used = ++descentClock;
-            lastUsed = static_cast<int>(&d - descents);
             return d;
         }
         if (d.used < oldest->used)
@@ -711,7 +532,6 @@ Descent &descentAt(FdkObjectId doc, FdkObjectId start, FdkObjectId at, const Nod
     oldest->kind = t.kind;
     oldest->number = t.number;
     oldest->counted = at == start;
-    lastUsed = static_cast<int>(oldest - descents);
     return *oldest;
 }
 
@@ -735,68 +555,45 @@ FdkObjectId parentInWalk(FdkObjectId doc, FdkObjectId e) {
     return parentOf(doc, e);
 }
 
-// The room of a descent doubled (the walk went deeper than ever); the levels' new place.
-[[gnu::noinline]] Descent::Level *widenLevels(Descent &d) {
-    d.levels.resize(d.levels.size() * 2);
-    return d.levels.data();
-}
-
-// The rest of a descendant walk (xpath_StepDescendant) that stands on e with the tag cache held:
-// the next node in document order below the walk's start that passes the test, or XPATH_NO_NODE
-// when the walk is over. It climbs back through the elements it went down from (d.levels); below a
-// context element, any move from the context but down leaves its subtree (to its next sibling or
-// its parent), so the walk ends there. A text node the test saw has no children: the walk does
-// not ask for them. Reads and updates qf_walkLastMove.
-template <LinkRead How>
+// The rest of a descendant walk (xpath_StepDescendant) that stands on e: the next node in document
+// order below the walk's start that passes the test, or XPATH_NO_NODE when the walk is over. It
+// climbs back through the elements it went down from (d.levels); below a context element, any
+// move from the context but down leaves its subtree (to its next sibling or its parent), so the
+// walk ends there. A text node the test saw has no children: the walk does not ask for them.
+// Reads and updates qf_walkLastMove.
 FdkObjectId descend(FdkObjectId doc, FdkObjectId context, FdkObjectId e, const NodeTest &t, Descent &d) {
     bool anchored = isObject(context);
-    // The walk's state stays in locals while it runs (no host call can reach them) and goes back
-    // to the descent when it stops.
-    Descent::Level *levels = d.levels.data();
-    size_t depth = d.depth, room = d.levels.size();
-    bool counted = d.counted;
-    const NodeTest test = t;
-    // Nothing the walk calls reads the last move: it is kept here until the walk stops.
-    int lastMove = qf_walkLastMove;
     bool textNode = false;
     for (;;) {
-        FdkObjectId child = lastMove != QF_MOVE_UP && !textNode ? readLink<How>(doc, e, kLinkFirst) : 0;
+        FdkObjectId child =
+            qf_walkLastMove != QF_MOVE_UP && !textNode ? FdkGetId(doc, e, FDK_P_ELEM_FIRST_CHILD) : 0;
         if (child) {
-            if (++depth == room) {
-                levels = widenLevels(d);
-                room = d.levels.size();
-            }
-            levels[depth] = Descent::Level{e, 0};
-            lastMove = QF_MOVE_DOWN;
+            if (++d.depth == d.levels.size())
+                d.levels.resize(2 * d.levels.size());
+            d.levels[d.depth] = Descent::Level{e, 0};
+            qf_walkLastMove = QF_MOVE_DOWN;
             e = child;
         } else if (anchored && e == context) {
-            e = kNoNode;
-            break;
-        } else if (FdkObjectId next = readLink<How>(doc, e, kLinkNext)) {
-            lastMove = QF_MOVE_NEXT;
+            return kNoNode;
+        } else if (FdkObjectId next = FdkGetId(doc, e, FDK_P_ELEM_NEXT_SIBLING)) {
+            qf_walkLastMove = QF_MOVE_NEXT;
             e = next;
         } else {
-            lastMove = QF_MOVE_UP;
-            if (depth == 0) {
+            qf_walkLastMove = QF_MOVE_UP;
+            if (d.depth == 0) {
                 e = parentOf(doc, e);
-                counted = false;
+                d.counted = false;
             } else {
-                e = levels[depth--].parent;
+                e = d.levels[d.depth--].parent;
             }
         }
-        if (!isObject(e)) {
-            e = kNoNode;
-            break;
-        }
-        if (lastMove != QF_MOVE_UP && passes<How>(doc, e, test, &textNode)) {
-            levels[depth].count++;
-            break;
+        if (!isObject(e))
+            return kNoNode;
+        if (qf_walkLastMove != QF_MOVE_UP && passes(doc, e, t, &textNode)) {
+            d.levels[d.depth].count++;
+            return e;
         }
     }
-    d.depth = depth;
-    d.counted = counted;
-    qf_walkLastMove = lastMove;
-    return e;
 }
 
 void forgetDescents() {
@@ -869,42 +666,18 @@ FdkObjectId xpath_StepDescendant(FdkObjectId doc, FdkObjectId context, FdkObject
     // The walk starts at the context element (below the root without one); it stands inside the
     // start's subtree all along.
     FdkObjectId start = isObject(context) ? context : root;
-    if (!tagCache.holds || !qf_walkEnabled || !isObject(start)) {
-        // The walk has left the context's subtree when it reaches either of these.
-        FdkObjectId stopParent = parentOf(doc, context);
-        FdkObjectId stopNext = nextOf(doc, context);
-        if (!(orSelf && firstStep)) {
-            e = nextInOrder(doc, e);
-        } else if (passes(doc, e, t)) {
-            return e;
-        } else {
-            e = nextInOrder(doc, e);
-        }
-        while (isObject(e) && e != stopParent && e != stopNext) {
-            if (qf_walkLastMove != QF_MOVE_UP && passes(doc, e, t))
-                return e;
-            e = nextInOrder(doc, e);
-        }
-        return kNoNode;
-    }
-    // The same walk in document order, climbing back through the elements it went down from.
-    // Below a context element, any move from the context but down leaves its subtree (to its
-    // next sibling or its parent): the walk ends there.
-    // A text node the test saw has no children: the walk does not ask for them.
     Descent &d = descentAt(doc, start, e, t);
-    if (orSelf && firstStep && passes(doc, e, t)) {
-        d.at = e;
-        return e;
-    }
-    e = linkCacheHolds ? descend<kReadHeld>(doc, context, e, t, d) : descend<kReadDirect>(doc, context, e, t, d);
-    if (e == kNoNode) {
+    FdkObjectId found = orSelf && firstStep && passes(doc, e, t) ? e : descend(doc, context, e, t, d);
+    // The descent is kept for the walk's next call while the tag cache holds (nothing changes the
+    // tree meanwhile).
+    if (found == kNoNode || !tagCache.holds) {
         d.at = 0;
         d.used = 0;
         d.depth = 0;
     } else {
-        d.at = e;
+        d.at = found;
     }
-    return e;
+    return found;
 }
 
 FdkObjectId xpath_StepAncestor(FdkObjectId doc, FdkObjectId current, const char *test, int orSelf, int firstStep,
@@ -972,7 +745,7 @@ FdkObjectId xpath_StepDocumentOrder(FdkObjectId doc, FdkObjectId context, FdkObj
         qf_walkLastMove = QF_MOVE_DOWN;
     } else {
         qf_walkLastMove = siblingsOnly ? QF_MOVE_UP : QF_MOVE_DOWN;
-        e = nextInOrder(doc, current);
+        e = qf_GetNextElementInOrder(doc, current);
     }
     NodeTest t = compileTest(test);
     while (isObject(e) && e != context && e != parent) {
@@ -980,7 +753,7 @@ FdkObjectId xpath_StepDocumentOrder(FdkObjectId doc, FdkObjectId context, FdkObj
             return e;
         if (siblingsOnly)
             qf_walkLastMove = QF_MOVE_UP;
-        e = nextInOrder(doc, e);
+        e = qf_GetNextElementInOrder(doc, e);
     }
     return kNoNode;
 }
@@ -1111,10 +884,6 @@ int xpath_GetLastPosition(FdkObjectId doc, FdkObjectId node, const char *test) {
     FdkObjectId parent = parentInWalk(doc, node);
     if (!parent)
         return 1;
-    // The children of one parent are asked about one after another: the count found last is
-    // looked at first.
-    if (lastAsked.count >= 0 && lastAsked.doc == doc && lastAsked.start == parent && lastAsked.test == test)
-        return lastAsked.count;
     LastCount &c = lastCounts[CountKey{doc, parent, XPATH_AXIS_CHILD}];
     if (c.count < 0 || c.test != test) {
         int count = 0;
@@ -1125,17 +894,12 @@ int xpath_GetLastPosition(FdkObjectId doc, FdkObjectId node, const char *test) {
         c.test = test;
         c.count = count;
     }
-    lastAsked.doc = doc;
-    lastAsked.start = parent;
-    lastAsked.test = c.test;
-    lastAsked.count = c.count;
     return c.count;
 }
 
 void xpath_ForgetPositions(void) {
     positionCounts.clear();
     lastCounts.clear();
-    lastAsked.count = -1;
 }
 
 // ---- values
@@ -1237,7 +1001,8 @@ namespace {
 // The record whose own value is an operand record's text, or 0 when its text is stored with it:
 // a literal, or the outcome of a function or predicate, itself, or what a function's argument
 // holds alone. Such a value stays as it is while the records above it are evaluated, so it is
-// read where it is and not copied at every node.
+// read where it is and not copied at every node (without it and the borrowed attribute values
+// below, //P[@audience = 'novice'] takes 5% more instructions).
 int ownSource(int operand) {
     const XPathRecord *c = xpath_Rec(operand);
     if (!c)

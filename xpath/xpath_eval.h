@@ -73,9 +73,8 @@ int xpath_TestNode(FdkObjectId doc, FdkObjectId node, const char *test);
  * changes no document's structure, renames no definition and closes no document; the last
  * let-go forgets what was kept. */
 void xpath_HoldTagCache(int hold);
-/* Holds the tag cache and also keeps the links (parent, siblings, first child) and definition of
- * every element read, until the last let-go: for a caller that runs several queries over a
- * document that nothing changes meanwhile. */
+/* The same hold (xpath_HoldTagCache), for a caller that runs several queries over a document
+ * that nothing changes meanwhile: what one query has kept serves the next ones. */
 void xpath_HoldLinkCache(int hold);
 FdkObjectId xpath_StepSelf(FdkObjectId doc, FdkObjectId context, const char *test, int record);
 FdkObjectId xpath_StepChild(FdkObjectId doc, FdkObjectId context, FdkObjectId current, FdkObjectId root,

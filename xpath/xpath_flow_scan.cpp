@@ -141,14 +141,6 @@ struct NameTests {
     std::string name;
     std::vector<const AttributeTest *> comparisons;
     std::unordered_map<std::string, Outcomes, TextHash, std::equal_to<>> outcomes;
-    // The values looked up last, compared before hashing (a flow's elements take turns with a
-    // few values).
-    struct Recent {
-        std::string_view value; // the key's text in outcomes
-        const Outcomes *outcomes = nullptr;
-    };
-    Recent recent[4];
-    unsigned nextRecent = 0;
 };
 
 // What the walk knows of the element it stands on: for each distinct attribute test, the
@@ -158,29 +150,16 @@ struct ElementState {
     FdkObjectId element = 0;
     std::vector<std::vector<int>> found;
     std::vector<std::vector<const Outcomes *>> outcomes;
-    // The attribute tests asked of the element: those whose entry is the element's stand.
-    std::vector<unsigned> askedAt;
-    unsigned stand = 0;
+    std::vector<char> asked; // for each distinct attribute test: asked of the element
 };
 
 // The outcomes kept for the value of the attribute at index, which has the values given (held
-// values, null for none): from the recent values or the map, made with each comparison when new.
-// Null when the value's outcomes are not kept (each comparison is made then).
-const Outcomes *outcomesMade(FdkObjectId doc, FdkObjectId element, int index, const FdkStrings *values,
-                             NameTests &tests);
-
-inline const Outcomes *outcomesOf(FdkObjectId doc, FdkObjectId element, int index, const FdkStrings *values,
-                                  NameTests &tests) {
+// values, null for none), made with each comparison when the value is new. Null when the value's
+// outcomes are not kept (each comparison is made then).
+const Outcomes *outcomesOf(FdkObjectId doc, FdkObjectId element, int index, const FdkStrings *values,
+                           NameTests &tests) {
     if (tests.comparisons.empty() || !values || values->len != 1 || !values->val[0])
         return nullptr;
-    for (const NameTests::Recent &r : tests.recent)
-        if (r.outcomes && qf_StrEqual(r.value.data(), values->val[0])) // a map key: it ends in a zero
-            return r.outcomes;
-    return outcomesMade(doc, element, index, values, tests);
-}
-
-const Outcomes *outcomesMade(FdkObjectId doc, FdkObjectId element, int index, const FdkStrings *values,
-                             NameTests &tests) {
     std::string_view value = values->val[0];
     auto kept = tests.outcomes.find(value);
     if (kept == tests.outcomes.end()) {
@@ -194,15 +173,14 @@ const Outcomes *outcomesMade(FdkObjectId doc, FdkObjectId element, int index, co
         }
         kept = tests.outcomes.emplace(std::string(value), std::move(outcomes)).first;
     }
-    tests.recent[tests.nextRecent++ % 4] = NameTests::Recent{kept->first, &kept->second};
     return &kept->second;
 }
 
 // The attributes of the element that the attribute test finds (asked once per element).
-inline void findAttributes(FdkObjectId doc, ElementState &state, size_t nameIndex, NameTests &tests) {
-    if (state.askedAt[nameIndex] == state.stand)
+void findAttributes(FdkObjectId doc, ElementState &state, size_t nameIndex, NameTests &tests) {
+    if (state.asked[nameIndex])
         return;
-    state.askedAt[nameIndex] = state.stand;
+    state.asked[nameIndex] = 1;
     std::vector<int> &found = state.found[nameIndex];
     std::vector<const Outcomes *> &outcomes = state.outcomes[nameIndex];
     outcomes.clear();
@@ -240,10 +218,7 @@ bool predicatesHold(FdkObjectId doc, ElementState &state, std::vector<NameTests>
 // Stands the walk on the element: nothing asked of it yet.
 void standOn(ElementState &state, FdkObjectId element) {
     state.element = element;
-    if (++state.stand == 0) { // every stand used: the entries start again
-        std::fill(state.askedAt.begin(), state.askedAt.end(), 0);
-        state.stand = 1;
-    }
+    std::fill(state.asked.begin(), state.asked.end(), 0);
 }
 
 // The expressions of one node test, and whether the walk asks it of the highest-level element
@@ -255,44 +230,13 @@ struct TestGroup {
     std::vector<size_t> names; // the attribute tests its plans make, each once
     // The plans that hold for an element, by what decides them (see verdictKey).
     std::map<std::vector<const Outcomes *>, std::vector<size_t>> verdicts;
-    // The verdicts found last, compared before the map is searched (a flow's elements take turns
-    // with a few keys).
-    struct Recent {
-        std::vector<const Outcomes *> key;
-        const std::vector<size_t> *holding = nullptr;
-    };
-    Recent recent[4];
-    unsigned nextRecent = 0;
 };
 
-// Whether two verdict keys are the same (short: compared in place).
-inline bool sameKey(const std::vector<const Outcomes *> &a, const std::vector<const Outcomes *> &b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
-// The plans of the group that hold for an element with the key: from the recent verdicts or the
-// map, made with each plan's predicates when new (null when the map is full).
-const std::vector<size_t> *verdictMade(FdkObjectId doc, ElementState &state, std::vector<NameTests> &names,
-                                       const std::vector<Plan> &plans, TestGroup &g,
-                                       const std::vector<const Outcomes *> &key);
-
-inline const std::vector<size_t> *verdictOf(FdkObjectId doc, ElementState &state, std::vector<NameTests> &names,
-                                            const std::vector<Plan> &plans, TestGroup &g,
-                                            const std::vector<const Outcomes *> &key) {
-    for (const TestGroup::Recent &r : g.recent)
-        if (r.holding && sameKey(r.key, key))
-            return r.holding;
-    return verdictMade(doc, state, names, plans, g, key);
-}
-
-const std::vector<size_t> *verdictMade(FdkObjectId doc, ElementState &state, std::vector<NameTests> &names,
-                                       const std::vector<Plan> &plans, TestGroup &g,
-                                       const std::vector<const Outcomes *> &key) {
+// The plans of the group that hold for an element with the key, made with each plan's predicates
+// when the key is new (null when the map is full).
+const std::vector<size_t> *verdictOf(FdkObjectId doc, ElementState &state, std::vector<NameTests> &names,
+                                     const std::vector<Plan> &plans, TestGroup &g,
+                                     const std::vector<const Outcomes *> &key) {
     auto kept = g.verdicts.find(key);
     if (kept == g.verdicts.end()) {
         if (g.verdicts.size() >= kOutcomesKept)
@@ -303,37 +247,8 @@ const std::vector<size_t> *verdictMade(FdkObjectId doc, ElementState &state, std
                 holding.push_back(i);
         kept = g.verdicts.emplace(key, std::move(holding)).first;
     }
-    TestGroup::Recent &r = g.recent[g.nextRecent++ % 4];
-    r.key = key;
-    r.holding = &kept->second;
-    return r.holding;
+    return &kept->second;
 }
-
-// The steps of the walk as it makes them, gathered in a block that goes to the record when full.
-struct StepRecord {
-    static constexpr unsigned kBlock = 512;
-    std::vector<XPathWalkStep> *steps = nullptr;
-    XPathWalkStep block[kBlock];
-    unsigned used = 0;
-    void add(FdkObjectId element, uint32_t move, uint32_t def) {
-        block[used++] = XPathWalkStep{element, move, def};
-        if (used == kBlock)
-            flush();
-    }
-    void flush() {
-        steps->insert(steps->end(), block, block + used);
-        used = 0;
-    }
-};
-
-// The length of the walk recorded last, with its document and highest-level element: a flow is
-// scanned again and again (each coloring run) with about as many steps, which its record then
-// takes without growing.
-struct LastRecord {
-    FdkObjectId doc = 0, root = 0;
-    size_t steps = 0;
-};
-LastRecord lastRecord;
 
 // Stand in a verdict key between the attribute tests, and for an attribute found by a test that
 // makes no comparison (only whether it finds one counts).
@@ -369,17 +284,11 @@ struct DefinitionTests {
     std::vector<std::vector<char>> passes;        // by place in defs, then by group
     std::vector<char> anyPasses;                  // by place in defs: some group's test passes
     std::unordered_map<FdkObjectId, uint32_t> at; // definition -> place in defs
-    // The definitions met last, by their id's low bits (a walk goes from one to another and back).
-    struct Recent {
-        FdkObjectId def = 0;
-        uint32_t at = UINT32_MAX;
-    };
-    Recent recent[16];
 };
 
 // The definition's place in d.defs, its node tests made on the element when it is new.
-uint32_t testsMade(FdkObjectId doc, FdkObjectId e, FdkObjectId def, const std::vector<TestGroup> &groups,
-                   DefinitionTests &d) {
+uint32_t testsOf(FdkObjectId doc, FdkObjectId e, FdkObjectId def, const std::vector<TestGroup> &groups,
+                 DefinitionTests &d) {
     auto known = d.at.find(def);
     if (known == d.at.end()) {
         std::vector<char> passes;
@@ -390,16 +299,7 @@ uint32_t testsMade(FdkObjectId doc, FdkObjectId e, FdkObjectId def, const std::v
         d.passes.push_back(std::move(passes));
         known = d.at.emplace(def, static_cast<uint32_t>(d.defs.size() - 1)).first;
     }
-    d.recent[def % 16] = DefinitionTests::Recent{def, known->second};
     return known->second;
-}
-
-inline uint32_t testsOf(FdkObjectId doc, FdkObjectId e, FdkObjectId def, const std::vector<TestGroup> &groups,
-                        DefinitionTests &d) {
-    const DefinitionTests::Recent &recent = d.recent[def % 16];
-    if (recent.at != UINT32_MAX && recent.def == def)
-        return recent.at;
-    return testsMade(doc, e, def, groups, d);
 }
 
 // The links of the walk under way: no children asked of a text node, the parent of a climb taken
@@ -456,7 +356,7 @@ int xpath_ScanFlowWalk(FdkObjectId doc, FdkObjectId flow, const std::vector<int>
             auto same = [&](const NameTests &n) { return n.name == t.name; };
             t.nameIndex = static_cast<size_t>(std::find_if(names.begin(), names.end(), same) - names.begin());
             if (t.nameIndex == names.size())
-                names.push_back(NameTests{t.name, {}, {}, {}, 0});
+                names.push_back(NameTests{t.name, {}, {}});
             if (!t.presence) {
                 t.outcomeIndex = names[t.nameIndex].comparisons.size();
                 names[t.nameIndex].comparisons.push_back(&t);
@@ -481,7 +381,7 @@ int xpath_ScanFlowWalk(FdkObjectId doc, FdkObjectId flow, const std::vector<int>
     ElementState state;
     state.found.resize(names.size());
     state.outcomes.resize(names.size());
-    state.askedAt.resize(names.size());
+    state.asked.resize(names.size());
     std::vector<std::vector<int32_t>> &found = *matches;
     found.assign(plans.size(), {});
     FdkObjectId f = flow ? flow : FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW);
@@ -508,24 +408,19 @@ int xpath_ScanFlowWalk(FdkObjectId doc, FdkObjectId flow, const std::vector<int>
         DefinitionTests definitions;
         std::vector<const Outcomes *> key;
         ScanLinks links;
-        StepRecord record;
-        record.steps = walk ? &walk->steps : nullptr;
-        bool recording = walk != nullptr;
-        if (recording && lastRecord.doc == doc && lastRecord.root == root)
-            walk->steps.reserve(lastRecord.steps);
         FdkObjectId e = root;
         for (; isElement(e); e = qf_StepInOrder(doc, e, links)) {
             links.textNode = false;
             if (qf_walkLastMove == QF_MOVE_UP) {
-                if (recording)
-                    record.add(e, QF_MOVE_UP, 0);
+                if (walk)
+                    walk->steps.push_back(XPathWalkStep{e, QF_MOVE_UP, 0});
                 continue;
             }
             FdkObjectId def = FdkGetId(doc, e, FDK_P_ELEM_DEF);
             links.textNode = def == 0 && FdkErrno == 0;
             uint32_t defAt = testsOf(doc, e, def, groups, definitions);
-            if (recording)
-                record.add(e, static_cast<uint32_t>(qf_walkLastMove), defAt);
+            if (walk)
+                walk->steps.push_back(XPathWalkStep{e, static_cast<uint32_t>(qf_walkLastMove), defAt});
             if (!definitions.anyPasses[defAt])
                 continue;
             const std::vector<char> &passes = definitions.passes[defAt];
@@ -550,9 +445,7 @@ int xpath_ScanFlowWalk(FdkObjectId doc, FdkObjectId flow, const std::vector<int>
             }
         }
         if (walk) {
-            record.add(e, static_cast<uint32_t>(qf_walkLastMove), 0);
-            record.flush();
-            lastRecord = LastRecord{doc, root, walk->steps.size()};
+            walk->steps.push_back(XPathWalkStep{e, static_cast<uint32_t>(qf_walkLastMove), 0});
             walk->root = root;
             walk->defs = definitions.defs;
         }

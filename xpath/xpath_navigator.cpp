@@ -185,6 +185,7 @@ FdkObjectId stepAxis(int step, Walk &w, int *attr, bool skipBelow) {
 // The position of a step's current node among the nodes of its axis that pass its test. The
 // child and sibling axes give their nodes in the order positions count them, so there it is the
 // number of nodes the axis has given since the step left its context.
+// Without the count, //Sec/P[2] takes 21% more instructions and //Sec/P[position() > 6] 30% more.
 int currentPosition(const XPathRecord &s) {
     bool counted = s.axis == XPATH_AXIS_CHILD || s.axis == XPATH_AXIS_FOLLOWING_SIBLING ||
                    s.axis == XPATH_AXIS_PRECEDING_SIBLING;
@@ -220,24 +221,11 @@ int stepNumber(int record, bool last) {
 }
 
 // Whether a literal's text is an integer, and which (what a comparison of numbers reads of it).
-// The text read last is kept: a step asks for the same literal each time it is entered.
 bool literalInteger(const char *text, int *value) {
-    static char kept[16];
-    static bool keptInteger = false;
-    static int keptValue = 0;
-    size_t length = std::strlen(text);
-    if (length >= sizeof kept || std::strcmp(kept, text) != 0 || !kept[0]) {
-        keptInteger = qf_StrIsInteger(text) != 0;
-        keptValue = keptInteger ? std::atoi(text) : 0;
-        if (length >= sizeof kept) {
-            kept[0] = 0;
-            *value = keptValue;
-            return keptInteger;
-        }
-        std::memcpy(kept, text, length + 1);
-    }
-    *value = keptValue;
-    return keptInteger;
+    if (!qf_StrIsInteger(text))
+        return false;
+    *value = std::atoi(text);
+    return true;
 }
 
 // The operator that compares the same way with its operands swapped (n > position() is
@@ -408,17 +396,8 @@ int enteredPosition(const XPathRecord &s) {
 
 void setNumber(int record, int n) { R(record).number = n; }
 
-// A predicate's outcome as its value: "true" or "false", written only when it changes.
-// A text that fits where the old one stands is written over it.
-void setTruth(XPathRecord &r, bool holds) {
-    const char *text = holds ? "true" : "false";
-    if (r.value && std::strcmp(r.value, text) == 0)
-        return;
-    if (r.value && std::strlen(r.value) >= std::strlen(text))
-        std::strcpy(r.value, text);
-    else
-        qf_StrAssign(&r.value, text);
-}
+// A predicate's outcome as its value: "true" or "false".
+void setTruth(XPathRecord &r, bool holds) { qf_StrAssign(&r.value, holds ? "true" : "false"); }
 
 // A key of the whole walk state of a path: the same duplicate found again and again with every
 // step standing where it stood means the walk does not move on.
@@ -436,6 +415,8 @@ uint64_t walkState(int paths) {
 // the step before: a first step from the one context (or one node so far) on any axis that walks
 // in one direction; after that the child axis, self, or attributes at the end (different elements
 // have different children and attributes). Parent and self keep one node one.
+// Such a path keeps no histories and takes each match where its last step finds it: without that,
+// //P takes 57% more instructions.
 int pathMayRepeat(int sequence) {
     int paths = R(sequence).firstChild;
     if (!paths || R(paths).type != XPATH_NODE_HANDLERS || R(paths).nextSibling)
@@ -686,6 +667,7 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                 int next = r.nextSibling;
                 bool skipBelow = how == kResume && next && isDescendantAxis(r.axis) &&
                                  R(next).type == XPATH_NODE_HANDLER && isDescendantAxis(R(next).axis);
+                // (Without the jump, //Sec/P[2] takes 5% more instructions.)
                 int skipTo = how == kEnter ? enteredPosition(R(step)) : 0;
                 FdkObjectId node;
                 if (skipTo)
@@ -698,7 +680,8 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                 if (s.positionOp) {
                     // The one predicate compares position() with an integer: decided here, as
                     // its records would decide it. They are not entered: only this step reads
-                    // their outcome.
+                    // their outcome. Without it, //Sec/P[2] takes 16% more instructions, and
+                    // //Sec/P[position() > 6] 26% more.
                     if (!xpath_CompareInts(stepPosition(s), s.positionOperand, s.positionOp)) {
                         // On to the next node, as after a predicate that failed.
                         from = 0;
@@ -708,6 +691,7 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                 } else if (s.textOp && node > 499 && attr < 0) {
                     // The one predicate is a text function of the element and a literal: decided
                     // on the element's text, as its records would decide it. They are not entered.
+                    // Without it, //P[contains(., 'Paragraph 3')] takes 2.2 times the instructions.
                     if (!xpath_CompareAttributeWithText(w.doc, node, -1, R(s.textLiteral).value, s.textOp, 1)) {
                         from = 0;
                         how = kClimb;
