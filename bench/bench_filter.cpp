@@ -63,15 +63,19 @@ void report(benchmark::State &state, double seconds, uint64_t calls, long elemen
     state.counters["calls_per_element"] = static_cast<double>(calls) / n;
 }
 
-// Filters a fresh document per iteration (filtering changes it).
+// A fresh document for each iteration (filtering changes it), opened with the timing paused.
+void openFresh(benchmark::State &state, long *elements) {
+    state.PauseTiming();
+    emu::resetSession();
+    vexa_filterSource = bench::openGenerated(state.range(0), elements);
+}
+
 void filterDocument(benchmark::State &state) {
     long elements = 0;
     uint64_t calls = 0;
     double seconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        emu::resetSession();
-        vexa_filterSource = bench::openGenerated(state.range(0), &elements);
+        openFresh(state, &elements);
         state.ResumeTiming();
         emu::countersReset();
         auto start = std::chrono::steady_clock::now();
@@ -120,9 +124,7 @@ void restoreDocument(benchmark::State &state) {
     uint64_t calls = 0;
     double seconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        emu::resetSession();
-        vexa_filterSource = bench::openGenerated(state.range(0), &elements);
+        openFresh(state, &elements);
         vexa_FilterDocument(vexa_filterSource, VEXA_FILTER_FILE_DOC, 0);
         state.ResumeTiming();
         emu::countersReset();

@@ -30,6 +30,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <ctime>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "bench/bench_ratios.h"
@@ -138,21 +139,7 @@ void freeSchemes() {
     qf_IntListFree(&vexa_unlockedTextInsets);
 }
 
-// A report with the row definitions a document run writes.
-const char *kReportTemplate = R"(<?xml version="1.0"?>
-<vexa-document version="1" next-unique-id="10">
-  <marker-types><marker-type name="Hypertext"/></marker-types>
-  <element-definitions>
-    <definition tag="Report" type="1"/>
-    <definition tag="SingleLine" type="1" paragraph-format="Body"/>
-    <definition tag="Heading2" type="1" paragraph-format="Body"/>
-    <definition tag="Heading2Hyperlink" type="1" paragraph-format="Body"/>
-    <definition tag="NormalMessage" type="1" paragraph-format="Body"/>
-    <definition tag="HyperlinkMessage" type="1" paragraph-format="Body"/>
-  </element-definitions>
-  <flow name="A" main="1" structured="1"><element tag="Report" unique-id="1"/></flow>
-</vexa-document>
-)";
+using bench::kReportTemplate; // the report a validation run writes into
 
 // ---- the files of each size: made once, in one temporary folder
 
@@ -297,6 +284,22 @@ long xmlDelete(xmlDocPtr doc) {
 xmlDocPtr xmlParse(const std::string &path) { return xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET); }
 
 bool xmlSave(xmlDocPtr doc, const std::string &path) { return xmlSaveFile(path.c_str(), doc) > 0; }
+
+// The save made as safe as the host's: a temporary file beside the target, synced to disk, renamed
+// over the target, and the folder synced.
+bool xmlSaveDurable(xmlDocPtr doc, const std::string &path) {
+    std::string temporary = path + ".tmp";
+    if (!xmlSave(doc, temporary))
+        return false;
+    int fd = open(temporary.c_str(), O_WRONLY | O_CLOEXEC);
+    bool ok = fd >= 0 && fsync(fd) == 0;
+    ok = fd >= 0 && close(fd) == 0 && ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+    int dir = open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = dir >= 0 && fsync(dir) == 0 && ok;
+    if (dir >= 0)
+        close(dir);
+    return ok;
+}
 
 // ---- xsltproc
 
@@ -650,11 +653,11 @@ void pluginSave(benchmark::State &state) {
     emu::resetSession();
 }
 
-void libxml2Save(benchmark::State &state) {
+void libxml2Save(benchmark::State &state, bool durable) {
     const Files &f = files(state.range(0));
     std::string out = inFolder("libxml2-save.xml");
     xmlDocPtr doc = xmlParse(f.xml);
-    timed(state, f.elements, false, none, [&] { return xmlSave(doc, out); }, none);
+    timed(state, f.elements, false, none, [&] { return durable ? xmlSaveDurable(doc, out) : xmlSave(doc, out); }, none);
     xmlFreeDoc(doc);
 }
 
@@ -706,7 +709,8 @@ void registerAll() {
         add("plugin open", pluginOpen);
         add("libxml2 open", libxml2Open);
         add("plugin save", pluginSave);
-        add("libxml2 save", libxml2Save);
+        add("libxml2 save", [](benchmark::State &s) { libxml2Save(s, false); });
+        add("libxml2 durable save", [](benchmark::State &s) { libxml2Save(s, true); });
         for (int j = kColor; j <= kDelete; j++) {
             Job job = static_cast<Job>(j);
             std::string name = kJobNames[j];
@@ -738,5 +742,6 @@ int main(int argc, char **argv) {
     emu::setClientDir(emu::windowsPath(folder()));
     qf_TranslationInit("VEXA", "", "English");
     registerAll();
-    return bench::runWithRatios(argc, argv, {{"plugin ", "libxml2 "}, {"plugin ", "xsltproc "}});
+    return bench::runWithRatios(argc, argv,
+                                {{"plugin ", "libxml2 "}, {"plugin ", "libxml2 durable "}, {"plugin ", "xsltproc "}});
 }

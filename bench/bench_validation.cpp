@@ -20,22 +20,6 @@ namespace {
 
 const int kAttributes = 10;
 
-// A report with the row definitions a document run writes.
-const char *kReportTemplate = R"(<?xml version="1.0"?>
-<vexa-document version="1" next-unique-id="10">
-  <marker-types><marker-type name="Hypertext"/></marker-types>
-  <element-definitions>
-    <definition tag="Report" type="1"/>
-    <definition tag="SingleLine" type="1" paragraph-format="Body"/>
-    <definition tag="Heading2" type="1" paragraph-format="Body"/>
-    <definition tag="Heading2Hyperlink" type="1" paragraph-format="Body"/>
-    <definition tag="NormalMessage" type="1" paragraph-format="Body"/>
-    <definition tag="HyperlinkMessage" type="1" paragraph-format="Body"/>
-  </element-definitions>
-  <flow name="A" main="1" structured="1"><element tag="Report" unique-id="1"/></flow>
-</vexa-document>
-)";
-
 // a0 to a9, each allowing v0, v1 and an empty value.
 void setScheme(void) {
     vexa_FreeValidationScheme();
@@ -61,7 +45,7 @@ void validateDocument(benchmark::State &state) {
     double seconds = 0;
     long rows = 0;
     for (auto _ : state) {
-        vexa_reportDoc = emu::openFromText(kReportTemplate, "", nullptr, false);
+        vexa_reportDoc = emu::openFromText(bench::kReportTemplate, "", nullptr, false);
         emu::countersReset();
         auto start = std::chrono::steady_clock::now();
         int result = vexa_ValidateDocument(doc, VEXA_VALIDATE_DOC);

@@ -134,4 +134,19 @@ std::string generateBookXml(long elements, long *counted) {
     return xml;
 }
 
+const char *const kReportTemplate = R"(<?xml version="1.0"?>
+<vexa-document version="1" next-unique-id="10">
+  <marker-types><marker-type name="Hypertext"/></marker-types>
+  <element-definitions>
+    <definition tag="Report" type="1"/>
+    <definition tag="SingleLine" type="1" paragraph-format="Body"/>
+    <definition tag="Heading2" type="1" paragraph-format="Body"/>
+    <definition tag="Heading2Hyperlink" type="1" paragraph-format="Body"/>
+    <definition tag="NormalMessage" type="1" paragraph-format="Body"/>
+    <definition tag="HyperlinkMessage" type="1" paragraph-format="Body"/>
+  </element-definitions>
+  <flow name="A" main="1" structured="1"><element tag="Report" unique-id="1"/></flow>
+</vexa-document>
+)";
+
 } // namespace bench

@@ -30,6 +30,9 @@ FdkObjectId openGeneratedWithAttributes(long elements, int attributes, long *cou
 // `counted` receives the number of elements.
 std::string generateBookXml(long elements, long *counted);
 
+// An empty report, in the host's document format, with the row definitions a document run writes.
+extern const char *const kReportTemplate;
+
 } // namespace bench
 
 #endif

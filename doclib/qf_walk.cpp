@@ -113,14 +113,8 @@ void filterInOrder(FdkObjectId docId, FdkObjectId flowId, FdkObjectId startId, F
 
 } // namespace
 
-// On a cache line of its own: every whole-flow walk runs through it once per node, and where the
-// linker happens to put it moved the walk's time by half.
-[[gnu::aligned(64)]] FdkObjectId qf_GetNextElementInOrder(FdkObjectId docId, FdkObjectId elemId) {
+FdkObjectId qf_GetNextElementInOrder(FdkObjectId docId, FdkObjectId elemId) {
     return qf_StepInOrder(docId, elemId, FdkGetId);
-}
-
-FdkObjectId qf_GetNextElementInOrderVia(FdkObjectId docId, FdkObjectId elemId, qf_LinkReader link) {
-    return link ? qf_StepInOrder(docId, elemId, link) : qf_GetNextElementInOrder(docId, elemId);
 }
 
 FdkObjectId qf_GetNextTaggedElement(FdkObjectId docId, FdkObjectId elemId) {

@@ -43,11 +43,6 @@ extern int32_t qf_walkLastMove;
 extern FdkInts qf_walkStateStack;
 
 FdkObjectId qf_GetNextElementInOrder(FdkObjectId docId, FdkObjectId elemId);
-/* The same step with the links read by link (docId, elemId, FDK_P_ELEM_FIRST_CHILD,
- * FDK_P_ELEM_NEXT_SIBLING or FDK_P_ELEM_PARENT) in place of FdkGetId, for a caller that keeps
- * the links it has read. */
-typedef FdkObjectId (*qf_LinkReader)(FdkObjectId docId, FdkObjectId elemId, int prop);
-FdkObjectId qf_GetNextElementInOrderVia(FdkObjectId docId, FdkObjectId elemId, qf_LinkReader link);
 FdkObjectId qf_GetNextTaggedElement(FdkObjectId docId, FdkObjectId elemId);
 /* The element definitions a walk has met and whether each carries a tag, so that a walk over many
  * elements reads each definition's tag once (a definition keeps its tag while it exists). Start
@@ -111,7 +106,8 @@ FDK_END_DECLS
 #include "../host/fdk_props_doc.h"
 
 /* One step of qf_GetNextElementInOrder with the links read by link, any callable taking
- * (docId, elemId, prop) as qf_LinkReader does: down when the last move was not up, else to the
+ * (docId, elemId, prop) as FdkGetId does (FDK_P_ELEM_FIRST_CHILD, FDK_P_ELEM_NEXT_SIBLING or
+ * FDK_P_ELEM_PARENT), for a caller that keeps the links it has read: down when the last move was not up, else to the
  * next sibling, else up (qf_walkLastMove set to the move made). For a walk whose link reader is
  * to be inlined into the step. */
 template <typename Link> FdkObjectId qf_StepInOrder(FdkObjectId docId, FdkObjectId elemId, Link &&link) {

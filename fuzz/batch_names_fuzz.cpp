@@ -12,8 +12,9 @@
 
 #include "filtering/vexa_batch.h"
 #include "foundation/qf_strings.h"
-#include "fuzz_plugin.h"
+#include "fuzz_session.h"
 #include "host/emu/emu_docs_control.h"
+#include "host/fdk.h"
 
 namespace {
 
@@ -38,14 +39,13 @@ FdkObjectId schemes = 0;
 
 } // namespace
 
-// One session for every input, started before the first (the names depend on nothing it keeps).
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    fuzz::startPluginOnce({{"Batch_Schemes.fm",
-                            fuzz::readFile(std::string(VEXA_FUZZ_ROOT) + "/resources/samples/Batch_Schemes.fm")}});
+// The sample scheme document, open for every input (the names depend on nothing the session keeps).
+void fuzz::prepareSession() {
+    fuzz::writeFile(fuzz::clientFolder() / "Batch_Schemes.fm",
+                    fuzz::readFile(std::string(VEXA_FUZZ_ROOT) + "/resources/samples/Batch_Schemes.fm"));
     schemes = emu::userOpen("C:\\VEXA\\Batch_Schemes.fm");
     if (!schemes)
         fuzz::fault(kTarget, "the sample scheme document does not open");
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -10,8 +10,10 @@
 #include "coloring/vexa_color_scheme.h"
 #include "coloring/vexa_validation.h"
 #include "filtering/vexa_filter_scheme.h"
-#include "fuzz_plugin.h"
+#include "fuzz_session.h"
 #include "host/emu/emu_docs_control.h"
+#include "host/fdk.h"
+#include "host/fdk_client.h"
 #include "plugin/vexa_client_calls.h"
 #include "plugin/vexa_install.h"
 #include "plugin/vexa_local_settings.h"
@@ -40,16 +42,10 @@ std::string withIds(const std::string &raw, FdkObjectId doc, FdkObjectId element
 
 } // namespace
 
-// The session is started before the first input, outside its time limit.
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    fuzz::startPluginOnce();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const std::string chapter =
         fuzz::readFile(std::string(VEXA_FUZZ_ROOT) + "/tests/fixtures/sample.fm");
-    fuzz::startPluginOnce();
+    fuzz::nextInput();
     // Each input starts as a new session would: nothing open, the globals and the local settings
     // read anew, no scheme active, the document as shipped.
     fuzz::closeEverything();

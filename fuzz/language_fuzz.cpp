@@ -13,8 +13,9 @@
 
 #include "foundation/qf_strings.h"
 #include "foundation/qf_translate.h"
-#include "fuzz_plugin.h"
+#include "fuzz_session.h"
 #include "host/emu/emu_docs_control.h"
+#include "host/emu/emu_user.h"
 #include "plugin/vexa_active_scheme_dialog.h"
 #include "plugin/vexa_dialog_strings.h"
 #include "plugin/vexa_install.h"
@@ -76,18 +77,10 @@ void readMessages(const uint8_t *data, size_t size) {
 
 } // namespace
 
-// The session is started before the first input, outside its time limit.
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    fuzz::startPluginOnce();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    fuzz::startPluginOnce();
-    if (size == 0)
+    auto [mode, file] = fuzz::splitInput(data, size, 3);
+    if (mode < 0)
         return 0;
-    int mode = data[0] % 3;
-    std::string file(reinterpret_cast<const char *>(data + 1), size - 1);
     fuzz::closeEverything();
     if (mode == 2) {
         qf_StrAssign(&vexa_language, "English");

@@ -11,7 +11,7 @@
 #include "foundation/qf_lists.h"
 #include "foundation/qf_system.h"
 #include "foundation/qf_strings.h"
-#include "fuzz_plugin.h"
+#include "fuzz_session.h"
 #include "plugin/vexa_install.h"
 #include "plugin/vexa_local_settings.h"
 #include "plugin/vexa_main_settings.h"
@@ -53,18 +53,11 @@ void rewriteKeepsTheOtherLines() {
 
 } // namespace
 
-// The session is started before the first input, outside its time limit.
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    fuzz::startPluginOnce();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    fuzz::startPluginOnce();
-    if (size == 0)
+    auto [kind, file] = fuzz::splitInput(data, size, 2);
+    if (kind < 0)
         return 0;
-    std::string file(reinterpret_cast<const char *>(data + 1), size - 1);
-    if (data[0] % 2) {
+    if (kind == 1) {
         // Start-up's first steps: the globals at their defaults, where the settings live, and the
         // user's folder made and filled when they live there.
         fuzz::writeFile(fuzz::clientFolder() / "VEXA.ini", file);

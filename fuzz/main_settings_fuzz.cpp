@@ -17,8 +17,10 @@
 #include "foundation/qf_dialogs.h"
 #include "foundation/qf_lists.h"
 #include "foundation/qf_strings.h"
-#include "fuzz_plugin.h"
+#include "fuzz_session.h"
 #include "host/emu/emu_docs_control.h"
+#include "host/emu/emu_user.h"
+#include "host/fdk.h"
 #include "plugin/vexa_install.h"
 #include "plugin/vexa_local_settings.h"
 #include "plugin/vexa_main_settings.h"
@@ -106,18 +108,10 @@ void openTheEditors() {
 
 } // namespace
 
-// The session is started before the first input, outside its time limit.
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    fuzz::startPluginOnce();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    fuzz::startPluginOnce();
-    if (size == 0)
+    auto [mode, file] = fuzz::splitInput(data, size, 3);
+    if (mode < 0)
         return 0;
-    int mode = data[0] % 3;
-    std::string file(reinterpret_cast<const char *>(data + 1), size - 1);
     // Each input starts as a new session would: nothing open, the local copy as shipped, the
     // globals and the local settings (naming the master in mode 0) read anew.
     fuzz::closeEverything();

@@ -11,8 +11,10 @@
 #include "filtering/vexa_filter_scheme.h"
 #include "foundation/qf_lists.h"
 #include "foundation/qf_strings.h"
-#include "fuzz_plugin.h"
+#include "fuzz_session.h"
+#include "host/emu/emu_control.h"
 #include "host/emu/emu_docs_control.h"
+#include "host/fdk.h"
 #include "plugin/vexa_messages.h"
 #include "plugin/vexa_scheme_tables.h"
 
@@ -69,14 +71,8 @@ void readTables(FdkObjectId doc) {
 } // namespace
 
 
-// The session is started before the first input, outside its time limit.
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    fuzz::startPluginOnce();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    fuzz::startPluginOnce();
+    fuzz::nextInput();
     std::string text(reinterpret_cast<const char *>(data), size);
     FdkObjectId doc = emu::openFromText(text, "C:\\VEXA\\tables.fm");
     if (doc) {

@@ -12,8 +12,10 @@
 
 #include "doclib/qf_xmp.h"
 #include "foundation/qf_strings.h"
-#include "fuzz_plugin.h"
+#include "fuzz_session.h"
+#include "host/emu/emu_control.h"
 #include "host/emu/emu_docs_control.h"
+#include "host/fdk.h"
 #include "host/fdk_props_doc.h"
 
 namespace {
@@ -65,13 +67,11 @@ FdkObjectId doc = 0;
 
 } // namespace
 
-// One session and document for every input, made before the first.
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    fuzz::startPluginOnce();
+// One document for every input.
+void fuzz::prepareSession() {
     doc = emu::openFromText("<Chapter><Para>one</Para></Chapter>", "C:\\VEXA\\chapter.fm");
     if (!doc)
         fuzz::fault(kTarget, "no document");
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -1,5 +1,6 @@
-// The emulation's own document and book files (XML), plain XML import and export, text and PDF
-// export (drawn by emu_print.cpp), and the canonical dump.
+// The emulation's own document and book files (XML): documents written as they are walked and
+// read tag by tag (emu_xml_scanner.h), books through a pugixml tree; plain XML import and export,
+// text and PDF export (drawn by emu_print.cpp), and the canonical dump.
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "emu_docs_control.h"
 #include "emu_model.h"
 #include "emu_print.h"
+#include "emu_xml_scanner.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +26,7 @@ namespace {
 
 constexpr const char *kDocRoot = "vexa-document";
 constexpr const char *kBookRoot = "vexa-book";
+constexpr const char *kNotXml = "not a well-formed XML file";
 constexpr unsigned kParse = pugi::parse_default & ~pugi::parse_wconv_attribute;
 
 struct KindTag {
@@ -531,11 +534,23 @@ struct Writer {
 
 // ---------------------------------------------------------------- reading
 
+// The document file is read tag by tag (emu_xml_scanner.h), in one pass, into the model: the
+// small parts (catalogs, definitions; a paragraph's pieces) are held as nodes, a flow's elements
+// go straight into the model. A tree of the whole file took several times its size in fresh
+// memory and most of the open's time. The parts before the first flow are read in the order the
+// model needs them (the catalogs before the definitions that name them); a file that has such a
+// part only after a flow is read again with every flow put off to the end, so that it gives the
+// document it always gave. An error in the document gives way to one in the XML, found further on.
 struct Reader {
     Document *doc = nullptr;
     std::string reason;
-    std::vector<std::pair<Element *, pugi::xml_node>> pgfNodes; // applied once paragraphs exist
-    std::vector<std::pair<Element *, pugi::xml_node>> frameNodes; // anchored frames of graphic elements
+    char *text = nullptr; // the file's bytes, decoded in place as they are read
+    size_t size = 0;
+    std::map<std::string_view, XmlNode> heads;            // the first part of each name but "flow"
+    bool headsRead = false;
+    bool lateHead = false;                                 // a new part after a flow
+    std::vector<std::pair<Element *, XmlNode>> pgfNodes;   // applied once paragraphs exist
+    std::vector<std::pair<Element *, XmlNode>> frameNodes; // anchored frames of graphic elements
     std::unordered_map<FdkObjectId, Graphic *> lastInFrame;
     std::unordered_map<std::string, TextInset *> insets;
     int32_t maxUnique = 0;
@@ -554,25 +569,33 @@ struct Reader {
         return n;
     }
 
-    bool readProps(pugi::xml_node node, CharProps &p) {
-        p.underline = node.attribute("underline").as_int();
-        p.strike = node.attribute("strike").as_int();
-        p.overline = node.attribute("overline").as_int();
-        p.changeBar = node.attribute("change-bar").as_int();
-        if (pugi::xml_attribute a = node.attribute("color")) {
-            Named *n = named(FDK_KIND_COLOR, a.value(), "colour");
+    // The first part of that name, or null.
+    const XmlNode *part(std::string_view name) {
+        auto it = heads.find(name);
+        return it == heads.end() ? nullptr : &it->second;
+    }
+
+    bool readProps(const std::vector<XmlAttribute> &attrs, CharProps &p) {
+        p.underline = xmlInt(xmlAttribute(attrs, "underline"));
+        p.strike = xmlInt(xmlAttribute(attrs, "strike"));
+        p.overline = xmlInt(xmlAttribute(attrs, "overline"));
+        p.changeBar = xmlInt(xmlAttribute(attrs, "change-bar"));
+        if (const char *a = xmlAttribute(attrs, "color")) {
+            Named *n = named(FDK_KIND_COLOR, a, "colour");
             if (!n)
                 return false;
             p.color = n->id;
         }
-        if (pugi::xml_attribute a = node.attribute("background")) {
-            Named *n = named(FDK_KIND_COLOR, a.value(), "colour");
+        if (const char *a = xmlAttribute(attrs, "background")) {
+            Named *n = named(FDK_KIND_COLOR, a, "colour");
             if (!n)
                 return false;
             p.bkColor = n->id;
         }
-        p.charFormat = node.attribute("char-format").value();
-        for (const std::string &c : splitLines(node.attribute("conditions").value())) {
+        const char *format = xmlAttribute(attrs, "char-format");
+        p.charFormat = format ? format : "";
+        const char *conds = xmlAttribute(attrs, "conditions");
+        for (const std::string &c : splitLines(conds ? conds : "")) {
             Named *n = named(FDK_KIND_COND_FORMAT, c.c_str(), "condition");
             if (!n)
                 return false;
@@ -581,70 +604,80 @@ struct Reader {
         return true;
     }
 
-    bool readRuns(pugi::xml_node node, Chunk &c) {
-        for (pugi::xml_node run : node.children("run")) {
-            CharProps p;
-            if (!readProps(run, p))
-                return false;
-            // Invalid sequences would read as other characters (an overlong form as U+0000).
-            if (!FdkIsValidUtf8(run.attribute("t").value()))
-                return fail("text that is not valid UTF-8");
-            c.appendUtf8(run.attribute("t").value(), internProps(doc, p));
-        }
+    bool readRun(const std::vector<XmlAttribute> &attrs, Chunk &c) {
+        CharProps p;
+        if (!readProps(attrs, p))
+            return false;
+        const char *t = xmlAttribute(attrs, "t");
+        t = t ? t : "";
+        // Invalid sequences would read as other characters (an overlong form as U+0000).
+        if (!FdkIsValidUtf8(t))
+            return fail("text that is not valid UTF-8");
+        c.appendUtf8(t, internProps(doc, p));
         return true;
     }
 
-    template <class M> void readStored(pugi::xml_node node, M &values) {
-        for (pugi::xml_node p : node.children("prop")) {
+    bool readRuns(const XmlNode &node, Chunk &c) {
+        for (const XmlNode &run : node.children)
+            if (run.name == "run" && !readRun(run.attributes, c))
+                return false;
+        return true;
+    }
+
+    template <class M> void readStored(const XmlNode *node, M &values) {
+        if (!node)
+            return;
+        for (const XmlNode &p : node->children) {
+            if (p.name != "prop")
+                continue;
             Value v;
-            std::string type = p.attribute("type").value();
+            std::string type = p.value("type");
             v.type = type == "string" ? PropType::String : type == "metric" ? PropType::Metric : type == "id" ? PropType::Id : PropType::Int;
             if (v.type == PropType::String)
-                v.s = p.attribute("value").value();
+                v.s = p.value("value");
             else
-                v.i = p.attribute("value").as_int();
-            values[p.attribute("number").as_int()] = v;
+                v.i = xmlInt(p.attribute("value"));
+            values[xmlInt(p.attribute("number"))] = v;
         }
     }
 
     // A stored number of decimal digits from 1 up to max; a reason when it is not one.
-    bool readNumber(pugi::xml_attribute a, int64_t max, int32_t &out) {
+    bool readNumber(const char *name, const char *value, int64_t max, int32_t &out) {
         int64_t v = 0;
-        const char *s = a.value();
+        const char *s = value;
         bool digits = *s != 0;
         for (; *s && digits && v <= max; s++) {
             digits = *s >= '0' && *s <= '9';
             v = v * 10 + (*s - '0');
         }
         if (!digits || *s || v < 1 || v > max)
-            return fail(std::string("the ") + a.name() + " \"" + a.value() + "\" is not a number from 1 to " +
+            return fail(std::string("the ") + name + " \"" + value + "\" is not a number from 1 to " +
                         std::to_string(max));
         out = static_cast<int32_t>(v);
         return true;
     }
 
-    bool readUnique(pugi::xml_attribute a, int32_t &out) {
-        if (!readNumber(a, kMaxUniqueId, out))
+    bool readUnique(const char *name, const char *value, int32_t &out) {
+        if (!readNumber(name, value, kMaxUniqueId, out))
             return false;
         maxUnique = std::max(maxUnique, out);
         fromFile.insert(&out);
         return true;
     }
 
-    bool readAnchors(pugi::xml_node node, Paragraph *p) {
-        for (pugi::xml_node a : node.children()) {
-            std::string kind = a.name();
-            bool xref = kind == "xref";
-            if (!xref && kind != "marker")
+    bool readAnchors(const XmlNode &node, Paragraph *p) {
+        for (const XmlNode &a : node.children) {
+            bool xref = a.name == "xref";
+            if (!xref && a.name != "marker")
                 continue;
             auto m = std::make_unique<Marker>();
             Marker *raw = m.get();
             raw->doc = doc;
             raw->pgf = p;
-            raw->offset = a.attribute("offset").as_int();
-            raw->text = a.attribute("text").value();
-            raw->srcFile = a.attribute("file").value();
-            const char *type = a.attribute(xref ? "format" : "type").value();
+            raw->offset = xmlInt(a.attribute("offset"));
+            raw->text = a.value("text");
+            raw->srcFile = a.value("file");
+            const char *type = a.value(xref ? "format" : "type");
             if (*type) {
                 Named *n = xref ? named(FDK_KIND_XREF_FORMAT, type, "cross-reference format")
                                 : named(FDK_KIND_MARKER_TYPE, type, "marker type");
@@ -659,56 +692,88 @@ struct Reader {
         return true;
     }
 
-    bool applyPgf(pugi::xml_node node, Paragraph *p) {
-        if (pugi::xml_attribute f = node.attribute("pgf-format"))
-            p->format = f.value();
-        if (pugi::xml_attribute u = node.attribute("pgf-unique-id"))
-            if (!readUnique(u, p->uniqueId))
+    // The attributes of a paragraph's own (the rest of an element's start tag is the element's).
+    static bool pgfAttribute(std::string_view n) {
+        return n == "pgf-format" || n == "pgf-unique-id" || n == "autonumber" || n == "pgf-change-bar" ||
+               n == "flag722" || n == "line-ends" || n == "inset";
+    }
+
+    bool applyPgf(const XmlNode &node, Paragraph *p) {
+        if (const char *f = node.attribute("pgf-format"))
+            p->format = f;
+        if (const char *u = node.attribute("pgf-unique-id"))
+            if (!readUnique("pgf-unique-id", u, p->uniqueId))
                 return false;
-        p->autonumber = node.attribute("autonumber").value();
-        p->changeBar = node.attribute("pgf-change-bar").as_int();
-        p->flag722 = node.attribute("flag722").as_int();
-        p->lineEnds = node.attribute("line-ends").as_int();
-        if (pugi::xml_attribute i = node.attribute("inset")) {
-            auto it = insets.find(i.value());
+        p->autonumber = node.value("autonumber");
+        p->changeBar = xmlInt(node.attribute("pgf-change-bar"));
+        p->flag722 = xmlInt(node.attribute("flag722"));
+        p->lineEnds = xmlInt(node.attribute("line-ends"));
+        if (const char *i = node.attribute("inset")) {
+            auto it = insets.find(i);
             if (it == insets.end())
-                return fail(std::string("text inset \"") + i.value() + "\" is not defined");
+                return fail(std::string("text inset \"") + i + "\" is not defined");
             p->inset = it->second->id;
         }
         if (node.child("prop")) {
             p->stored = std::make_unique<StoredProps>();
-            readStored(node, p->stored->values);
+            readStored(&node, p->stored->values);
         }
         return readAnchors(node, p);
     }
 
-    Element *readElement(pugi::xml_node n, int depth) {
+    // A text node whose start tag the scanner just read, its runs up to its end tag.
+    Element *readText(XmlScanner &in) {
+        const char *unique = in.attribute("unique-id");
+        Element *t = newTextNode(doc, U"");
+        while (in.next() == XmlScanner::kStart) {
+            if (in.name() == "run" && !readRun(in.attributes(), *t->text))
+                return nullptr;
+            in.skip();
+        }
+        if (unique && !readUnique("unique-id", unique, t->uniqueId))
+            return nullptr;
+        return t;
+    }
+
+    // The attribute whose start tag the scanner just read, with its values.
+    void readAttr(XmlScanner &in, Element *e) {
+        const char *name = in.attribute("name");
+        std::vector<std::string> values;
+        while (in.next() == XmlScanner::kStart) {
+            if (in.name() == "value")
+                values.emplace_back(in.attribute("v") ? in.attribute("v") : "");
+            in.skip();
+        }
+        setAttr(e, name ? name : "", values);
+    }
+
+    // The element whose start tag the scanner just read, and everything inside it up to its end
+    // tag; what belongs to its paragraph and an anchored frame are kept for later.
+    Element *readElement(XmlScanner &in, int depth) {
         if (depth > 2000) {
             fail("elements nested too deeply");
             return nullptr;
         }
-        if (std::string(n.name()) == "text") {
-            Element *t = newTextNode(doc, U"");
-            if (!readRuns(n, *t->text))
-                return nullptr;
-            if (pugi::xml_attribute u = n.attribute("unique-id"))
-                if (!readUnique(u, t->uniqueId))
-                    return nullptr;
-            return t;
-        }
-        const char *tag = n.attribute("tag").value();
+        if (in.name() == "text")
+            return readText(in);
+        const char *tag = in.attribute("tag");
+        tag = tag ? tag : "";
         auto *def = static_cast<ElementDef *>(findNamed(doc, FDK_KIND_ELEMENT_DEF, tag));
         if (!def) {
             fail(std::string("element definition \"") + tag + "\" is not defined");
             return nullptr;
         }
         Element *e = newElement(doc, def);
-        if (pugi::xml_attribute u = n.attribute("unique-id"))
-            if (!readUnique(u, e->uniqueId))
+        if (const char *u = in.attribute("unique-id"))
+            if (!readUnique("unique-id", u, e->uniqueId))
                 return nullptr;
-        const char *label = n.attribute("context-label").value();
-        const char *prefix = n.attribute("prefix").value();
-        int boundary = n.attribute("boundary").as_int();
+        auto value = [&in](const char *name) {
+            const char *v = in.attribute(name);
+            return v ? v : "";
+        };
+        const char *label = value("context-label");
+        const char *prefix = value("prefix");
+        int boundary = xmlInt(in.attribute("boundary"));
         if (*label || *prefix || boundary) {
             e->extra().contextLabel = label;
             e->extra().prefix = prefix;
@@ -717,22 +782,22 @@ struct Reader {
         makeFormattingObject(e);
         Object *fmt = e->fmt() ? objFind(e->fmt()) : nullptr;
         if (auto *t = dynamic_cast<Table *>(fmt)) {
-            t->format = n.attribute("table-format").value();
-            if (!readNumbers(n.attribute("column-widths").value(), t->widths)) {
+            t->format = value("table-format");
+            if (!readNumbers(value("column-widths"), t->widths)) {
                 fail("column widths that are not numbers");
                 return nullptr;
             }
         } else if (auto *r = dynamic_cast<Row *>(fmt)) {
-            for (const std::string &c : splitLines(n.attribute("conditions").value())) {
+            for (const std::string &c : splitLines(value("conditions"))) {
                 Named *cn = named(FDK_KIND_COND_FORMAT, c.c_str(), "condition");
                 if (!cn)
                     return nullptr;
                 r->conds.push_back(cn->id);
             }
-            r->flag1254 = n.attribute("flag1254").as_int();
+            r->flag1254 = xmlInt(in.attribute("flag1254"));
         } else if (auto *m = dynamic_cast<Marker *>(fmt)) {
             bool marker = e->type() == 4;
-            const char *type = n.attribute(marker ? "marker-type" : "xref-format").value();
+            const char *type = value(marker ? "marker-type" : "xref-format");
             if (*type) {
                 Named *tn = named(marker ? FDK_KIND_MARKER_TYPE : FDK_KIND_XREF_FORMAT, type,
                                   marker ? "marker type" : "cross-reference format");
@@ -740,37 +805,45 @@ struct Reader {
                     return nullptr;
                 m->type = tn->id;
             }
-            m->text = n.attribute(marker ? "marker-text" : "xref-text").value();
-            m->srcFile = n.attribute("xref-file").value();
+            m->text = value(marker ? "marker-text" : "xref-text");
+            m->srcFile = value("xref-file");
         }
-        for (pugi::xml_node a : n.children("attr")) {
-            std::vector<std::string> values;
-            for (pugi::xml_node v : a.children("value"))
-                values.emplace_back(v.attribute("v").value());
-            setAttr(e, a.attribute("name").value(), values);
+        XmlNode pgf;
+        for (const XmlAttribute &a : in.attributes())
+            if (pgfAttribute(a.name))
+                pgf.attributes.push_back(a);
+        std::unique_ptr<XmlNode> frame;
+        while (in.next() == XmlScanner::kStart) {
+            std::string_view name = in.name();
+            if (name == "attr") {
+                readAttr(in, e);
+            } else if (name == "element" || name == "text") {
+                Element *k = readElement(in, depth + 1);
+                if (!k)
+                    return nullptr;
+                rawLink(e, k);
+            } else if (name == "prop" || name == "marker" || name == "xref") {
+                pgf.children.push_back(in.capture());
+            } else if (name == "frame" && !frame) {
+                frame = std::make_unique<XmlNode>(in.capture());
+            } else {
+                in.skip();
+            }
         }
-        for (pugi::xml_node c : n.children()) {
-            std::string name = c.name();
-            if (name != "element" && name != "text")
-                continue;
-            Element *k = readElement(c, depth + 1);
-            if (!k)
-                return nullptr;
-            rawLink(e, k);
-        }
-        if (pugi::xml_node fr = n.child("frame")) {
+        if (frame) {
             if (e->type() != FDK_ELEM_GRAPHIC || e->fmt()) {
                 fail("an anchored frame in an element that is not a graphic");
                 return nullptr;
             }
-            frameNodes.emplace_back(e, fr);
+            frameNodes.emplace_back(e, std::move(*frame));
         }
-        pgfNodes.emplace_back(e, n);
+        if (!pgf.attributes.empty() || !pgf.children.empty())
+            pgfNodes.emplace_back(e, std::move(pgf));
         return e;
     }
 
     // A graphic (or anchored frame) and, for a frame, the graphics inside it, in document order.
-    Graphic *readGraphic(pugi::xml_node item, unsigned kind, FdkObjectId parentFrame, int depth) {
+    Graphic *readGraphic(const XmlNode &item, unsigned kind, FdkObjectId parentFrame, int depth) {
         if (kind < FDK_KIND_GRAPHIC_FIRST || (kind > FDK_KIND_GRAPHIC_LAST && kind != FDK_KIND_ANCHORED_FRAME) ||
             kind == FDK_KIND_TEXT_FRAME || kind == FDK_KIND_PAGE_FRAME || !propFind(kind, FDK_P_GRAPHIC_FILE)) {
             fail("a graphic of an unknown kind");
@@ -787,24 +860,23 @@ struct Reader {
         auto g = std::make_unique<Graphic>();
         Graphic *raw = g.get();
         raw->doc = doc;
-        raw->file = item.attribute("file").value();
-        raw->text = item.attribute("text").value();
+        raw->file = item.value("file");
+        raw->text = item.value("text");
         if (!raw->text.empty() && kind != FDK_KIND_TEXT_GRAPHIC) {
             fail("text on a graphic that is not a text line");
             return nullptr;
         }
-        raw->selected = item.attribute("selected").as_int();
-        raw->x = item.attribute("x").as_int();
-        raw->y = item.attribute("y").as_int();
-        raw->w = item.attribute("width").as_int();
-        raw->h = item.attribute("height").as_int();
-        raw->rotation = item.attribute("rotation").as_int();
-        raw->borderWidth = item.attribute("border").as_int();
-        raw->pen = item.attribute("pen").as_int();
-        raw->fill = item.attribute("fill").as_int();
+        raw->selected = xmlInt(item.attribute("selected"));
+        raw->x = xmlInt(item.attribute("x"));
+        raw->y = xmlInt(item.attribute("y"));
+        raw->w = xmlInt(item.attribute("width"));
+        raw->h = xmlInt(item.attribute("height"));
+        raw->rotation = xmlInt(item.attribute("rotation"));
+        raw->borderWidth = xmlInt(item.attribute("border"));
+        raw->pen = xmlInt(item.attribute("pen"));
+        raw->fill = xmlInt(item.attribute("fill"));
         std::vector<int32_t> xy;
-        if (!readNumbers(item.attribute("points").value(), xy) || xy.size() % 2 ||
-            (!xy.empty() && kind != FDK_KIND_POLYLINE)) {
+        if (!readNumbers(item.value("points"), xy) || xy.size() % 2 || (!xy.empty() && kind != FDK_KIND_POLYLINE)) {
             fail("points that are not pairs of numbers of a polyline");
             return nullptr;
         }
@@ -822,8 +894,8 @@ struct Reader {
             fr->firstInFrame = raw->id;
         before = raw;
         doc->graphics.push_back(raw);
-        for (pugi::xml_node k : item.children("graphic"))
-            if (!readGraphic(k, k.attribute("kind").as_uint(FDK_KIND_INSET), raw->id, depth + 1))
+        for (const XmlNode &k : item.children)
+            if (k.name == "graphic" && !readGraphic(k, xmlUint(k.attribute("kind"), FDK_KIND_INSET), raw->id, depth + 1))
                 return nullptr;
         return raw;
     }
@@ -834,21 +906,32 @@ struct Reader {
         return tf ? tf->pageFrame : 0;
     }
 
-    bool readCatalogs(pugi::xml_node root) {
+    // The children of that name of the first part of the given name.
+    std::vector<const XmlNode *> items(std::string_view section, std::string_view item) {
+        std::vector<const XmlNode *> out;
+        if (const XmlNode *s = part(section))
+            for (const XmlNode &c : s->children)
+                if (c.name == item)
+                    out.push_back(&c);
+        return out;
+    }
+
+    bool readCatalogs() {
         for (const KindTag &k : kCatalogs) {
-            for (pugi::xml_node item : root.child(k.section).children(k.item)) {
-                const char *name = item.attribute("name").value();
+            for (const XmlNode *node : items(k.section, k.item)) {
+                const XmlNode &item = *node;
+                const char *name = item.value("name");
                 if (!*name)
                     return fail(std::string("a nameless entry in ") + k.section);
                 if (findNamed(doc, k.kind, name))
                     return fail(std::string("\"") + name + "\" appears twice in " + k.section);
                 Named *n = makeNamed(doc, k.kind, name);
-                n->shown = item.attribute("shown").as_int(1);
-                n->indicator = item.attribute("indicator").value();
-                n->indicatorColor = item.attribute("indicator-color").value();
-                n->definition = item.attribute("definition").value();
-                n->keep = item.attribute("keep").as_int();
-                readStored(item, n->props);
+                n->shown = xmlInt(item.attribute("shown"), 1);
+                n->indicator = item.value("indicator");
+                n->indicatorColor = item.value("indicator-color");
+                n->definition = item.value("definition");
+                n->keep = xmlInt(item.attribute("keep"));
+                readStored(&item, n->props);
             }
         }
         if (catalog(doc, FDK_KIND_COLOR).items.empty())
@@ -856,79 +939,90 @@ struct Reader {
                 makeNamed(doc, FDK_KIND_COLOR, c);
         if (catalog(doc, FDK_KIND_PGF_FORMAT).items.empty())
             makeNamed(doc, FDK_KIND_PGF_FORMAT, "Body");
-        for (pugi::xml_node item : root.child("element-definitions").children("definition")) {
-            const char *tag = item.attribute("tag").value();
+        for (const XmlNode *node : items("element-definitions", "definition")) {
+            const XmlNode &item = *node;
+            const char *tag = item.value("tag");
             if (!*tag)
                 return fail("an element definition without a tag");
             if (findNamed(doc, FDK_KIND_ELEMENT_DEF, tag))
                 return fail(std::string("element definition \"") + tag + "\" appears twice");
-            int type = item.attribute("type").as_int(1);
+            int type = xmlInt(item.attribute("type"), 1);
             if (type < 1 || type > 14)
                 return fail(std::string("element definition \"") + tag + "\" has an unknown type");
             ElementDef *d = makeDef(doc, tag, type);
-            d->pgfFormat = item.attribute("paragraph-format").value();
-            d->generalRule = item.attribute("general-rule").value();
-            d->flag1573 = item.attribute("flag1573").as_int();
-            d->contentVariable = item.attribute("content-variable").value();
+            d->pgfFormat = item.value("paragraph-format");
+            d->generalRule = item.value("general-rule");
+            d->flag1573 = xmlInt(item.attribute("flag1573"));
+            d->contentVariable = item.value("content-variable");
             if (!d->contentVariable.empty() && !findNamed(doc, FDK_KIND_VAR_FORMAT, d->contentVariable))
                 return fail(std::string("element definition \"") + tag + "\" names the undefined variable \"" +
                             d->contentVariable + "\"");
-            if (pugi::xml_node f = item.child("text-format"))
-                if (!readProps(f, d->format))
+            if (const XmlNode *f = item.child("text-format"))
+                if (!readProps(f->attributes, d->format))
                     return false;
-            for (pugi::xml_node a : item.children("attribute")) {
+            for (const XmlNode &a : item.children) {
+                if (a.name != "attribute")
+                    continue;
                 AttrDef ad;
-                ad.name = a.attribute("name").value();
-                ad.type = a.attribute("type").as_int();
-                ad.required = a.attribute("required").as_int() != 0;
-                ad.readOnly = a.attribute("read-only").as_int() != 0;
-                for (pugi::xml_node c : a.children("choice"))
-                    ad.choices.emplace_back(c.attribute("v").value());
-                for (pugi::xml_node c : a.children("default"))
-                    ad.defaults.emplace_back(c.attribute("v").value());
+                ad.name = a.value("name");
+                ad.type = xmlInt(a.attribute("type"));
+                ad.required = xmlInt(a.attribute("required")) != 0;
+                ad.readOnly = xmlInt(a.attribute("read-only")) != 0;
+                for (const XmlNode &c : a.children)
+                    if (c.name == "choice")
+                        ad.choices.emplace_back(c.value("v"));
+                for (const XmlNode &c : a.children)
+                    if (c.name == "default")
+                        ad.defaults.emplace_back(c.value("v"));
                 d->attrs.push_back(ad);
             }
         }
-        for (pugi::xml_node item : root.child("text-insets").children("inset")) {
+        for (const XmlNode *node : items("text-insets", "inset")) {
+            const XmlNode &item = *node;
             auto t = std::make_unique<TextInset>();
             TextInset *raw = t.get();
             raw->doc = doc;
-            raw->name = item.attribute("name").value();
-            raw->locked = item.attribute("locked").as_int();
+            raw->name = item.value("name");
+            raw->locked = xmlInt(item.attribute("locked"));
             addTo(doc, FDK_KIND_TEXT_INSET, std::move(t));
             doc->insets.push_back(raw);
             insets[raw->name] = raw;
         }
-        for (pugi::xml_node item : root.child("graphics").children("graphic")) {
+        for (const XmlNode *node : items("graphics", "graphic")) {
+            const XmlNode &item = *node;
             FdkObjectId pageFrame = doc->pages[0].empty() ? 0 : doc->pages[0].front()->frame;
-            if (const char *m = item.attribute("master-page").value(); *m) {
+            if (const char *m = item.value("master-page"); *m) {
                 pageFrame = 0;
                 for (Page *pg : doc->pages[1])
                     if (pg->name == m)
                         pageFrame = pg->frame;
                 if (!pageFrame)
                     return fail(std::string("master page \"") + m + "\" is not defined");
-            } else if (pugi::xml_attribute n = item.attribute("page")) {
-                size_t k = n.as_uint();
+            } else if (const char *n = item.attribute("page")) {
+                size_t k = xmlUint(n);
                 if (k < 1 || k > doc->pages[0].size())
                     return fail("a graphic on a body page that is not there");
                 pageFrame = doc->pages[0][k - 1]->frame;
             }
-            if (!readGraphic(item, item.attribute("kind").as_uint(FDK_KIND_INSET), pageFrame, 0))
+            if (!readGraphic(item, xmlUint(item.attribute("kind"), FDK_KIND_INSET), pageFrame, 0))
                 return false;
         }
         return true;
     }
 
     // The pages section replaces the default pages: the first body page stays (flows lie on it).
-    bool readPages(pugi::xml_node sec) {
+    bool readPages() {
+        const XmlNode *sec = part("pages");
         if (!sec)
             return true;
         std::vector<std::string> bodies, masters;
-        for (pugi::xml_node n : sec.children("body-page"))
-            bodies.emplace_back(n.attribute("master").value());
-        for (pugi::xml_node n : sec.children("master-page")) {
-            std::string name = n.attribute("name").value();
+        for (const XmlNode &n : sec->children)
+            if (n.name == "body-page")
+                bodies.emplace_back(n.value("master"));
+        for (const XmlNode &n : sec->children) {
+            if (n.name != "master-page")
+                continue;
+            std::string name = n.value("name");
             if (name.empty())
                 return fail("a master page without a name");
             if (std::find(masters.begin(), masters.end(), name) != masters.end())
@@ -949,76 +1043,175 @@ struct Reader {
         return true;
     }
 
-    bool readDocument(pugi::xml_node root) {
-        if (root.attribute("version").as_int() != 1)
-            return fail(std::string("unsupported format version \"") + root.attribute("version").value() + "\"");
-        doc->showAll = root.attribute("show-all-conditions").as_int();
-        doc->boundaries = root.attribute("element-boundaries").as_int();
-        doc->xmp = root.attribute("xmp").value();
-        doc->structApp = root.attribute("structure-application").value();
-        readStored(root.child("properties"), doc->stored.values);
-        if (!readCatalogs(root) || !readPages(root.child("pages")))
-            return false;
-        for (pugi::xml_node fn : root.children("flow")) {
-            Flow *f = makeFlow(doc, fn.attribute("name").value(), fn.attribute("structured").as_int(1) != 0);
-            if (fn.attribute("main").as_int())
-                doc->mainFlow = f;
-            if (const char *m = fn.attribute("master-page").value(); *m) {
-                auto *tf = objAs<TextFrame>(f->frame);
-                tf->pageFrame = 0;
-                for (Page *pg : doc->pages[1])
-                    if (pg->name == m)
-                        tf->pageFrame = pg->frame;
-                if (!tf->pageFrame)
-                    return fail(std::string("master page \"") + m + "\" is not defined");
-            }
-            if (f->structured) {
-                pugi::xml_node rn = fn.child("element");
-                if (rn) {
-                    pgfNodes.clear();
-                    frameNodes.clear();
-                    Element *root = readElement(rn, 0);
-                    if (!root)
-                        return false;
-                    setRoot(f, root);
-                    for (auto &pn : pgfNodes)
-                        if (pn.first->ownPgf() && !applyPgf(pn.second, pn.first->ownPgf()))
-                            return false;
-                    for (auto &fn2 : frameNodes) {
-                        Graphic *g = readGraphic(fn2.second, FDK_KIND_ANCHORED_FRAME, flowPageFrame(f), 0);
-                        if (!g)
-                            return false;
-                        g->elem = fn2.first;
-                        fn2.first->extra().fmt = g->id;
-                    }
-                }
+    // A structured flow: its first element and what lies in it.
+    bool readStructuredFlow(XmlScanner &in, Flow *f) {
+        pgfNodes.clear();
+        frameNodes.clear();
+        Element *root = nullptr;
+        while (in.next() == XmlScanner::kStart) {
+            if (in.name() != "element" || root) {
+                in.skip();
                 continue;
             }
-            Paragraph *last = nullptr;
-            for (pugi::xml_node pn : fn.children("paragraph")) {
-                Paragraph *p = makeUnstructuredPgf(f, last);
-                if (!readRuns(pn, *p->own) || !applyPgf(pn, p))
+            root = readElement(in, 0);
+            if (!root)
+                return false;
+        }
+        if (!root)
+            return true;
+        setRoot(f, root);
+        for (auto &pn : pgfNodes)
+            if (pn.first->ownPgf() && !applyPgf(pn.second, pn.first->ownPgf()))
+                return false;
+        for (auto &fn : frameNodes) {
+            Graphic *g = readGraphic(fn.second, FDK_KIND_ANCHORED_FRAME, flowPageFrame(f), 0);
+            if (!g)
+                return false;
+            g->elem = fn.first;
+            fn.first->extra().fmt = g->id;
+        }
+        return true;
+    }
+
+    // An unstructured flow, paragraph by paragraph.
+    bool readParagraphs(XmlScanner &in, Flow *f) {
+        Paragraph *last = nullptr;
+        while (in.next() == XmlScanner::kStart) {
+            if (in.name() != "paragraph") {
+                in.skip();
+                continue;
+            }
+            XmlNode pn = in.capture();
+            Paragraph *p = makeUnstructuredPgf(f, last);
+            if (!readRuns(pn, *p->own) || !applyPgf(pn, p))
+                return false;
+            for (const XmlNode &fr : pn.children) {
+                if (fr.name != "frame")
+                    continue;
+                Graphic *g = readGraphic(fr, FDK_KIND_ANCHORED_FRAME, flowPageFrame(f), 0);
+                if (!g)
                     return false;
-                for (pugi::xml_node fr : pn.children("frame")) {
-                    Graphic *g = readGraphic(fr, FDK_KIND_ANCHORED_FRAME, flowPageFrame(f), 0);
-                    if (!g)
-                        return false;
-                    g->anchorPgf = p;
-                    g->anchorOffset = std::clamp(fr.attribute("offset").as_int(), 0, p->own->size());
-                }
-                last = p;
+                g->anchorPgf = p;
+                g->anchorOffset = std::clamp(xmlInt(fr.attribute("offset")), 0, p->own->size());
+            }
+            last = p;
+        }
+        return true;
+    }
+
+    // The flow whose start tag the scanner just read.
+    bool readFlow(XmlScanner &in) {
+        const char *name = in.attribute("name");
+        Flow *f = makeFlow(doc, name ? name : "", xmlInt(in.attribute("structured"), 1) != 0);
+        if (xmlInt(in.attribute("main")))
+            doc->mainFlow = f;
+        if (const char *m = in.attribute("master-page"); m && *m) {
+            auto *tf = objAs<TextFrame>(f->frame);
+            tf->pageFrame = 0;
+            for (Page *pg : doc->pages[1])
+                if (pg->name == m)
+                    tf->pageFrame = pg->frame;
+            if (!tf->pageFrame)
+                return fail(std::string("master page \"") + m + "\" is not defined");
+        }
+        return f->structured ? readStructuredFlow(in, f) : readParagraphs(in, f);
+    }
+
+    // The parts read before the flows: the document's properties, catalogs, definitions, insets,
+    // graphics and pages.
+    static bool readBeforeFlows(std::string_view name) {
+        for (const KindTag &k : kCatalogs)
+            if (name == k.section)
+                return true;
+        return name == "properties" || name == "element-definitions" || name == "text-insets" ||
+               name == "graphics" || name == "pages";
+    }
+
+    // What lies before the flows, in the order the model needs it.
+    bool readHeads() {
+        headsRead = true;
+        readStored(part("properties"), doc->stored.values);
+        return readCatalogs() && readPages();
+    }
+
+    // The root's parts up to its end tag (the scanner has read its start tag). With laterFlows
+    // the text is only checked on the way (what is read later is read from the text as it was),
+    // each part but the flows read from its place, and the flows read at the end.
+    bool readParts(XmlScanner &in, bool laterFlows) {
+        auto at = [this](size_t offset) {
+            XmlScanner part(text + offset, size - offset, true);
+            part.next();
+            return part;
+        };
+        in.decode(!laterFlows);
+        std::vector<size_t> flows;
+        while (in.next() == XmlScanner::kStart) {
+            size_t offset = in.offset();
+            if (in.name() == "flow" && laterFlows) {
+                flows.push_back(offset);
+                in.skip();
+            } else if (in.name() == "flow") {
+                if ((!headsRead && !readHeads()) || !readFlow(in))
+                    return false;
+            } else if (!readBeforeFlows(in.name()) || heads.count(in.name())) {
+                in.skip();
+            } else if (laterFlows) {
+                in.skip();
+                XmlScanner part = at(offset);
+                heads.emplace(part.name(), part.capture());
+            } else {
+                lateHead = lateHead || headsRead;
+                heads.emplace(in.name(), in.capture());
             }
         }
-        if (doc->flows.empty())
-            return fail("the document has no flow");
-        return numberTheRest(root.attribute("next-unique-id"));
+        if (!headsRead && !readHeads())
+            return false;
+        for (size_t offset : flows) {
+            XmlScanner flow = at(offset);
+            if (!readFlow(flow))
+                return false;
+        }
+        return true;
+    }
+
+    // The document (its root the first element of the text; laterFlows, see readParts); the text
+    // is checked to its end.
+    bool readDocument(bool laterFlows) {
+        if (const void *zero = std::memchr(text, 0, size))
+            return fail(std::string(kNotXml) + " (a zero byte at byte " +
+                        std::to_string(static_cast<const char *>(zero) - text) + ")");
+        XmlScanner in(text, size, true);
+        in.next();
+        const char *version = in.attribute("version");
+        const char *next = in.attribute("next-unique-id");
+        bool ok = xmlInt(version) == 1 ||
+                  fail(std::string("unsupported format version \"") + (version ? version : "") + "\"");
+        if (ok) {
+            doc->showAll = xmlInt(in.attribute("show-all-conditions"));
+            doc->boundaries = xmlInt(in.attribute("element-boundaries"));
+            const char *xmp = in.attribute("xmp");
+            doc->xmp = xmp ? xmp : "";
+            const char *app = in.attribute("structure-application");
+            doc->structApp = app ? app : "";
+            ok = readParts(in, laterFlows) && (!doc->flows.empty() || fail("the document has no flow")) &&
+                 numberTheRest(next);
+        }
+        // The rest of the text is XML too (after the root, or after the part that was wrong).
+        in.decode(false);
+        while (in.next() != XmlScanner::kDone && in.error().empty())
+            ;
+        if (!in.error().empty()) {
+            reason = std::string(kNotXml) + " (" + in.error() + " at byte " + std::to_string(in.errorOffset()) + ")";
+            return false;
+        }
+        return ok;
     }
 
     // The counter starts above every id the file gave; elements and paragraphs that came without
     // one get the next numbers, in the order they were made.
-    bool numberTheRest(pugi::xml_attribute next) {
+    bool numberTheRest(const char *next) {
         int32_t counter = 1;
-        if (next && !readNumber(next, int64_t{kMaxUniqueId} + 1, counter))
+        if (next && !readNumber("next-unique-id", next, int64_t{kMaxUniqueId} + 1, counter))
             return false;
         std::vector<int32_t *> rest;
         for (FdkObjectId id : doc->owned) {
@@ -1160,17 +1353,73 @@ void writeBookComponents(pugi::xml_node node, Component *first) {
     }
 }
 
-// The text is parsed in place: an open makes no copy of the file's bytes.
+// Whether the text is UTF-8 as far as its start tells: no mark or zero bytes of UTF-16 or UTF-32,
+// and no declaration of Latin-1 (which pugixml reads converted).
+bool utf8Text(const std::string &bytes) {
+    if (bytes.size() >= 2 && ((bytes[0] == '\xFE' && bytes[1] == '\xFF') || (bytes[0] == '\xFF' && bytes[1] == '\xFE')))
+        return false;
+    for (size_t i = 0; i < 4 && i < bytes.size(); i++)
+        if (!bytes[i])
+            return false;
+    if (bytes.compare(0, 5, "<?xml") != 0)
+        return true;
+    size_t end = bytes.find("?>");
+    size_t at = bytes.find("encoding", 5);
+    if (end == std::string::npos || at == std::string::npos || at > end)
+        return true;
+    size_t quote = bytes.find_first_of("\"'", at);
+    size_t close = quote < end ? bytes.find(bytes[quote], quote + 1) : std::string::npos;
+    if (close == std::string::npos || close > end)
+        return true;
+    std::string name = bytes.substr(quote + 1, close - quote - 1);
+    for (char &c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name != "iso-8859-1" && name != "latin1";
+}
+
+// A document in the host's own format (its first element is its root), read tag by tag. A file
+// that is not read whole in one pass (see Reader) is read again from its text as it was.
+Loaded readOwnDocument(std::string &bytes, std::string &reason) {
+    Loaded out;
+    std::string unread = bytes; // for a second reading
+    for (bool laterFlows : {false, true}) {
+        Reader rd;
+        rd.doc = newDocument(false);
+        rd.text = laterFlows ? unread.data() : bytes.data();
+        rd.size = bytes.size();
+        bool ok = rd.readDocument(laterFlows);
+        if (ok && !rd.lateHead) {
+            out.doc = rd.doc;
+            return out;
+        }
+        discard(rd.doc);
+        // A file that is no XML is refused at once; what the second reading says holds.
+        if (laterFlows || (!ok && rd.reason.compare(0, std::strlen(kNotXml), kNotXml) == 0)) {
+            reason = rd.reason.empty() ? "the document could not be read" : rd.reason;
+            return out;
+        }
+    }
+    return out;
+}
+
+// The host's documents are read tag by tag; books and plain XML are parsed whole (in place: an
+// open makes no copy of the file's bytes), and so is a document in another encoding, which is then
+// read as UTF-8.
 Loaded parseText(std::string bytes, const std::string &windowsPath, std::string &reason) {
     Loaded out;
     if (bytes.empty()) {
         reason = "the file is empty";
         return out;
     }
+    if (utf8Text(bytes)) {
+        XmlScanner checking(bytes.data(), bytes.size(), false);
+        if (checking.next() == XmlScanner::kStart && checking.name() == kDocRoot)
+            return readOwnDocument(bytes, reason);
+    }
     pugi::xml_document x;
     pugi::xml_parse_result r = x.load_buffer_inplace(bytes.data(), bytes.size(), kParse | pugi::parse_ws_pcdata);
     if (!r) {
-        reason = std::string("not a well-formed XML file (") + r.description() + " at byte " + std::to_string(r.offset) + ")";
+        reason = std::string(kNotXml) + " (" + r.description() + " at byte " + std::to_string(r.offset) + ")";
         return out;
     }
     pugi::xml_node root = x.document_element();
@@ -1179,6 +1428,17 @@ Loaded parseText(std::string bytes, const std::string &windowsPath, std::string 
         return out;
     }
     std::string rootName = root.name();
+    if (rootName == kDocRoot) {
+        std::ostringstream utf8;
+        x.save(utf8, "", pugi::format_raw, pugi::encoding_utf8);
+        std::string text = utf8.str();
+        XmlScanner checking(text.data(), text.size(), false);
+        if (checking.next() != XmlScanner::kStart || checking.name() != kDocRoot) {
+            reason = "the document could not be read";
+            return out;
+        }
+        return readOwnDocument(text, reason);
+    }
     if (rootName == kBookRoot) {
         if (root.attribute("version").as_int() != 1) {
             reason = "unsupported book format version";
@@ -1195,15 +1455,8 @@ Loaded parseText(std::string bytes, const std::string &windowsPath, std::string 
         return out;
     }
     Reader rd;
-    bool own = rootName == kDocRoot;
-    rd.doc = newDocument(!own);
-    if (own) {
-        if (!rd.readDocument(root)) {
-            reason = rd.reason.empty() ? "the document could not be read" : rd.reason;
-            discard(rd.doc);
-            return out;
-        }
-    } else if (!rd.readPlain(root)) {
+    rd.doc = newDocument(true);
+    if (!rd.readPlain(root)) {
         reason = rd.reason;
         discard(rd.doc);
         return out;

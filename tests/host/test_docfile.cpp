@@ -118,6 +118,26 @@ TEST_F(DocFile, MalformedOrTruncatedFilesAreRefusedWithAReason) {
          "<element tag=\"P\"><text><run t=\"%s\xC0\xC0x\"/></text></element></flow></vexa-document>",
          "not valid UTF-8"},
         {"book.book", "<vexa-book version=\"1\"><component type=\"7\"/></vexa-book>", "unknown type"},
+        // the document format read tag by tag: nesting, tags cut off, values that are no numbers
+        {"nesting.fm", "<vexa-document version=\"1\"><flow name=\"A\"><element tag=\"P\"></flow></element></vexa-document>",
+         "well-formed"},
+        {"cut.fm", "<vexa-document version=\"1\"><flow name=\"A\"><element tag=\"P", "well-formed"},
+        {"unquoted.fm", "<vexa-document version=1><flow name=\"A\"/></vexa-document>", "well-formed"},
+        {"comment.fm", "<vexa-document version=\"1\"><!-- <flow name=\"A\"/> </vexa-document>", "well-formed"},
+        {"zero.fm", std::string("<vexa-document version=\"1\"><flow name=\"A\"/>") + '\0' + "</vexa-document>", "zero byte"},
+        {"unclosed.fm", "<vexa-document version=\"1\"><flow name=\"A\"/>", "well-formed"},
+        {"widths.fm",
+         "<vexa-document version=\"1\"><element-definitions><definition tag=\"T\" type=\"8\"/></element-definitions>"
+         "<flow name=\"A\"><element tag=\"T\" column-widths=\"10 x\"/></flow></vexa-document>",
+         "column widths that are not numbers"},
+        {"unique.fm",
+         "<vexa-document version=\"1\"><element-definitions><definition tag=\"P\"/></element-definitions><flow name=\"A\">"
+         "<element tag=\"P\"><text unique-id=\"x1\"><run t=\"a\"/></text></element></flow></vexa-document>",
+         "the unique-id \"x1\" is not a number"},
+        {"inset.fm",
+         "<vexa-document version=\"1\"><element-definitions><definition tag=\"P\"/></element-definitions><flow name=\"A\">"
+         "<element tag=\"P\" inset=\"Nope\"><text><run t=\"a\"/></text></element></flow></vexa-document>",
+         "text inset \"Nope\" is not defined"},
     };
     long live = emu::liveBlocks();
     for (const Case &c : cases) {
@@ -129,6 +149,55 @@ TEST_F(DocFile, MalformedOrTruncatedFilesAreRefusedWithAReason) {
     }
     EXPECT_EQ(emu::liveBlocks(), live);
     EXPECT_EQ(FdkGetId(0, 0, FDK_P_SESS_FIRST_OPEN_DOC), 0u);
+}
+
+// One document written in every way XML allows (and the files have always been read): each opens
+// as the same document.
+TEST_F(DocFile, EveryFormOfTheSameDocumentFileOpensAsTheSameDocument) {
+    auto document = [](const std::string &head, const std::string &between, const std::string &value,
+                       const std::string &text) {
+        return head + "<vexa-document version=\"1\">" + between +
+               "<element-definitions><definition tag=\"P\"><attribute name=\"a\" type=\"0\"/></definition>"
+               "</element-definitions>" + between + "<flow name=\"A\" main=\"1\"><element tag=\"P\">" + between +
+               "<attr name=\"a\"><value v=" + value + "/></attr><text><run t=\"" + text + "\"/></text></element>" +
+               between + "</flow></vexa-document>\n";
+    };
+    const std::string decl = "<?xml version=\"1.0\"?>\n";
+    const std::string plain = document(decl, "\n", "\"x &amp; y\"", "caf\xC3\xA9&#10;");
+    struct Case {
+        const char *name;
+        std::string bytes;
+    } cases[] = {
+        {"comments", document(decl, "<!-- a <flow> --><?note x?>\n", "\"x &amp; y\"", "caf\xC3\xA9&#10;")},
+        {"cdata", document(decl, "<![CDATA[<element tag=\"Nope\"/>]]>", "\"x &amp; y\"", "caf\xC3\xA9&#10;")},
+        {"doctype", document(decl + "<!DOCTYPE vexa-document [<!ENTITY e \"]>\">]>\n", "\n", "\"x &amp; y\"",
+                             "caf\xC3\xA9&#10;")},
+        {"quotes", document(decl, "\n", "'x &amp; y'", "caf\xC3\xA9&#10;")},
+        {"references", document(decl, "\r\n", "\"x &#38; y\"", "caf&#xE9;\r\n")},
+        {"mark", document("\xEF\xBB\xBF" + decl, "\n", "\"x &amp; y\"", "caf\xC3\xA9&#10;")},
+        {"latin1", document("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n", "\n", "\"x &amp; y\"", "caf\xE9&#10;")},
+        {"definitions last", decl + "<vexa-document version=\"1\"><flow name=\"A\" main=\"1\"><element tag=\"P\">"
+                                    "<attr name=\"a\"><value v=\"x &amp; y\"/></attr><text><run t=\"caf\xC3\xA9&#10;\"/>"
+                                    "</text></element></flow><element-definitions><definition tag=\"P\"><attribute "
+                                    "name=\"a\" type=\"0\"/></definition></element-definitions></vexa-document>\n"},
+    };
+    std::string path = docs::tempFolder() + "\\doc.fm";
+    docs::writeFile(path, plain);
+    FdkObjectId doc = docs::open(path);
+    ASSERT_NE(doc, 0u) << emu::lastOpenFailure();
+    FdkObjectId p = docs::element(doc, "P");
+    EXPECT_EQ(docs::attr(doc, p, "a"), "x & y");
+    EXPECT_EQ(docs::textOf(doc, p), "caf\xC3\xA9\n");
+    std::string dump = emu::dumpDocument(doc);
+    FdkClose(doc, 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        docs::writeFile(path, c.bytes);
+        doc = docs::open(path);
+        ASSERT_NE(doc, 0u) << emu::lastOpenFailure();
+        EXPECT_EQ(emu::dumpDocument(doc), dump);
+        FdkClose(doc, 1);
+    }
 }
 
 TEST_F(DocFile, OtherSaveTypes) {

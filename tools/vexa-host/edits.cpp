@@ -39,6 +39,22 @@ FdkObjectId selectedWhole(FdkObjectId doc, int &count) {
     return count == 1 ? r.beg.childId : 0;
 }
 
+// What a wrap or a change edits: the active document, when it defines the tag, and in e the one
+// element its selection holds as a whole (0 when it holds none). 0 and why not: no such document,
+// or more than one element selected.
+FdkObjectId selectionToEdit(const std::string &tag, const char *verb, FdkObjectId &e, std::string &why) {
+    FdkObjectId doc = activeDocument(why);
+    if (!doc || !defined(doc, tag, why))
+        return 0;
+    int count = 0;
+    e = selectedWhole(doc, count);
+    if (count > 1) {
+        why = std::string("select one element to ") + verb + ", not " + std::to_string(count);
+        return 0;
+    }
+    return doc;
+}
+
 void printEdit(FdkObjectId doc, const std::string &what) { std::printf("%s: %s\n", nameOf(doc).c_str(), what.c_str()); }
 
 } // namespace
@@ -60,14 +76,11 @@ std::string runInsert(const std::string &tag) {
 
 std::string runWrap(const std::string &tag) {
     std::string why;
-    FdkObjectId doc = activeDocument(why);
-    if (!doc || !defined(doc, tag, why))
+    FdkObjectId e = 0, doc = selectionToEdit(tag, "wrap", e, why);
+    if (!doc)
         return why;
-    int count = 0;
-    FdkObjectId e = selectedWhole(doc, count);
     if (!e)
-        return count > 1 ? "select one element to wrap, not " + std::to_string(count)
-                         : "select the element to wrap first (select element ELEMENT)";
+        return "select the element to wrap first (select element ELEMENT)";
     std::string was = pathOf(doc, e);
     FdkObjectId wrapper = emu::userWrapElement(doc, e, tag);
     if (!wrapper)
@@ -78,13 +91,9 @@ std::string runWrap(const std::string &tag) {
 
 std::string runChange(const std::string &tag) {
     std::string why;
-    FdkObjectId doc = activeDocument(why);
-    if (!doc || !defined(doc, tag, why))
+    FdkObjectId e = 0, doc = selectionToEdit(tag, "change", e, why);
+    if (!doc)
         return why;
-    int count = 0;
-    FdkObjectId e = selectedWhole(doc, count);
-    if (!e && count > 1)
-        return "select one element to change, not " + std::to_string(count);
     if (!e) { // the element that holds the insertion point or the selected text
         FdkElementRange r = FdkGetElementRange(0, doc, FDK_P_DOC_ELEMENT_SELECTION);
         e = r.beg.parentId;
