@@ -403,6 +403,9 @@ struct Writer {
     }
 
     std::string write() {
+        // Room for about the file it was last read from or written as, taken at once: growing
+        // the text by doubling took half of the save of a 1,000,000-element book.
+        out.bytes.reserve(doc->fileBytes + doc->fileBytes / 8);
         out.open(kDocRoot);
         out.attr("version", 1);
         out.attr("next-unique-id", doc->nextUniqueId);
@@ -528,6 +531,7 @@ struct Writer {
             out.close();
         }
         out.close();
+        doc->fileBytes = out.bytes.size();
         return std::move(out.bytes);
     }
 };
@@ -1389,6 +1393,7 @@ Loaded readOwnDocument(std::string &bytes, std::string &reason) {
         rd.size = bytes.size();
         bool ok = rd.readDocument(laterFlows);
         if (ok && !rd.lateHead) {
+            rd.doc->fileBytes = bytes.size();
             out.doc = rd.doc;
             return out;
         }
