@@ -82,7 +82,7 @@ TEST_F(SchemeEditor, ANewCategoryIsStoredAsTypedAndComparedSo) {
 }
 
 TEST_F(SchemeEditor, TheNextRunUsesTheActiveSchemeTheEditorSaved) {
-    // "Drafts" is active; its first rule is changed from Magenta to Cyan and saved, and the next
+    // "Drafts" is active; its first rule is changed from Red to Cyan and saved, and the next
     // Color Selection colors Cyan without the scheme being chosen again.
     writeLocalSettings({{"MAIN_SETTINGS_PATH=DEFAULT", "MAIN_SETTINGS_PATH=" + hostPath(master())},
                         {"DEFAULT_SCHEME_CATEGORY=<none>", "DEFAULT_SCHEME_CATEGORY=Sample book"},
@@ -108,7 +108,7 @@ TEST_F(SchemeEditor, TheNextRunUsesTheActiveSchemeTheEditorSaved) {
     EXPECT_TRUE(has(readNativeFile(master()), "<run t=\"1  Cyan\" />"));
     std::string colored = readNativeFile(base / "docs" / "colored.fm");
     EXPECT_TRUE(has(colored, "color=\"Cyan\"")) << colored;
-    EXPECT_FALSE(has(colored, "color=\"Magenta\"")) << colored;
+    EXPECT_FALSE(has(colored, "color=\"Red\"")) << colored;
 }
 
 TEST_F(SchemeEditor, TheAttributeLibraryWithoutALibrarySaysSoOnce) {
