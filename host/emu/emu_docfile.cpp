@@ -403,7 +403,7 @@ struct Writer {
     }
 
     std::string write() {
-        // Room for about the file it was last read from or written as, taken at once: growing
+        // Room for about the text it was last read from or made as, taken at once: growing
         // the text by doubling took half of the save of a 1,000,000-element book.
         out.bytes.reserve(doc->fileBytes + doc->fileBytes / 8);
         out.open(kDocRoot);

@@ -438,7 +438,7 @@ struct Document : Object {
     FdkObjectId currentPage = 0;
     std::string xmp;
     std::string structApp; // recorded by an XML save
-    size_t fileBytes = 0;  // the size of its host-format file when last read or written
+    size_t fileBytes = 0;  // the size of its host-format text when last read or made
     std::vector<FdkObjectId> owned; // every object inside, for closing
     StoredProps stored;
 };
