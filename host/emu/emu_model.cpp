@@ -460,6 +460,12 @@ void rebuildChunks(Paragraph *p) {
     int32_t off = 0;
     if (p->elem) {
         Element *root = p->elem;
+        // The text nodes counted first, so that the list is taken at its size at once: grown by
+        // doubling, it made most of the allocations of a restore.
+        size_t count = 0;
+        for (Element *x = root; x; x = x->first ? x->first : nextSkip(x, root))
+            count += x->text != nullptr;
+        p->chunks.reserve(count);
         Element *x = root;
         while (x) {
             x->beg = off;
