@@ -5,7 +5,6 @@
 #include <cwctype>
 #include <functional>
 #include <map>
-#include <unordered_map>
 
 #include "../fdk_doc.h"
 #include "../fdk_props.h"
@@ -317,99 +316,23 @@ uint32_t changedEntry(Document *d, uint32_t idx, const std::vector<PropsChange> 
     return internProps(d, p);
 }
 
-// A list of integer and id values set again and again on one document (a coloring run sets one
-// for each rule), kept with the changes it makes, checked once, and what they make of each
-// property-table entry it met (with applyOverRange's whole-paragraph path it saves 8.8% of the
-// color job in memory; alone 4.3%). Right while the document removes no named object (a colour
-// of the list may be gone) and until the session is reset: a document's id is never given again
-// and its table entries never change.
-struct KeptList {
-    FdkObjectId doc = 0;
-    uint32_t namedRemoved = 0; // the document's, when the values were checked
-    std::vector<FdkPropVal> values;
-    std::vector<PropsChange> changes;
-    std::unordered_map<uint32_t, uint32_t> entries;
-};
-
-constexpr size_t kKeptLists = 8; // the oldest gives way to a new one
-std::vector<KeptList> keptLists;
-
-void forgetKeptLists() { keptLists.clear(); }
-EMU_ON_RESET(forgetKeptLists);
-
-bool sameValues(const std::vector<FdkPropVal> &kept, const FdkPropVals &props) {
-    if (kept.size() != props.len)
-        return false;
-    for (uint32_t i = 0; i < props.len; i++) {
-        const FdkPropVal &a = kept[i], &b = props.val[i];
-        if (a.propIdent != b.propIdent || a.propVal.valType != b.propVal.valType || a.propVal.u.ival != b.propVal.u.ival)
-            return false;
-    }
-    return true;
-}
-
-// The kept list of the values given to d, or null when there is none.
-KeptList *keptListOf(Document *d, const FdkPropVals &props) {
-    for (KeptList &k : keptLists)
-        if (k.doc == d->id && k.namedRemoved == d->namedRemoved && sameValues(k.values, props))
-            return &k;
-    return nullptr;
-}
-
-// Keeps the values with their checked changes, when they are all integers and ids.
-void keepList(Document *d, const FdkPropVals &props, std::vector<PropsChange> &changes) {
-    for (uint32_t i = 0; i < props.len; i++)
-        if (props.val[i].propVal.valType != FDK_VAL_INT && props.val[i].propVal.valType != FDK_VAL_ID)
-            return;
-    if (keptLists.size() == kKeptLists)
-        keptLists.erase(keptLists.begin());
-    KeptList &k = keptLists.emplace_back();
-    k.doc = d->id;
-    k.namedRemoved = d->namedRemoved;
-    k.values.assign(props.val, props.val + props.len);
-    k.changes = std::move(changes);
-}
-
-// The changes over a range (0, or the failure); entries: what the changes make of the entries
-// met, kept from call to call (null: none kept).
-int applyOverRange(Document *d, const FdkTextRange &r, const std::vector<PropsChange> &changes,
-                   std::unordered_map<uint32_t, uint32_t> *entries = nullptr) {
-    // The entry met last and what it becomes: neighbouring characters mostly share their entry.
-    uint32_t from = UINT32_MAX, to = 0;
-    auto changed = [&](uint32_t idx) {
-        if (idx != from) {
-            from = idx;
-            if (!entries) {
-                to = changedEntry(d, idx, changes);
-            } else {
-                auto [at, added] = entries->try_emplace(idx, 0);
-                if (added)
-                    at->second = changedEntry(d, idx, changes);
-                to = at->second;
-            }
-        }
-        return to;
-    };
-    // A range over one whole paragraph (a paragraph colored at once): its chunks mapped whole,
-    // without a list of paragraphs (with the kept lists, see KeptList; alone 2.6%).
-    Paragraph *one = r.beg.objId == r.end.objId ? pgfIn(d, r.beg.objId) : nullptr;
-    if (one) {
-        refresh(one);
-        if (r.beg.offset <= 0 && (r.end.offset == FDK_OFFSET_END || r.end.offset >= one->length)) {
-            if (pgfLocked(one))
-                return FDK_E_REFUSED;
-            for (Chunk *c : one->chunks)
-                c->mapProps(0, c->size(), changed);
-            markModified(d);
-            return 0;
-        }
-    }
+// The changes over a range (0, or the failure).
+int applyOverRange(Document *d, const FdkTextRange &r, const std::vector<PropsChange> &changes) {
     std::vector<Paragraph *> pgfs = pgfsOfRange(d, r);
     if (pgfs.empty())
         return FDK_E_BAD_ARGUMENT;
     for (Paragraph *p : pgfs)
         if (pgfLocked(p))
             return FDK_E_REFUSED;
+    // The entry met last and what it becomes: neighbouring characters mostly share their entry.
+    uint32_t from = UINT32_MAX, to = 0;
+    auto changed = [&](uint32_t idx) {
+        if (idx != from) {
+            from = idx;
+            to = changedEntry(d, idx, changes);
+        }
+        return to;
+    };
     forEachSpan(r, pgfs, [&](Paragraph *, Chunk *c, int32_t a, int32_t b) { c->mapProps(a, b, changed); });
     markModified(d);
     return 0;
@@ -548,10 +471,6 @@ void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkProp
         outcome(FDK_E_BAD_ARGUMENT);
         return;
     }
-    if (KeptList *kept = props->val ? keptListOf(d, *props) : nullptr) {
-        outcome(applyOverRange(d, *range, kept->changes, &kept->entries));
-        return;
-    }
     std::vector<PropsChange> changes;
     changes.reserve(props->len);
     for (uint32_t i = 0; props->val && i < props->len; i++) {
@@ -562,10 +481,7 @@ void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkProp
             return;
         }
     }
-    int code = applyOverRange(d, *range, changes);
-    if (props->val)
-        keepList(d, *props, changes);
-    outcome(code);
+    outcome(applyOverRange(d, *range, changes));
 }
 
 FdkObjectId FdkNewSeriesObject(FdkObjectId docId, int kind, FdkObjectId previous) {
