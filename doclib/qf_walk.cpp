@@ -2,7 +2,6 @@
 // child counts.
 #include "qf_walk.h"
 
-#include <cstring>
 #include <unordered_set>
 
 #include "../foundation/qf_debug_log.h"
@@ -126,13 +125,9 @@ FdkObjectId qf_GetNextTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, 
 }
 
 int qf_IsTaggedDefKept(FdkObjectId docId, FdkObjectId def, QfTaggedDefs *known) {
-    if (!known)
+    if (!known || !def)
         return isTaggedDef(docId, def);
-    int tagged = isTaggedDefListed(docId, def, known);
-    int32_t *entry = known->recent + 2 * (def & 15u);
-    entry[0] = static_cast<int32_t>(def);
-    entry[1] = tagged;
-    return tagged;
+    return isTaggedDefListed(docId, def, known);
 }
 
 void qf_GrowTaggedWay(QfTaggedDefs *known) {
@@ -144,7 +139,7 @@ void qf_GrowTaggedWay(QfTaggedDefs *known) {
 int qf_IsTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {
     if (!known)
         return isTagged(docId, elemId);
-    return qf_IsTaggedDefRecent(docId, FdkGetId(docId, elemId, FDK_P_ELEM_DEF), known);
+    return qf_IsTaggedDefKept(docId, FdkGetId(docId, elemId, FDK_P_ELEM_DEF), known);
 }
 
 void qf_FreeTaggedDefs(QfTaggedDefs *known) {
@@ -157,7 +152,6 @@ void qf_FreeTaggedDefs(QfTaggedDefs *known) {
     known->def = 0;
     known->at = 0;
     known->childRead = 0;
-    memset(known->recent, 0, sizeof known->recent);
     known->passClimbs = 0;
     known->stop = 0;
     known->climbsPassed = 0;

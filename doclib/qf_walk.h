@@ -62,9 +62,6 @@ typedef struct QfTaggedDefs {
     uint32_t upRoom; /* entries up's array has room for */
     FdkObjectId child; /* at's first child, when childRead */
     int32_t childRead;
-    /* The definitions looked up last, by the low bits of their ids: a definition and 1 or 0 in
-     * each entry (0, 0 while empty), in front of defs and tagged. */
-    int32_t recent[2 * 16];
     /* Set by a caller that leaves the elements a climb gives alone (as runs do while the last
      * move is 3): with passClimbs the step passes over them, counting them in climbsPassed, and
      * gives only stop (0 none) when it climbs to it. */
@@ -78,8 +75,8 @@ void qf_FreeTaggedDefs(QfTaggedDefs *known);
 /* 1 when the element has a definition with a non-empty tag, the definitions' tags kept in known. */
 int qf_IsTaggedElementKnown(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known);
 /* The parts of the tagged walk's step (qf_StepTagged) that are not inline: whether the
- * definition def (not 0) carries a tag, kept in known and in its recent entry of def (known
- * null: read each time); and room on known's way up for one more element. */
+ * definition def carries a tag (0: none, no tag), kept in known (known null: read each time);
+ * and room on known's way up for one more element. */
 int qf_IsTaggedDefKept(FdkObjectId docId, FdkObjectId def, QfTaggedDefs *known);
 void qf_GrowTaggedWay(QfTaggedDefs *known);
 int qf_PushWalkState(void);
@@ -133,16 +130,6 @@ template <typename Link> FdkObjectId qf_StepInOrder(FdkObjectId docId, FdkObject
 
 #include "../host/fdk_base.h"
 
-/* qf_IsTaggedDefKept for any definition (0: none, no tag), through known's recent entry of def. */
-inline int qf_IsTaggedDefRecent(FdkObjectId docId, FdkObjectId def, QfTaggedDefs *known) {
-    if (!def)
-        return 0;
-    const int32_t *entry = known->recent + 2 * (def & 15u);
-    if (entry[0] == static_cast<int32_t>(def))
-        return entry[1];
-    return qf_IsTaggedDefKept(docId, def, known);
-}
-
 /* The element's first child. For the element the last tagged step gave (known->at) it is read
  * once: the next step from that element takes it from here instead of reading it again. Inline:
  * a run asks it for every element it colors. */
@@ -163,7 +150,7 @@ inline FdkObjectId qf_TaggedWalkFirstChild(FdkObjectId docId, FdkObjectId elemId
  * which has no children; and with known, a climb goes back to the element the walk came down
  * from, whose definition it has, and the first child of the element the last step gave may
  * have been read already. */
-template <bool kept> [[gnu::always_inline]] inline FdkObjectId qf_StepTagged(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {
+template <bool kept> inline FdkObjectId qf_StepTagged(FdkObjectId docId, FdkObjectId elemId, QfTaggedDefs *known) {
     const int32_t unread = -1;
     // The element the walk stands on: its definition when it carries a tag, 0 when it has none.
     int32_t def = unread;
@@ -262,7 +249,7 @@ template <bool kept> [[gnu::always_inline]] inline FdkObjectId qf_StepTagged(Fdk
             down = move != QF_MOVE_UP && FdkErrno != 0;
             continue;
         }
-        int tagged = kept ? qf_IsTaggedDefRecent(docId, d, known) : qf_IsTaggedDefKept(docId, d, nullptr);
+        int tagged = qf_IsTaggedDefKept(docId, d, kept ? known : nullptr);
         def = tagged ? static_cast<int32_t>(d) : 0;
         down = move != QF_MOVE_UP;
         if (tagged) {

@@ -1,7 +1,6 @@
 // One-shot queries, the match run and the resumable walk.
 #include "xpath_entry.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,13 +117,7 @@ int xpath_MatchAll(FdkObjectId doc, FdkObjectId context, int initialAttr, int se
                 qf_IntListPush(&flows, static_cast<int>(f));
         else
             qf_IntListPush(&flows, static_cast<int>(flowMode ? flowMode : FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW)));
-        // A set for each run in progress (a run may start inside another), kept for the next runs.
-        static std::vector<std::unique_ptr<XPathMatchSet>> seenSets;
-        static size_t runsInProgress = 0;
-        if (seenSets.size() <= runsInProgress)
-            seenSets.push_back(std::make_unique<XPathMatchSet>());
-        XPathMatchSet &seen = *seenSets[runsInProgress++];
-        xpath_MatchSetClear(seen);
+        XPathMatchSet seen;
         std::vector<Found> found;
         bool done = false;
         for (uint32_t i = 0; i < flows.len && !done; i++) {
@@ -140,7 +133,6 @@ int xpath_MatchAll(FdkObjectId doc, FdkObjectId context, int initialAttr, int se
                 showTooBroad(sequence);
             done = run.done;
         }
-        runsInProgress--;
         qf_IntListFree(&flows);
         xpath_RestoreWalk(saved);
         foundNodes = intList(found, &Found::node);
