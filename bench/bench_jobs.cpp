@@ -352,14 +352,24 @@ std::map<std::string, std::string> stylesheets() {
       <xsl:otherwise>Green</xsl:otherwise></xsl:choose></xsl:attribute>
     <xsl:apply-templates select="node()"/></xsl:copy>
 </xsl:template>)xsl")},
+        // The libxml2 program's validation: checks 1 and 2 on each attribute of the scheme, in the
+        // element's order of attributes (the struck mark lies in the document, which a text
+        // report leaves alone).
         {"validate", stylesheet(R"xsl(
-<xsl:template name="finding">
-  <xsl:value-of select="concat('Value not in the validation scheme&#10;The value &quot;', ., '&quot; of the attribute ', name(),
-    ' of the element &lt;', name(..), '&gt; is not among the values the validation scheme allows.&#10;Go to the element&#10;')"/>
-</xsl:template>
 <xsl:template match="/">Validation Report<xsl:text>&#10;</xsl:text><xsl:for-each select="//*[@*]">
-  <xsl:for-each select="@audience[not(.='novice' or .='expert')] | @product[not(.='A' or .='B' or .='A B')]
-                        | @status[not(.='draft' or .='review' or .='final')]"><xsl:call-template name="finding"/></xsl:for-each>
+  <xsl:for-each select="@audience | @product | @status">
+    <xsl:variable name="name" select="name()"/>
+    <xsl:if test="($name='audience' and not(.='novice' or .='expert')) or ($name='product' and not(.='A' or .='B' or .='A B'))
+                  or ($name='status' and not(.='draft' or .='review' or .='final'))">
+      <xsl:value-of select="concat('Value not in the validation scheme&#10;The value &quot;', ., '&quot; of the attribute ', $name,
+        ' of the element &lt;', name(..), '&gt; is not among the values the validation scheme allows.&#10;Go to the element&#10;')"/>
+    </xsl:if>
+    <xsl:variable name="up" select="string(../ancestor::*[@*[name()=$name]][1]/@*[name()=$name])"/>
+    <xsl:if test="$up != '' and $up != .">
+      <xsl:value-of select="concat(&quot;Value not among the ancestor's values&#10;The attribute &quot;, $name, ' of the element &lt;',
+        name(..), '&gt; has the value &quot;', ., '&quot;, which is not among the values of its nearest ancestor with that attribute.&#10;Go to the element&#10;')"/>
+    </xsl:if>
+  </xsl:for-each>
 </xsl:for-each></xsl:template>)xsl",
                                 true)},
         {"hide", stylesheet(std::string(kIdentity) + R"xsl(
