@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <ctime>
@@ -195,13 +196,14 @@ template <typename Visit> void eachElement(xmlNodePtr root, Visit visit) {
     }
 }
 
-// The value of an attribute, "" when absent (read in place, as a careful program would).
-const char *attrValue(xmlNodePtr e, const char *name) {
-    xmlAttrPtr a = xmlHasProp(e, X(name));
+// The value of an attribute, null when absent (read in place, as a careful program would).
+const char *valueOf(xmlAttrPtr a) {
     if (!a || !a->children || !a->children->content)
         return nullptr;
     return reinterpret_cast<const char *>(a->children->content);
 }
+
+const char *attrValue(xmlNodePtr e, const char *name) { return valueOf(xmlHasProp(e, X(name))); }
 
 long xmlColor(xmlDocPtr doc) {
     long colored = 0;
@@ -220,25 +222,52 @@ long xmlColor(xmlDocPtr doc) {
     return colored;
 }
 
-// The findings in the words of the plug-in's text report: three lines each.
+// The attribute a struck-through element carries: what the plug-in's strikethrough of an element
+// with findings is in plain XML.
+const char *const kStruckAttr = "struck";
+
+// Validate Document as far as it applies to plain XML, the plug-in's job with its settings of the
+// benchmark: for every element with attributes, each attribute the scheme names is checked for a
+// value the scheme allows (check 1) and for a value among those of the same attribute on the
+// nearest ancestor that has it (check 2), in the element's order of attributes; then the element
+// loses a strikethrough an earlier run set (its struck attribute, read, removed when there). In
+// plain XML every attribute has a value, so the checks of attributes without one (3 and 4) do not
+// arise. Each finding is written in the words of the plug-in's text report: three lines.
 std::string xmlValidate(xmlDocPtr doc) {
     std::string report = "Validation Report\n";
+    auto finding = [&report](const char *heading, const std::string &message) {
+        report.append(heading).append("\n").append(message).append("\nGo to the element\n");
+    };
     eachElement(xmlDocGetRootElement(doc), [&](xmlNodePtr e) {
         if (!e->properties)
             return kInto;
-        for (const Allowed &a : kAllowed) {
-            const char *v = attrValue(e, a.attr);
+        const char *tag = reinterpret_cast<const char *>(e->name);
+        for (xmlAttrPtr at = e->properties; at; at = at->next) {
+            const char *name = reinterpret_cast<const char *>(at->name);
+            const Allowed *a = nullptr;
+            for (size_t i = 0; !a && i < kAllowed.size(); i++)
+                if (kAllowed[i].attr == std::string_view(name))
+                    a = &kAllowed[i];
+            const char *v = a ? valueOf(at) : nullptr;
             if (!v)
                 continue;
             bool ok = false;
-            for (const std::string &allowed : a.values)
+            for (const std::string &allowed : a->values)
                 ok = ok || allowed == v;
-            if (ok)
-                continue;
-            report.append("Value not in the validation scheme\nThe value \"").append(v).append("\" of the attribute ");
-            report.append(a.attr).append(" of the element <").append(reinterpret_cast<const char *>(e->name));
-            report.append("> is not among the values the validation scheme allows.\nGo to the element\n");
+            if (!ok)
+                finding("Value not in the validation scheme", std::string("The value \"") + v + "\" of the attribute " +
+                                                                   name + " of the element <" + tag +
+                                                                   "> is not among the values the validation scheme allows.");
+            const char *up = nullptr;
+            for (xmlNodePtr p = e->parent; p && p->type == XML_ELEMENT_NODE && !up; p = p->parent)
+                up = attrValue(p, name);
+            if (up && *up && std::strcmp(up, v) != 0)
+                finding("Value not among the ancestor's values",
+                        std::string("The attribute ") + name + " of the element <" + tag + "> has the value \"" + v +
+                            "\", which is not among the values of its nearest ancestor with that attribute.");
         }
+        if (xmlAttrPtr struck = xmlHasProp(e, X(kStruckAttr)))
+            xmlRemoveProp(struck);
         return kInto;
     });
     return report;
@@ -323,14 +352,24 @@ std::map<std::string, std::string> stylesheets() {
       <xsl:otherwise>Green</xsl:otherwise></xsl:choose></xsl:attribute>
     <xsl:apply-templates select="node()"/></xsl:copy>
 </xsl:template>)xsl")},
+        // The libxml2 program's validation: checks 1 and 2 on each attribute of the scheme, in the
+        // element's order of attributes (the struck mark lies in the document, which a text
+        // report leaves alone).
         {"validate", stylesheet(R"xsl(
-<xsl:template name="finding">
-  <xsl:value-of select="concat('Value not in the validation scheme&#10;The value &quot;', ., '&quot; of the attribute ', name(),
-    ' of the element &lt;', name(..), '&gt; is not among the values the validation scheme allows.&#10;Go to the element&#10;')"/>
-</xsl:template>
 <xsl:template match="/">Validation Report<xsl:text>&#10;</xsl:text><xsl:for-each select="//*[@*]">
-  <xsl:for-each select="@audience[not(.='novice' or .='expert')] | @product[not(.='A' or .='B' or .='A B')]
-                        | @status[not(.='draft' or .='review' or .='final')]"><xsl:call-template name="finding"/></xsl:for-each>
+  <xsl:for-each select="@audience | @product | @status">
+    <xsl:variable name="name" select="name()"/>
+    <xsl:if test="($name='audience' and not(.='novice' or .='expert')) or ($name='product' and not(.='A' or .='B' or .='A B'))
+                  or ($name='status' and not(.='draft' or .='review' or .='final'))">
+      <xsl:value-of select="concat('Value not in the validation scheme&#10;The value &quot;', ., '&quot; of the attribute ', $name,
+        ' of the element &lt;', name(..), '&gt; is not among the values the validation scheme allows.&#10;Go to the element&#10;')"/>
+    </xsl:if>
+    <xsl:variable name="up" select="string(../ancestor::*[@*[name()=$name]][1]/@*[name()=$name])"/>
+    <xsl:if test="$up != '' and $up != .">
+      <xsl:value-of select="concat(&quot;Value not among the ancestor's values&#10;The attribute &quot;, $name, ' of the element &lt;',
+        name(..), '&gt; has the value &quot;', ., '&quot;, which is not among the values of its nearest ancestor with that attribute.&#10;Go to the element&#10;')"/>
+    </xsl:if>
+  </xsl:for-each>
 </xsl:for-each></xsl:template>)xsl",
                                 true)},
         {"hide", stylesheet(std::string(kIdentity) + R"xsl(

@@ -63,36 +63,85 @@ std::string fileName(FdkObjectId obj, const char *path) {
     return out;
 }
 
-// The ancestors of one element, read upward only as far as a check needs them, each read once.
-struct Ancestors {
-    FdkObjectId doc = 0;
-    FdkObjectId next = 0; // the next ancestor not read yet
-    std::vector<FdkAttributes> read;
-
-    Ancestors(FdkObjectId d, FdkObjectId element) : doc(d), next(FdkGetId(d, element, FDK_P_ELEM_PARENT)) {}
-    ~Ancestors() {
-        for (FdkAttributes &a : read)
-            FdkFreeAttributes(&a);
-    }
-    Ancestors(const Ancestors &) = delete;
-    Ancestors &operator=(const Ancestors &) = delete;
-
-    // The attribute on the nearest ancestor that has it, or null.
-    const FdkAttribute *nearest(const char *name) {
-        for (const FdkAttributes &a : read)
-            if (const FdkAttribute *at = findAttr(a, name))
-                return at;
-        while (next) {
-            FdkAttributes a{0, nullptr};
-            qf_GetAttributes(doc, next, vexa_valIncludeEddDefaults, vexa_valSpaceDelimited, &a);
-            read.push_back(a);
-            next = FdkGetId(doc, next, FDK_P_ELEM_PARENT);
-            if (const FdkAttribute *at = findAttr(read.back(), name))
-                return at;
-        }
-        return nullptr;
-    }
+// The ancestors of the elements one run validates, each one's attribute list read once while
+// the run is inside its subtree: those on the walk's way down (the elements from the run's first
+// element down to the parent of the current one), by depth, and those above the run's first
+// element, read upward only as far as a check needs them. Valid during one run; freeLineage
+// frees it at its end.
+struct Link {
+    FdkObjectId id;
+    FdkAttributes attrs;
 };
+
+struct Lineage {
+    FdkObjectId doc;
+    FdkObjectId first;          // the run's first element
+    std::vector<Link> along;    // along[d]: the list of the way's element d, when read
+    std::vector<Link> above;    // first's ancestors read so far, nearest first
+    FdkObjectId aboveNext;      // the next of them to read (0 none left)
+    int aboveStarted;           // 1 once first's parent was read into aboveNext
+};
+
+// Where the element being validated stands: the way down to it from the run's first element
+// (element, definition pairs, as the tagged walk keeps them; depth elements, 0 for the first).
+struct Place {
+    const int32_t *way;
+    uint32_t depth;
+};
+
+void freeLineage(Lineage *lineage) {
+    for (Link &l : lineage->along)
+        FdkFreeAttributes(&l.attrs);
+    for (Link &l : lineage->above)
+        FdkFreeAttributes(&l.attrs);
+    lineage->along.clear();
+    lineage->above.clear();
+}
+
+// The element's list kept as that of the way's element at depth (the list of another element
+// there goes).
+void keepAlong(Lineage *lineage, uint32_t depth, FdkObjectId id, FdkAttributes *attrs) {
+    if (lineage->along.size() <= depth)
+        lineage->along.resize(depth + 1, Link{0, {0, nullptr}});
+    Link &l = lineage->along[depth];
+    FdkFreeAttributes(&l.attrs);
+    l = Link{id, *attrs};
+    *attrs = FdkAttributes{0, nullptr};
+}
+
+FdkAttributes readAttributes(FdkObjectId doc, FdkObjectId element) {
+    FdkAttributes a{0, nullptr};
+    qf_GetAttributes(doc, element, vexa_valIncludeEddDefaults, vexa_valSpaceDelimited, &a);
+    return a;
+}
+
+// The attribute on the nearest ancestor of the element at place that has it, or null.
+const FdkAttribute *nearest(Lineage *lineage, Place place, const char *name) {
+    for (uint32_t d = place.depth; d-- > 0;) {
+        FdkObjectId id = static_cast<FdkObjectId>(place.way[2 * d]);
+        if (d >= lineage->along.size() || lineage->along[d].id != id) {
+            FdkAttributes a = readAttributes(lineage->doc, id);
+            keepAlong(lineage, d, id, &a);
+        }
+        if (const FdkAttribute *at = findAttr(lineage->along[d].attrs, name))
+            return at;
+    }
+    for (const Link &l : lineage->above)
+        if (const FdkAttribute *at = findAttr(l.attrs, name))
+            return at;
+    if (!lineage->aboveStarted) {
+        lineage->aboveStarted = 1;
+        lineage->aboveNext = FdkGetId(lineage->doc, lineage->first, FDK_P_ELEM_PARENT);
+    }
+    while (lineage->aboveNext) {
+        FdkObjectId id = lineage->aboveNext;
+        lineage->above.push_back(Link{id, readAttributes(lineage->doc, id)});
+        lineage->aboveNext = FdkGetId(lineage->doc, id, FDK_P_ELEM_PARENT);
+        if (const FdkAttribute *at = findAttr(lineage->above.back().attrs, name))
+            return at;
+    }
+    return nullptr;
+}
 
 void writeBlankRow(void) { vexa_WriteReportLine(VEXA_ROW_NORMAL, 0, 0, 0, kBlank, kBlank, kBlank); }
 
@@ -118,6 +167,62 @@ const char *noFindingsMessage(int kind) {
     case VEXA_VALIDATE_DOC: return "VEXA_MSG_VAL_GEN_3";
     default: return "VEXA_MSG_VAL_GEN_4";
     }
+}
+
+// The four checks on one element at place in a run (its lineage); then its text struck through
+// or an earlier strikethrough cleared. Its list stays in the lineage for its descendants.
+int validateElement(FdkObjectId doc, FdkObjectId element, int kind, Lineage *lineage, Place place) {
+    FdkAttributes attrs = readAttributes(doc, element);
+    if (attrs.len == 0) {
+        keepAlong(lineage, place.depth, element, &attrs);
+        return kNothingFound;
+    }
+    int result = kNothingFound;
+    for (uint32_t a = 0; a < attrs.len; a++) {
+        const FdkAttribute &have = attrs.val[a];
+        const FdkAttribute *allowed = findAttr(vexa_validationAttrs, have.name);
+        if (!allowed)
+            continue;
+        if (have.values.len > 0) {
+            if (vexa_valRuleEnabled[0]) {
+                for (uint32_t v = 0; v < have.values.len; v++)
+                    if (!listHas(allowed->values, have.values.val[v], vexa_valIgnoreCase)) {
+                        vexa_ReportValidationHit(1, doc, element, have.name, have.values.val[v], kind);
+                        result = 1;
+                        break;
+                    }
+            }
+            if (vexa_valRuleEnabled[1]) {
+                const FdkAttribute *up = nearest(lineage, place, have.name);
+                const char *last = nullptr;
+                for (uint32_t v = 0; up && up->values.len > 0 && v < have.values.len; v++)
+                    if (!listHas(up->values, have.values.val[v], vexa_valIgnoreCase))
+                        last = have.values.val[v];
+                if (last) {
+                    vexa_ReportValidationHit(2, doc, element, have.name, last, kind);
+                    result = 2;
+                }
+            }
+            continue;
+        }
+        if (vexa_valRuleEnabled[2]) {
+            const FdkAttribute *up = nearest(lineage, place, have.name);
+            if (up && up->values.len > 0) {
+                vexa_ReportValidationHit(3, doc, element, have.name, "", kind);
+                result = 3;
+            }
+        }
+        if (vexa_valRuleEnabled[3] && !listHas(allowed->values, VEXA_NO_VALUE, 1)) {
+            vexa_ReportValidationHit(4, doc, element, have.name, "", kind);
+            result = 4;
+        }
+    }
+    keepAlong(lineage, place.depth, element, &attrs);
+    if (vexa_valApplyStrikethrough && result != kNothingFound)
+        qf_MarkElementText(doc, element);
+    else
+        qf_ClearTextMark(doc, element);
+    return result;
 }
 
 } // namespace
@@ -271,20 +376,31 @@ int vexa_ValidateSubtree(FdkObjectId doc, FdkObjectId element, int kind) {
     FdkObjectId end = qf_GetNextTaggedElement(doc, element);
     qf_walkLastMove = QF_MOVE_DOWN;
     char *question = qf_StrCopy(vexa_GetMessageText("VEXA_MSG_GEN_14"));
+    // The walk keeps its way down, which gives each element's ancestors in the subtree, and
+    // passes over the elements it climbs to, which the loop leaves alone, but for the end.
+    QfTaggedDefs walk{};
+    walk.passClimbs = 1;
+    walk.stop = end;
+    Lineage lineage{doc, element, {}, {}, 0, 0};
     int counter = 0;
     int result = kNothingFound;
-    for (FdkObjectId e = element; e && e != end; e = qf_GetNextTaggedElement(doc, e)) {
-        if (qf_PollUserCancel(&counter, question)) {
+    int scheme = !noScheme();
+    for (FdkObjectId e = element; e && e != end; e = qf_GetNextTaggedElementKnown(doc, e, &walk)) {
+        // The elements climbed to that the walk passed over are polled as the loop would poll them.
+        if (qf_PollUserCancelTimes(&counter, walk.climbsPassed, question) || qf_PollUserCancel(&counter, question)) {
             vexa_runCancelled = 1;
             vexa_validationUserCancel = 1;
             break;
         }
-        if (qf_walkLastMove == QF_MOVE_UP)
+        if (qf_walkLastMove == QF_MOVE_UP || !doc || !scheme)
             continue;
-        int r = vexa_ValidateElement(doc, e, kind);
+        Place place = e == walk.at ? Place{walk.up.val, walk.up.len / 2} : Place{nullptr, 0};
+        int r = validateElement(doc, e, kind, &lineage, place);
         if (r >= 0)
             result = r;
     }
+    freeLineage(&lineage);
+    qf_FreeTaggedDefs(&walk);
     qf_StrFree(&question);
     return result;
 }
@@ -293,58 +409,9 @@ int vexa_ValidateElement(FdkObjectId doc, FdkObjectId element, int kind) {
     // After a failed load the attributes stay in memory, but no scheme is active.
     if (!doc || !element || noScheme())
         return kNothingFound;
-    FdkAttributes attrs{0, nullptr};
-    qf_GetAttributes(doc, element, vexa_valIncludeEddDefaults, vexa_valSpaceDelimited, &attrs);
-    if (attrs.len == 0) {
-        FdkFreeAttributes(&attrs);
-        return kNothingFound;
-    }
-    Ancestors ancestors(doc, element);
-    int result = kNothingFound;
-    for (uint32_t a = 0; a < attrs.len; a++) {
-        const FdkAttribute &have = attrs.val[a];
-        const FdkAttribute *allowed = findAttr(vexa_validationAttrs, have.name);
-        if (!allowed)
-            continue;
-        if (have.values.len > 0) {
-            if (vexa_valRuleEnabled[0]) {
-                for (uint32_t v = 0; v < have.values.len; v++)
-                    if (!listHas(allowed->values, have.values.val[v], vexa_valIgnoreCase)) {
-                        vexa_ReportValidationHit(1, doc, element, have.name, have.values.val[v], kind);
-                        result = 1;
-                        break;
-                    }
-            }
-            if (vexa_valRuleEnabled[1]) {
-                const FdkAttribute *up = ancestors.nearest(have.name);
-                const char *last = nullptr;
-                for (uint32_t v = 0; up && up->values.len > 0 && v < have.values.len; v++)
-                    if (!listHas(up->values, have.values.val[v], vexa_valIgnoreCase))
-                        last = have.values.val[v];
-                if (last) {
-                    vexa_ReportValidationHit(2, doc, element, have.name, last, kind);
-                    result = 2;
-                }
-            }
-            continue;
-        }
-        if (vexa_valRuleEnabled[2]) {
-            const FdkAttribute *up = ancestors.nearest(have.name);
-            if (up && up->values.len > 0) {
-                vexa_ReportValidationHit(3, doc, element, have.name, "", kind);
-                result = 3;
-            }
-        }
-        if (vexa_valRuleEnabled[3] && !listHas(allowed->values, VEXA_NO_VALUE, 1)) {
-            vexa_ReportValidationHit(4, doc, element, have.name, "", kind);
-            result = 4;
-        }
-    }
-    FdkFreeAttributes(&attrs);
-    if (vexa_valApplyStrikethrough && result != kNothingFound)
-        qf_MarkElementText(doc, element);
-    else
-        qf_ClearTextMark(doc, element);
+    Lineage lineage{doc, element, {}, {}, 0, 0};
+    int result = validateElement(doc, element, kind, &lineage, Place{nullptr, 0});
+    freeLineage(&lineage);
     return result;
 }
 

@@ -203,6 +203,72 @@ TEST_F(Validation, TheFourChecksOverElementAndAncestorValues) {
     EXPECT_EQ(vexa_reportDoc, 0u) << "an edited element's findings are alerts, never a report";
 }
 
+TEST_F(Validation, ARunComparesEachElementWithItsNearestAncestorAsTheElementAloneDoes) {
+    // Check 2 alone, so that a finding names the value of the element it is about. A run keeps the
+    // ancestors' values it read while it walks through their subtree; an element validated alone
+    // reads its ancestors afresh.
+    auto chapter = [](const std::string &value, const std::string &body) {
+        return "<element tag=\"Chapter\">" + attrXml("audience", value.empty() ? std::vector<std::string>{} : std::vector<std::string>{value}) +
+               body + "</element>";
+    };
+    auto p = [](const std::string &value) { return para({value}); };
+    // An element without the attribute: a Chapter without a value still has it.
+    auto plain = [](const std::string &body) { return "<element tag=\"Plain\">" + body + "</element>"; };
+    struct Case {
+        const char *what;
+        std::string body;                // inside the root, a Plain
+        const char *startTag;            // the run's first element: the element of the tag
+        int start;                       // and index
+        std::vector<std::string> values; // the values found, in document order
+    } cases[] = {
+        {"another subtree's ancestor is not used", chapter("a", p("a") + p("x1")) + chapter("b", p("x2") + p("b")),
+         "Plain", 0, {"x1", "x2"}},
+        {"an ancestor without the attribute is passed over",
+         chapter("a", plain(p("a") + p("x1")) + chapter("b", p("b") + p("x2"))), "Plain", 0, {"x1", "b", "x2"}},
+        {"an ancestor with the attribute but no value stops the search", chapter("a", chapter("", p("x1"))), "Plain", 0,
+         {}},
+        {"an element's value is its children's ancestor value", chapter("a", chapter("b", chapter("b", p("x1") + p("b")))),
+         "Plain", 0, {"b", "x1"}},
+        {"after a deeper subtree its siblings compare with their own parent",
+         chapter("a", chapter("b", chapter("c", p("c"))) + p("x1") + p("a")), "Plain", 0, {"b", "c", "x1"}},
+        {"a run from inside reads the ancestors above its first element",
+         chapter("a", plain(p("x1") + p("a")) + p("x2")), "Plain", 1, {"x1"}},
+        {"the run's first element compares with its own ancestors", chapter("a", chapter("b", p("b") + p("x1"))),
+         "Chapter", 1, {"b", "x1"}},
+    };
+    setChecks({2});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FdkObjectId doc = docs::fromText(document("Plain", {}, c.body));
+        setScheme({{"audience", {"a", "b", "c"}}});
+        FdkObjectId start = docs::element(doc, c.startTag, c.start);
+        size_t from = emu::alerts().size();
+        vexa_ValidateSubtree(doc, start, VEXA_VALIDATE_EDITED);
+        std::vector<std::string> run;
+        for (const Finding &f : alertFindings(from))
+            run.push_back(std::to_string(f.check) + " " + f.value);
+        std::vector<std::string> want;
+        for (const std::string &v : c.values)
+            want.push_back("2 " + v);
+        EXPECT_EQ(run, want);
+        // Each element of the subtree alone, in document order.
+        std::vector<std::string> alone;
+        std::function<void(FdkObjectId)> each = [&](FdkObjectId e) {
+            if (FdkGetId(doc, e, FDK_P_ELEM_DEF)) {
+                size_t at = emu::alerts().size();
+                vexa_ValidateElement(doc, e, VEXA_VALIDATE_EDITED);
+                for (const Finding &f : alertFindings(at))
+                    alone.push_back(std::to_string(f.check) + " " + f.value);
+            }
+            for (FdkObjectId k = FdkGetId(doc, e, FDK_P_ELEM_FIRST_CHILD); k; k = FdkGetId(doc, k, FDK_P_ELEM_NEXT_SIBLING))
+                each(k);
+        };
+        each(start);
+        EXPECT_EQ(alone, run);
+        FdkClose(doc, 1);
+    }
+}
+
 TEST_F(Validation, StrikethroughIsSetOnFindingsAndClearedWhenTheValueIsFixed) {
     FdkObjectId doc = docs::fromText(document("Plain", {}, para({"green"}) + para({"red"})));
     setScheme({{"audience", {"red"}}});
