@@ -572,7 +572,7 @@ struct Reader {
     bool lateHead = false;                                 // a new part after a flow
     // What belongs to the paragraph an element forms, applied once paragraphs exist: its
     // attributes (a stretch of pgfAttributes) and its properties, markers and cross-references.
-    // A node of its own for each took a fifth of the fresh memory of an open.
+    // A node of its own for each took a list of attributes in a block of its own per paragraph.
     struct PgfPart {
         Element *element;
         size_t firstAttribute, attributes;
@@ -798,7 +798,7 @@ struct Reader {
     }
 
     // Sets the attributes read since the mark on the element, all at once: a list grown an
-    // attribute at a time took a block for each size it passed (a tenth of a large open).
+    // attribute at a time took a block for each size it passed.
     void setAttrs(Element *e, size_t mark) {
         if (attrsRead.size() == mark)
             return;
