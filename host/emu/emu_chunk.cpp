@@ -12,7 +12,7 @@ namespace {
 // Bytes of the UTF-8 sequence a lead byte starts (as toU8 writes them).
 inline size_t sequenceLength(unsigned char c) { return c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4; }
 
-bool allAscii(const std::string &s) {
+bool allAscii(std::string_view s) {
     for (char c : s)
         if (static_cast<unsigned char>(c) >= 0x80)
             return false;
@@ -144,7 +144,7 @@ void Chunk::assign(const std::u32string &text, uint32_t props) {
     settledAt_ = clearings;
 }
 
-void Chunk::appendUtf8(const std::string &text, uint32_t props) {
+void Chunk::appendUtf8(std::string_view text, uint32_t props) {
     if (text.empty())
         return;
     settle();
@@ -160,7 +160,7 @@ void Chunk::appendUtf8(const std::string &text, uint32_t props) {
         length_ += static_cast<int32_t>(text.size());
     } else {
         // the characters as toU32 reads them, written back as toU8 writes them
-        std::u32string chars = toU32(text);
+        std::u32string chars = toU32(std::string(text));
         bytes_ += toU8(chars);
         length_ += static_cast<int32_t>(chars.size());
     }

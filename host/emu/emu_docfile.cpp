@@ -8,9 +8,9 @@
 #include <fstream>
 #include <functional>
 #include <pugixml.hpp>
+#include <span>
 #include <sstream>
 #include <unistd.h>
-#include <unordered_set>
 
 #include "../fdk_props_doc.h"
 #include "emu_docs_control.h"
@@ -105,12 +105,25 @@ const char *propTypeTag(PropType t) {
 
 // The document file written as it is walked, in the indented layout pugixml gives a tree (two
 // spaces a level, an element without children closed with " />"), without building one: a tree
-// of the whole document took several times the file's size in fresh memory.
+// of the whole document took several times the file's size in fresh memory. Given a place to put
+// it, the text goes there a block at a time as it is made, and bytes holds the block being made.
 class XmlOut {
   public:
+    static constexpr size_t kBlock = size_t{1} << 18;
     std::string bytes;
 
-    XmlOut() { bytes = "<?xml version=\"1.0\"?>\n"; }
+    explicit XmlOut(const PutBytes *put = nullptr) : put_(put) { bytes = "<?xml version=\"1.0\"?>\n"; }
+    // The text made so far goes to the place to put it (when there is one).
+    void flush() {
+        if (!put_)
+            return;
+        (*put_)(bytes.data(), bytes.size());
+        given_ += bytes.size();
+        bytes.clear();
+    }
+    // The size of the text made so far.
+    size_t size() const { return given_ + bytes.size(); }
+    bool blocks() const { return put_ != nullptr; }
     void open(const char *name) {
         if (startOpen)
             bytes += ">\n";
@@ -143,12 +156,14 @@ class XmlOut {
         if (startOpen) {
             bytes += " />\n";
             startOpen = false;
-            return;
+        } else {
+            bytes.append(2 * names.size(), ' ');
+            bytes += "</";
+            bytes += name;
+            bytes += ">\n";
         }
-        bytes.append(2 * names.size(), ' ');
-        bytes += "</";
-        bytes += name;
-        bytes += ">\n";
+        if (bytes.size() >= kBlock)
+            flush();
     }
     // An element with attributes only, written whole.
     void leaf(const char *name, const char *attrName, const char *value) {
@@ -158,6 +173,8 @@ class XmlOut {
     }
 
   private:
+    const PutBytes *put_;           // where the blocks go, or null: the whole text stays in bytes
+    size_t given_ = 0;              // the bytes put there
     std::vector<const char *> names; // the open elements
     bool startOpen = false;         // the start tag of the last element opened is not ended yet
 
@@ -402,10 +419,10 @@ struct Writer {
         out.close();
     }
 
-    std::string write() {
-        // Room for about the text it was last read from or made as, taken at once: growing
-        // the text by doubling took half of the save of a 1,000,000-element book.
-        out.bytes.reserve(doc->fileBytes + doc->fileBytes / 8);
+    void write() {
+        // Room for a block, or for about the whole text it was last read from or made as, taken
+        // at once: growing the text by doubling took half of the save of a 1,000,000-element book.
+        out.bytes.reserve(out.blocks() ? XmlOut::kBlock + XmlOut::kBlock / 2 : doc->fileBytes + doc->fileBytes / 8);
         out.open(kDocRoot);
         out.attr("version", 1);
         out.attr("next-unique-id", doc->nextUniqueId);
@@ -531,8 +548,8 @@ struct Writer {
             out.close();
         }
         out.close();
-        doc->fileBytes = out.bytes.size();
-        return std::move(out.bytes);
+        out.flush();
+        doc->fileBytes = out.size();
     }
 };
 
@@ -553,12 +570,24 @@ struct Reader {
     std::map<std::string_view, XmlNode> heads;            // the first part of each name but "flow"
     bool headsRead = false;
     bool lateHead = false;                                 // a new part after a flow
-    std::vector<std::pair<Element *, XmlNode>> pgfNodes;   // applied once paragraphs exist
+    // What belongs to the paragraph an element forms, applied once paragraphs exist: its
+    // attributes (a stretch of pgfAttributes) and its properties, markers and cross-references.
+    // A node of its own for each took a list of attributes in a block of its own per paragraph.
+    struct PgfPart {
+        Element *element;
+        size_t firstAttribute, attributes;
+        std::vector<XmlNode> pieces;
+    };
+    std::vector<PgfPart> pgfParts;
+    std::vector<XmlAttribute> pgfAttributes;
+    std::vector<Attr> attrsRead;      // of the elements being read, not yet set on them
+    std::vector<const char *> values; // of the attribute being read
     std::vector<std::pair<Element *, XmlNode>> frameNodes; // anchored frames of graphic elements
     std::unordered_map<FdkObjectId, Graphic *> lastInFrame;
     std::unordered_map<std::string, TextInset *> insets;
     int32_t maxUnique = 0;
-    std::unordered_set<const int32_t *> fromFile; // the unique ids the file gave
+    // The elements and paragraphs whose unique ids the file gave, by the serials of their ids.
+    std::vector<bool> givenElements, givenPgfs;
 
     bool fail(const std::string &why) {
         if (reason.empty())
@@ -628,10 +657,8 @@ struct Reader {
         return true;
     }
 
-    template <class M> void readStored(const XmlNode *node, M &values) {
-        if (!node)
-            return;
-        for (const XmlNode &p : node->children) {
+    template <class M> void readStored(const std::vector<XmlNode> &items, M &values) {
+        for (const XmlNode &p : items) {
             if (p.name != "prop")
                 continue;
             Value v;
@@ -661,16 +688,30 @@ struct Reader {
         return true;
     }
 
-    bool readUnique(const char *name, const char *value, int32_t &out) {
+    std::vector<bool> &givenOfKind(FdkObjectId id) {
+        return FDK_KIND_OF(id) == FDK_KIND_ELEMENT ? givenElements : givenPgfs;
+    }
+    bool given(FdkObjectId id) {
+        std::vector<bool> &of = givenOfKind(id);
+        size_t serial = id & 0xFFFFFFu;
+        return serial < of.size() && of[serial];
+    }
+
+    // The unique id of an element or paragraph.
+    bool readUnique(const char *name, const char *value, const Object *o, int32_t &out) {
         if (!readNumber(name, value, kMaxUniqueId, out))
             return false;
         maxUnique = std::max(maxUnique, out);
-        fromFile.insert(&out);
+        std::vector<bool> &of = givenOfKind(o->id);
+        size_t serial = o->id & 0xFFFFFFu;
+        if (serial >= of.size())
+            of.resize(serial + serial / 2 + 1); // with room for the ids to come
+        of[serial] = true;
         return true;
     }
 
-    bool readAnchors(const XmlNode &node, Paragraph *p) {
-        for (const XmlNode &a : node.children) {
+    bool readAnchors(const std::vector<XmlNode> &pieces, Paragraph *p) {
+        for (const XmlNode &a : pieces) {
             bool xref = a.name == "xref";
             if (!xref && a.name != "marker")
                 continue;
@@ -702,27 +743,30 @@ struct Reader {
                n == "flag722" || n == "line-ends" || n == "inset";
     }
 
-    bool applyPgf(const XmlNode &node, Paragraph *p) {
-        if (const char *f = node.attribute("pgf-format"))
+    // The paragraph's attributes, and the pieces inside what forms it (of them: its properties,
+    // markers and cross-references).
+    bool applyPgf(std::span<const XmlAttribute> attributes, const std::vector<XmlNode> &pieces, Paragraph *p) {
+        if (const char *f = xmlAttribute(attributes, "pgf-format"))
             p->format = f;
-        if (const char *u = node.attribute("pgf-unique-id"))
-            if (!readUnique("pgf-unique-id", u, p->uniqueId))
+        if (const char *u = xmlAttribute(attributes, "pgf-unique-id"))
+            if (!readUnique("pgf-unique-id", u, p, p->uniqueId))
                 return false;
-        p->autonumber = node.value("autonumber");
-        p->changeBar = xmlInt(node.attribute("pgf-change-bar"));
-        p->flag722 = xmlInt(node.attribute("flag722"));
-        p->lineEnds = xmlInt(node.attribute("line-ends"));
-        if (const char *i = node.attribute("inset")) {
+        const char *autonumber = xmlAttribute(attributes, "autonumber");
+        p->autonumber = autonumber ? autonumber : "";
+        p->changeBar = xmlInt(xmlAttribute(attributes, "pgf-change-bar"));
+        p->flag722 = xmlInt(xmlAttribute(attributes, "flag722"));
+        p->lineEnds = xmlInt(xmlAttribute(attributes, "line-ends"));
+        if (const char *i = xmlAttribute(attributes, "inset")) {
             auto it = insets.find(i);
             if (it == insets.end())
                 return fail(std::string("text inset \"") + i + "\" is not defined");
             p->inset = it->second->id;
         }
-        if (node.child("prop")) {
+        if (std::any_of(pieces.begin(), pieces.end(), [](const XmlNode &n) { return n.name == "prop"; })) {
             p->stored = std::make_unique<StoredProps>();
-            readStored(&node, p->stored->values);
+            readStored(pieces, p->stored->values);
         }
-        return readAnchors(node, p);
+        return readAnchors(pieces, p);
     }
 
     // A text node whose start tag the scanner just read, its runs up to its end tag.
@@ -734,21 +778,34 @@ struct Reader {
                 return nullptr;
             in.skip();
         }
-        if (unique && !readUnique("unique-id", unique, t->uniqueId))
+        if (unique && !readUnique("unique-id", unique, t, t->uniqueId))
             return nullptr;
         return t;
     }
 
     // The attribute whose start tag the scanner just read, with its values.
-    void readAttr(XmlScanner &in, Element *e) {
+    // The attribute whose start tag the scanner just read, with its values, kept for its element
+    // (see setAttrs).
+    void readAttr(XmlScanner &in) {
         const char *name = in.attribute("name");
-        std::vector<std::string> values;
+        values.clear();
         while (in.next() == XmlScanner::kStart) {
             if (in.name() == "value")
-                values.emplace_back(in.attribute("v") ? in.attribute("v") : "");
+                values.push_back(in.attribute("v"));
             in.skip();
         }
-        setAttr(e, name ? name : "", values);
+        attrsRead.push_back(Attr{name ? name : "", AttrValues::of(values.data(), values.size())});
+    }
+
+    // Sets the attributes read since the mark on the element, all at once: a list grown an
+    // attribute at a time took a block for each size it passed.
+    void setAttrs(Element *e, size_t mark) {
+        if (attrsRead.size() == mark)
+            return;
+        e->attrs.reserve(e->attrs.size() + attrsRead.size() - mark);
+        for (size_t i = mark; i < attrsRead.size(); i++)
+            setAttr(e, attrsRead[i].name, std::move(attrsRead[i].values));
+        attrsRead.resize(mark);
     }
 
     // The element whose start tag the scanner just read, and everything inside it up to its end
@@ -769,7 +826,7 @@ struct Reader {
         }
         Element *e = newElement(doc, def);
         if (const char *u = in.attribute("unique-id"))
-            if (!readUnique("unique-id", u, e->uniqueId))
+            if (!readUnique("unique-id", u, e, e->uniqueId))
                 return nullptr;
         auto value = [&in](const char *name) {
             const char *v = in.attribute(name);
@@ -812,28 +869,32 @@ struct Reader {
             m->text = value(marker ? "marker-text" : "xref-text");
             m->srcFile = value("xref-file");
         }
-        XmlNode pgf;
+        PgfPart pgf{e, pgfAttributes.size(), 0, {}};
         for (const XmlAttribute &a : in.attributes())
             if (pgfAttribute(a.name))
-                pgf.attributes.push_back(a);
+                pgfAttributes.push_back(a);
+        pgf.attributes = pgfAttributes.size() - pgf.firstAttribute;
         std::unique_ptr<XmlNode> frame;
+        size_t attrsMark = attrsRead.size();
         while (in.next() == XmlScanner::kStart) {
             std::string_view name = in.name();
             if (name == "attr") {
-                readAttr(in, e);
+                readAttr(in);
             } else if (name == "element" || name == "text") {
+                setAttrs(e, attrsMark);
                 Element *k = readElement(in, depth + 1);
                 if (!k)
                     return nullptr;
                 rawLink(e, k);
             } else if (name == "prop" || name == "marker" || name == "xref") {
-                pgf.children.push_back(in.capture());
+                pgf.pieces.push_back(in.capture());
             } else if (name == "frame" && !frame) {
                 frame = std::make_unique<XmlNode>(in.capture());
             } else {
                 in.skip();
             }
         }
+        setAttrs(e, attrsMark);
         if (frame) {
             if (e->type() != FDK_ELEM_GRAPHIC || e->fmt()) {
                 fail("an anchored frame in an element that is not a graphic");
@@ -841,8 +902,8 @@ struct Reader {
             }
             frameNodes.emplace_back(e, std::move(*frame));
         }
-        if (!pgf.attributes.empty() || !pgf.children.empty())
-            pgfNodes.emplace_back(e, std::move(pgf));
+        if (pgf.attributes || !pgf.pieces.empty())
+            pgfParts.push_back(std::move(pgf));
         return e;
     }
 
@@ -935,7 +996,7 @@ struct Reader {
                 n->indicatorColor = item.value("indicator-color");
                 n->definition = item.value("definition");
                 n->keep = xmlInt(item.attribute("keep"));
-                readStored(&item, n->props);
+                readStored(item.children, n->props);
             }
         }
         if (catalog(doc, FDK_KIND_COLOR).items.empty())
@@ -1049,7 +1110,8 @@ struct Reader {
 
     // A structured flow: its first element and what lies in it.
     bool readStructuredFlow(XmlScanner &in, Flow *f) {
-        pgfNodes.clear();
+        pgfParts.clear();
+        pgfAttributes.clear();
         frameNodes.clear();
         Element *root = nullptr;
         while (in.next() == XmlScanner::kStart) {
@@ -1064,9 +1126,11 @@ struct Reader {
         if (!root)
             return true;
         setRoot(f, root);
-        for (auto &pn : pgfNodes)
-            if (pn.first->ownPgf() && !applyPgf(pn.second, pn.first->ownPgf()))
+        for (const PgfPart &part : pgfParts) {
+            std::span<const XmlAttribute> attributes(pgfAttributes.data() + part.firstAttribute, part.attributes);
+            if (part.element->ownPgf() && !applyPgf(attributes, part.pieces, part.element->ownPgf()))
                 return false;
+        }
         for (auto &fn : frameNodes) {
             Graphic *g = readGraphic(fn.second, FDK_KIND_ANCHORED_FRAME, flowPageFrame(f), 0);
             if (!g)
@@ -1087,7 +1151,7 @@ struct Reader {
             }
             XmlNode pn = in.capture();
             Paragraph *p = makeUnstructuredPgf(f, last);
-            if (!readRuns(pn, *p->own) || !applyPgf(pn, p))
+            if (!readRuns(pn, *p->own) || !applyPgf(pn.attributes, pn.children, p))
                 return false;
             for (const XmlNode &fr : pn.children) {
                 if (fr.name != "frame")
@@ -1134,7 +1198,8 @@ struct Reader {
     // What lies before the flows, in the order the model needs it.
     bool readHeads() {
         headsRead = true;
-        readStored(part("properties"), doc->stored.values);
+        if (const XmlNode *properties = part("properties"))
+            readStored(properties->children, doc->stored.values);
         return readCatalogs() && readPages();
     }
 
@@ -1219,13 +1284,12 @@ struct Reader {
             return false;
         std::vector<int32_t *> rest;
         for (FdkObjectId id : doc->owned) {
-            Object *o = objFind(id);
             int32_t *slot = nullptr;
-            if (auto *e = dynamic_cast<Element *>(o))
+            if (auto *e = objAs<Element>(id))
                 slot = &e->uniqueId;
-            else if (auto *p = dynamic_cast<Paragraph *>(o))
+            else if (auto *p = objAs<Paragraph>(id))
                 slot = &p->uniqueId;
-            if (slot && !fromFile.count(slot))
+            if (slot && !given(id))
                 rest.push_back(slot);
         }
         doc->nextUniqueId = std::max(counter, maxUnique + 1);
@@ -1368,8 +1432,10 @@ bool utf8Text(const std::string &bytes) {
     if (bytes.compare(0, 5, "<?xml") != 0)
         return true;
     size_t end = bytes.find("?>");
-    size_t at = bytes.find("encoding", 5);
-    if (end == std::string::npos || at == std::string::npos || at > end)
+    if (end == std::string::npos)
+        return true;
+    size_t at = std::string_view(bytes).substr(0, end).find("encoding", 5); // in the declaration alone
+    if (at == std::string::npos)
         return true;
     size_t quote = bytes.find_first_of("\"'", at);
     size_t close = quote < end ? bytes.find(bytes[quote], quote + 1) : std::string::npos;
@@ -1381,15 +1447,23 @@ bool utf8Text(const std::string &bytes) {
     return name != "iso-8859-1" && name != "latin1";
 }
 
+// Fills the text with the file's text as it was, for a second reading (the first decodes it in
+// place); false when it cannot be had again.
+using TextAgain = std::function<bool(std::string &text)>;
+
 // A document in the host's own format (its first element is its root), read tag by tag. A file
-// that is not read whole in one pass (see Reader) is read again from its text as it was.
-Loaded readOwnDocument(std::string &bytes, std::string &reason) {
+// that is not read whole in one pass (see Reader) is read again from its text as it was, which
+// only such a file asks for again: a copy of the text kept for it took a fifth of every open.
+Loaded readOwnDocument(std::string &bytes, const TextAgain &again, std::string &reason) {
     Loaded out;
-    std::string unread = bytes; // for a second reading
     for (bool laterFlows : {false, true}) {
+        if (laterFlows && !again(bytes)) {
+            reason = "the document could not be read";
+            return out;
+        }
         Reader rd;
         rd.doc = newDocument(false);
-        rd.text = laterFlows ? unread.data() : bytes.data();
+        rd.text = bytes.data();
         rd.size = bytes.size();
         bool ok = rd.readDocument(laterFlows);
         if (ok && !rd.lateHead) {
@@ -1409,8 +1483,8 @@ Loaded readOwnDocument(std::string &bytes, std::string &reason) {
 
 // The host's documents are read tag by tag; books and plain XML are parsed whole (in place: an
 // open makes no copy of the file's bytes), and so is a document in another encoding, which is then
-// read as UTF-8.
-Loaded parseText(std::string bytes, const std::string &windowsPath, std::string &reason) {
+// read as UTF-8. again gives the bytes once more (see readOwnDocument).
+Loaded parseText(std::string bytes, const TextAgain &again, const std::string &windowsPath, std::string &reason) {
     Loaded out;
     if (bytes.empty()) {
         reason = "the file is empty";
@@ -1419,7 +1493,7 @@ Loaded parseText(std::string bytes, const std::string &windowsPath, std::string 
     if (utf8Text(bytes)) {
         XmlScanner checking(bytes.data(), bytes.size(), false);
         if (checking.next() == XmlScanner::kStart && checking.name() == kDocRoot)
-            return readOwnDocument(bytes, reason);
+            return readOwnDocument(bytes, again, reason);
     }
     pugi::xml_document x;
     pugi::xml_parse_result r = x.load_buffer_inplace(bytes.data(), bytes.size(), kParse | pugi::parse_ws_pcdata);
@@ -1434,15 +1508,20 @@ Loaded parseText(std::string bytes, const std::string &windowsPath, std::string 
     }
     std::string rootName = root.name();
     if (rootName == kDocRoot) {
-        std::ostringstream utf8;
-        x.save(utf8, "", pugi::format_raw, pugi::encoding_utf8);
-        std::string text = utf8.str();
+        auto asUtf8 = [&x](std::string &text) {
+            std::ostringstream utf8;
+            x.save(utf8, "", pugi::format_raw, pugi::encoding_utf8);
+            text = utf8.str();
+            return true;
+        };
+        std::string text;
+        asUtf8(text);
         XmlScanner checking(text.data(), text.size(), false);
         if (checking.next() != XmlScanner::kStart || checking.name() != kDocRoot) {
             reason = "the document could not be read";
             return out;
         }
-        return readOwnDocument(text, reason);
+        return readOwnDocument(text, asUtf8, reason);
     }
     if (rootName == kBookRoot) {
         if (root.attribute("version").as_int() != 1) {
@@ -1470,7 +1549,8 @@ Loaded parseText(std::string bytes, const std::string &windowsPath, std::string 
     return out;
 }
 
-bool writeFile(const std::string &windowsPath, const std::string &bytes, std::string &reason) {
+bool writeFile(const std::string &windowsPath, const std::function<void(const PutBytes &)> &make,
+               std::string &reason) {
     std::string native = nativePath(windowsPath);
     if (native.empty()) {
         reason = outsideRootReason(windowsPath);
@@ -1487,11 +1567,15 @@ bool writeFile(const std::string &windowsPath, const std::string &bytes, std::st
         return false;
     }
     std::string why;
-    if (!writeWholeFile(native, bytes, why)) {
+    if (!writeWholeFile(native, make, why)) {
         reason = "writing " + windowsPath + " failed: " + why;
         return false;
     }
     return true;
+}
+
+bool writeFile(const std::string &windowsPath, const std::string &bytes, std::string &reason) {
+    return writeFile(windowsPath, [&bytes](const PutBytes &put) { put(bytes.data(), bytes.size()); }, reason);
 }
 
 // ---- exports
@@ -1645,21 +1729,30 @@ std::vector<std::string> textLines(Document *d, bool leaveOutHidden = false) {
 // ---------------------------------------------------------------- entry points
 
 Loaded loadFile(const std::string &windowsPath, std::string &reason) {
+    std::string native = nativePath(windowsPath);
     std::string bytes;
-    if (!readWholeFile(nativePath(windowsPath), bytes)) {
+    if (!readWholeFile(native, bytes)) {
         reason = windowsPath + " cannot be read";
         return Loaded{};
     }
-    return parseText(std::move(bytes), windowsPath, reason);
+    return parseText(
+        std::move(bytes), [&native](std::string &text) { return readWholeFile(native, text); }, windowsPath,
+        reason);
 }
 
-std::string serializeDocument(Document *doc) { return Writer{doc, {}}.write(); }
+std::string serializeDocument(Document *doc) {
+    Writer w{doc, XmlOut()};
+    w.write();
+    return std::move(w.out.bytes);
+}
 
 bool saveDocument(Document *doc, const std::string &windowsPath, int type, const std::string &structApp,
                   std::string &reason) {
     std::string bytes;
     switch (type) {
-    case FDK_FILE_DOCUMENT: bytes = serializeDocument(doc); break;
+    case FDK_FILE_DOCUMENT: // a block at a time as it is made: the whole text first took the file's size in fresh memory
+        return writeFile(
+            windowsPath, [doc](const PutBytes &put) { Writer{doc, XmlOut(&put)}.write(); }, reason);
     case FDK_FILE_XML:
     case FDK_FILE_SGML:
         if (!plainXml(doc, structApp, bytes, reason))
@@ -1712,7 +1805,13 @@ bool saveBook(Book *book, const std::string &windowsPath, std::string &reason) {
 
 FdkObjectId openFromText(const std::string &text, const std::string &windowsPath, std::string *reason, bool visible) {
     std::string why;
-    Loaded l = parseText(text, windowsPath, why);
+    Loaded l = parseText(
+        text,
+        [&text](std::string &again) {
+            again = text;
+            return true;
+        },
+        windowsPath, why);
     if (reason)
         *reason = why;
     if (l.book) {

@@ -291,6 +291,11 @@ std::string outsideRootReason(const std::string &windowsPath); // "PATH lies out
 // followed, mode kept, hard-linked files rewritten in place). False with a reason when the old
 // file was left as it was.
 bool writeWholeFile(const std::string &nativePath, const std::string &bytes, std::string &reason);
+// The same with content written as it is made: make calls put with each piece in order (put
+// answers false once the write has failed, and takes nothing more).
+using PutBytes = std::function<bool(const char *data, size_t size)>;
+bool writeWholeFile(const std::string &nativePath, const std::function<void(const PutBytes &put)> &make,
+                    std::string &reason);
 bool readWholeFile(const std::string &nativePath, std::string &out);
 // The same with the content of a complete temporary file, which is removed afterwards.
 bool replaceWithFile(const std::string &nativeTemp, const std::string &nativeTarget, std::string &reason);

@@ -779,11 +779,15 @@ char *AttrValues::reserve(uint32_t n) {
 }
 
 void setAttr(Element *e, const SharedText &name, const std::vector<std::string> &values) {
+    setAttr(e, name, AttrValues(values));
+}
+
+void setAttr(Element *e, const SharedText &name, AttrValues values) {
     if (Attr *a = findAttr(e, name)) {
-        a->values = values;
+        a->values = std::move(values);
         return;
     }
-    e->attrs.push_back(Attr{name, values});
+    e->attrs.push_back(Attr{name, std::move(values)});
 }
 
 void makeFormattingObject(Element *e) {

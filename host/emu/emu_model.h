@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -111,7 +112,7 @@ class Chunk {
     // Replaces the text; every character takes the properties given.
     void assign(const std::u32string &text, uint32_t props);
     // Appends UTF-8 text (valid, as FdkIsValidUtf8 tells) whose characters take the properties.
-    void appendUtf8(const std::string &text, uint32_t props);
+    void appendUtf8(std::string_view text, uint32_t props);
     void insert(int32_t pos, const std::u32string &text, uint32_t props);
     void erase(int32_t from, int32_t to);
     // Moves the characters from `at` on, with their properties, into `tail` (whose text they
@@ -569,6 +570,7 @@ inline Attr *findAttr(Element *e, const SharedText &name) {
     return nullptr;
 }
 void setAttr(Element *e, const SharedText &name, const std::vector<std::string> &values);
+void setAttr(Element *e, const SharedText &name, AttrValues values);
 // The definition, type and links of an element, the properties a walk reads on every element
 // (FdkGetInt, FdkGetId): true with the word for one of those properties, else false.
 inline bool elementWord(const Element *e, int prop, int32_t &word) {

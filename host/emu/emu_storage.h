@@ -69,9 +69,14 @@ template <class T> class SparseList {
     bool empty() const { return !block_; }
     void push_back(T x) {
         if (!block_ || block_->size == block_->capacity)
-            grow();
+            grow(block_ ? block_->capacity * 2 : 1);
         new (block_->items() + block_->size) T(std::move(x));
         block_->size++;
+    }
+    // Room for n items in all, taken at once.
+    void reserve(size_t n) {
+        if (n > (block_ ? block_->capacity : 0))
+            grow(static_cast<uint32_t>(n));
     }
     // Removes every item equal to x; the others keep their order.
     void remove(const T &x) {
@@ -105,8 +110,7 @@ template <class T> class SparseList {
         T *items() { return reinterpret_cast<T *>(reinterpret_cast<char *>(this) + kItems); }
     };
     static constexpr size_t kItems = (sizeof(Block) + alignof(T) - 1) / alignof(T) * alignof(T);
-    void grow() {
-        uint32_t capacity = block_ ? block_->capacity * 2 : 1;
+    void grow(uint32_t capacity) {
         auto *b = static_cast<Block *>(::operator new(kItems + capacity * sizeof(T)));
         b->size = 0;
         b->capacity = capacity;

@@ -1,5 +1,5 @@
-// Files read whole into one block, and files written whole or not at all: the new content goes to
-// a temporary file beside the file it replaces, is synced to disk and is renamed over it only when
+// Files read whole into one block, and files written whole or not at all: the new content goes, as
+// it is made, to a temporary file beside the file it replaces, is synced to disk and is renamed over it only when
 // every write, the sync and the close succeeded. A symbolic link leads to the file that is
 // replaced (the link stays), the file's mode (and, for the superuser, its owner) is kept, and a
 // file with more than one hard link is rewritten in place so that every name sees the new content,
@@ -39,28 +39,49 @@ std::string failure(const std::string &what, const fs::path &path, int err) {
     return what + " " + path.string() + " failed (" + std::strerror(err) + ")";
 }
 
-// Writes size bytes at the file's current offset. A failure injected into "FileWrite" acts as a
-// full disk: half of the bytes are written, then the write fails with ENOSPC.
-bool writeAll(int fd, const char *data, size_t size, int &err) {
-    size_t limit = size;
-    bool full = enter("FileWrite") != 0;
-    if (full)
-        limit = size / 2;
-    while (limit > 0) {
-        ssize_t n = ::write(fd, data, limit);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : ENOSPC;
+// The content of a file, written at the file's current offset piece by piece as it is made. A
+// failure injected into "FileWrite" acts as a full disk: half of the first piece is written, then
+// the write fails with ENOSPC.
+class FileContent {
+  public:
+    explicit FileContent(int fd) : fd_(fd), full_(enter("FileWrite") != 0) {}
+
+    bool put(const char *data, size_t size) {
+        if (err_)
             return false;
+        size_t limit = full_ ? size / 2 : size;
+        while (limit > 0) {
+            ssize_t n = ::write(fd_, data, limit);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                err_ = n < 0 ? errno : ENOSPC;
+                return false;
+            }
+            data += n;
+            limit -= static_cast<size_t>(n);
+            size_ += static_cast<size_t>(n);
         }
-        data += n;
-        limit -= static_cast<size_t>(n);
+        if (full_)
+            err_ = ENOSPC;
+        return !err_;
     }
-    if (full)
-        err = ENOSPC;
-    return !full;
-}
+    // Makes the content; whether all of it was written (else error() tells why).
+    bool write(const std::function<void(const PutBytes &)> &make) {
+        make([this](const char *data, size_t size) { return put(data, size); });
+        if (full_ && !err_)
+            err_ = ENOSPC;
+        return !err_;
+    }
+    int error() const { return err_; }
+    size_t size() const { return size_; }
+
+  private:
+    int fd_;
+    bool full_;
+    int err_ = 0;
+    size_t size_ = 0;
+};
 
 mode_t newFileMode() {
     mode_t mask = ::umask(0);
@@ -69,7 +90,7 @@ mode_t newFileMode() {
 }
 
 // A file with several names: overwritten where it is, its old content put back on a failure.
-bool rewriteInPlace(const fs::path &real, const std::string &bytes, std::string &reason) {
+bool rewriteInPlace(const fs::path &real, const std::function<void(const PutBytes &)> &make, std::string &reason) {
     std::string old;
     if (!readWholeFile(real, old)) {
         reason = failure("reading", real, errno);
@@ -80,9 +101,10 @@ bool rewriteInPlace(const fs::path &real, const std::string &bytes, std::string 
         reason = failure("opening", real, errno);
         return false;
     }
+    FileContent content(fd);
     int err = 0;
-    bool ok = writeAll(fd, bytes.data(), bytes.size(), err) &&
-              (::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 || (err = errno, false)) &&
+    bool ok = (content.write(make) || (err = content.error(), false)) &&
+              (::ftruncate(fd, static_cast<off_t>(content.size())) == 0 || (err = errno, false)) &&
               (::fsync(fd) == 0 || (err = errno, false));
     if (!ok) {
         reason = failure("writing", real, err);
@@ -129,6 +151,11 @@ bool readWholeFile(const std::string &path, std::string &out) {
 }
 
 bool writeWholeFile(const std::string &nativePath, const std::string &bytes, std::string &reason) {
+    return writeWholeFile(nativePath, [&bytes](const PutBytes &put) { put(bytes.data(), bytes.size()); }, reason);
+}
+
+bool writeWholeFile(const std::string &nativePath, const std::function<void(const PutBytes &)> &make,
+                    std::string &reason) {
     fs::path real = followLinks(nativePath);
     struct stat old {};
     bool exists = ::stat(real.c_str(), &old) == 0;
@@ -143,7 +170,7 @@ bool writeWholeFile(const std::string &nativePath, const std::string &bytes, std
         return false;
     }
     if (exists && S_ISREG(old.st_mode) && old.st_nlink > 1)
-        return rewriteInPlace(real, bytes, reason);
+        return rewriteInPlace(real, make, reason);
 
     fs::path folder = real.parent_path().empty() ? fs::path(".") : real.parent_path();
     std::string temp = (folder / ("." + real.filename().string() + ".XXXXXX")).string();
@@ -152,8 +179,9 @@ bool writeWholeFile(const std::string &nativePath, const std::string &bytes, std
         reason = failure("creating a temporary file in", folder, errno);
         return false;
     }
-    int err = 0;
-    bool ok = writeAll(fd, bytes.data(), bytes.size(), err);
+    FileContent content(fd);
+    bool ok = content.write(make);
+    int err = content.error();
     if (ok && ::fsync(fd) != 0)
         ok = false, err = errno;
     if (ok && ::fchmod(fd, exists ? (old.st_mode & 07777) : newFileMode()) != 0)

@@ -108,7 +108,7 @@ bool entity(const char *&s, const char *end, char *&out) {
 
 } // namespace
 
-const char *xmlAttribute(const std::vector<XmlAttribute> &attributes, std::string_view name) {
+const char *xmlAttribute(std::span<const XmlAttribute> attributes, std::string_view name) {
     for (const XmlAttribute &a : attributes)
         if (a.name == name)
             return a.value;

@@ -8,6 +8,7 @@
 #define EMU_XML_SCANNER_H
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,7 @@ struct XmlAttribute {
 };
 
 // The first value of the attribute named, or null.
-const char *xmlAttribute(const std::vector<XmlAttribute> &attributes, std::string_view name);
+const char *xmlAttribute(std::span<const XmlAttribute> attributes, std::string_view name);
 
 // A tag and what lies inside it, for the small parts of a file read as a whole.
 struct XmlNode {

@@ -116,6 +116,44 @@ TEST_F(WholeFiles, ASaveKeepsTheModeRewritesALinksFileAndEveryHardLink) {
     FdkClose(doc, 1);
 }
 
+// A document whose text is many of the blocks a save writes at a time: the file holds the text
+// the document makes, and a full disk after the first block leaves the old file (replaced, or
+// rewritten through a hard link) byte for byte.
+TEST_F(WholeFiles, ADocumentWrittenInBlocksIsWrittenWholeOrNotAtAll) {
+    std::string xml = "<Doc>";
+    for (int i = 0; i < 20000; i++)
+        xml += "<P n=\"" + std::to_string(i) + "\">paragraph &amp; text " + std::to_string(i) + "</P>";
+    xml += "</Doc>";
+    FdkObjectId large = emu::openFromText(xml, "", nullptr, false);
+    ASSERT_NE(large, 0u);
+    std::string text = emu::documentFileText(large);
+    ASSERT_GT(text.size(), size_t{2} << 20);
+    for (bool hardLink : {false, true}) {
+        SCOPED_TRACE(hardLink ? "through a hard link" : "replaced");
+        std::string dir = docs::tempFolder();
+        std::string target = dir + "\\target.fm";
+        FdkObjectId small = docs::openFixture("sample.fm");
+        ASSERT_EQ(docs::save(small, target), small);
+        FdkClose(small, 1);
+        if (hardLink)
+            fs::create_hard_link(emu::nativePath(target), emu::nativePath(dir + "\\other.fm"));
+        std::string before = docs::readFile(target);
+        std::vector<std::string> names = namesIn(dir);
+        emu::injectFailure("FileWrite", 1, FDK_E_FILE_IO);
+        EXPECT_EQ(docs::save(large, target), 0u);
+        EXPECT_NE(emu::lastOpenFailure().find("No space left"), std::string::npos) << emu::lastOpenFailure();
+        emu::clearFailures();
+        EXPECT_TRUE(docs::readFile(target) == before) << "the old file is kept byte for byte";
+        EXPECT_EQ(namesIn(dir), names) << "no temporary file is left";
+        ASSERT_EQ(docs::save(large, target), large);
+        EXPECT_TRUE(docs::readFile(target) == text);
+        if (hardLink) {
+            EXPECT_TRUE(docs::readFile(dir + "\\other.fm") == text);
+        }
+    }
+    FdkClose(large, 1);
+}
+
 TEST_F(WholeFiles, AFailedCopyLeavesNoFragment) {
     std::string dir = docs::tempFolder();
     std::string from = dir + "\\from.txt", to = dir + "\\to.txt";
