@@ -461,7 +461,7 @@ void rebuildChunks(Paragraph *p) {
     if (p->elem) {
         Element *root = p->elem;
         // The text nodes counted first, so that the list is taken at its size at once (grown by
-        // doubling it made most of the allocations of a restore: saves 9% there, 6% on validate).
+        // doubling it made most of the allocations of a restore: saves 9% there, 4% on validate).
         size_t count = 0;
         for (Element *x = root; x; x = x->first ? x->first : nextSkip(x, root))
             count += x->text != nullptr;
