@@ -75,12 +75,15 @@ struct Link {
 
 struct Lineage {
     FdkObjectId doc;
-    FdkObjectId first;          // the run's first element
-    std::vector<Link> along;    // along[d]: the list of the way's element d, when read
-    std::vector<Link> above;    // first's ancestors read so far, nearest first
-    FdkObjectId aboveNext;      // the next of them to read (0 none left)
-    int aboveStarted;           // 1 once first's parent was read into aboveNext
+    std::vector<Link> along; // along[d]: the list of the way's element d, when read
+    std::vector<Link> above; // the run's first element's ancestors read so far, nearest first
+    FdkObjectId aboveNext;   // the next of them to read (0 none left)
 };
+
+// The lineage of a run from the element first.
+Lineage startLineage(FdkObjectId doc, FdkObjectId first) {
+    return Lineage{doc, {}, {}, FdkGetId(doc, first, FDK_P_ELEM_PARENT)};
+}
 
 // Where the element being validated stands: the way down to it from the run's first element
 // (element, definition pairs, as the tagged walk keeps them; depth elements, 0 for the first).
@@ -129,10 +132,6 @@ const FdkAttribute *nearest(Lineage *lineage, Place place, const char *name) {
     for (const Link &l : lineage->above)
         if (const FdkAttribute *at = findAttr(l.attrs, name))
             return at;
-    if (!lineage->aboveStarted) {
-        lineage->aboveStarted = 1;
-        lineage->aboveNext = FdkGetId(lineage->doc, lineage->first, FDK_P_ELEM_PARENT);
-    }
     while (lineage->aboveNext) {
         FdkObjectId id = lineage->aboveNext;
         lineage->above.push_back(Link{id, readAttributes(lineage->doc, id)});
@@ -381,7 +380,7 @@ int vexa_ValidateSubtree(FdkObjectId doc, FdkObjectId element, int kind) {
     QfTaggedDefs walk{};
     walk.passClimbs = 1;
     walk.stop = end;
-    Lineage lineage{doc, element, {}, {}, 0, 0};
+    Lineage lineage = startLineage(doc, element);
     int counter = 0;
     int result = kNothingFound;
     int scheme = !noScheme();
@@ -409,7 +408,7 @@ int vexa_ValidateElement(FdkObjectId doc, FdkObjectId element, int kind) {
     // After a failed load the attributes stay in memory, but no scheme is active.
     if (!doc || !element || noScheme())
         return kNothingFound;
-    Lineage lineage{doc, element, {}, {}, 0, 0};
+    Lineage lineage = startLineage(doc, element);
     int result = validateElement(doc, element, kind, &lineage, Place{nullptr, 0});
     freeLineage(&lineage);
     return result;

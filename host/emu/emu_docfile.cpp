@@ -783,7 +783,6 @@ struct Reader {
         return t;
     }
 
-    // The attribute whose start tag the scanner just read, with its values.
     // The attribute whose start tag the scanner just read, with its values, kept for its element
     // (see setAttrs).
     void readAttr(XmlScanner &in) {

@@ -1,9 +1,9 @@
 // Files read whole into one block, and files written whole or not at all: the new content goes, as
-// it is made, to a temporary file beside the file it replaces, is synced to disk and is renamed over it only when
-// every write, the sync and the close succeeded. A symbolic link leads to the file that is
-// replaced (the link stays), the file's mode (and, for the superuser, its owner) is kept, and a
-// file with more than one hard link is rewritten in place so that every name sees the new content,
-// its old content put back when that fails.
+// it is made, to a temporary file beside the file it replaces, is synced to disk and is renamed
+// over it only when every write, the sync and the close succeeded. A symbolic link leads to the
+// file that is replaced (the link stays), the file's mode (and, for the superuser, its owner) is
+// kept, and a file with more than one hard link is rewritten in place so that every name sees the
+// new content, its old content put back when that fails.
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
