@@ -39,6 +39,8 @@
 #include "coloring/vexa_coloring.h"
 #include "coloring/vexa_validation.h"
 #include "doclib/qf_open_save.h"
+#include "doclib/qf_ranges.h"
+#include "doclib/qf_walk.h"
 #include "filtering/vexa_filter_engine.h"
 #include "filtering/vexa_filter_options.h"
 #include "filtering/vexa_filter_scheme.h"
@@ -580,6 +582,132 @@ void pluginInMemory(benchmark::State &state, Job job) {
     emu::resetSession();
 }
 
+// ---- the host calls of a job alone: the floor of its in-memory row
+
+// Whether the attribute list gives the attribute the value (one of its space-delimited words).
+bool holds(const FdkAttributes &attrs, const char *name, const char *value) {
+    for (uint32_t i = 0; i < attrs.len; i++) {
+        if (std::strcmp(attrs.val[i].name, name) != 0)
+            continue;
+        for (uint32_t v = 0; v < attrs.val[i].values.len; v++) {
+            std::string_view words(attrs.val[i].values.val[v]);
+            for (size_t at = 0; at <= words.size();) {
+                size_t end = std::min(words.find(' ', at), words.size());
+                if (words.substr(at, end - at) == value)
+                    return true;
+                at = end + 1;
+            }
+        }
+    }
+    return false;
+}
+
+// The host calls a coloring run with the job's scheme makes, in the run's order, with no more rule
+// choice than the first rule that holds: the uncolor step, the tagged walk, every tagged element's
+// attributes, and for each paragraph a rule colors its content range as text locations and the
+// rule's property list (its colour and underlining, records read once) set over it.
+long colorHostCalls(FdkObjectId doc) {
+    FdkImportElementDefs(doc, doc, 9);
+    FdkObjectId root = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT);
+    FdkTextLoc first{FdkGetId(0, doc, FDK_P_DOC_FIRST_PGF), 0};
+    const size_t rules = sizeof kColorRules / sizeof kColorRules[0];
+    FdkPropVal props[rules][2];
+    for (size_t r = 0; r < rules; r++) {
+        const int values[2] = {static_cast<int>(FdkGetNamedObject(doc, FDK_KIND_COLOR, kColorRules[r].color)), 1};
+        const int idents[2] = {FDK_TP_COLOR, FDK_TP_UNDERLINE};
+        for (int i = 0; i < 2; i++) {
+            props[r][i] = FdkGetTextPropVal(doc, &first, idents[i]);
+            props[r][i].propIdent = idents[i];
+            props[r][i].propVal.u.ival = values[i];
+        }
+    }
+    long colored = 0;
+    QfTaggedDefs walk{};
+    walk.passClimbs = 1;
+    qf_walkEnabled = 1;
+    qf_walkLastMove = QF_MOVE_DOWN;
+    for (FdkObjectId e = root; e; e = qf_GetNextTaggedElementKnown(doc, e, &walk)) {
+        if (qf_walkLastMove == QF_MOVE_UP)
+            continue;
+        FdkAttributes attrs = FdkGetAttributes(doc, e);
+        size_t rule = 0;
+        while (rule < rules && !holds(attrs, kColorRules[rule].attr, kColorRules[rule].value))
+            rule++;
+        FdkFreeAttributes(&attrs);
+        FdkElementRange er;
+        if (rule == rules || !qf_GetElementRangeInWalk(doc, e, QF_LOC_CONTENT, 0, &walk, &er))
+            continue;
+        FdkTextRange range{FdkElementLocToTextLoc(doc, &er.beg), FdkElementLocToTextLoc(doc, &er.end)};
+        FdkPropVals list{2, props[rule]};
+        FdkSetTextProps(doc, &range, &list);
+        colored += FdkErrno == 0;
+    }
+    qf_FreeTaggedDefs(&walk);
+    for (auto &pair : props)
+        for (FdkPropVal &v : pair)
+            FdkFreePropVal(&v);
+    return colored;
+}
+
+// The host calls a validation run with the job's scheme makes, in the run's order, without its
+// checks: the tagged walk, every tagged element's attributes (read once: the run keeps them for the
+// descendants), for each element with attributes its text range and the strikethrough at its start
+// (none is struck, so none is cleared), and for each of the book's findings (a status no scheme
+// allows) the report's three rows, written as the run writes them.
+long validateHostCalls(FdkObjectId doc) {
+    FdkObjectId root = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT);
+    long findings = 0;
+    QfTaggedDefs walk{};
+    walk.passClimbs = 1;
+    qf_walkEnabled = 1;
+    qf_walkLastMove = QF_MOVE_DOWN;
+    for (FdkObjectId e = root; e; e = qf_GetNextTaggedElementKnown(doc, e, &walk)) {
+        if (qf_walkLastMove == QF_MOVE_UP)
+            continue;
+        FdkAttributes attrs = FdkGetAttributes(doc, e);
+        if (attrs.len > 0) {
+            FdkTextRange range = FdkGetTextRange(doc, e, FDK_P_ELEM_TEXT_RANGE);
+            FdkPropVal strike = FdkGetTextPropVal(doc, &range.beg, FDK_TP_STRIKE);
+            FdkFreePropVal(&strike);
+        }
+        if (holds(attrs, "status", "obsolete")) {
+            vexa_WriteReportLine(2, 0, 0, 0, "", "", "");
+            vexa_WriteReportLine(3, doc, e, 0, "status", "obsolete", "");
+            vexa_WriteReportLine(VEXA_ROW_GO_TO_ELEMENT, doc, e, 1, "", "", "");
+            findings++;
+        }
+        FdkFreeAttributes(&attrs);
+    }
+    qf_FreeTaggedDefs(&walk);
+    return findings;
+}
+
+// The host calls alone of the color or the validate job on the document open in memory, beside the
+// plug-in's row and the libxml2 program's.
+void hostCallsInMemory(benchmark::State &state, Job job) {
+    const Files &f = files(state.range(0));
+    std::string text;
+    {
+        std::ifstream in(f.host, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    FdkObjectId doc = 0;
+    timed(
+        state, f.elements, true,
+        [&] {
+            emu::resetSession();
+            doc = emu::openFromText(text, "", nullptr, false);
+            if (job == kValidate)
+                vexa_reportDoc = emu::openFromText(kReportTemplate, "", nullptr, false);
+        },
+        [&] { return (job == kColor ? colorHostCalls(doc) : validateHostCalls(doc)) > 0; },
+        [&] {
+            if (job == kValidate)
+                vexa_CloseReport();
+        });
+    emu::resetSession();
+}
+
 void pluginFileToFile(benchmark::State &state, Job job) {
     const Files &f = files(state.range(0));
     std::string out = inFolder(std::string("plugin-") + kJobNames[job] + (job == kValidate ? ".txt" : ".fm"));
@@ -683,6 +811,17 @@ void libxml2Open(benchmark::State &state) {
         [&] { xmlFreeDoc(doc); });
 }
 
+// libxml2's parse of the host's own file of the book (its indentation left out), beside the
+// host's open of it: the same bytes read by both.
+void libxml2OpenHostFile(benchmark::State &state) {
+    const Files &f = files(state.range(0));
+    xmlDocPtr doc = nullptr;
+    timed(
+        state, f.elements, false, none,
+        [&] { return (doc = xmlReadFile(f.host.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS)) != nullptr; },
+        [&] { xmlFreeDoc(doc); });
+}
+
 void pluginSave(benchmark::State &state) {
     const Files &f = files(state.range(0));
     std::string out = inFolder("plugin-save.fm");
@@ -747,6 +886,7 @@ void registerAll() {
         };
         add("plugin open", pluginOpen);
         add("libxml2 open", libxml2Open);
+        add("libxml2 open of the host's file", libxml2OpenHostFile);
         add("plugin save", pluginSave);
         add("libxml2 save", [](benchmark::State &s) { libxml2Save(s, false); });
         add("libxml2 durable save", [](benchmark::State &s) { libxml2Save(s, true); });
@@ -754,6 +894,8 @@ void registerAll() {
             Job job = static_cast<Job>(j);
             std::string name = kJobNames[j];
             add("plugin " + name + " in memory", [job](benchmark::State &s) { pluginInMemory(s, job); });
+            if (job == kColor || job == kValidate)
+                add("host calls alone " + name + " in memory", [job](benchmark::State &s) { hostCallsInMemory(s, job); });
             add("libxml2 " + name + " in memory", [job](benchmark::State &s) { libxml2InMemory(s, job); });
             add("plugin " + name + " file to file", [job](benchmark::State &s) { pluginFileToFile(s, job); });
             add("libxml2 " + name + " file to file", [job](benchmark::State &s) { libxml2FileToFile(s, job); });
@@ -782,5 +924,10 @@ int main(int argc, char **argv) {
     qf_TranslationInit("VEXA", "", "English");
     registerAll();
     return bench::runWithRatios(argc, argv,
-                                {{"plugin ", "libxml2 "}, {"plugin ", "libxml2 durable "}, {"plugin ", "xsltproc "}});
+                                {{"plugin ", "libxml2 "},
+                                 {"plugin ", "libxml2 durable "},
+                                 {"plugin ", "xsltproc "},
+                                 {"plugin open", "libxml2 open of the host's file"},
+                                 {"host calls alone ", "libxml2 "},
+                                 {"plugin ", "host calls alone "}});
 }
