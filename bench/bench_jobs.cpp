@@ -554,7 +554,8 @@ bool xmlJob(Job job, xmlDocPtr doc, std::string *text) {
 // The document a job starts from: the hidden one for a restore.
 bool startsHidden(Job job) { return job == kRestore; }
 
-void pluginInMemory(benchmark::State &state, Job job) {
+// A job body(doc) timed on the book open in memory (the report open too for validate).
+void inMemory(benchmark::State &state, Job job, const std::function<bool(FdkObjectId)> &body) {
     const Files &f = files(state.range(0));
     std::string text;
     {
@@ -572,7 +573,7 @@ void pluginInMemory(benchmark::State &state, Job job) {
             if (job == kValidate)
                 vexa_reportDoc = emu::openFromText(kReportTemplate, "", nullptr, false);
         },
-        [&] { return pluginJob(job, doc); },
+        [&] { return body(doc); },
         [&] {
             if (job == kValidate)
                 vexa_CloseReport();
@@ -580,6 +581,10 @@ void pluginInMemory(benchmark::State &state, Job job) {
     freeSchemes();
     xpath_Shutdown();
     emu::resetSession();
+}
+
+void pluginInMemory(benchmark::State &state, Job job) {
+    inMemory(state, job, [job](FdkObjectId doc) { return pluginJob(job, doc); });
 }
 
 // ---- the host calls of a job alone: the floor of its in-memory row
@@ -602,13 +607,26 @@ bool holds(const FdkAttributes &attrs, const char *name, const char *value) {
     return false;
 }
 
+// Every tagged element of the main flow in document order, as a run walks them (text nodes and the
+// elements climbed to passed over): visit(element, walk).
+template <typename Visit> void eachTagged(FdkObjectId doc, Visit visit) {
+    FdkObjectId root = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT);
+    QfTaggedDefs walk{};
+    walk.passClimbs = 1;
+    qf_walkEnabled = 1;
+    qf_walkLastMove = QF_MOVE_DOWN;
+    for (FdkObjectId e = root; e; e = qf_GetNextTaggedElementKnown(doc, e, &walk))
+        if (qf_walkLastMove != QF_MOVE_UP)
+            visit(e, &walk);
+    qf_FreeTaggedDefs(&walk);
+}
+
 // The host calls a coloring run with the job's scheme makes, in the run's order, with no more rule
 // choice than the first rule that holds: the uncolor step, the tagged walk, every tagged element's
 // attributes, and for each paragraph a rule colors its content range as text locations and the
 // rule's property list (its colour and underlining, records read once) set over it.
 long colorHostCalls(FdkObjectId doc) {
     FdkImportElementDefs(doc, doc, 9);
-    FdkObjectId root = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT);
     FdkTextLoc first{FdkGetId(0, doc, FDK_P_DOC_FIRST_PGF), 0};
     const size_t rules = sizeof kColorRules / sizeof kColorRules[0];
     FdkPropVal props[rules][2];
@@ -622,27 +640,20 @@ long colorHostCalls(FdkObjectId doc) {
         }
     }
     long colored = 0;
-    QfTaggedDefs walk{};
-    walk.passClimbs = 1;
-    qf_walkEnabled = 1;
-    qf_walkLastMove = QF_MOVE_DOWN;
-    for (FdkObjectId e = root; e; e = qf_GetNextTaggedElementKnown(doc, e, &walk)) {
-        if (qf_walkLastMove == QF_MOVE_UP)
-            continue;
+    eachTagged(doc, [&](FdkObjectId e, QfTaggedDefs *walk) {
         FdkAttributes attrs = FdkGetAttributes(doc, e);
         size_t rule = 0;
         while (rule < rules && !holds(attrs, kColorRules[rule].attr, kColorRules[rule].value))
             rule++;
         FdkFreeAttributes(&attrs);
         FdkElementRange er;
-        if (rule == rules || !qf_GetElementRangeInWalk(doc, e, QF_LOC_CONTENT, 0, &walk, &er))
-            continue;
+        if (rule == rules || !qf_GetElementRangeInWalk(doc, e, QF_LOC_CONTENT, 0, walk, &er))
+            return;
         FdkTextRange range{FdkElementLocToTextLoc(doc, &er.beg), FdkElementLocToTextLoc(doc, &er.end)};
         FdkPropVals list{2, props[rule]};
         FdkSetTextProps(doc, &range, &list);
         colored += FdkErrno == 0;
-    }
-    qf_FreeTaggedDefs(&walk);
+    });
     for (auto &pair : props)
         for (FdkPropVal &v : pair)
             FdkFreePropVal(&v);
@@ -655,15 +666,8 @@ long colorHostCalls(FdkObjectId doc) {
 // (none is struck, so none is cleared), and for each of the book's findings (a status no scheme
 // allows) the report's three rows, written as the run writes them.
 long validateHostCalls(FdkObjectId doc) {
-    FdkObjectId root = FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_HIGHEST_ELEMENT);
     long findings = 0;
-    QfTaggedDefs walk{};
-    walk.passClimbs = 1;
-    qf_walkEnabled = 1;
-    qf_walkLastMove = QF_MOVE_DOWN;
-    for (FdkObjectId e = root; e; e = qf_GetNextTaggedElementKnown(doc, e, &walk)) {
-        if (qf_walkLastMove == QF_MOVE_UP)
-            continue;
+    eachTagged(doc, [&](FdkObjectId e, QfTaggedDefs *) {
         FdkAttributes attrs = FdkGetAttributes(doc, e);
         if (attrs.len > 0) {
             FdkTextRange range = FdkGetTextRange(doc, e, FDK_P_ELEM_TEXT_RANGE);
@@ -677,35 +681,15 @@ long validateHostCalls(FdkObjectId doc) {
             findings++;
         }
         FdkFreeAttributes(&attrs);
-    }
-    qf_FreeTaggedDefs(&walk);
+    });
     return findings;
 }
 
-// The host calls alone of the color or the validate job on the document open in memory, beside the
-// plug-in's row and the libxml2 program's.
+// The host calls alone of the color or the validate job on the book open in memory.
 void hostCallsInMemory(benchmark::State &state, Job job) {
-    const Files &f = files(state.range(0));
-    std::string text;
-    {
-        std::ifstream in(f.host, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    FdkObjectId doc = 0;
-    timed(
-        state, f.elements, true,
-        [&] {
-            emu::resetSession();
-            doc = emu::openFromText(text, "", nullptr, false);
-            if (job == kValidate)
-                vexa_reportDoc = emu::openFromText(kReportTemplate, "", nullptr, false);
-        },
-        [&] { return (job == kColor ? colorHostCalls(doc) : validateHostCalls(doc)) > 0; },
-        [&] {
-            if (job == kValidate)
-                vexa_CloseReport();
-        });
-    emu::resetSession();
+    inMemory(state, job, [job](FdkObjectId doc) {
+        return (job == kColor ? colorHostCalls(doc) : validateHostCalls(doc)) > 0;
+    });
 }
 
 void pluginFileToFile(benchmark::State &state, Job job) {
