@@ -626,7 +626,7 @@ template <typename Visit> void eachTagged(FdkObjectId doc, Visit visit) {
 // attributes, and for each paragraph a rule colors its content range as text locations and the
 // rule's property list (its colour and underlining, records read once) set over it.
 long colorHostCalls(FdkObjectId doc) {
-    FdkImportElementDefs(doc, doc, 9);
+    FdkImportElementDefs(doc, doc, 9); // the flags the run's uncolor step imports with
     FdkTextLoc first{FdkGetId(0, doc, FDK_P_DOC_FIRST_PGF), 0};
     const size_t rules = sizeof kColorRules / sizeof kColorRules[0];
     FdkPropVal props[rules][2];
@@ -674,7 +674,7 @@ long validateHostCalls(FdkObjectId doc) {
             FdkPropVal strike = FdkGetTextPropVal(doc, &range.beg, FDK_TP_STRIKE);
             FdkFreePropVal(&strike);
         }
-        if (holds(attrs, "status", "obsolete")) {
+        if (holds(attrs, "status", "obsolete")) { // check 1's heading, its message, the link
             vexa_WriteReportLine(2, 0, 0, 0, "", "", "");
             vexa_WriteReportLine(3, doc, e, 0, "status", "obsolete", "");
             vexa_WriteReportLine(VEXA_ROW_GO_TO_ELEMENT, doc, e, 1, "", "", "");
