@@ -156,7 +156,12 @@ def sample_content():
         colorings=[node("Scheme", settings("Draft sections", "Draft sections red, expert paragraphs blue.",
                                            eddDefaults="True"),
                         xpath_rule("Red", 2, ["//Section[@status='draft']"]),
-                        xpath_rule("Blue", 0, ["//*[@audience='expert']", "//*[self::Para or self::Item]"]))],
+                        # An element takes a rule when every expression of the rule selects it:
+                        # paragraphs and list items written for experts, by a value of their own
+                        # (rule 2) or inside expert content without a value of their own (rule 3).
+                        xpath_rule("Blue", 0, ["//*[@audience='expert']", "//*[self::Para or self::Item]"]),
+                        xpath_rule("Blue", 0, ["//*[@audience='expert']//*[@audience='']",
+                                               "//*[self::Para or self::Item]"]))],
         validations=[], xpath=True)
     return node("VEXA_MainSettings",
                 node("SchemeCategories", classic),

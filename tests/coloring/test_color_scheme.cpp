@@ -60,7 +60,7 @@ TEST_F(ColorScheme, EachSampleSchemeLoads) {
     } cases[] = {
         {"Sample book", "By audience", 0, 2, 0, "Red", "None", "audience", "beginner", 0, 0},
         {"Sample book", "Drafts", 0, 2, 0, "Red", "None", "status", "draft", 3, 1},
-        {"Sample book (XPath)", "Draft sections", 1, 2, 1, "Red", "None", VEXA_XPATH_EXPRESSIONS_ATTR,
+        {"Sample book (XPath)", "Draft sections", 1, 3, 1, "Red", "None", VEXA_XPATH_EXPRESSIONS_ATTR,
          "//Section[@status='draft']", 2, 0},
     };
     for (const Case &c : cases) {

@@ -115,6 +115,11 @@ const DistanceCase kDistances[] = {
     {"two steps and an attribute test", {"//Section/Para", "//*[@audience='expert']"}, "Para", 0, false, 0, 1},
     {"the attribute test rules it out", {"//Section/Para", "//*[@audience='expert']"}, "Para", 1, false, 0, 0},
     {"the path rules it out", {"//*[@audience='expert']", "//Section/Para"}, "Para", 2, false, 0, 0},
+    // an attribute the definition declares is there, empty, on an element that sets no value
+    {"a declared attribute without a value is present", {"//Para[@audience]"}, "Para", 1, false, 0, 1},
+    {"a declared attribute without a value is empty", {"//Para[@audience='']"}, "Para", 1, false, 0, 1},
+    {"so not() of it holds nowhere", {"//Para[not(@audience)]"}, "Para", 1, false, 0, 0},
+    {"a value set is not empty", {"//Para[@audience='']"}, "Para", 0, false, 0, 0},
 };
 
 TEST_F(XPathSchemes, DistanceToTheClosestSelectedElement) {
@@ -500,7 +505,10 @@ TEST_F(XPathSchemes, TheSampleSchemeColorsTheDemoBook) {
         {"Install.fm", "Heading", 0, "Red"},   {"Install.fm", "Para", 1, "Blue"}, {"Install.fm", "Item", 1, "Blue"},
         {"Install.fm", "Item", 0, "Red"},      {"Install.fm", "Title", 0, "Black"},
         {"Configure.fm", "Para", 1, "Blue"},   {"Configure.fm", "Note", 0, "Red"},
-        {"Reference.fm", "Item", 0, "Black"},
+        // inside expert content: the two items without an audience of their own, not the
+        // advanced item or the beginner paragraph
+        {"Reference.fm", "Item", 0, "Blue"},   {"Reference.fm", "Item", 1, "Blue"},
+        {"Reference.fm", "Item", 2, "Black"},  {"Reference.fm", "Para", 0, "Black"},
     };
     for (const Expect &e : expects) {
         SCOPED_TRACE(std::string(e.file) + " " + e.tag + " " + std::to_string(e.nth));

@@ -30,6 +30,7 @@ protected:
     void SetUp() override {
         makeBase("vexa-batchdlg", {"client", "appdata", "docs/book", "docs/variables"});
         copyResources(kShippedClientFiles, "client");
+        writeLocalSettings(kBatchReaderDefaults);
         copyResources(kSampleBookFiles, "docs/book", "samples");
         writeDoc("Schemes.fm", {classicFilter("Product A only"), xpathFilter("Expert only")});
     }

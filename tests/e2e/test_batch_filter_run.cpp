@@ -26,6 +26,7 @@ protected:
     void SetUp() override {
         makeBase("vexa-batchrun", {"client", "appdata", "docs/book", "docs/variables"});
         copyResources(kShippedClientFiles, "client");
+        writeLocalSettings(kBatchReaderDefaults);
         copyResources(kSampleBookFiles, "docs/book", "samples");
         // element boundaries shown in one chapter, hidden in the outputs
         install = readNativeFile(base / "docs" / "book" / "Install.fm");
@@ -59,6 +60,23 @@ protected:
     std::string file(const fs::path &relative) const { return readNativeFile(base / "docs" / "book" / relative); }
     std::string install;
 };
+
+// With the local settings as shipped, a writer picks the file and the scheme data file and the
+// batch runs: the first folder pattern offered is taken, and no variable templates are asked for.
+TEST_F(BatchFilterRun, TheShippedSettingsLetABatchRunAtOnce) {
+    writeLocalSettings({});
+    HostRun r = run("open-book " + doc("book\\Sample.book") + "\nopen " + doc("Schemes.fm") + "\n" +
+                    dialog(12, {"pick 5 \"Sample.book\"", "pick 9 \"Schemes.fm\"", "click 28"}) +
+                    dialog(13, {"click 19"}) + "alert yes\ncommand 39\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "| 20: text box: \"<scheme_num>_<scheme_name>\"")) << r.out;
+    EXPECT_TRUE(has(r.out, "| 3: [ ] Import variables")) << r.out;
+    for (const char *folder : {"01_Product A", "02_Product B"}) {
+        SCOPED_TRACE(folder);
+        EXPECT_TRUE(fs::exists(base / "docs" / "book" / folder / "Sample.book"));
+        EXPECT_TRUE(fs::exists(base / "docs" / "book" / folder / "pdf" / "Sample.pdf"));
+    }
+}
 
 TEST_F(BatchFilterRun, EverySchemeGetsItsOwnFolderWithTheFilteredBookItsPdfXmlAndReportRows) {
     HostRun r = run("open-book " + doc("book\\Sample.book") + "\nopen " + doc("Schemes.fm") + "\n" +

@@ -66,8 +66,8 @@ TEST(Demo, TheDemoRunShowsWhatItSaysItShows) {
 
     // The colored chapters tell the values apart: the draft Note red and underlined, the product B
     // section on cyan (its Override keeps its draft paragraph so too), final and unmarked content and
-    // the title black with no background; the two values the validation scheme does not allow struck through, allowed
-    // content not.
+    // the title black with no background; the five paragraphs with findings struck through, the rest
+    // not.
     {
         SCOPED_TRACE("colored and validated chapters");
         std::string install = readNativeFile(out / "Install.fm");
@@ -86,6 +86,13 @@ TEST(Demo, TheDemoRunShowsWhatItSaysItShows) {
         EXPECT_TRUE(has(runOf(reference, "sync: copies the settings"), "strike=\"1\"")) << reference;
         EXPECT_FALSE(has(runOf(install, "Download the installer"), "strike=")) << install;
         EXPECT_FALSE(has(runOf(reference, "start: starts the service."), "strike=")) << reference;
+        // The first rule that matches colors an element: product B drafts are red, not on cyan.
+        std::string configure = readNativeFile(out / "Configure.fm");
+        for (const std::string &run : {runOf(configure, "Product B also reads a per-server file."),
+                                       runOf(reference, "sync: copies the settings")})
+            EXPECT_TRUE(has(run, "color=\"Red\"") && !has(run, "background=")) << run;
+        // Five paragraphs struck through in the book.
+        EXPECT_EQ(countOf(install, "strike=\"1\"") + countOf(configure, "strike=\"1\"") + countOf(reference, "strike=\"1\""), 5u);
     }
 
     // The validation report, as text and as a document whose rows lead to the elements.
@@ -101,6 +108,10 @@ TEST(Demo, TheDemoRunShowsWhatItSaysItShows) {
                                  "The value \"advanced\" of the attribute audience of the element <Item> is not "
                                  "among the values the validation scheme allows.\r\n"})
             EXPECT_TRUE(has(text, line)) << line << "\n---\n" << text;
+        // Seven findings: two values the scheme does not allow, five not among an ancestor's.
+        EXPECT_EQ(countOf(text, "Go to the element"), 7u) << text;
+        EXPECT_EQ(countOf(text, "is not among the values the validation scheme allows."), 2u) << text;
+        EXPECT_EQ(countOf(text, "which is not among the values of its nearest ancestor"), 5u) << text;
         emu::resetSession();
         std::string rows = describeRows(reportFileRows(hostPath(out / "VEXA_Plugin_Report.fm")));
         emu::resetSession();

@@ -34,12 +34,6 @@ protected:
     fs::path backup(const char *version) const {
         return master().string() + ".BACKUP_before_" + version + "_conversion.fm";
     }
-    static size_t count(const std::string &text, const std::string &what) {
-        size_t n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-            n++;
-        return n;
-    }
 };
 
 TEST_F(SettingsUpgradeE2e, AnOldSharedMasterIsUpgradedAtStartUpAndItsSchemesColorADocument) {
@@ -54,12 +48,12 @@ TEST_F(SettingsUpgradeE2e, AnOldSharedMasterIsUpgradedAtStartUpAndItsSchemesColo
     EXPECT_EQ(readNativeFile(backup("3.00")), fixture("pre300_main_settings.fm"));
     std::string saved = readNativeFile(master());
     EXPECT_NE(saved.find("<element tag=\"VEXA_MainSettings\""), std::string::npos);
-    EXPECT_EQ(count(saved, "<definition tag=\"BkgdColor\""), 1u);
-    EXPECT_EQ(count(saved, "<element tag=\"Scheme\""), 5u);
-    EXPECT_EQ(count(saved, "<element tag=\"Rule\""), 3u);
-    EXPECT_EQ(count(saved, "<element tag=\"BkgdColor\""), 3u);
-    EXPECT_EQ(count(saved, "<element tag=\"Color\""), 7u);
-    EXPECT_EQ(count(saved, "<element tag=\"XPathExpression\""), 5u);
+    EXPECT_EQ(countOf(saved, "<definition tag=\"BkgdColor\""), 1u);
+    EXPECT_EQ(countOf(saved, "<element tag=\"Scheme\""), 5u);
+    EXPECT_EQ(countOf(saved, "<element tag=\"Rule\""), 3u);
+    EXPECT_EQ(countOf(saved, "<element tag=\"BkgdColor\""), 3u);
+    EXPECT_EQ(countOf(saved, "<element tag=\"Color\""), 7u);
+    EXPECT_EQ(countOf(saved, "<element tag=\"XPathExpression\""), 5u);
     for (const char *name : {"\"Product A\"", "\"By audience\"", "\"Beginners\"", "\"Drafts\"",
                              "\"Manuals (XPath)\"", "\"&lt;no value"})
         EXPECT_NE(saved.find(std::string("t=") + name), std::string::npos) << name;
@@ -68,8 +62,8 @@ TEST_F(SettingsUpgradeE2e, AnOldSharedMasterIsUpgradedAtStartUpAndItsSchemesColo
 
     // The upgraded scheme colored the document: beginner text red, expert text blue.
     std::string colored = readNativeFile(base / "docs" / "colored.fm");
-    EXPECT_GT(count(colored, "color=\"Red\""), 0u) << colored;
-    EXPECT_GT(count(colored, "color=\"Blue\""), 0u) << colored;
+    EXPECT_GT(countOf(colored, "color=\"Red\""), 0u) << colored;
+    EXPECT_GT(countOf(colored, "color=\"Blue\""), 0u) << colored;
 
     // The next start finds the current layout: nothing is asked.
     HostRun next = run("menus\n");
@@ -105,8 +99,8 @@ TEST_F(SettingsUpgradeE2e, AFailedUpgradeOfAMasterTheUserHasOpenLeavesTheOpenDoc
     EXPECT_NE(r.out.find("Couldn't find the <ColorList> element!"), std::string::npos) << r.out;
     std::string saved = readNativeFile(master());
     EXPECT_EQ(saved.find("<definition tag=\"Color\""), std::string::npos) << saved;
-    EXPECT_EQ(count(saved, "<attr name=\"Values\">"), count(text, "<attr name=\"Values\">"));
-    EXPECT_EQ(count(saved, "<element tag="), count(text, "<element tag="));
+    EXPECT_EQ(countOf(saved, "<attr name=\"Values\">"), countOf(text, "<attr name=\"Values\">"));
+    EXPECT_EQ(countOf(saved, "<element tag="), countOf(text, "<element tag="));
     EXPECT_FALSE(fs::exists(backup("3.00"))) << "nothing was written";
 }
 
@@ -121,8 +115,8 @@ TEST_F(SettingsUpgradeE2e, AnUpgradeStoppedBeforeTheBackgroundsIsFinishedAtTheNe
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("...uses an older layout and must be converted"), std::string::npos) << r.out;
     std::string saved = readNativeFile(master());
-    EXPECT_EQ(count(saved, "<element tag=\"BkgdColor\""), count(saved, "<element tag=\"RuleSettings\""));
-    EXPECT_EQ(count(saved, "<element tag=\"BkgdColor\""), 3u);
+    EXPECT_EQ(countOf(saved, "<element tag=\"BkgdColor\""), countOf(saved, "<element tag=\"RuleSettings\""));
+    EXPECT_EQ(countOf(saved, "<element tag=\"BkgdColor\""), 3u);
     EXPECT_EQ(readNativeFile(backup("3.04")), text);
     HostRun next = run("menus\n");
     EXPECT_EQ(next.out.find("older layout"), std::string::npos) << next.out;
@@ -138,7 +132,7 @@ TEST_F(SettingsUpgradeE2e, Command24BringsTheLegacyClassicSchemesIn) {
     EXPECT_NE(saved.find("t=\"Legacy manuals\""), std::string::npos);
     EXPECT_EQ(saved.find("t=\"Sample book\""), std::string::npos) << "the classic tree is replaced";
     EXPECT_NE(saved.find("t=\"Sample book (XPath)\""), std::string::npos) << "the XPath tree stays";
-    EXPECT_EQ(count(saved, "<element tag=\"BkgdColor\""), 2u + 2u); // the legacy rules and the XPath ones
+    EXPECT_EQ(countOf(saved, "<element tag=\"BkgdColor\""), 2u + 3u); // the legacy rules and the XPath ones
     EXPECT_EQ(readNativeFile(localCopy()), saved);
     EXPECT_EQ(readNativeFile(base / "docs" / "legacy.fm"), fixture("legacy_1x_main_settings.fm"));
 }
@@ -168,7 +162,7 @@ TEST_F(SettingsUpgradeE2e, Command18TwiceMakesTwoPredecessorCategories) {
     std::string saved = readNativeFile(master());
     EXPECT_NE(saved.find("t=\"Brackenloom\""), std::string::npos);
     EXPECT_NE(saved.find("t=\"Brackenloom2\""), std::string::npos);
-    EXPECT_EQ(count(saved, "t=\"2  &lt;from EDD"), 2u);
+    EXPECT_EQ(countOf(saved, "t=\"2  &lt;from EDD"), 2u);
     EXPECT_EQ(saved.find("<attr "), std::string::npos) << "written in the current layout";
     EXPECT_EQ(readNativeFile(localCopy()), saved);
 }
@@ -238,7 +232,7 @@ TEST_F(SettingsUpgradeE2e, AMigrationWhoseLocalCopyFailsSaysTheMasterHoldsIt) {
             << r.out;
         EXPECT_NE(r.out.find("do not run the command again"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("and run the command again"), std::string::npos) << r.out;
-        EXPECT_EQ(count(readNativeFile(master()), c.migrated), 1u);
+        EXPECT_EQ(countOf(readNativeFile(master()), c.migrated), 1u);
     }
 }
 
@@ -271,7 +265,7 @@ TEST_F(SettingsUpgradeE2e, AnUpgradeThatStopsPartWaySaysWhatTheFilesHold) {
         EXPECT_EQ(r.out.find("The document was not changed"), std::string::npos) << r.out;
         std::string saved = readNativeFile(master());
         EXPECT_NE(saved.find("<definition tag=\"Color\""), std::string::npos) << "the 3.00 step holds";
-        EXPECT_EQ(count(saved, "<element tag=\"BkgdColor\""), c.converted ? 3u : 0u);
+        EXPECT_EQ(countOf(saved, "<element tag=\"BkgdColor\""), c.converted ? 3u : 0u);
         EXPECT_EQ(readNativeFile(backup("3.00")), fixture("pre300_main_settings.fm"));
     }
 }
@@ -294,7 +288,7 @@ TEST_F(SettingsUpgradeE2e, WithEveryBackupNameTakenNoBackupIsClaimed) {
     EXPECT_EQ(r.out.substr(0, converting).find("Saving backup of original file..."), std::string::npos)
         << "the 3.00 step writes no backup and says none\n"
         << r.out;
-    EXPECT_EQ(count(readNativeFile(master()), "<element tag=\"BkgdColor\""), 3u) << "the conversion went on";
+    EXPECT_EQ(countOf(readNativeFile(master()), "<element tag=\"BkgdColor\""), 3u) << "the conversion went on";
     EXPECT_EQ(readNativeFile(backup("3.00")), "old");
 }
 

@@ -18,13 +18,6 @@ namespace {
 
 const fs::path kResources = fs::path(VEXA_SOURCE_DIR) / "resources";
 
-size_t count(const std::string &text, const std::string &part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        n++;
-    return n;
-}
-
 class ToldOutcomes : public HostSandbox {
 protected:
     void SetUp() override {
@@ -71,8 +64,8 @@ TEST_F(ToldOutcomes, FilteringOutTheTopElementHidesTheWholeDocumentAndRestoreBri
                         "\nalert yes\ncommand VEXA_Cmd_RestoreDoc\nsave filtered.fm " + out("restored.fm") + "\n");
         ASSERT_EQ(r.status, 0) << r.out;
         std::string filtered = readNativeFile(base / "out" / "filtered.fm");
-        EXPECT_GT(count(filtered, "<run "), 5u);
-        EXPECT_EQ(count(filtered, "<run "), count(filtered, "conditions=\"Hidden\"")) << "every run is hidden\n"
+        EXPECT_GT(countOf(filtered, "<run "), 5u);
+        EXPECT_EQ(countOf(filtered, "<run "), countOf(filtered, "conditions=\"Hidden\"")) << "every run is hidden\n"
                                                                                       << filtered;
         EXPECT_TRUE(has(filtered, "<condition name=\"Hidden\" shown=\"0\" />")) << filtered;
         std::string restored = readNativeFile(base / "out" / "restored.fm");

@@ -19,7 +19,7 @@ const char *const kBeginnerExpressions =
 const char *const kReviewRules = "//SchemeCategories_XPath/SchemeCategory/ColoringSchemes/Scheme[1]/Rule/RuleSettings/Name";
 const char *const kSecondRuleExpressions =
     "//SchemeCategories_XPath/SchemeCategory/ColoringSchemes/Scheme[1]/Rule[2]/XPathExpressions/XPathExpression";
-const char *const kThirdRule = "//SchemeCategories_XPath/SchemeCategory/ColoringSchemes/Scheme[1]/Rule[3]/RuleSettings/*";
+const char *const kNewRule = "//SchemeCategories_XPath/SchemeCategory/ColoringSchemes/Scheme[1]/Rule[4]/RuleSettings/*";
 
 Values toValues(const FdkStrings &l) { return Values(l.val, l.val + l.len); }
 
@@ -116,7 +116,7 @@ TEST_F(XPathEditor, ANewItemTheHostRefusesIsReportedAndChangesNothing) {
         const char *answer;
         const char *query;
         Values expected;
-    } cases[] = {{{pick(11, "Coloring")}, 25, "Green", kReviewRules, {"Red", "Blue"}},
+    } cases[] = {{{pick(11, "Coloring")}, 25, "Green", kReviewRules, {"Red", "Blue", "Blue"}},
                  {{}, 44, "//Item", kBeginnerExpressions, {"//*[not(@audience) or @audience='' or @audience='beginner']"}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.answer);
@@ -136,27 +136,27 @@ TEST_F(XPathEditor, ANewItemTheHostRefusesIsReportedAndChangesNothing) {
 TEST_F(XPathEditor, RulesKeepTheirColourStyleAndBackground) {
     Values settings, entries, names, afterDelete;
     emu::answerAlerts({true});
-    run({pick(11, "Coloring"), click(25), pick(24, 2), pick(36, "Underline"), pick(39, "Blue"),
+    run({pick(11, "Coloring"), click(25), pick(24, 3), pick(36, "Underline"), pick(39, "Blue"),
          inspect([&](FdkObjectId dlg) {
              FdkStrings l = qf_GetListLabels(dlg, 24, "");
              entries = toValues(l);
              qf_StrListFree(&l);
          }),
-         capture(kThirdRule, settings), click(26), capture(kReviewRules, names), click(27),
+         capture(kNewRule, settings), click(26), capture(kReviewRules, names), click(27),
          capture(kReviewRules, afterDelete), click(51)},
         {"Green"});
-    ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[2], "3  Green :: Underline :: Blue");
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[3], "4  Green :: Underline :: Blue");
     EXPECT_EQ(settings, (Values{"Green", "3", "False", "False", "Blue"}))
         << "colour, style code, match all, override, background";
-    EXPECT_EQ(names, (Values{"Red", "Blue", "Green", "Green"})) << "the copy comes last";
-    EXPECT_EQ(afterDelete, (Values{"Red", "Blue", "Green"})) << "the copy, deleted again";
+    EXPECT_EQ(names, (Values{"Red", "Blue", "Blue", "Green", "Green"})) << "the copy comes last";
+    EXPECT_EQ(afterDelete, (Values{"Red", "Blue", "Blue", "Green"})) << "the copy, deleted again";
     EXPECT_TRUE(shown("VEXA_MSG_STGS_EDIT_7")) << "the delete asks first";
 }
 
 TEST_F(XPathEditor, ANewRuleFromEddKeepsItsColourWhenItsStyleChanges) {
     Values settings;
-    run({pick(11, "Coloring"), click(25), pick(24, 2), pick(36, "Overline"), capture(kThirdRule, settings),
+    run({pick(11, "Coloring"), click(25), pick(24, 3), pick(36, "Overline"), capture(kNewRule, settings),
          click(51)},
         {"<from EDD>"});
     EXPECT_EQ(settings, (Values{"<from EDD>", "1", "False", "False", "None"}));

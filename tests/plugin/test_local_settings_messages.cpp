@@ -11,6 +11,7 @@
 #include "filtering/vexa_filter_options.h"
 #include "foundation/qf_debug_log.h"
 #include "foundation/qf_dialogs.h"
+#include "foundation/qf_lists.h"
 #include "foundation/qf_strings.h"
 #include "foundation/qf_translate.h"
 #include "host/emu/emu_control.h"
@@ -92,12 +93,20 @@ std::string snapshot() {
     return s;
 }
 
+// The shipped file holds every default but two, which let Batch Filter run at once: output folder
+// patterns to choose from, and no variable import (no folder of templates is shipped).
 TEST_F(Settings, TheShippedFileHoldsEveryDefault) {
     write("FIRST_LINE=1\r\nSECOND_LINE=2\r\n");
     EXPECT_EQ(vexa_ReadLocalSettings(1), 1);
     std::string defaults = snapshot();
+    EXPECT_EQ(vexa_bfImportVariables, 1);
     write(docs::readFile(std::string(VEXA_SOURCE_DIR) + "/resources/VEXA_Local_Settings.txt"));
     EXPECT_EQ(vexa_ReadLocalSettings(1), 1);
+    ASSERT_EQ(vexa_bfOutputFolderPatterns.len, 2u);
+    EXPECT_STREQ(vexa_bfOutputFolderPatterns.val[0], "<scheme_num>_<scheme_name>");
+    EXPECT_STREQ(vexa_bfOutputFolderPatterns.val[1], "<scheme_name>");
+    EXPECT_EQ(vexa_bfImportVariables, 0);
+    qf_StrListFree(&vexa_bfOutputFolderPatterns);
     EXPECT_EQ(snapshot(), defaults);
     EXPECT_EQ(std::string(vexa_bfPdfPattern), "<src_file_name>") << "the name patterns name each output";
 }

@@ -13,6 +13,13 @@ const std::initializer_list<const char *> kSampleBookFiles = {"Sample.book", "In
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
+size_t countOf(const std::string &text, const std::string &part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        n++;
+    return n;
+}
+
 std::string runOf(const std::string &file, const std::string &text) {
     size_t at = file.find("t=\"" + text);
     if (at == std::string::npos)
@@ -76,6 +83,11 @@ std::filesystem::path HostSandbox::localCopy() const {
             return e.path();
     return {};
 }
+
+const std::vector<std::pair<std::string, std::string>> HostSandbox::kBatchReaderDefaults = {
+    {"BF_DEFAULT_OUTPUT_FOLDER_PATTERNS\r\n<scheme_num>_<scheme_name>\r\n<scheme_name>\r\n",
+     "BF_DEFAULT_OUTPUT_FOLDER_PATTERNS\r\n"},
+    {"BF_POST_PROCESS_DEFAULT_ENABLE_VAR_IMPORT=No", "BF_POST_PROCESS_DEFAULT_ENABLE_VAR_IMPORT=Yes"}};
 
 void HostSandbox::writeLocalSettings(const std::vector<std::pair<std::string, std::string>> &changes) const {
     std::string text = readNativeFile(std::filesystem::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt");

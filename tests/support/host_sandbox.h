@@ -21,6 +21,8 @@ extern const std::initializer_list<const char *> kSampleBookFiles;
 
 // 1 when the text holds the part.
 bool has(const std::string &text, const std::string &part);
+// How many times the part stands in the text, none overlapping.
+size_t countOf(const std::string &text, const std::string &part);
 // "" when the runs of the texts stand in the saved document in that order, each after the one
 // before; else "no " and the first text not found.
 std::string inOrder(const std::string &doc, std::initializer_list<const char *> texts);
@@ -53,6 +55,9 @@ protected:
     // Writes the shipped local settings into base/client, each text replaced by its new text once
     // (a fatal failure when one is missing).
     void writeLocalSettings(const std::vector<std::pair<std::string, std::string>> &changes) const;
+    // The changes that give Batch Filter the reader's defaults where the shipped file departs
+    // from them: no output folder patterns offered, and the variable import on.
+    static const std::vector<std::pair<std::string, std::string>> kBatchReaderDefaults;
     // The main settings' local copy the plug-in keeps below the per-user folder; empty when none.
     std::filesystem::path localCopy() const;
     std::filesystem::path base;
