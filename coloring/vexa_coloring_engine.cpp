@@ -12,6 +12,7 @@
 #include "../doclib/qf_book_iter.h"
 #include "../doclib/qf_cancel.h"
 #include "../doclib/qf_elements.h"
+#include "../doclib/qf_paths_files.h"
 #include "../doclib/qf_ranges.h"
 #include "../doclib/qf_session_docs.h"
 #include "../doclib/qf_walk.h"
@@ -298,9 +299,9 @@ int resolveColors(FdkObjectId doc, int showMessages) {
     int goOn = 1;
     if (!all && vexa_promptBadColor && showMessages) {
         char question[VEXA_QUESTION_MAX + 1];
-        char *path = FdkGetString(0, doc, FDK_P_DOC_PATH);
-        missingColorsQuestion(path ? path : "", missing ? missing : "", question, sizeof question);
-        FdkFreeString(path);
+        char *name = qf_GetFileName(doc, nullptr);
+        missingColorsQuestion(name, missing ? missing : "", question, sizeof question);
+        FdkFreeString(name);
         goOn = vexa_ConfirmMessage(question);
     }
     qf_StrFree(&missing);

@@ -4,8 +4,11 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
+#include "../foundation/qf_format_buffer.h"
 #include "../foundation/qf_strings.h"
+#include "../foundation/qf_translate.h"
 #include "../host/fdk_base.h"
 #include "../host/fdk_doc.h"
 #include "../host/fdk_props.h"
@@ -144,17 +147,19 @@ bool buildChecksView() {
     return major == 11 || major == 12 || major == 13;
 }
 
-// The view-switch question: the header (never used as a format) or the built-in heading, then
-// the question with the view and the path filled in.
+// The view-switch question: the header filled with the view and the path when, as a format, it
+// takes exactly those two texts; otherwise (the display name that start-up sets takes none) the
+// built-in question with its own slots filled: the client name, the view and the path.
 std::string viewSwitchQuestion(const char *view, const char *path) {
-    std::string q;
-    if (!qf_StrIsEmpty(qf_messageHeader)) {
-        q = qf_messageHeader;
-    } else {
-        char *client = FdkGetClientName();
-        q = std::string("--> ") + client + " message <--";
-        FdkFreeString(client);
+    if (!qf_StrIsEmpty(qf_messageHeader) && qf_FormatConversionsMatch(qf_messageHeader, "%s%s")) {
+        // Room for the texts and any widths the format may give them.
+        std::vector<char> q(strlen(qf_messageHeader) + strlen(view) + strlen(path) + 2 * QF_FORMAT_BUFFER_SIZE + 1);
+        FdkSprintf(q.data(), q.size(), qf_messageHeader, view, path);
+        return std::string(q.data());
     }
+    char *client = FdkGetClientName();
+    std::string q = std::string("--> ") + client + " message <--";
+    FdkFreeString(client);
     q += "\n\nThe plugin is attempting to open a file that cannot be opened in the current view. "
          "It will have to switch to the WYSIWYG view to complete the operation. Would you like "
          "to switch to that view now? If you click \"No\", this operation will be aborted.\n\n"
@@ -273,7 +278,7 @@ int qf_CheckFileUsable(const char *path) {
     char *view = FdkGetString(0, 0, FDK_P_SESS_VIEW);
     int usable = qf_StrFind(view, "WYSIWYG", 0, 0) >= 0;
     if (!usable && (qf_viewPromptMode == 1 || qf_viewPromptMode == 2)) {
-        std::string question = viewSwitchQuestion(view, path ? path : "");
+        std::string question = viewSwitchQuestion(view ? view : "", path ? path : "");
         int answer = FdkAlert(question.c_str(), FDK_ALERT_YES_NO_YES);
         if (qf_viewPromptMode == 2)
             qf_viewPromptMode = 4;

@@ -80,16 +80,14 @@ char *copyName(const char *text) {
     return name;
 }
 
-// The prompt's answer, trimmed or as typed; "" after Cancel, and for an answer of blanks only.
+// The prompt's answer, trimmed or as typed; "" after Cancel. Trimmed first, an answer of blanks
+// only is an empty one; kept as typed, it is a name of blanks.
 char *ask(const char *title, const char *label, const char *defaultText, const FdkStrings *choices, bool trim) {
     FdkStrings none{0, nullptr};
     int ok = qf_PromptDropDown(QF_DLG_DROP_DOWN, title, label, defaultText, choices ? choices : &none, 1, kTable, 0);
     char *answer = qf_StrCopy(ok ? qf_promptText : "");
-    char *trimmed = qf_StrCopy(answer);
-    qf_StrTrim(&trimmed);
-    if (trim || !*trimmed)
-        qf_StrAssign(&answer, trimmed);
-    qf_StrFree(&trimmed);
+    if (trim)
+        qf_StrTrim(&answer);
     return answer;
 }
 

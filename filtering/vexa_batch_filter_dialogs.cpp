@@ -527,7 +527,7 @@ int vexa_OpenBatchFilterOptions(int prepareOnly) {
     }
     vexa_batchFilterDialog2 = dlg;
     qf_StripDialogTildes(dlg);
-    qf_TranslateDialog(dlg, "VEXA Plugin - Batch Filter (2)", kBatchTable, 1, 0, 1, 1, 1, 1);
+    qf_TranslateDialog(dlg, "Batch Filter (2)", kBatchTable, 1, 0, 1, 1, 1, 1);
     qf_SetItemChecked(dlg, 3, vexa_bfImportVariables);
     showFolderItem(dlg, 5, vexa_bfVariablesFolder);
     qf_SetItemChecked(dlg, 8, vexa_bfImportMetadata);
@@ -617,9 +617,11 @@ int vexa_ContinueBatchFilter(void) {
         failed = failed || qf_userAborted;
     }
     // Each scheme filters a copy of the saved document, which the filter saves first without
-    // asking (its messages are off in a batch): the user agrees to that write over the file to
-    // filter here, or nothing runs.
-    if (!failed && !isBook(vexa_filterSource) && FdkGetInt(0, vexa_filterSource, FDK_P_DOC_MODIFIED) == 1 &&
+    // asking (its messages are off in a batch): unless the user turned that warning off in the
+    // local settings, as for a single filter run, they agree to the write over the file to filter
+    // here, or nothing runs.
+    if (!failed && vexa_promptFilterUnsavedFile && !isBook(vexa_filterSource) &&
+        FdkGetInt(0, vexa_filterSource, FDK_P_DOC_MODIFIED) == 1 &&
         !askWith("VEXA_MSG_FILTER_47", pathOf(vexa_filterSource).c_str(), nullptr))
         failed = 1;
     FdkErrno = 0;
@@ -682,7 +684,7 @@ void vexa_OpenBatchFilterDialog(int prepareOnly) {
         !qf_FileExists(vexa_configFileBrowsePath))
         qf_StrAssign(&vexa_configFileBrowsePath, pathOf(vexa_filterSource).c_str());
     qf_StripDialogTildes(dlg);
-    qf_TranslateDialog(dlg, "VEXA Plugin - Batch Filter (1)", kBatchTable, 1, 0, 1, 1, 1, 1);
+    qf_TranslateDialog(dlg, "Batch Filter (1)", kBatchTable, 1, 0, 1, 1, 1, 1);
 
     FdkObjectId active = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
     if (!active)

@@ -445,7 +445,7 @@ void vexa_EditCustomFilterScheme(int isNew) {
         std::string shown = std::string(title) + " " + scheme;
         qf_StrFree(&title);
         FdkStrings expressions = vexa_filterRows.len ? vexa_filterRows.val[0].values : FdkStrings{0, nullptr};
-        qf_EditStringList(11, shown.c_str(), &expressions, 0, 2, 1, ""); // read-only: OK greyed
+        qf_EditStringList(11, shown.c_str(), &expressions, 0, 3, 1, ""); // read-only: OK greyed
         qf_StrFree(&category);
         qf_StrFree(&scheme);
         return;

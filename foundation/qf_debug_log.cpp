@@ -41,16 +41,6 @@ void freeLogState() {
     qf_StrListFree(&logTags);
 }
 
-// The file name part of a configured log name: its last segment after any "\", "/" or drive colon,
-// so that no name leads out of the log folder; "" when nothing but dots and blanks is left.
-std::string logFileName(const char *fileName) {
-    std::string name = fileName ? fileName : "";
-    size_t cut = name.find_last_of("\\/:");
-    if (cut != std::string::npos)
-        name = name.substr(cut + 1);
-    return name.find_first_not_of(". ") == std::string::npos ? std::string() : name;
-}
-
 // Stores the product, mode, capacity and the log's path: folder (the client folder when empty)
 // with a trailing separator, then the file name or productName + "_debug_log.txt". Frees an
 // earlier set-up and starts the ring-buffer lists empty.
@@ -62,12 +52,11 @@ void setUp(const char *productName, int mode, const char *folder, const char *fi
     qf_debugLogMode = mode;
     char *path = qf_StrIsEmpty(folder) ? FdkGetClientDir() : qf_StrCopy(folder);
     qf_NormalizePath(&path, 0, 1);
-    std::string name = logFileName(fileName);
-    if (name.empty()) {
+    if (qf_StrIsEmpty(fileName)) {
         qf_StrAppend(&path, logProduct);
         qf_StrAppend(&path, "_debug_log.txt");
     } else {
-        qf_StrAppend(&path, name.c_str());
+        qf_StrAppend(&path, fileName);
     }
     qf_debugLogPath = path;
     qf_IntListInit(&logDocs, 0, 0);
@@ -125,7 +114,8 @@ void qf_DebugLogWriteHeader(void) {
     if (!qf_debugLogOn || qf_StrIsEmpty(qf_debugLogPath))
         return;
     int saved = FdkErrno;
-    qf_CloseAndDeleteFile(0, qf_debugLogPath);
+    if (!qf_FolderExists(qf_debugLogPath)) // a name that leads to a folder never deletes that folder
+        qf_CloseAndDeleteFile(0, qf_debugLogPath);
     std::string header = std::string("This is a debug log for the ") + logProduct +
                          " plugin. It was generated due to the activation of the \"write log\" debug mode. "
                          "Please contact Quillfen for more information.\r\n\r\n"

@@ -108,10 +108,10 @@ FdkStrings tableStrings(int table) {
                  "Updating the new book...", "Set Active Filter Scheme", "Scheme category", "Filter scheme"});
         break;
     case 3:
-        add(&s, {"VEXA Plugin - Batch Filter (1)"});
+        add(&s, {"Batch Filter (1)"});
         vexa_OpenBatchFilterDialog(1);
         addDialog(&s, &vexa_batchFilterDialog1);
-        add(&s, {"VEXA Plugin - Batch Filter (2)"});
+        add(&s, {"Batch Filter (2)"});
         vexa_OpenBatchFilterOptions(1);
         addDialog(&s, &vexa_batchFilterDialog2);
         add(&s, {"Browse for folder", "Browse for file to filter", "Browse for configuration file", "Filtering Book",

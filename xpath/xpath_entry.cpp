@@ -51,7 +51,7 @@ struct Run {
     std::vector<Found> *found;
     XPathMatchSet *seen;
     bool severalFlows;
-    int maxCount;
+    int maxCount, taken; // the caller's limit and the matches this pass took
     bool done, tooBroad;
 };
 
@@ -61,14 +61,14 @@ int takeMatch(void *data, FdkObjectId node, FdkObjectId doc, int attr) {
     if (run.severalFlows && !xpath_MatchSetAdd(*run.seen, XPathMatchKey{node, attr, doc}))
         return 1;
     run.found->push_back(Found{static_cast<int32_t>(node), attr, static_cast<int32_t>(doc)});
-    int count = static_cast<int>(run.found->size());
-    // The caller's limit caps the whole list, over every flow.
-    if ((run.maxCount > 0 && count >= run.maxCount) || count == xpath_maxMatches) {
-        run.tooBroad = !(run.maxCount > 0 && count >= run.maxCount);
+    run.taken++;
+    // The engine's limit ends the whole run; the caller's limit ends this pass (one flow).
+    if (static_cast<int>(run.found->size()) == xpath_maxMatches) {
+        run.tooBroad = true;
         run.done = true;
         return 0;
     }
-    return 1;
+    return run.maxCount > 0 && run.taken >= run.maxCount ? 0 : 1;
 }
 
 // One field of the matches as a list of the kit.
@@ -127,7 +127,7 @@ int xpath_MatchAll(FdkObjectId doc, FdkObjectId context, int initialAttr, int se
             xpath_ResetSequence(sequence, 0);
             xpath_Rec(sequence)->attrIndex = initialAttr;
             xpath_Rec(sequence)->contextNode = context;
-            Run run{&found, &seen, flows.len > 1, maxCount, false, false};
+            Run run{&found, &seen, flows.len > 1, maxCount, 0, false, false};
             xpath_FindNodes(doc, sequence, context, flow, takeMatch, &run);
             if (run.tooBroad)
                 showTooBroad(sequence);

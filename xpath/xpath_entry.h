@@ -31,8 +31,9 @@ FdkInts xpath_FindAll(FdkObjectId doc, FdkObjectId context, const char *expressi
 FdkStrings xpath_FindAllValues(FdkObjectId doc, FdkObjectId context, FdkObjectId flow, const char *expression,
                                int reportErrors);
 /* Collects the matches of a parsed sequence without duplicates. flowMode 0 searches the main
- * flow, 2 every flow in turn, any other value is a flow id. The out lists (attrs and docs may be
- * null) are replaced by new lists; returns 1. */
+ * flow, 2 every flow in turn, any other value is a flow id; maxCount (<= 0: no limit) caps the
+ * matches of each flow's pass. The out lists (attrs and docs may be null) are replaced by new
+ * lists; returns 1. */
 int xpath_MatchAll(FdkObjectId doc, FdkObjectId context, int initialAttr, int sequence, FdkObjectId flowMode,
                    int maxCount, FdkInts *nodes, FdkInts *attrs, FdkInts *docs);
 /* The next match of a sequence parsed and reset by the caller, or 0 when there is no more. */

@@ -241,18 +241,18 @@ TEST_F(ColoringRuns, MissingColoursAreAskedAboutAndNoColorsNothing) {
     EXPECT_EQ(colorOf(doc, docs::element(doc, "Para", 0)), "Black") << "the rule without its colour leaves it";
 }
 
-TEST_F(ColoringRuns, TheMissingColourQuestionNeverExceedsItsBuffer) {
+TEST_F(ColoringRuns, TheMissingColourQuestionNamesTheFileWithinItsBuffer) {
     std::string dir = docs::tempFolder();
     std::string deep = dir;
     for (int i = 0; i < 12; i++)
-        deep += "\\" + std::string(90, static_cast<char>('a' + i)) + "\xC3\xA9";
-    std::string path = deep + ".fm";
+        deep += "\\" + std::string(90, static_cast<char>('a' + i));
+    std::string fileName = std::string(120, 'z') + "\xC3\xA9.fm";
     std::string native = deep;
     for (char &ch : native)
         if (ch == '\\')
             ch = '/';
     std::filesystem::create_directories(native);
-    FdkObjectId doc = docs::save(docs::fromText(kTwoFlows), path);
+    FdkObjectId doc = docs::save(docs::fromText(kTwoFlows), deep + "\\" + fileName);
     ASSERT_NE(doc, 0u);
     std::vector<RuleSpec> rules = audienceRules();
     rules[0].color = "Purple";
@@ -261,14 +261,12 @@ TEST_F(ColoringRuns, TheMissingColourQuestionNeverExceedsItsBuffer) {
     EXPECT_EQ(vexa_ColorDocument(doc, 14, 1), 1);
     ASSERT_EQ(emu::alerts().size(), 1u);
     const std::string &q = emu::alerts()[0].text;
+    EXPECT_NE(q.find("The document:\n\n" + fileName + "\n\n...does not define"), std::string::npos) << q;
+    EXPECT_EQ(q.find(std::string(90, 'a')), std::string::npos) << "no folder of the path";
     EXPECT_NE(q.find("Purple"), std::string::npos) << "the colour list is kept whole";
-    EXPECT_NE(q.find("anyway?"), std::string::npos) << q.size() << "\n" << q;
-    EXPECT_NE(q.find(".fm"), std::string::npos) << "the file name keeps its end\n" << q;
+    EXPECT_NE(q.find("anyway?"), std::string::npos);
     EXPECT_TRUE(FdkIsValidUtf8(q.c_str()));
-    size_t body = q.find("The document:");
-    ASSERT_NE(body, std::string::npos);
-    EXPECT_EQ(q.size() - body, 1023u) << "the question fills its buffer and no more";
-    EXPECT_NE(q.find("\n..."), std::string::npos) << "the name's start gave way";
+    EXPECT_LE(q.size() - q.find("The document:"), 1023u);
 }
 
 // A document of many paragraphs, alternately novice and admin.

@@ -179,15 +179,38 @@ TEST_F(OpenSave, ViewSwitchQuestionAnswersAndModes) {
     EXPECT_EQ(qf_CheckFileUsable("C:\\x\\a.XML"), 1);
     EXPECT_EQ(emu::alerts().size(), 1u);
 
-    // A header with conversions in it is shown as it stands, never used as a format.
-    qf_SetMessageHeader("50%s %n %d Plug-in", 2);
+    // The header is the question's format only when it takes the view and the path; a display
+    // name, or a header with other conversions, gives the built-in question.
+    std::string heading = "--> " + str(FdkGetClientName()) + " message <--\n\n";
+    std::string builtIn = heading + "The plugin is attempting to open a file that cannot be opened in the current "
+                                    "view.";
+    const struct {
+        const char *header, *question;
+    } headers[] = {{"Display Name", ""},
+                   {"50%s %n %d Plug-in", ""},
+                   {"%d views", ""},
+                   {"Switch from %s to open %s?", "Switch from Author View to open "}};
+    for (const auto &h : headers) {
+        qf_SetMessageHeader(h.header, 1);
+        emu::clearAlerts();
+        emu::answerAlerts({false});
+        EXPECT_EQ(qf_OpenDoc(fm.c_str(), 0, 0, 1, 1, 0, 1), 0u);
+        ASSERT_EQ(emu::alerts().size(), 1u);
+        const std::string &asked = emu::alerts()[0].text;
+        if (*h.question) {
+            EXPECT_EQ(asked, heading + h.question + fm + "?");
+        } else {
+            EXPECT_EQ(asked.rfind(builtIn, 0), 0u) << asked;
+            EXPECT_NE(asked.find("Current view: Author View\nFile path: " + fm), std::string::npos) << asked;
+            EXPECT_EQ(asked.find(h.header), std::string::npos) << asked;
+        }
+    }
+    qf_viewPromptMode = 2;
     emu::clearAlerts();
     emu::answerAlerts({true});
     FdkObjectId doc = qf_OpenDoc(fm.c_str(), 0, 0, 1, 1, 0, 1);
     EXPECT_NE(doc, 0u);
     ASSERT_EQ(emu::alerts().size(), 1u);
-    EXPECT_NE(emu::alerts()[0].text.find("50%s %n %d Plug-in"), std::string::npos);
-    EXPECT_NE(emu::alerts()[0].text.find("File path: " + fm), std::string::npos);
     EXPECT_EQ(qf_viewPromptMode, 4);
     qf_CloseDoc(doc, 0);
     // Prompt mode 2 asked once: later opens switch silently.

@@ -252,4 +252,18 @@ TEST_F(BatchFilterDialogs, ASchemeNameNeverLeadsOutOfTheOutputFolder) {
     EXPECT_TRUE(has(r.out, "Output folder of the first scheme:\n" + chapter(".._.._Escape_ _now_") + "\n")) << r.out;
 }
 
+// In German both pages take their titles from the dialogs document's batch filtering table.
+TEST_F(BatchFilterDialogs, InGermanBothPagesHaveTheirTranslatedTitles) {
+    for (const char *f : {"VEXA_Strings_Dialogs_German.fm", "VEXA_Strings_General_German.fm"})
+        fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "tests" / "fixtures" / f, base / "client" / f);
+    writeLocalSettings({{"STARTUP_LANGUAGE=English", "STARTUP_LANGUAGE=German"}});
+    HostRun r = run("open " + chapter("Install.fm") + "\n" +
+                    dialog(12, {"pick 9 \"<local_main_settings>\"", "set 20 \"<scheme_name>_out\"", "click 28"}) +
+                    dialog(13, {"click 20"}) + "command 39\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "dialog 12 KDR_DIALOG_BATCHFILTER1 \"VEXA-Plugin - Stapelfilter (1)\"")) << r.out;
+    EXPECT_TRUE(has(r.out, "dialog 13 KDR_DIALOG_BATCHFILTER2 \"VEXA-Plugin - Stapelfilter (2)\"")) << r.out;
+}
+
+
 } // namespace

@@ -281,4 +281,20 @@ TEST_F(BatchFilterRun, ADocumentWithUnsavedChangesIsSavedOnlyAfterTheUserAgrees)
     EXPECT_EQ(entriesOf(base / "docs" / "book"), before);
 }
 
+// With the unsaved-file warning off, the batch saves the document without asking, as the filter
+// itself does.
+TEST_F(BatchFilterRun, WithTheUnsavedFileWarningOffTheDocumentIsSavedWithoutAsking) {
+    std::string settings = readNativeFile(base / "client" / "VEXA_Local_Settings.txt");
+    replace(settings, "PROMPT_FILTER_UNSAVED_FILE_WARNING=Yes", "PROMPT_FILTER_UNSAVED_FILE_WARNING=No");
+    std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << settings;
+    HostRun r = run("open " + doc("book\\Install.fm") + "\nattribute /Chapter/Para product B\nopen " + doc("Schemes.fm") +
+                    "\n" +
+                    dialog(12, {"pick 5 \"Install.fm\"", "pick 9 \"Schemes.fm\"", "set 20 \"<scheme_name>\"", "click 28"}) +
+                    dialog(13, {"click 19"}) + "alert yes\ncommand 39\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(has(r.out, "...has unsaved changes.")) << r.out;
+    EXPECT_NE(file("Install.fm"), install) << "saved with the change";
+    EXPECT_TRUE(fs::exists(base / "docs" / "book" / "Product A" / "Install.fm")) << r.out;
+}
+
 } // namespace

@@ -65,8 +65,8 @@ TEST_F(SchemeEditor, ACategoryWithASchemeOfTwoRulesIsSavedToMasterAndLocalCopy) 
 }
 
 TEST_F(SchemeEditor, ANewCategoryIsStoredAsTypedAndComparedSo) {
-    // Blanks typed around a new category's name stay; the exact name of another category, of
-    // either tree, is refused; a name of blanks only is no name.
+    // Blanks typed around a new category's name stay, and so does a name of blanks only; the
+    // exact name of another category, of either tree, is refused.
     HostRun r = run("dialog 1\n  click 5\n  click 5\n  click 5\n  click 5\n  click 56\nend\n" + prompt("  Spaced guides ") +
                     prompt("Sample book (XPath)") + prompt("   ") + prompt(" Sample book") +
                     "command VEXA_Cmd_ClassicSchemeEdit\n");
@@ -75,7 +75,7 @@ TEST_F(SchemeEditor, ANewCategoryIsStoredAsTypedAndComparedSo) {
     for (const std::string &saved : {readNativeFile(master()), readNativeFile(localCopy())}) {
         EXPECT_TRUE(has(saved, "<run t=\"  Spaced guides \" />")) << saved;
         EXPECT_TRUE(has(saved, "<run t=\" Sample book\" />")) << saved;
-        EXPECT_FALSE(has(saved, "<run t=\"   \" />")) << saved;
+        EXPECT_TRUE(has(saved, "<run t=\"   \" />")) << saved;
         size_t xpath = saved.find("<run t=\"Sample book (XPath)\" />");
         EXPECT_EQ(saved.find("<run t=\"Sample book (XPath)\" />", xpath + 1), std::string::npos) << saved;
     }

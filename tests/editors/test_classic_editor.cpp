@@ -270,6 +270,25 @@ TEST_F(ClassicEditor, TheLastCategoryIsNotDeletedAndANewOneIsChecked) {
     EXPECT_EQ(after, (Values{"Sample book", "Manuals"}));
 }
 
+// A category's name is kept as typed, blanks too; the other names are trimmed first, so one of
+// blanks is an empty answer and adds nothing.
+TEST_F(ClassicEditor, ACategoryOfBlanksIsKeptAsTypedASchemeOfBlanksIsNone) {
+    Values categories, shownCategory, schemes;
+    run({click(5), capture(kCategories, categories),
+         inspect([&](FdkObjectId dlg) {
+             char *t = qf_GetItemText(dlg, 3, "");
+             shownCategory = {t};
+             qf_StrFree(&t);
+         }),
+         click(13),
+         capture("//SchemeCategories/SchemeCategory[2]/*/Scheme/SchemeSettings/Name", schemes), click(57)},
+        {std::string("   "), std::string("  ")});
+    EXPECT_EQ(categories, (Values{"Sample book", "   "}));
+    EXPECT_EQ(shownCategory, (Values{"   "}));
+    EXPECT_EQ(schemes, Values{});
+    EXPECT_EQ(emu::alerts().size(), 0u);
+}
+
 // A category is found by its name, of which the comparison reads xpath_textReadLimit characters:
 // a name of that length is made, picked, renamed and deleted like any other; a longer one is
 // refused where it is typed (new, copy and rename), with a message, and nothing changes.

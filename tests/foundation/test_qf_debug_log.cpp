@@ -1,5 +1,5 @@
 // The debug log: the write log's records (compared with an expected file), its set-up and mode
-// changes, a configured file name kept inside the log folder, the older builds' ring-buffer log and
+// changes, a configured file name appended to the log folder as given, the older builds' ring-buffer log and
 // its wrap-around, and the host error word kept across logging.
 // The expected records, tests/fixtures/debug_log_records.txt, were written for this project from the
 // log's record format; <FOLDER>, <DOC> and <UNTITLED> stand for the values of the run.
@@ -120,26 +120,32 @@ TEST_F(DebugLogTest, OnlyWriteLogModeWritesAndAStartReplacesAnEarlierLog) {
     EXPECT_EQ(FdkErrno, -88);
 }
 
-TEST_F(DebugLogTest, AConfiguredFileNameStaysInTheLogFolder) {
-    fs::create_directories(nativeDir + "/logs");
+TEST_F(DebugLogTest, AConfiguredFileNameIsAppendedToTheLogFolderAsGiven) {
+    for (const char *sub : {"/logs/run", "/logs/empty"})
+        fs::create_directories(nativeDir + sub);
     std::string folder = dir + "\\logs";
+    docs::writeFile(folder + "\\vexa.txt", "not the log");
     const struct {
-        const char *fileName, *inFolder;
-    } cases[] = {{"my.log", "my.log"},
-                 {"..\\escaped.txt", "escaped.txt"},
-                 {"..\\..\\..\\escaped.txt", "escaped.txt"},
-                 {"../sub/escaped.txt", "escaped.txt"},
-                 {"C:\\Windows\\escaped.txt", "escaped.txt"},
-                 {"D:escaped.txt", "escaped.txt"},
-                 {"..", "VEXA_debug_log.txt"},
-                 {"sub\\", "VEXA_debug_log.txt"}};
+        const char *fileName, *nativeLog; // nativeLog: "" when the log cannot be written
+    } cases[] = {{"my.log", "/logs/my.log"},
+                 {"run\\vexa.txt", "/logs/run/vexa.txt"},
+                 {"..\\beside.txt", "/beside.txt"},
+                 {"missing\\vexa.txt", ""},
+                 {"empty\\", ""}};
     for (const auto &c : cases) {
+        FdkErrno = -88;
         qf_DebugLogInit("VEXA", QF_DEBUG_WRITE_LOG, folder.c_str(), c.fileName, 10);
-        EXPECT_EQ(std::string(qf_debugLogPath), folder + "\\" + c.inFolder) << c.fileName;
-        EXPECT_EQ(log(), kHeader) << c.fileName;
+        qf_DebugLogEvent(0, 0, "one", 0);
+        EXPECT_EQ(FdkErrno, -88) << c.fileName;
+        EXPECT_EQ(std::string(qf_debugLogPath), folder + "\\" + c.fileName);
+        if (*c.nativeLog)
+            EXPECT_EQ(docs::readFile(qf_debugLogPath).rfind(kHeader, 0), 0u) << c.fileName;
+        else
+            EXPECT_FALSE(fs::is_regular_file(emu::nativePath(qf_debugLogPath))) << c.fileName;
     }
-    EXPECT_FALSE(fs::exists(nativeDir + "/escaped.txt"));
-    EXPECT_FALSE(fs::exists(nativeDir + "/sub"));
+    EXPECT_EQ(docs::readFile(folder + "\\vexa.txt"), "not the log") << "a file of the same name elsewhere is kept";
+    EXPECT_FALSE(fs::exists(nativeDir + "/logs/missing")) << "a missing folder is not made";
+    EXPECT_TRUE(fs::is_directory(nativeDir + "/logs/empty")) << "a name that leads to a folder keeps the folder";
 }
 
 TEST_F(DebugLogTest, RingLogKeepsCapacityPlusOneEventsNewestFirst) {

@@ -1,10 +1,13 @@
 // The active-scheme dialog inside the plug-in: the settings document it holds and releases, a
-// scheme-table document closed before OK, the separator's pick, an unknown kind.
+// scheme-table document closed before OK, the separator's pick, an unknown kind; and the filter
+// dialog's read-only view of an XPath scheme.
 #include <gtest/gtest.h>
 
 #include "coloring/vexa_coloring_engine.h"
 #include "coloring/vexa_validation.h"
+#include "filtering/vexa_filter_options.h"
 #include "filtering/vexa_filter_scheme.h"
+#include "filtering/vexa_filtering.h"
 #include "foundation/qf_dialogs.h"
 #include "foundation/qf_lists.h"
 #include "host/fdk_client.h"
@@ -108,4 +111,18 @@ TEST_F(ActiveSchemeDialogUnit, TheSeparatorMovesTheSelectionUpAndAnUnknownKind) 
     EXPECT_EQ(after, 2) << "the blank heading, the two categories, then the separator at 3";
     EXPECT_EQ(category, "Sample book");
     EXPECT_EQ(title, "ERROR!");
+}
+
+// The filter dialog shows an XPath scheme's expressions read-only in the list editor of width
+// kind 3, which the editor's own prompts would take too.
+TEST_F(ActiveSchemeDialogUnit, TheFilterDialogShowsAnXPathSchemeInTheWideReadOnlyEditor) {
+    FdkObjectId doc = docs::fromText(docs::readFile(docs::fixturePath("sample.fm")));
+    ASSERT_NE(doc, 0u);
+    int width = 0;
+    emu::scriptDialog(5, {emu::act::pick(6, "Sample book (XPath)"), emu::act::pick(9, "Beginner content"),
+                          emu::act::click(11), emu::act::click(26)});
+    emu::scriptDialog(11, {emu::act::inspect([&](FdkObjectId) { width = qf_dialogWidth; }), emu::act::click(9)});
+    vexa_OpenFilterDialog(VEXA_FILTER_FILE_DOC, 0);
+    EXPECT_EQ(width, 3);
+    FdkClose(doc, 1);
 }

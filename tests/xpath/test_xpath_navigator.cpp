@@ -140,6 +140,15 @@ TEST_F(XPathTest, FlowsAndFlowModes) {
     EXPECT_EQ(nodes.len, 2u);
     xpath_MatchAll(doc, 0, -1, sequence, 2, 0, &nodes, nullptr, nullptr);
     EXPECT_EQ(nodes.len, 3u);
+    // The caller's limit caps each flow's pass: the main flow holds two P, the second one.
+    const struct {
+        int flowMode, maxCount;
+        uint32_t found;
+    } limits[] = {{0, 1, 1}, {2, 1, 2}, {2, 2, 3}};
+    for (const auto &l : limits) {
+        xpath_MatchAll(doc, 0, -1, sequence, l.flowMode, l.maxCount, &nodes, nullptr, nullptr);
+        EXPECT_EQ(nodes.len, l.found) << l.flowMode << " " << l.maxCount;
+    }
     FdkFreeInts(&nodes);
 }
 
