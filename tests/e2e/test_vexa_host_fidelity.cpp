@@ -147,10 +147,10 @@ TEST_F(HostSession, DocumentsThePluginOpensAreAnnouncedAndSavedByTheirNames) {
                     "\n");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(after(r, "command VEXA_Cmd_ValidateDoc"),
-                    "document VEXA_Plugin_Report.fm opened by the plug-in\n  " + (base / "appdata").string()))
+                    "document VEXA_Plugin_Report.fm opened by the plug-in, changed, not saved\n  " + (base / "appdata").string()))
         << r.out;
     EXPECT_TRUE(has(after(r, "command VEXA_Cmd_FilterDoc"),
-                    "document \"Install.fm (filtered copy)\" opened by the plug-in, not saved yet\n  a copy of " +
+                    "document \"Install.fm (filtered copy)\" opened by the plug-in, changed, not saved\n  a copy of " +
                         (base / "docs" / "Install.fm").string() + "\n"))
         << r.out;
     EXPECT_TRUE(has(r.out, "document \"Install.fm (filtered copy)\" saved as " + (base / "out" / "copy.fm").string()))

@@ -99,7 +99,7 @@ TEST(VexaHostScript, OpensAndSavesDocumentsAndBooksAsTheUserDoes) {
                     "save sample.book " + (dir / "b.book").string() + "\n");
     EXPECT_EQ(r.status, 0) << r.out;
     const char *expected[] = {
-        "> open ", "opened: sample.fm\ndocument sample.fm opened: 34 elements\n",
+        "> open ", "opened: sample.fm\ndocument sample.fm opened: 34 elements and text nodes\n",
         "book sample.book opened\n  ch1.fm\n  ch2.fm\n  (folder)\n    ch3.fm\n",
     };
     for (const char *e : expected)
@@ -138,7 +138,7 @@ TEST(VexaHostScript, FailedOpensAndSavesSayWhy) {
         {"open " + fixture("sample.fm") + "\nsave sample.fm /tmp/a.rtf\n", "cannot write files of type 8"},
         {"open-book " + fixture("sample.book") + "\nsave sample.book /tmp/b.xml\n", "a book is saved as a book file or as PDF"},
         {"open " + fixture("sample.fm") + "\nview sample.fm\n", "view: no folder for the pages"},
-        {"open " + fixture("sample.fm") + "\nview sample.fm /no/such/folder\n", "cannot write the pages of sample.fm: the folder"},
+        {"open " + fixture("sample.fm") + "\nview sample.fm /dev/null/pages\n", "view: cannot make the folder /dev/null/pages: "},
         // a full disk: nothing is left under the name
         {"open " + fixture("sample.fm") + "\nfail FileWrite\nsave sample.fm " + full + "\n", "(No space left on device)"},
     };
@@ -154,7 +154,7 @@ TEST(VexaHostScript, SavesPdfsAndWritesThePageViewOfDocumentsAndBooks) {
     namespace fs = std::filesystem;
     fs::path dir = fs::path(::testing::TempDir()) / ("vexa_host_view_" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    fs::create_directories(dir / "pages");
+    fs::create_directories(dir); // view makes the missing folder for its pages
     Result r = host("open-book " + fixture("sample.book") + "\nopen " + fixture("sample.fm") + "\n" +
                         "save sample.book " + (dir / "book.pdf").string() + "\n" +
                         "save sample.fm " + (dir / "sample.pdf").string() + "\n" +

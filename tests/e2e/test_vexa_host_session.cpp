@@ -95,7 +95,7 @@ TEST(VexaHostSession, APersonTypesStepsThatRunOneByOne) {
     EXPECT_EQ(t.status, 1) << "a step failed\n" << t.out;
     const char *expected[] = {
         "vexa-host: by hand: type a step",
-        "vexa-host> open resources/samples/Install.fm\n> open resources/samples/Install.fm\ndocument Install.fm opened: 24 elements\nvexa-host> ",
+        "vexa-host> open resources/samples/Install.fm\n> open resources/samples/Install.fm\ndocument Install.fm opened: 24 elements and text nodes\nvexa-host> ",
         "vexa-host> fly away\nvexa-host: line 2: unknown step \"fly\"\nvexa-host> ",
         "> select element Para[99]\nvexa-host: line 3: select: Install.fm has no element Para[99]\nvexa-host> ",
         "vexa-host> dialog 1226\n  ...> click 9\n  ...> end\nvexa-host> command VEXA_Cmd_ValidateDoc\n",
@@ -174,19 +174,23 @@ TEST(VexaHostSession, FaultStepsWithATypoOrThatNeverFireFailTheRun) {
     struct Case {
         std::string script;
         int status;
-        std::string message;
+        std::string message, args = "";
     } cases[] = {
         {open + "fail FdkSaev\n", 2, "line 2: fail: the host has no operation \"FdkSaev\""},
+        {open, 2, "bad --startup-fail FdkSaev:1: the host has no operation \"FdkSaev\"", "--startup-fail FdkSaev:1"},
         {open + "fail Save\n", 2, "the host has no operation \"Save\""},
         {open + "fail FdkSave 2\nsave Install.fm " + (dir / "a.fm").string() + "\n", 3,
          "line 2: fail FdkSave 2 never fired (FdkSave was called once after it)"},
         {open + "fail FdkSave\n", 3, "line 2: fail FdkSave never fired (FdkSave was not called after it)"},
+        // the start-up's own saves count too
+        {open + "save Install.fm " + (dir / "c.fm").string() + "\n", 3, "--startup-fail FdkSave:20 never fired (FdkSave was called ",
+         "--startup-fail FdkSave:20"},
         // a failure that fired: the save fails as scripted
         {open + "fail FdkSave\nsave Install.fm " + (dir / "b.fm").string() + "\n", 1, "cannot save Install.fm"},
     };
     for (const Case &c : cases) {
-        HostRun r = runVexaHost(kPlugin, c.script);
-        EXPECT_EQ(r.status, c.status) << c.script << r.out;
+        HostRun r = runVexaHost(kPlugin, c.script, c.args);
+        EXPECT_EQ(r.status, c.status) << c.script << c.args << r.out;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.message << "\n--- in ---\n" << r.out;
     }
     fs::remove_all(dir);

@@ -257,7 +257,7 @@ TEST_F(FilterRun, ABookIsCopiedFilteredAndTheLeftOutChapterListed) {
     EXPECT_TRUE(fs::exists(emu::nativePath(target + "\\guide.book")));
     EXPECT_EQ(docs::readFile(folder + "\\ch2.fm"), ch2Before) << "the source files stay";
     EXPECT_TRUE(shownContains("The book was filtered in"));
-    EXPECT_TRUE(shownContains("The filtered copy of the book is open."));
+    EXPECT_TRUE(shownContains("The filtered copy of the book is open, but the filtering is not saved yet"));
     std::string copied = emu::dumpBook(copy);
     EXPECT_EQ(copied.find("ch3.fm"), std::string::npos) << "ch3 was marked to be left out\n" << copied;
     EXPECT_NE(copied.find("ch2.fm"), std::string::npos) << copied;

@@ -1,5 +1,5 @@
 // vexa-host's names for the session's documents and books, and the announcement of those the
-// plug-in opens.
+// plug-in opens or changes.
 #include "documents.h"
 
 #include <cctype>
@@ -89,19 +89,65 @@ std::string stepName(FdkObjectId docOrBook) {
     return q + "\"";
 }
 
-void announcePluginDocuments(SessionDocuments &docs) {
+namespace {
+
+bool changed(FdkObjectId id) { return FdkGetInt(0, id, FDK_P_DOC_MODIFIED) == 1; }
+
+const char *kindOf(FdkObjectId id) { return isBook(id) ? "book" : "document"; }
+
+} // namespace
+
+void announceDocuments(SessionDocuments &docs) {
     for (const OpenedByScript &o : docs.opened)
         docs.known.insert(o.id);
     for (FdkObjectId id : sessionOpen()) {
-        if (!docs.known.insert(id).second)
+        bool modified = changed(id);
+        bool told = docs.changed.count(id) > 0;
+        if (modified)
+            docs.changed.insert(id);
+        else
+            docs.changed.erase(id);
+        if (docs.known.insert(id).second) {
+            std::string path = pathOf(id);
+            bool copy = !isBook(id) && titledCopy(id);
+            std::string how = FdkGetInt(0, id, FDK_P_DOC_SHOWN) == 0 ? ", hidden" : "";
+            if (modified)
+                how += ", changed, not saved";
+            else if (copy || path.empty())
+                how += ", not saved yet";
+            std::printf("%s %s opened by the plug-in%s\n", kindOf(id), stepName(id).c_str(), how.c_str());
+            if (!path.empty())
+                std::printf("  %s%s\n", copy ? "a copy of " : "", emu::nativePath(path).c_str());
+        } else if (modified && !told) {
+            std::printf("%s %s changed, not saved\n", kindOf(id), stepName(id).c_str());
+        }
+    }
+}
+
+std::string unsavedDocuments() {
+    std::string out;
+    for (FdkObjectId id : sessionOpen()) {
+        if (!changed(id))
             continue;
         std::string path = pathOf(id);
-        bool copy = !isBook(id) && titledCopy(id);
-        std::string how = FdkGetInt(0, id, FDK_P_DOC_SHOWN) == 0 ? ", hidden" : "";
-        if (copy || path.empty())
-            how += ", not saved yet";
-        std::printf("%s %s opened by the plug-in%s\n", isBook(id) ? "book" : "document", stepName(id).c_str(), how.c_str());
-        if (!path.empty())
-            std::printf("  %s%s\n", copy ? "a copy of " : "", emu::nativePath(path).c_str());
+        std::string where = path.empty() ? "" : (titledCopy(id) ? " (a copy of " : " (") + emu::nativePath(path) + ")";
+        out += std::string("  ") + kindOf(id) + " " + stepName(id) + where + "\n";
     }
+    return out;
+}
+
+std::vector<FdkObjectId> changedComponentDocuments(FdkObjectId book) {
+    std::vector<FdkObjectId> out;
+    for (FdkObjectId c = FdkGetId(0, book, FDK_P_BOOK_FIRST_COMPONENT); c; c = FdkGetId(book, c, FDK_P_COMP_NEXT_IN_BOOK)) {
+        if (FdkGetInt(book, c, FDK_P_COMP_TYPE) != FDK_COMP_DOCUMENT)
+            continue;
+        std::string path = lower(stringProp(book, c, FDK_P_NAME));
+        for (FdkObjectId d = FdkGetId(0, 0, FDK_P_SESS_FIRST_OPEN_DOC); d; d = FdkGetId(0, d, FDK_P_DOC_NEXT_OPEN))
+            if (lower(pathOf(d)) == path && !titledCopy(d)) {
+                if (changed(d))
+                    out.push_back(d);
+                break;
+            }
+    }
+    return out;
 }

@@ -24,6 +24,7 @@ struct OpenedByScript {
 struct SessionDocuments {
     std::vector<OpenedByScript> opened; // in order of opening
     std::set<FdkObjectId> known;        // opened by the script or announced
+    std::set<FdkObjectId> changed;      // announced as changed, not saved since
 };
 
 // The document or book a step names, 0 when none: "active" is the active document, or the
@@ -42,10 +43,20 @@ std::string stepName(FdkObjectId docOrBook);
 // not its file name (a copy the plug-in titled). Saving it in place would write over that file.
 bool titledCopy(FdkObjectId doc);
 
-// Prints each document and book open in the session that the script did not open and that was
-// not announced yet, in the order they were opened: "document NAME opened by the plug-in" (NAME
-// as stepName gives it, ", hidden" and ", not saved yet" as they apply), then its file or, for a
-// copy the plug-in titled, the file it is a copy of.
-void announcePluginDocuments(SessionDocuments &docs);
+// Prints what a step left in the session, in the order the documents and books were opened:
+// each one the script did not open and that was not announced yet, "document NAME opened by the
+// plug-in" (NAME as stepName gives it, ", hidden", ", changed, not saved" or ", not saved yet" as
+// they apply), then its file or, for a copy the plug-in titled, the file it is a copy of; and each
+// one known before that now has changes not saved and was not told so since its latest save,
+// "document NAME changed, not saved".
+void announceDocuments(SessionDocuments &docs);
+
+// The documents and books open with changes not saved, one line each ("  document NAME (PATH)");
+// "" when there are none.
+std::string unsavedDocuments();
+
+// The open documents of a book's document components, in book order, that have changes not
+// saved (a copy the plug-in titled is not one of them: it is not the component's file).
+std::vector<FdkObjectId> changedComponentDocuments(FdkObjectId book);
 
 #endif

@@ -128,10 +128,12 @@ struct Run {
     bool started = false;
     bool quit = false; // a quit step ended the run
     bool keep = false; // a keep step asked to keep the fresh folders
-    // The failures the script's fail steps injected, to tell at the end which never fired.
+    // The failures the script's fail steps and --startup-fail injected, to tell at the end which
+    // never fired: what the script said, "line 2: fail FdkSave 2" or "--startup-fail FdkSave:2".
     struct Armed {
-        std::string where, op;
+        std::string what, op;
         uint64_t nth, number;
+        bool startup;
     };
     std::vector<Armed> armed;
     long long lastResult = 0; // of the latest call step, for {result}
@@ -148,11 +150,12 @@ struct Run {
         report.flush();
     }
 
-    // What the step left: a console line ended, the documents and books the plug-in opened.
+    // What the step left: a console line ended, the documents and books the plug-in opened, those
+    // it changed.
     void afterStep() {
         report.flush();
         if (started)
-            announcePluginDocuments(docs);
+            announceDocuments(docs);
         std::fflush(stdout);
     }
 
@@ -180,7 +183,7 @@ struct Run {
             // plug-in's start-up is over first
             start();
             uint64_t nth = s.w.size() > 2 ? std::strtoull(s.w[2].c_str(), nullptr, 10) : 1;
-            armed.push_back(Armed{s.where, arg, nth, emu::injectFailure(arg, nth, FDK_E_FILE_IO)});
+            armed.push_back(Armed{s.where + ": " + joined(s.w), arg, nth, emu::injectFailure(arg, nth, FDK_E_FILE_IO), false});
         } else if (v == "dialog") {
             emu::scriptDialog(std::atoi(arg.c_str()), s.actions);
         } else if (v == "quit") {
@@ -272,6 +275,8 @@ struct Run {
                 return open(s, v == "open-book");
             } else if (v == "view") {
                 return view(s);
+            } else if (v == "save-book") {
+                return saveBook(s);
             } else {
                 return save(s);
             }
@@ -297,7 +302,7 @@ struct Run {
         docs.opened.push_back(OpenedByScript{id, s.w[1], path});
         if (!book) {
             FdkObjectId root = FdkGetId(0, id, FDK_P_HIGHEST_ELEMENT);
-            std::printf("document %s opened: %d elements\n", fileName(path).c_str(), countElements(id, root));
+            std::printf("document %s opened: %d elements and text nodes\n", fileName(path).c_str(), countElements(id, root));
             return true;
         }
         std::printf("book %s opened\n", fileName(path).c_str());
@@ -324,6 +329,33 @@ struct Run {
         FdkObjectId id = namedDocument(docs, name);
         if (!id)
             return fail(s, name.empty() ? "no document or book is open" : "no open document or book " + name);
+        return saveOne(s, id, target);
+    }
+
+    // save-book [BOOK]: the changed documents of a book (named as for save; without BOOK the active
+    // book, else the latest one the script opened) saved in place, in book order, then the book
+    // when it changed, as the host's save of all files in a book does.
+    bool saveBook(const Step &s) {
+        std::printf("> %s\n", joined(s.w).c_str());
+        FdkObjectId book = s.w.size() > 1 ? namedDocument(docs, s.w[1]) : FdkGetId(0, 0, FDK_P_SESS_ACTIVE_BOOK);
+        for (auto it = docs.opened.rbegin(); s.w.size() < 2 && !book && it != docs.opened.rend(); ++it)
+            if (FDK_KIND_OF(it->id) == FDK_KIND_BOOK && FdkIsObjectValid(0, it->id))
+                book = it->id;
+        if (!book || FDK_KIND_OF(book) != FDK_KIND_BOOK)
+            return fail(s, s.w.size() < 2 ? "no book is open" : "no open book " + s.w[1]);
+        std::vector<FdkObjectId> changed = changedComponentDocuments(book);
+        if (FdkGetInt(0, book, FDK_P_DOC_MODIFIED) == 1)
+            changed.push_back(book);
+        if (changed.empty())
+            std::printf("book %s and its open documents have no changes to save\n", stepName(book).c_str());
+        for (FdkObjectId id : changed)
+            if (!saveOne(s, id, ""))
+                return false;
+        return true;
+    }
+
+    // Saves a document or book in place ("" target) or as the target, by its extension.
+    bool saveOne(const Step &s, FdkObjectId id, const std::string &target) {
         std::string before = stringProp(0, id, FDK_P_NAME);
         std::string shown = stepName(id);
         int type = fileTypeOf(target.empty() ? before : target);
@@ -379,6 +411,9 @@ struct Run {
         std::string dir = s.w.size() > 2 ? hostPath(s.w[2]) : viewDir;
         if (dir.empty())
             return fail(s, "no folder for the pages: give one (view DOC DIR) or --view DIR");
+        std::error_code ec;
+        if (fs::create_directories(emu::nativePath(dir), ec); ec)
+            return fail(s, "cannot make the folder " + emu::nativePath(dir) + ": " + ec.message());
         FdkObjectId id = namedDocument(docs, name);
         if (!id)
             return fail(s, name.empty() ? "no document or book is open" : "no open document or book " + name);
@@ -427,9 +462,9 @@ struct Run {
             uint64_t calls = emu::failureCalls(a.number);
             if (calls >= std::max<uint64_t>(a.nth, 1))
                 continue;
-            out += a.where + ": fail " + a.op + (a.nth == 1 ? "" : " " + std::to_string(a.nth)) + " never fired (" +
-                   a.op + (calls == 0 ? " was not called" : calls == 1 ? " was called once" : " was called " + std::to_string(calls) + " times") +
-                   " after it)\n";
+            out += a.what + " never fired (" + a.op +
+                   (calls == 0 ? " was not called" : calls == 1 ? " was called once" : " was called " + std::to_string(calls) + " times") +
+                   (a.startup ? " from the start-up on)\n" : " after it)\n");
         }
         return out;
     }
@@ -566,7 +601,10 @@ int main(int argc, char **argv) {
             std::string nth = colon == std::string::npos ? "1" : v.substr(colon + 1);
             if (colon == 0 || !isNumber(nth) || std::strtoull(nth.c_str(), nullptr, 10) < 1)
                 return usageError("bad --startup-fail " + v + ": write OP or OP:NTH, NTH from 1");
-            startupFailures.emplace_back(v.substr(0, colon), std::strtoull(nth.c_str(), nullptr, 10));
+            if (!emu::isHostOperation(v.substr(0, colon)))
+                return usageError("bad --startup-fail " + v + ": the host has no operation \"" + v.substr(0, colon) +
+                                  "\" (name one as the host kit does, such as FdkSave or FdkOpen, or FileWrite)");
+            startupFailures.emplace_back(v, std::strtoull(nth.c_str(), nullptr, 10));
         } else if (a == "-e" && hasValue) {
             std::string line = argv[++i];
             extraLines.push_back(Line{line, "-e \"" + line + "\""});
@@ -674,8 +712,10 @@ int main(int argc, char **argv) {
         }
         run.viewDir = emu::windowsPath(absolute);
     }
-    for (const auto &f : startupFailures)
-        emu::injectFailure(f.first, f.second, FDK_E_FILE_IO);
+    for (const auto &[given, nth] : startupFailures) {
+        std::string op = given.substr(0, given.find(':'));
+        run.armed.push_back(Run::Armed{"--startup-fail " + given, op, nth, emu::injectFailure(op, nth, FDK_E_FILE_IO), true});
+    }
     int status = kOk;
     if (scriptPath.empty() && extraLines.empty() && isatty(STDIN_FILENO)) {
         status = byHand(run);
@@ -698,6 +738,10 @@ int main(int argc, char **argv) {
     if (status == kOk && !run.viewDir.empty() && !run.viewAll())
         status = kFailed;
     run.report.flush();
+    // as the host asks before quitting: what would be lost
+    if (std::string unsaved = run.started ? unsavedDocuments() : ""; !unsaved.empty())
+        std::printf("vexa-host: the session ends with changes not saved in:\n%s", unsaved.c_str());
+    std::fflush(stdout);
     std::string problems = emu::userProblems() + run.unfired();
     if (status == kOk && !problems.empty()) {
         std::fprintf(stderr, "vexa-host: the run went differently than scripted:\n%s", problems.c_str());

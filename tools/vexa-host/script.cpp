@@ -158,7 +158,7 @@ SelectRequest selectRequest(const Step &s) {
 // Parses and checks the whole script before anything runs.
 std::vector<Step> parse(const std::vector<Line> &lines, bool *unfinished) {
     static const std::vector<std::pair<std::string, std::pair<size_t, size_t>>> verbs = {
-        {"open", {1, 1}},   {"open-book", {1, 1}}, {"save", {0, 2}},   {"command", {1, 1}}, {"call", {1, 3}},
+        {"open", {1, 1}},   {"open-book", {1, 1}}, {"save", {0, 2}}, {"save-book", {0, 1}},   {"command", {1, 1}}, {"call", {1, 3}},
         {"client", {2, 2}}, {"alert", {1, 1}},     {"prompt", {1, 1}}, {"file", {1, 1}},    {"list", {1, 1}},
         {"esc", {0, 1}},    {"menus", {0, 1}},     {"dialog", {1, 1}},  {"select", {2, 5}}, {"view", {0, 2}},
         {"attribute", {2, 1000}}, {"load-client", {1, 1}}, {"selection", {0, 0}}, {"fail", {1, 2}},
