@@ -178,10 +178,12 @@ TEST(VexaHostSession, WhatThePlugInAsksIsAskedAtTheTerminal) {
                           "  entry> 0\n    -> \"Document\"\nentry: 0\n", "vexa-host> quit\n"});
     EXPECT_EQ(t.out.find("unexpected"), std::string::npos) << t.out;
 
-    // The end of the input in the dialog: the close box, and the question after it the safe No.
-    t = atTerminal("--plugin " + kClient, {"command TEST_Cmd_Ask"});
+    // A dialog typed ahead comes to the terminal when its actions run out while it is up; the end
+    // of the input there is the close box, and the question after it gets the safe No.
+    t = atTerminal("--plugin " + kClient, {"dialog 5", "pick 3 Book", "end", "command TEST_Cmd_Ask"});
     EXPECT_EQ(t.status, 0) << t.out;
-    expectInOrder(t.out, {"  dialog 5> \n    -> close box\n", "alert \"You chose  and typed .\"\n", "  yes or no> \n    -> No\n"});
+    expectInOrder(t.out, {"    -> pick 3 \"Book\"\n", "  dialog 5> \n    -> close box\n",
+                          "alert \"You chose Book and typed .\"\n", "  yes or no> \n    -> No\n"});
     EXPECT_EQ(t.out.find("confirmed"), std::string::npos) << t.out;
 }
 
