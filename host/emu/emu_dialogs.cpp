@@ -112,7 +112,7 @@ void statusLine(Dialog *d, int item, std::string text) {
         return;
     std::string &was = d->statusShown[item];
     if (text != was)
-        transcriptLines("status \"" + d->title + "\": " + text);
+        transcriptLines("status \"" + escapeControls(d->title) + "\": " + escapeControls(text));
     was = text;
 }
 
@@ -288,7 +288,7 @@ std::vector<std::string> changedLines(const std::vector<ItemView> &before, const
 std::string asListing(const std::vector<std::string> &lines) {
     std::string text;
     for (const std::string &l : lines)
-        text += "    | " + l + "\n";
+        text += "    | " + escapeControls(l) + "\n";
     return text;
 }
 
@@ -356,7 +356,7 @@ Outcome perform(FdkObjectId dlgId, int number, const DialogAction &a, std::strin
     const std::string what = "dialog " + std::to_string(number) + ": item " + std::to_string(a.item);
     auto refuse = [&](const std::string &why) {
         problem = why;
-        transcriptLines("    -> " + actionText(a) + " (refused: " + why + ")");
+        transcriptLines("    -> " + escapeControls(actionText(a) + " (refused: " + why + ")"));
         return Outcome::Refused;
     };
     Item *it = nullptr;
@@ -386,7 +386,7 @@ Outcome perform(FdkObjectId dlgId, int number, const DialogAction &a, std::strin
         }
     }
     std::vector<ItemView> before = viewsOf(d);
-    transcriptLines("    -> " + actionText(a));
+    transcriptLines("    -> " + escapeControls(actionText(a)));
     const uint64_t mark = transcriptWrites();
     bool goesOn = true;
     ItemView own;
@@ -433,7 +433,7 @@ Outcome perform(FdkObjectId dlgId, int number, const DialogAction &a, std::strin
     if (goesOn && after) {
         std::vector<std::string> lines = changedLines(before, viewsOf(after), a.item, own);
         if (!lines.empty() && transcriptWrites() != mark)
-            transcriptLines("dialog " + std::to_string(number) + " \"" + title + "\" after " + actionText(a) + ":");
+            transcriptLines(escapeControls("dialog " + std::to_string(number) + " \"" + title + "\" after " + actionText(a) + ":"));
         if (!lines.empty())
             transcriptLines(asListing(lines));
     }
@@ -629,7 +629,7 @@ int FdkRunModalDialog(int dialogNumber, FdkObjectId dialog) {
     if (!runs.empty() && runs.front().number == dialogNumber) {
         actions = std::move(runs.front().actions);
         runs.pop_front();
-    } else {
+    } else if (!emu::person().action) {
         s.unexpected = true;
         emu::userProblem("unexpected dialog " + std::to_string(dialogNumber) + " " + d->resource + " \"" +
                          d->title + "\"" +
@@ -655,9 +655,23 @@ int FdkRunModalDialog(int dialogNumber, FdkObjectId dialog) {
                              (left ? ", " + std::to_string(left) + " later scripted action(s) not carried out" : ""));
         }
     }
+    // Still up with no scripted action left: the person at hand acts, one action at a time, until
+    // it closes or they give no action (the close box); a refused action leaves it up.
+    bool byPerson = outcome == emu::Outcome::GoesOn && emu::person().action;
+    while (byPerson && outcome == emu::Outcome::GoesOn) {
+        std::optional<emu::DialogAction> a = emu::person().action(dialogNumber);
+        if (!a)
+            break;
+        std::string problem;
+        outcome = emu::perform(dialog, dialogNumber, *a, problem);
+        if (outcome == emu::Outcome::Refused)
+            outcome = emu::Outcome::GoesOn;
+        else if (std::string text = emu::actionText(*a); !text.empty())
+            done += (done.empty() ? "" : "; ") + text;
+    }
     if (outcome != emu::Outcome::Ended) {
         // Still up: with nothing left to do, or after a refused action, the user closes it.
-        if (!unexpected && outcome == emu::Outcome::GoesOn)
+        if (!unexpected && !byPerson && outcome == emu::Outcome::GoesOn)
             emu::userProblem("dialog " + std::to_string(dialogNumber) + " \"" + title +
                              "\" still open after its scripted actions: closed with the close box");
         done += std::string(done.empty() ? "" : "; ") + "close box";

@@ -96,7 +96,7 @@ int FdkCallClient(const char *clientName, const char *text) {
     auto it = clients.find(emu::upper(name));
     int result = 0;
     int code = 0;
-    emu::transcriptBegin("client " + name + " <- \"" + message + "\"");
+    emu::transcriptBegin(emu::escapeControls("client " + name + " <- \"" + message + "\""));
     if (it != clients.end()) {
         result = it->second ? it->second(message) : 0;
     } else if (!name.empty() && emu::upper(name) == emu::upper(emu::clientName())) {

@@ -34,7 +34,9 @@ void put(const std::string &text) {
     Transcript &t = transcript();
     if (text.empty())
         return;
-    t.sink(text);
+    // The plug-in's texts inside a line were escaped where the line was made; nothing raw gets
+    // through to the terminal in any case.
+    t.sink(escapeControls(text, true));
     t.writes++;
     t.atLineStart = text.back() == '\n';
 }
@@ -64,6 +66,31 @@ void setTranscript(std::function<void(const std::string &text)> sink) {
 }
 
 uint64_t transcriptWrites() { return transcript().writes; }
+
+std::string escapeControls(const std::string &text, bool withLines) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < text.size(); i++) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (c == '\n' && withLines)
+            out += '\n';
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c < 0x20 || c == 0x7f)
+            out.append("\\x").append(1, hex[c >> 4]).append(1, hex[c & 15]);
+        else if (c == 0xc2 && next >= 0x80 && next <= 0x9f) { // U+0080 to U+009F, the C1 controls
+            out.append("\\u00").append(1, hex[next >> 4]).append(1, hex[next & 15]);
+            i++;
+        } else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
 
 bool transcriptOn() { return static_cast<bool>(transcript().sink); }
 

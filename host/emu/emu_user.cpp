@@ -57,12 +57,28 @@ void checkQueues(std::vector<std::string> &problems) {
 }
 UserCheckRegistrar checkRegistrar(checkQueues);
 
-// Answers a prompt or file chooser from its queue; -1 and null on cancel.
+// The person at hand, set by the program: it outlives the resets of the runs.
+Person &personAtHand() {
+    static Person p;
+    return p;
+}
+
+// Puts a question to the person at hand: shown without its answer, which comes with the record.
+void showQuestion(Shown &s) {
+    transcriptLines(describe(s));
+    s.asked = true;
+}
+
+// Answers a prompt or file chooser from its queue, or else by the person at hand; -1 and null on
+// cancel.
 int answerText(std::deque<std::optional<std::string>> &queue, char **out, Shown s) {
     if (out)
         *out = nullptr;
     std::optional<std::string> answer;
-    if (queue.empty()) {
+    if (queue.empty() && personAtHand().text) {
+        showQuestion(s);
+        answer = personAtHand().text(s);
+    } else if (queue.empty()) {
         s.unexpected = true;
         userProblem("unexpected " + describe(s));
     } else {
@@ -96,19 +112,22 @@ std::string describe(const Shown &s) {
     // Appended piece by piece: GCC 12 warns falsely on chained string concatenation here.
     std::string line = shownKindName(s.kind);
     if (s.kind == ShownKind::Dialog || s.kind == ShownKind::Modeless)
-        line.append(" ").append(std::to_string(s.number)).append(" ").append(s.resource);
-    line.append(" \"").append(s.text).append("\"");
+        line.append(" ").append(std::to_string(s.number)).append(" ").append(escapeControls(s.resource));
+    // An alert's line breaks are the host's, shown as such.
+    line.append(" \"").append(escapeControls(s.text, s.kind == ShownKind::Alert)).append("\"");
     for (const std::string &l : s.lines)
-        line.append("\n    | ").append(l);
+        line.append("\n    | ").append(escapeControls(l));
     if (!s.answer.empty())
-        line.append("\n    -> ").append(s.answer);
+        line.append("\n    -> ").append(escapeControls(s.answer));
     return line;
 }
 
 size_t recordShown(Shown s) {
-    // Alerts, prompts and choosers are answered when they are recorded; dialogs write their own
-    // lines as they run.
-    if (s.kind != ShownKind::Dialog && s.kind != ShownKind::Modeless)
+    // Alerts, prompts and choosers are answered when they are recorded (a question put to the
+    // person was shown already); dialogs write their own lines as they run.
+    if (s.asked && s.kind != ShownKind::Dialog)
+        transcriptLines("    -> " + escapeControls(s.answer));
+    else if (s.kind != ShownKind::Dialog && s.kind != ShownKind::Modeless)
         transcriptLines(describe(s) + (s.unexpected ? "  (unexpected)" : ""));
     user().shown.push_back(std::move(s));
     return user().shown.size() - 1;
@@ -123,13 +142,16 @@ void onUserCheck(void (*check)(std::vector<std::string> &)) { checks().push_back
 
 const std::vector<Shown> &shown() { return user().shown; }
 
+void setPerson(Person p) { personAtHand() = std::move(p); }
+const Person &person() { return personAtHand(); }
+
 std::string userProblems() {
     std::vector<std::string> problems = user().problems;
     for (auto check : checks())
         check(problems);
     std::string text;
     for (const std::string &p : problems)
-        text += p + "\n";
+        text += escapeControls(p) + "\n";
     return text;
 }
 
@@ -170,7 +192,13 @@ int FdkAlert(const char *message, int kind) {
     s.text = shown.text;
     s.number = kind;
     if (kind == FDK_ALERT_YES_NO_YES || kind == FDK_ALERT_YES_NO_NO) {
-        if (u.alertAnswers.empty()) {
+        if (u.alertAnswers.empty() && emu::personAtHand().yesNo) {
+            // The person sees the question with its buttons; no answer is the safe one, No.
+            s.lines.push_back("[Yes] [No]");
+            emu::showQuestion(s);
+            std::optional<bool> yes = emu::personAtHand().yesNo(s);
+            shown.result = yes && *yes ? 0 : -1;
+        } else if (u.alertAnswers.empty()) {
             // Unscripted question: the safe answer, No, whatever the default button; the test
             // sees it as unexpected.
             shown.unexpected = true;
@@ -261,7 +289,16 @@ int FdkChooseFromList(const char *title, const FdkStrings *entries) {
         s.lines.push_back(emu::orEmpty(entries->val[i]));
     auto &queue = emu::user().lists;
     int chosen = -1;
-    if (queue.empty()) {
+    if (queue.empty() && emu::personAtHand().entry) {
+        // The person sees the entries numbered, as a pick counts them.
+        emu::Shown numbered = s;
+        for (size_t i = 0; i < numbered.lines.size(); i++)
+            numbered.lines[i] = std::to_string(i) + " " + numbered.lines[i];
+        emu::showQuestion(numbered);
+        s.asked = true;
+        std::optional<int> index = emu::personAtHand().entry(s);
+        chosen = index && *index >= 0 && *index < static_cast<int>(s.lines.size()) ? *index : -1;
+    } else if (queue.empty()) {
         s.unexpected = true;
         emu::userProblem("unexpected " + emu::describe(s));
     } else {

@@ -26,11 +26,16 @@ struct Shown {
     int number = 0;                 // dialog number; alert kind
     std::string resource;           // dialog resource name
     bool unexpected = false;        // the script had nothing for it
+    bool asked = false;             // put to the person at hand, who answered it
 };
 // Everything shown, in order.
 const std::vector<Shown> &shown();
-// One line per shown thing, for printing ("alert: Done.", "dialog 1222 \"Title\": ...").
+// One line per shown thing, for printing ("alert: Done.", "dialog 1222 \"Title\": ..."), the
+// plug-in's texts with their control characters escaped (an alert keeps its line breaks).
 std::string describe(const Shown &s);
+// A text of the plug-in as the terminal shows it: control characters escaped (\t, \n, \x01,
+// \u009b), the rest as it is; withLines keeps line ends (console output).
+std::string escapeControls(const std::string &text, bool withLines = false);
 
 // ---------------------------------------------------------------- the transcript
 
@@ -119,6 +124,25 @@ void scriptDialog(int dialogNumber, std::vector<DialogAction> actions);
 
 // Every change of a modeless dialog (the status window): "title: ..." and "item N: ...".
 const std::vector<std::string> &modelessLog();
+
+// ---------------------------------------------------------------- a person at hand
+
+// A person at the terminal (vexa-host by hand): what no queued answer answers is asked of them as
+// it comes up. The question is written to the transcript first, without its answer (a list
+// chooser's entries numbered from 0); each function then answers as a queued answer does, nullopt
+// being no answer (cancel, the end of the input), which gives the safe answer. What the person
+// answered is no problem of the run.
+struct Person {
+    std::function<std::optional<bool>(const Shown &question)> yesNo; // a Yes/No alert: true Yes
+    std::function<std::optional<std::string>(const Shown &question)> text; // a prompt, a file chooser
+    std::function<std::optional<int>(const Shown &question)> entry; // a list chooser: an index of lines
+    // The next action in a modal dialog that is up (its listing written) once no scripted action is
+    // left; nullopt is the close box. A refused action leaves the dialog up for the next.
+    std::function<std::optional<DialogAction>(int dialogNumber)> action;
+};
+// Without a person (the default) whatever is unanswered is a problem of the run.
+void setPerson(Person person);
+const Person &person();
 
 // ---------------------------------------------------------------- resources
 

@@ -1,8 +1,10 @@
 // Every vexa-host example in docs/ (a ```vxs block) runs as written: from the repository's
 // folder, with the options its first line names and the FM2022 deliverable; the lines of the
 // ```text block that follows it appear in the output, in order. The usage block shown is what
-// --help prints. The user guide names every command the plug-in puts on the menus and every key
-// the local settings reader knows.
+// --help prints; the help step's line for each step is the step's row in docs/vexa-host.md. The
+// user guide names every command the plug-in puts on the menus and every key the local settings
+// reader knows.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -108,6 +110,45 @@ std::string readSource(const fs::path &relative) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+TEST(DocsExamples, HelpListsEachStepAndShowsItsRowOfTheDoc) {
+    // The steps and dialog actions help lists, by the first word of each listed line.
+    std::string plugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
+    HostRun r = runVexaHost(plugin, "help\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<std::string> topics;
+    std::istringstream listed(r.out.substr(r.out.find("> help\n")));
+    for (std::string line; std::getline(listed, line);)
+        if (line.rfind("  ", 0) == 0 && line.size() > 2 && line[2] != ' ')
+            topics.push_back(line.substr(2, line.find(' ', 2) - 2));
+    for (const char *t : {"open", "command", "dialog", "alert", "help", "quit", "click", "close"})
+        EXPECT_NE(std::find(topics.begin(), topics.end(), t), topics.end()) << t << "\n" << r.out;
+
+    // Each has its row in the doc's tables ("| `open PATH` | ..."), which help STEP shows.
+    const std::string doc = readSource("docs/vexa-host.md");
+    std::string script;
+    for (const std::string &t : topics)
+        script += "help " + t + "\n";
+    r = runVexaHost(plugin, script);
+    ASSERT_EQ(r.status, 0) << r.out;
+    for (const std::string &t : topics) {
+        size_t row = doc.find("\n| `" + t + " ");
+        if (row == std::string::npos)
+            row = doc.find("\n| `" + t + "`");
+        ASSERT_NE(row, std::string::npos) << "docs/vexa-host.md has no row for " << t;
+        std::string line = doc.substr(row + 3, doc.find('\n', row + 1) - row - 3), plain;
+        for (char c : line)
+            if (c != '`')
+                plain += c;
+        size_t cut = plain.find(" | ");
+        std::string form = plain.substr(0, cut), meaning = plain.substr(cut + 3, plain.rfind(" |") - cut - 3);
+        std::string shown = "> help " + t + "\n" + form + "\n  " + meaning + "\n";
+        EXPECT_NE(r.out.find(shown), std::string::npos) << shown << "\n--- in ---\n" << r.out;
+    }
+    r = runVexaHost(plugin, "help fly\n");
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("line 1: help: no step \"fly\""), std::string::npos) << r.out;
 }
 
 // Each name missing from the text as `NAME`, one a line.

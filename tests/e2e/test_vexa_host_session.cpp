@@ -1,6 +1,6 @@
-// vexa-host as a person and a build script meet it: a session typed at a terminal, a call's
-// expected answer as the verdict, fault steps that cannot pass by a typo, and a root that no
-// symbolic link leads out of.
+// vexa-host as a person and a build script meet it: a session typed at a terminal, where what the
+// host asks is asked too, a call's expected answer as the verdict, fault steps that cannot pass by
+// a typo, and a root that no symbolic link leads out of.
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -23,6 +23,7 @@ namespace {
 
 const std::string kPlugin = std::string(VEXA_DELIVERABLE_DIR) + "/VEXA_FM2022.so";
 const std::string kSample = std::string(VEXA_SOURCE_DIR) + "/resources/samples/Install.fm";
+const std::string kClient = std::string(VEXA_DELIVERABLE_DIR) + "/../lib/vexa_testclient.so";
 
 // vexa-host on a terminal of its own (a pseudo-terminal), from the repository's folder: each
 // line is typed once the prompt shows; then Ctrl-D, unless the lines end the session themselves.
@@ -58,11 +59,10 @@ Typed atTerminal(const std::string &args, const std::vector<std::string> &lines)
             for (ssize_t i = 0; i < n; i++)
                 if (buf[i] != '\r')
                     t.out += buf[i];
-            for (const char *prompt : {"vexa-host> ", "  ...> "}) {
-                std::string p = prompt;
-                if (t.out.size() >= p.size() && t.out.compare(t.out.size() - p.size(), p.size(), p) == 0)
-                    return true;
-            }
+            // A prompt: a step's, or a question's ("  yes or no> ", "  dialog 5> ", ...).
+            std::string last = t.out.substr(t.out.rfind('\n') + 1);
+            if (last.size() <= 24 && last.size() >= 2 && last.compare(last.size() - 2, 2, "> ") == 0)
+                return true;
         }
         return false;
     };
@@ -133,6 +133,60 @@ TEST(VexaHostSession, APersonTypesStepsThatRunOneByOne) {
     EXPECT_FALSE(fs::exists(fresh)) << fresh;
 }
 
+// Each expected piece is in the output, in order.
+void expectInOrder(const std::string &out, const std::vector<std::string> &expected) {
+    size_t at = 0;
+    for (const std::string &e : expected) {
+        size_t found = out.find(e, at);
+        EXPECT_NE(found, std::string::npos) << "missing or out of order: " << e << "\n--- in ---\n" << out;
+        if (found != std::string::npos)
+            at = found + e.size();
+    }
+}
+
+TEST(VexaHostSession, WhatThePlugInAsksIsAskedAtTheTerminal) {
+    // The sample chapter uncolored (the plug-in's question first) and colored (its scheme dialog),
+    // each answered as it comes up.
+    Typed t = atTerminal("--schemes 'Sample book/Drafts'",
+                         {"open resources/samples/Install.fm", "command VEXA_Cmd_UncolorDoc", "perhaps", "yes",
+                          "command VEXA_Cmd_ColorDoc", "click 9"});
+    EXPECT_EQ(t.status, 0) << t.out;
+    expectInOrder(t.out, {"> command VEXA_Cmd_UncolorDoc\nalert \"", "\"\n    | [Yes] [No]\n  yes or no> perhaps\n",
+                          "vexa-host: type yes or no (cancel answers No)\n  yes or no> yes\n    -> Yes\n",
+                          "> command VEXA_Cmd_ColorDoc\ndialog 1226 QF_DIALOG_2DDOWN_WCHKBOX \"Color Document\"\n",
+                          "    |     2 Drafts\n", "  dialog 1226> click 9\n    -> click 9\n",
+                          "status \"Coloring Document...\": Install.fm\n", "vexa-host> \n"});
+    EXPECT_EQ(t.out.find("unexpected"), std::string::npos) << t.out;
+
+    // The test client's dialog acted on by hand: a line that is no action and a refused action
+    // leave it up; then its question, a prompt, a file chooser and a list chooser, twice.
+    t = atTerminal("--plugin " + kClient,
+                   {"command TEST_Cmd_Ask", "wiggle 3", "click 2", "pick 3 Book", "set 11 \"by hand\"", "click 9", "yes",
+                    "command TEST_Cmd_Choose", "my name", "C:\\books\\a.fm", "Book", "command TEST_Cmd_Choose",
+                    "cancel", "\"\"", "5", "0", "quit"});
+    EXPECT_EQ(t.status, 0) << t.out;
+    expectInOrder(t.out, {"dialog 5 VEXA_DIALOG_SELFTEST \"Ask\"\n", "    | 11: text box: \"\"\n  dialog 5> wiggle 3\n",
+                          "unknown dialog action \"wiggle\"", "  dialog 5> click 2\n    -> click 2 (refused: dialog 5: item 2 is greyed",
+                          "  dialog 5> pick 3 Book\n    -> pick 3 \"Book\"\n    | 2: text box: \"Book\" (greyed)\n",
+                          "  dialog 5> click 9\n    -> click 9\nalert \"You chose Book and typed by hand.\"\n    | [Yes] [No]\n",
+                          "  yes or no> yes\n    -> Yes\nconfirmed\n",
+                          "prompt \"Name?\"\n    | default: draft\n  text> my name\n    -> \"my name\"\nname: my name\n",
+                          "file chooser \"Pick a file\"\n    | file, start: C:\\books\n  path> C:\\books\\a.fm\n",
+                          "file: C:\\books\\a.fm\n", "list chooser \"Pick one\"\n    | 0 Document\n    | 1 Book\n",
+                          "  entry> Book\n    -> \"Book\"\nentry: 1\n", "  text> cancel\n    -> cancel\nname: (cancelled)\n",
+                          "  path> \"\"\n    -> \"\"\nfile: \n", "  entry> 5\nvexa-host: type an entry's number (0 to 1)",
+                          "  entry> 0\n    -> \"Document\"\nentry: 0\n", "vexa-host> quit\n"});
+    EXPECT_EQ(t.out.find("unexpected"), std::string::npos) << t.out;
+
+    // A dialog typed ahead comes to the terminal when its actions run out while it is up; the end
+    // of the input there is the close box, and the question after it gets the safe No.
+    t = atTerminal("--plugin " + kClient, {"dialog 5", "pick 3 Book", "end", "command TEST_Cmd_Ask"});
+    EXPECT_EQ(t.status, 0) << t.out;
+    expectInOrder(t.out, {"    -> pick 3 \"Book\"\n", "  dialog 5> \n    -> close box\n",
+                          "alert \"You chose Book and typed .\"\n", "  yes or no> \n    -> No\n"});
+    EXPECT_EQ(t.out.find("confirmed"), std::string::npos) << t.out;
+}
+
 TEST(VexaHostSession, AScriptOnStandardInputIsStillCheckedWhole) {
     std::string cmd = "printf 'open " + kSample + "\\nfly away\\n' | " + VEXA_HOST_EXE + " --plugin " + kPlugin + " - 2>&1";
     FILE *p = popen(cmd.c_str(), "r");
@@ -144,6 +198,17 @@ TEST(VexaHostSession, AScriptOnStandardInputIsStillCheckedWhole) {
     EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 2) << out;
     EXPECT_NE(out.find("script line 2: unknown step \"fly\""), std::string::npos) << out;
     EXPECT_EQ(out.find("document Install.fm opened"), std::string::npos) << "nothing runs\n" << out;
+
+    // Piped in, a dialog and a question no step answers get the safe answers, reported (exit 3).
+    cmd = "printf 'command TEST_Cmd_Ask\\n' | " + std::string(VEXA_HOST_EXE) + " --plugin " + kClient + " - 2>&1";
+    p = popen(cmd.c_str(), "r");
+    out.clear();
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+        out.append(buf, n);
+    rc = pclose(p);
+    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 3) << out;
+    EXPECT_NE(out.find("    -> close box  (unexpected)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("    -> No  (unexpected)\n"), std::string::npos) << out;
 }
 
 TEST(VexaHostSession, ACallsExpectedAnswerIsTheRunsVerdict) {

@@ -24,10 +24,12 @@
 #include "host/fdk.h"
 #include "documents.h"
 #include "edits.h"
+#include "help.h"
 #include "host_text.h"
 #include "plugin_folder.h"
 #include "script.h"
 #include "selection.h"
+#include "terminal.h"
 
 namespace fs = std::filesystem;
 
@@ -190,6 +192,11 @@ struct Run {
             quit = true;
         } else if (v == "keep") {
             keep = true;
+        } else if (v == "help") {
+            std::string why, text = helpText(arg, std::string(VEXA_SOURCE_DIR) + "/docs/vexa-host.md", why);
+            std::printf("> %s\n%s", joined(s.w).c_str(), text.c_str());
+            if (!why.empty())
+                return fail(s, why);
         } else if (v == "client") {
             int result = std::atoi(s.w[2].c_str());
             emu::registerTestClient(arg, [result](const std::string &) { return result; });
@@ -517,21 +524,19 @@ std::string freshFolder(const fs::path &base, const char *prefix) {
 
 // By hand: steps typed at the terminal, each line (a dialog with its actions up to its end) checked
 // and run on its own; a step that fails or a line that is wrong is reported and the session goes
-// on, until quit or the end of the input. Exit 1 when a step failed.
+// on, until quit or the end of the input. What the host asks and no step answered is asked at the
+// terminal. Exit 1 when a step failed.
 int byHand(Run &run) {
-    std::printf("vexa-host: by hand: type a step (docs/vexa-host.md); quit or the end of the input ends the session\n");
+    std::printf("vexa-host: by hand: type a step (help lists them); quit or the end of the input ends the session\n");
+    askAtTerminal();
     run.start();
     bool failed = false;
     std::vector<Line> pending; // the lines of a dialog step up to its end
     for (int n = 1; !run.quit; n++) {
-        std::printf("%s", pending.empty() ? "vexa-host> " : "  ...> ");
-        std::fflush(stdout);
-        std::string text;
-        if (!std::getline(std::cin, text)) {
-            std::printf("\n");
+        std::optional<std::string> text = typedLine(pending.empty() ? "vexa-host> " : "  ...> ");
+        if (!text)
             break;
-        }
-        pending.push_back(Line{text, "line " + std::to_string(n)});
+        pending.push_back(Line{*text, "line " + std::to_string(n)});
         std::vector<Step> typed;
         try {
             bool unfinished = false;

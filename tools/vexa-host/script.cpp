@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "help.h"
 #include "host/emu/emu_control.h"
 
 bool isNumber(const std::string &s) {
@@ -18,10 +19,7 @@ bool isNumber(const std::string &s) {
     return s != "-";
 }
 
-namespace {
-
-// A script line split into words; "..." quotes a word (\" and \\ inside).
-std::vector<std::string> words(const std::string &line, const std::string &where) {
+std::vector<std::string> splitWords(const std::string &line, const std::string &where) {
     std::vector<std::string> out;
     size_t i = 0;
     while (i < line.size()) {
@@ -56,6 +54,8 @@ std::vector<std::string> words(const std::string &line, const std::string &where
     }
     return out;
 }
+
+namespace {
 
 int toInt(const std::string &s, const std::string &where, const char *what) {
     char *end = nullptr;
@@ -155,6 +155,15 @@ SelectRequest selectRequest(const Step &s) {
 
 } // namespace
 
+emu::DialogAction parseDialogAction(const std::vector<std::string> &words, const std::string &where) {
+    if (words.empty())
+        throw ScriptError{where + ": no dialog action"};
+    Step s;
+    s.where = where;
+    s.w = words;
+    return dialogAction(s);
+}
+
 // Parses and checks the whole script before anything runs.
 std::vector<Step> parse(const std::vector<Line> &lines, bool *unfinished) {
     static const std::vector<std::pair<std::string, std::pair<size_t, size_t>>> verbs = {
@@ -163,14 +172,14 @@ std::vector<Step> parse(const std::vector<Line> &lines, bool *unfinished) {
         {"esc", {0, 1}},    {"menus", {0, 1}},     {"dialog", {1, 1}},  {"select", {2, 5}}, {"view", {0, 2}},
         {"attribute", {2, 1000}}, {"load-client", {1, 1}}, {"selection", {0, 0}}, {"fail", {1, 2}},
         {"insert", {1, 1}}, {"wrap", {1, 1}}, {"change", {1, 1}}, {"drag", {3, 3}}, {"follow-link", {1, 2}},
-        {"quit", {0, 0}}, {"keep", {0, 0}},
+        {"quit", {0, 0}}, {"keep", {0, 0}}, {"help", {0, 1}},
     };
     std::vector<Step> steps;
     Step *dialog = nullptr;
     for (size_t i = 0; i < lines.size(); i++) {
         Step s;
         s.where = lines[i].where;
-        s.w = words(lines[i].text, s.where);
+        s.w = splitWords(lines[i].text, s.where);
         if (s.w.empty())
             continue;
         if (dialog) {
@@ -226,6 +235,8 @@ std::vector<Step> parse(const std::vector<Line> &lines, bool *unfinished) {
             if (s.w[2] != "before" && s.w[2] != "after" && s.w[2] != "into")
                 throw ScriptError{s.where + ": write drag ELEMENT before|after|into ELEMENT"};
         }
+        if (v == "help" && s.w.size() == 2 && !isHelpTopic(s.w[1]))
+            throw ScriptError{s.where + ": help: no step \"" + s.w[1] + "\" (help lists them)"};
         if (v == "follow-link" && toInt(s.w[1], s.where, "the link") < 1)
             throw ScriptError{s.where + ": links count from 1"};
         if (v == "attribute") {

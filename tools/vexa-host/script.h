@@ -36,4 +36,12 @@ std::vector<Step> parse(const std::vector<Line> &lines, bool *unfinished = nullp
 // A word that is a (possibly negative) decimal number.
 bool isNumber(const std::string &s);
 
+// A line split into words as a script line is: blanks between, "..." quotes a word (a quote or a
+// backslash inside escaped by a backslash), # starts a comment; throws ScriptError for a quote not
+// closed.
+std::vector<std::string> splitWords(const std::string &line, const std::string &where);
+// One dialog action as a dialog step's lines give it (click 9, set 3 "text", ...); throws
+// ScriptError.
+emu::DialogAction parseDialogAction(const std::vector<std::string> &words, const std::string &where);
+
 #endif

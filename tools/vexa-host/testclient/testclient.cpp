@@ -1,6 +1,7 @@
-// A minimal client for vexa-host's own end-to-end tests: one menu with one command that runs the
-// self-test dialog and reports what the user entered, client calls answered with the length of
-// their text, and the title of each document opened (notification 2).
+// A minimal client for vexa-host's own end-to-end tests: one menu with a command that runs the
+// self-test dialog and reports what the user entered, one that asks for a text, a file and a list
+// entry and prints the answers, client calls answered with the length of their text, and the title
+// of each document opened (notification 2).
 #include <string>
 
 #include "host/fdk.h"
@@ -26,11 +27,35 @@ void F_ApiInitialize(int) {
     FdkDefineAndAddCommand(1, menu, "TEST_Cmd_Ask", "Ask...", "", nullptr);
     FdkAddCommandToMenu(menu, FdkNewNamedObject(0, 57, "TEST_separator"));
     FdkDefineAndAddCommand(2, menu, "TEST_Cmd_Hello", "Hello", "", nullptr);
+    FdkDefineAndAddCommand(3, menu, "TEST_Cmd_Choose", "Choose...", "", nullptr);
 }
+
+namespace {
+
+// A prompt, a file chooser and a list chooser, each answer printed.
+void choose() {
+    char *text = nullptr;
+    int r = FdkPromptString(&text, "draft", "Name?");
+    FdkPrintf("name: %s\n", r == 0 ? text : "(cancelled)");
+    FdkFreeString(text);
+    char *path = nullptr;
+    r = FdkChooseFile(&path, "Pick a file", "C:\\books", FDK_CHOOSE_FILE);
+    FdkPrintf("file: %s\n", r == 0 ? path : "(cancelled)");
+    FdkFreeString(path);
+    const char *entries[] = {"Document", "Book"};
+    FdkStrings list{2, const_cast<char **>(entries)};
+    FdkPrintf("entry: %d\n", FdkChooseFromList("Pick one", &list));
+}
+
+} // namespace
 
 void F_ApiCommand(int command) {
     if (command == 2) {
         FdkAlert("Hello.", FDK_ALERT_OK);
+        return;
+    }
+    if (command == 3) {
+        choose();
         return;
     }
     if (command != 1)
