@@ -230,8 +230,9 @@ int vexa_RunColoringCommand(FdkObjectId docOrBook, int code, int askScheme, int 
     if (book && (code == VEXA_RUN_DOCUMENT || code == VEXA_RUN_UNCOLOR_DOCUMENT))
         return VEXA_RESULT_NOTHING_DONE;
     int bookRun = code == VEXA_RUN_BOOK || code == VEXA_RUN_UNCOLOR_BOOK;
+    // A book run with a document's window in front names what it lacks: the active book.
     if ((!doc && !book) || (bookRun && !book)) {
-        vexa_ShowMessage("VEXA_MSG_GEN_1");
+        vexa_ShowMessage(doc ? "VEXA_MSG_GEN_50" : "VEXA_MSG_GEN_1");
         return VEXA_RESULT_NO_DOCUMENT;
     }
     int chosen = VEXA_SCHEME_LOADED;

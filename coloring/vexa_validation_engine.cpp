@@ -242,7 +242,7 @@ void vexa_RunValidationCommand(int kind, int showStatus, FdkObjectId element) {
     // The target is checked before anything is created: a document run needs a document, a book
     // run a book.
     if ((kind == VEXA_VALIDATE_DOC && !doc) || (kind == VEXA_VALIDATE_BOOK && !book)) {
-        vexa_ShowMessage("VEXA_MSG_GEN_1");
+        vexa_ShowMessage(kind == VEXA_VALIDATE_BOOK ? "VEXA_MSG_GEN_50" : "VEXA_MSG_GEN_1");
         return;
     }
     int chosen = VEXA_SCHEME_LOADED;

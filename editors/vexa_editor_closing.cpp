@@ -2,6 +2,8 @@
 // and over the local copy, or dropping every change made in the editor.
 #include "vexa_editors.h"
 
+#include <string>
+
 #include "../coloring/vexa_color_scheme.h"
 #include "../coloring/vexa_validation.h"
 #include "../doclib/qf_ranges.h"
@@ -53,28 +55,88 @@ void closeDialogs(int editor, int closeDialog) {
     vexa_testerDialog = 0;
 }
 
-// The active schemes of the active category are loaded again from the saved settings, so that
-// the next run uses what the editor changed. A scheme taken from a scheme table in a document
-// stays as it is, and so does one the editor renamed or deleted: it keeps the rules it was
-// loaded with.
-void reloadActiveSchemes(FdkObjectId doc) {
+int loadColoring(FdkObjectId, const char *category, const char *scheme) {
+    return vexa_LoadColoringScheme(category, scheme, 1);
+}
+int loadValidation(FdkObjectId, const char *category, const char *scheme) {
+    return vexa_LoadValidationScheme(category, scheme, 1);
+}
+int loadFilter(FdkObjectId doc, const char *category, const char *scheme) {
+    return vexa_LoadFilterScheme(doc, category, scheme, 1);
+}
+
+// The three kinds of active scheme: where the settings document keeps them, the session's
+// name, how a kind is loaded and how its rules go.
+struct ActiveKind {
+    const char *container;
+    char **scheme;
+    const char *label;
+    int (*load)(FdkObjectId, const char *, const char *);
+    void (*drop)(void);
+};
+const ActiveKind kActiveKinds[] = {
+    {VEXA_COLORING_SCHEMES, &vexa_activeColoringScheme, "Coloring", loadColoring, vexa_FreeColorRules},
+    {VEXA_VALIDATION_SCHEMES, &vexa_activeValidationScheme, "Validation", loadValidation, vexa_FreeValidationScheme},
+    {VEXA_FILTER_SCHEMES, &vexa_activeFilterScheme, "Filter", loadFilter, vexa_FreeFilterRows},
+};
+const int kActiveKindCount = 3;
+
+// The active category while an editor holds the settings document, and which of the active
+// schemes it held when the editor took it: only those can the editor rename or delete.
+std::string heldCategory;
+bool heldActive[kActiveKindCount];
+
+// The category whose active schemes an editor can change: "" for none, or for a scheme-table
+// document, which no editor changes.
+std::string editableCategory(void) {
     const char *category = vexa_activeCategory;
     if (qf_StrIsEmpty(category) || qf_StrIEqual(category, VEXA_NONE) || vexa_IsReservedCategoryName(category))
+        return "";
+    return category;
+}
+
+bool isActive(const char *scheme) { return !qf_StrIsEmpty(scheme) && !qf_StrIEqual(scheme, VEXA_NONE); }
+
+// The active schemes of the active category are loaded again from the saved settings, so that
+// the next run uses what the editor changed. One that the category held when the editor began
+// and holds no more (the editor renamed or deleted it) is no longer active, as at start-up: its
+// name becomes "<none>", its rules go, and the user is told. The others stay as they are (a
+// scheme of a scheme-table document, the filter dialog's unsaved custom scheme).
+void reloadActiveSchemes(FdkObjectId doc) {
+    std::string category = editableCategory();
+    if (category.empty())
         return;
-    auto found = [&](const char *container, const char *scheme) {
-        return !qf_StrIsEmpty(scheme) && !qf_StrIEqual(scheme, VEXA_NONE) &&
-               vexa_FindSchemeElement(doc, category, container, scheme) != 0;
-    };
-    if (found(VEXA_COLORING_SCHEMES, vexa_activeColoringScheme))
-        vexa_LoadColoringScheme(category, vexa_activeColoringScheme, 1);
-    if (found(VEXA_VALIDATION_SCHEMES, vexa_activeValidationScheme))
-        vexa_LoadValidationScheme(category, vexa_activeValidationScheme, 1);
-    if (found(VEXA_FILTER_SCHEMES, vexa_activeFilterScheme))
-        vexa_LoadFilterScheme(doc, category, vexa_activeFilterScheme, 1);
+    std::string gone;
+    for (int i = 0; i < kActiveKindCount; i++) {
+        const ActiveKind &k = kActiveKinds[i];
+        if (!isActive(*k.scheme))
+            continue;
+        if (vexa_FindSchemeElement(doc, category.c_str(), k.container, *k.scheme)) {
+            k.load(doc, category.c_str(), *k.scheme);
+        } else if (heldActive[i] && category == heldCategory) {
+            gone += std::string(k.label) + ": " + *k.scheme + "\n";
+            qf_StrAssign(k.scheme, VEXA_NONE);
+            k.drop();
+        }
+    }
     FdkErrno = 0;
+    if (!gone.empty()) {
+        char *text = vexa_FillMessageText("VEXA_MSG_STGS_EDIT_50", -1, category.c_str(), gone.c_str(), nullptr);
+        vexa_ShowMessage(text);
+        qf_StrFree(&text);
+    }
 }
 
 } // namespace
+
+void vexa_NoteActiveSchemes(FdkObjectId doc) {
+    heldCategory = editableCategory();
+    for (int i = 0; i < kActiveKindCount; i++)
+        heldActive[i] = !heldCategory.empty() && isActive(*kActiveKinds[i].scheme) &&
+                        vexa_FindSchemeElement(doc, heldCategory.c_str(), kActiveKinds[i].container,
+                                               *kActiveKinds[i].scheme) != 0;
+    FdkErrno = 0;
+}
 
 void vexa_SaveAndCloseEditor(int editor) {
     FdkObjectId doc = vexa_mainSettingsDoc;

@@ -419,6 +419,7 @@ int vexa_HoldSettingsForEditor(int *writable) {
         vexa_ShowMessage("VEXA_MSG_GEN_2");
         return 0;
     }
+    vexa_NoteActiveSchemes(vexa_mainSettingsDoc);
     if (!canWrite)
         vexa_ShowMessageWith("VEXA_MSG_GEN_35", vexa_mainSettingsPath);
     if (writable)

@@ -145,6 +145,9 @@ int vexa_RefuseSecondEditor(FdkObjectId other1, FdkObjectId other2);
 /* Holds the main settings document for an editor: 1 held (*writable tells whether the master can
  * be written; the user is told when not), 0 after a message. */
 int vexa_HoldSettingsForEditor(int *writable);
+/* Notes which active schemes of the active category the document holds as an editor takes it;
+ * after the editor's OK, one of them that the saved document no longer holds is made inactive. */
+void vexa_NoteActiveSchemes(FdkObjectId doc);
 /* Opens the editor's dialog resource: the dialog, or 0 after a message (then the held settings
  * document is released when releaseSettings). */
 FdkObjectId vexa_OpenEditorResource(const char *resource, int releaseSettings);

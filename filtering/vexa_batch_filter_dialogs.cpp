@@ -255,12 +255,7 @@ std::string absoluteTemplatesFolder(void) {
 // there: not empty, no absolute path, drive, "." or ".." part, and no character a folder name
 // cannot hold (a placeholder the pattern does not expand, such as <year>, keeps its "<" and ">").
 int usableFolderName(const char *name) {
-    if (qf_StrIsEmpty(name) || !vexa_BatchPathStaysInside(name))
-        return 0;
-    for (const char *c = name; *c; c++)
-        if (static_cast<unsigned char>(*c) < 32 || strchr("<>:\"|?*", *c))
-            return 0;
-    return 1;
+    return !qf_StrIsEmpty(name) && vexa_BatchPathStaysInside(name) && !vexa_BatchNameHasBadCharacter(name);
 }
 
 struct IgnoringCase {
@@ -588,6 +583,14 @@ int vexa_ContinueBatchFilter(void) {
         refused = 1;
     } else if (!failed) {
         refused = !checkOutputFolders(doc, &names, pattern);
+    }
+    // The report's name is checked here too, so that a name it cannot take stops the batch
+    // before anything runs.
+    std::string folderOfSource = sourceFolder();
+    if (!failed && !refused && !folderOfSource.empty()) {
+        char *report = vexa_BatchReportPath(folderOfSource.c_str());
+        refused = qf_StrIsEmpty(report);
+        qf_StrFree(&report);
     }
     if (refused) {
         // The dialog stays and keeps the settings document until it closes.

@@ -11,6 +11,7 @@
 #include "../foundation/qf_strings.h"
 #include "../foundation/qf_system.h"
 #include "../plugin/vexa_local_settings.h"
+#include "../plugin/vexa_messages.h"
 #include "vexa_filtering.h"
 
 namespace {
@@ -128,4 +129,43 @@ int vexa_BatchPathStaysInside(const char *relative) {
         start = end + 1;
     }
     return 1;
+}
+
+int vexa_BatchNameHasBadCharacter(const char *name) {
+    for (const char *c = name ? name : ""; *c; c++)
+        if (static_cast<unsigned char>(*c) < 32 || strchr("<>:\"|?*", *c))
+            return 1;
+    return 0;
+}
+
+char *vexa_BatchReportPath(const char *folder) {
+    char *expanded = vexa_ExpandDatePattern();
+    std::string name = expanded ? expanded : "";
+    qf_StrFree(&expanded);
+    std::string base = folder ? folder : "";
+    if (base.empty())
+        return qf_StrCopy(""); // a file never saved has no folder to hold a report
+    if (base.back() != '\\' && base.back() != '/')
+        base += '\\';
+    // One file in the folder: no folder part, and no trailing dot or blank the file system drops.
+    bool usable = !name.empty() && name.find_first_of("\\/") == std::string::npos &&
+                  vexa_BatchPathStaysInside(name.c_str()) && !vexa_BatchNameHasBadCharacter(name.c_str()) &&
+                  name.back() != '.' && name.back() != ' ';
+    std::string path = base + name;
+    // A file that is there already (a chapter, the book, an earlier report) is never written
+    // over: the report takes the first free numbered name instead.
+    size_t dot = name.rfind('.');
+    std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    std::string extension = name.substr(stem.size());
+    for (int n = 2; usable && qf_PathExists(path.c_str()); n++) {
+        usable = n <= 99;
+        path = base + stem + "_(" + std::to_string(n) + ")" + extension;
+    }
+    if (usable)
+        return qf_StrCopy(path.c_str());
+    char *text = vexa_FillMessageText("VEXA_MSG_FILTER_50", -1, vexa_bfReportPattern ? vexa_bfReportPattern : "",
+                                      name.c_str(), nullptr);
+    vexa_ShowMessage(text);
+    qf_StrFree(&text);
+    return qf_StrCopy("");
 }

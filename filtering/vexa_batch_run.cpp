@@ -273,12 +273,10 @@ int vexa_BatchFilterScheme(FdkObjectId source, FdkObjectId schemeDoc, const char
     char *folder = qf_GetFolder(0, sourcePath.c_str(), 0);
     std::string sourceFolder = qf_StrIsEmpty(folder) ? "" : folder;
     qf_StrFree(&folder);
-    char *reportName = vexa_ExpandDatePattern();
+    char *reportFile = vexa_BatchReportPath(sourceFolder.c_str());
     // Without a folder (a source never saved) or a report there is nothing to write to.
-    FdkObjectId report = 0;
-    if (!sourceFolder.empty() && !qf_StrIsEmpty(reportName))
-        report = vexa_CreateReport((sourceFolder + reportName).c_str());
-    qf_StrFree(&reportName);
+    FdkObjectId report = qf_StrIsEmpty(reportFile) ? 0 : vexa_CreateReport(reportFile);
+    qf_StrFree(&reportFile);
     if (!report) {
         vexa_filterOptions.redirectXrefs = redirectXrefs;
         return 0;

@@ -54,14 +54,20 @@ void showWithText(const char *id, const char *text) {
     vexa_ShowMessage(qf_formatBuffer);
 }
 
+// Saves a modified document before it is copied, unless the user answers No (the copy is then
+// made from the file as last saved). 0 when the save failed: a copy of the older file would
+// lack the changes.
+int saveBeforeCopy(FdkObjectId doc, int showMessages) {
+    return FdkGetInt(0, doc, FDK_P_DOC_MODIFIED) != 1 ||
+                   (showMessages && vexa_promptFilterUnsavedFile && !vexa_ConfirmMessage("VEXA_MSG_FILTER_16")) ||
+                   qf_SaveDocAs(doc, "", QF_FILE_TYPE_BY_EXTENSION, 1, 0, 0)
+               ? 1
+               : 0;
+}
+
 // The second, independent document opened from the document's file, titled as a filtered copy;
-// 0 when none could be opened, or when the changes to be saved first could not be (a copy of
-// the older file would lack them).
-FdkObjectId openCopy(FdkObjectId doc, int showMessages) {
-    if (FdkGetInt(0, doc, FDK_P_DOC_MODIFIED) == 1 &&
-        (!showMessages || !vexa_promptFilterUnsavedFile || vexa_ConfirmMessage("VEXA_MSG_FILTER_16")) &&
-        !qf_SaveDocAs(doc, "", QF_FILE_TYPE_BY_EXTENSION, 1, 0, 0))
-        return 0;
+// 0 when none could be opened.
+FdkObjectId openCopy(FdkObjectId doc) {
     char *name = qf_GetFileName(doc, "");
     qf_StrAppend(&name, vexa_GetMessageText("VEXA_MSG_FILTER_17"));
     int visible = FdkGetInt(0, doc, FDK_P_DOC_SHOWN);
@@ -90,13 +96,23 @@ FdkObjectId runDocument(int mode, int showMessages) {
         return 0;
     if (vexa_filterOptions.disableScreenUpdates)
         qf_SetSessionSwitches(0, 0, 1);
+    // A save that fails leaves no document to go on with (or a copy without the changes):
+    // nothing is filtered, and the user is told so.
     if (vexa_filterOptions.saveFiles) {
         doc = qf_SaveDoc(doc, "");
-        if (!doc)
-            return 0; // no document to go on with
+        if (!doc) {
+            if (showMessages)
+                vexa_ShowMessage("VEXA_MSG_FILTER_51");
+            return 0;
+        }
     }
     if (isDuplicate()) {
-        FdkObjectId copy = openCopy(doc, showMessages);
+        if (!saveBeforeCopy(doc, showMessages)) {
+            if (showMessages)
+                vexa_ShowMessage("VEXA_MSG_FILTER_51");
+            return VEXA_FILTER_NO_COPY;
+        }
+        FdkObjectId copy = openCopy(doc);
         if (!copy) {
             if (showMessages)
                 vexa_ShowMessage("VEXA_MSG_FILTER_18");

@@ -338,7 +338,7 @@ TEST_F(Validation, NoTargetOrNoSchemeRunsNothingAndCreatesNoReport) {
     } cases[] = {
         {"nothing open", false, false, true, VEXA_VALIDATE_DOC, "There is no active document or book."},
         {"a book only, Validate Document", false, true, true, VEXA_VALIDATE_DOC, "There is no active document or book."},
-        {"a document only, Validate Book", true, false, true, VEXA_VALIDATE_BOOK, "There is no active document or book."},
+        {"a document only, Validate Book", true, false, true, VEXA_VALIDATE_BOOK, "There is no active book."},
         {"no scheme", true, false, false, VEXA_VALIDATE_DOC, "There is no active validation scheme."},
         {"nothing selected", true, false, true, VEXA_VALIDATE_SELECTION, nullptr},
     };

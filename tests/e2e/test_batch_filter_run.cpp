@@ -265,6 +265,55 @@ TEST_F(BatchFilterRun, SchemesWithoutCompleteOutputAreCountedAtTheEnd) {
     }
 }
 
+// The report's name comes from the local settings: a name that is no file of the book's folder is
+// refused before anything runs, and a name that a file of the book already has is never written
+// over: the report takes the first free numbered name.
+TEST_F(BatchFilterRun, TheReportNeverWritesOverAFileOfTheBookNorOutsideItsFolder) {
+    const std::string shipped = "BF_REPORT_FILENAME_PATTERN=Batch_filter_report_<year>_<month>_<day>__<hour>_<min>_<sec>.fm";
+    const std::string settings = readNativeFile(base / "client" / "VEXA_Local_Settings.txt");
+    const std::string book = file("Sample.book");
+    struct Case {
+        const char *pattern, *report; // the report's file, or null when the pattern is refused
+    } cases[] = {{"Install.fm", "Install_(2).fm"},
+                 {"Sample.book", "Sample_(2).book"},
+                 {"..\\..\\x.fm", nullptr},
+                 {"reports\\x.fm", nullptr}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pattern);
+        std::string changed = settings;
+        replace(changed, shipped, std::string("BF_REPORT_FILENAME_PATTERN=") + c.pattern);
+        std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << changed;
+        fs::remove_all(base / "appdata"); // the first start copies the changed settings again
+        fs::create_directories(base / "appdata");
+        std::vector<std::string> before = entriesOf(base / "docs" / "book");
+        std::vector<std::string> actions = {"pick 5 \"Sample.book\"", "pick 9 \"Schemes.fm\"",
+                                            "set 20 \"<scheme_num>_<scheme_name>\"", "click 28"};
+        if (!c.report)
+            actions.push_back("click 29"); // the dialog stays after the refusal
+        HostRun r = run("open-book " + doc("book\\Sample.book") + "\nopen " + doc("Schemes.fm") + "\n" +
+                        dialog(12, actions) + (c.report ? dialog(13, {"click 19"}) + "alert yes\n" : std::string()) +
+                        "command 39\n");
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(file("Install.fm"), install);
+        EXPECT_EQ(file("Sample.book"), book);
+        if (c.report) {
+            std::string report = file(c.report);
+            EXPECT_TRUE(has(report, "Number of filter schemes: 3")) << report;
+            EXPECT_TRUE(has(report, "The batch filter finished in")) << report;
+            for (const char *folder : {"01_Product A", "02_Product B", "03_.._Escape"})
+                fs::remove_all(base / "docs" / "book" / folder);
+            fs::remove(base / "docs" / "book" / c.report);
+        } else {
+            EXPECT_TRUE(has(r.out, std::string("...gives the report name:\n\n") + c.pattern + "\n\n...which is no file name"))
+                << r.out;
+            EXPECT_FALSE(has(r.out, "Ready to run the batch filter")) << r.out;
+            EXPECT_FALSE(fs::exists(base / "x.fm"));
+            EXPECT_FALSE(fs::exists(base / "docs" / "book" / "reports"));
+        }
+        EXPECT_EQ(entriesOf(base / "docs" / "book"), before);
+    }
+}
+
 // A document with unsaved changes would be saved over by each scheme's filter: the batch asks
 // first, and a No leaves the file and its folder as they were.
 TEST_F(BatchFilterRun, ADocumentWithUnsavedChangesIsSavedOnlyAfterTheUserAgrees) {

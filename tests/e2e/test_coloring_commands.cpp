@@ -82,4 +82,22 @@ TEST_F(ColoringCommands, UncolorBookRunsOverTheOpenDocuments) {
     EXPECT_NE(shown.find("Uncoloring Book..."), std::string::npos) << shown;
 }
 
+// With a chapter's window in front there is a document but no active book: each book command
+// says what is missing and what to do.
+TEST_F(ColoringCommands, BookCommandsWithAChaptersWindowInFrontSayThereIsNoActiveBook) {
+    struct Case {
+        const char *command, *answers;
+    } cases[] = {{"VEXA_Cmd_ColorBook", ""}, {"VEXA_Cmd_UncolorBook", "alert yes\n"}, {"VEXA_Cmd_ValidateBook", ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        HostRun r = run("open-book " + doc("sample.book") + "\nopen " + doc("ch1.fm") + "\n" + c.answers + "command " +
+                        c.command + "\n");
+        EXPECT_EQ(r.status, 0) << r.out;
+        std::string shown = after(r, std::string("command ") + c.command);
+        EXPECT_NE(shown.find("There is no active book.\n\nBring the book's window to the front"), std::string::npos)
+            << shown;
+        EXPECT_EQ(shown.find("no active document or book"), std::string::npos) << shown;
+    }
+}
+
 } // namespace

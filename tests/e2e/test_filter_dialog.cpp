@@ -363,6 +363,31 @@ TEST_F(FilterDialog, ACancelledNamePromptStoresTheNewSchemeUnderTheNameItHolds) 
     }
 }
 
+// Filter Document whose save before filtering fails (Save original files before filtering, or a
+// modified document saved before its copy is made) filters nothing and says the save failed.
+TEST_F(FilterDialog, ASaveBeforeFilteringThatFailsFiltersNothingAndSaysSo) {
+    const std::string sample = readNativeFile(base / "docs" / "Install.fm");
+    struct Case {
+        const char *name, *edit, *options, *answers;
+    } cases[] = {{"source, saved first", "", "  click 21\n  click 23\n", ""},
+                 {"duplicate of a modified document", "attribute /Chapter/Para product A\n", "  click 19\n",
+                  "alert yes\n"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HostRun r = run("open " + doc("Install.fm") + "\n" + c.edit +
+                        "dialog 5\n  pick 6 \"Sample book\"\n  pick 9 \"Product A\"\n" + c.options +
+                        "  click 25\nend\n" + c.answers + "fail FdkSave\ncommand VEXA_Cmd_FilterDoc\nsave Install.fm " +
+                        out("Install.txt") + "\n");
+        ASSERT_EQ(r.status, 0) << r.out;
+        std::string shown = after(r, "command VEXA_Cmd_FilterDoc");
+        EXPECT_TRUE(has(shown, "The document could not be saved, so nothing was filtered.")) << shown;
+        for (const char *untrue : {"copy of the document could not be opened", "was filtered in", "(filtered copy)"})
+            EXPECT_FALSE(has(shown, untrue)) << untrue << "\n" << shown;
+        EXPECT_EQ(readNativeFile(base / "docs" / "Install.fm"), sample);
+        EXPECT_TRUE(has(readNativeFile(base / "out" / "Install.txt"), "Product B asks")) << "nothing hidden";
+    }
+}
+
 TEST_F(FilterDialog, TheBeginnerSampleKeepsBeginnerAndAudienceFreeContent) {
     // Filter Document hides expert (and other audiences') content without asking about the top
     // element; Filter Book leaves every chapter of the copy with its own content.

@@ -16,6 +16,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A paragraph whose status is draft, which the sample scheme "Drafts" colors.
+const char *kDraft = R"(<?xml version="1.0"?>
+<vexa-document version="1" next-unique-id="100">
+  <element-definitions>
+    <definition tag="Chapter" type="1"><attribute name="status" type="0"/></definition>
+    <definition tag="Para" type="1" paragraph-format="Body"><attribute name="status" type="0"/></definition>
+  </element-definitions>
+  <flow name="A" main="1" structured="1">
+    <element tag="Chapter" unique-id="1">
+      <element tag="Para" unique-id="2"><attr name="status"><value v="draft"/></attr><text unique-id="3"><run t="Draft text."/></text></element>
+    </element>
+  </flow>
+</vexa-document>
+)";
+
 class SchemeEditor : public HostSandbox {
 protected:
     void SetUp() override {
@@ -25,6 +40,14 @@ protected:
                       "client");
         fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_MainSettings_LocalCopy.fm", master());
         writeLocalSettings({{"MAIN_SETTINGS_PATH=DEFAULT", "MAIN_SETTINGS_PATH=" + hostPath(master())}});
+    }
+    // The sample coloring scheme "Drafts" active from the start, and docs/draft.fm for it to color.
+    void startWithDraftsActive() const {
+        writeLocalSettings({{"MAIN_SETTINGS_PATH=DEFAULT", "MAIN_SETTINGS_PATH=" + hostPath(master())},
+                            {"DEFAULT_SCHEME_CATEGORY=<none>", "DEFAULT_SCHEME_CATEGORY=Sample book"},
+                            {"COLOR_DEFAULT_COLORING_SCHEME=<none>", "COLOR_DEFAULT_COLORING_SCHEME=Drafts"}});
+        fs::create_directories(base / "docs");
+        std::ofstream(base / "docs" / "draft.fm", std::ios::binary) << kDraft;
     }
 };
 
@@ -84,23 +107,7 @@ TEST_F(SchemeEditor, ANewCategoryIsStoredAsTypedAndComparedSo) {
 TEST_F(SchemeEditor, TheNextRunUsesTheActiveSchemeTheEditorSaved) {
     // "Drafts" is active; its first rule is changed from Red to Cyan and saved, and the next
     // Color Selection colors Cyan without the scheme being chosen again.
-    writeLocalSettings({{"MAIN_SETTINGS_PATH=DEFAULT", "MAIN_SETTINGS_PATH=" + hostPath(master())},
-                        {"DEFAULT_SCHEME_CATEGORY=<none>", "DEFAULT_SCHEME_CATEGORY=Sample book"},
-                        {"COLOR_DEFAULT_COLORING_SCHEME=<none>", "COLOR_DEFAULT_COLORING_SCHEME=Drafts"}});
-    fs::create_directories(base / "docs");
-    std::ofstream(base / "docs" / "draft.fm", std::ios::binary) << R"(<?xml version="1.0"?>
-<vexa-document version="1" next-unique-id="100">
-  <element-definitions>
-    <definition tag="Chapter" type="1"><attribute name="status" type="0"/></definition>
-    <definition tag="Para" type="1" paragraph-format="Body"><attribute name="status" type="0"/></definition>
-  </element-definitions>
-  <flow name="A" main="1" structured="1">
-    <element tag="Chapter" unique-id="1">
-      <element tag="Para" unique-id="2"><attr name="status"><value v="draft"/></attr><text unique-id="3"><run t="Draft text."/></text></element>
-    </element>
-  </flow>
-</vexa-document>
-)";
+    startWithDraftsActive();
     HostRun r = run("dialog 1\n  pick 11 \"Coloring\"\n  pick 12 1\n  click 39\n  click 56\nend\n" + prompt("Cyan") +
                     "command VEXA_Cmd_ClassicSchemeEdit\nopen " + doc("draft.fm") +
                     "\nselect element Para\ncommand VEXA_Cmd_ColorSelection\nsave draft.fm " + doc("colored.fm") + "\n");
@@ -109,6 +116,36 @@ TEST_F(SchemeEditor, TheNextRunUsesTheActiveSchemeTheEditorSaved) {
     std::string colored = readNativeFile(base / "docs" / "colored.fm");
     EXPECT_TRUE(has(colored, "color=\"Cyan\"")) << colored;
     EXPECT_FALSE(has(colored, "color=\"Red\"")) << colored;
+}
+
+TEST_F(SchemeEditor, AnActiveSchemeRenamedOrDeletedIsNoLongerActiveAndTheUserIsTold) {
+    // "Drafts" is active; the editor renames or deletes it. After OK it is no longer active: the
+    // user is told, and Color Selection finds no active coloring scheme instead of coloring with
+    // the rules the scheme had.
+    startWithDraftsActive();
+    struct Case {
+        const char *name, *action, *answers;
+        bool renamed;
+    } cases[] = {{"renamed", "  click 16\n", "dialog 1222\n  set 3 \"Final drafts\"\n  click 4\nend\n", true},
+                 {"deleted", "  click 17\n", "alert yes\n", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_MainSettings_LocalCopy.fm", master(),
+                      fs::copy_options::overwrite_existing);
+        HostRun r = run(std::string("dialog 1\n  pick 11 \"Coloring\"\n  pick 12 1\n") + c.action + "  click 56\nend\n" +
+                        c.answers + "command VEXA_Cmd_ClassicSchemeEdit\nopen " + doc("draft.fm") +
+                        "\nselect element Para\ncommand VEXA_Cmd_ColorSelection\nsave draft.fm " + doc("colored.fm") +
+                        "\n");
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(has(readNativeFile(master()), "<run t=\"Final drafts\" />"), c.renamed);
+        std::string told = after(r, "command VEXA_Cmd_ClassicSchemeEdit");
+        EXPECT_TRUE(has(told, "the category:\n\nSample book\n\n...no longer holds these active schemes:\n\n"
+                              "Coloring: Drafts\n"))
+            << told;
+        EXPECT_TRUE(has(after(r, "command VEXA_Cmd_ColorSelection"), "There is no active coloring scheme.")) << r.out;
+        std::string colored = readNativeFile(base / "docs" / "colored.fm");
+        EXPECT_FALSE(has(colored, "color=")) << colored;
+    }
 }
 
 TEST_F(SchemeEditor, TheAttributeLibraryWithoutALibrarySaysSoOnce) {

@@ -129,6 +129,26 @@ TEST_F(Startup, AUserFolderThatCannotBeMadeStopsStartUp) {
     EXPECT_EQ(r.out.find("VEXA_Menu_DocumentMain"), std::string::npos) << "no menus without a start-up";
 }
 
+// A first start whose copy of the local settings file fails (here the plug-in's folder lacks the
+// shipped file) tells it once, as the missing file it is, and starts with the default settings.
+TEST_F(Startup, AFailedCopyOfTheLocalSettingsIsToldOnceAsTheMissingFileItIs) {
+    fs::remove(client / "VEXA_Local_Settings.txt");
+    HostRun r = run("menus\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(fs::exists(userFolder() / "VEXA_Local_Settings.txt"));
+    const std::string told = "There is no local settings file at:";
+    size_t at = r.out.find(told);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(told, at + 1), std::string::npos) << "told once\n" << r.out;
+    EXPECT_NE(r.out.find("\\Quillfen\\VEXA\\VEXA_Local_Settings.txt\n\n...so VEXA uses its default settings.", at),
+              std::string::npos)
+        << r.out;
+    for (const char *untrue : {"invalid, or perhaps", "critical error"})
+        EXPECT_EQ(r.out.find(untrue), std::string::npos) << untrue << "\n" << r.out;
+    EXPECT_EQ(r.out.find(kCannotInitialize), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("VEXA_Menu_DocumentMain"), std::string::npos) << r.out;
+}
+
 TEST_F(Startup, TheMenusHangUnderTheHostsMenusWithTheirLabelsAndShortcuts) {
     HostRun r = run("menus\n");
     ASSERT_EQ(r.status, 0) << r.out;

@@ -71,7 +71,14 @@ protected:
         docs::writeFile(folder + "\\schemes.fm", tables::document(list));
         return docs::open(folder + "\\schemes.fm");
     }
-    std::string reportFile() const { return describeRows(reportFileRows(folder + "\\report.fm")); }
+    // The rows of the latest run's report: report.fm, or the highest numbered one that a later
+    // run took (no run writes over an earlier report).
+    std::string reportFile() const {
+        std::string path = folder + "\\report.fm";
+        for (int n = 2; fs::exists(native("report_(" + std::to_string(n) + ").fm")); n++)
+            path = folder + "\\report_(" + std::to_string(n) + ").fm";
+        return describeRows(reportFileRows(path));
+    }
     std::string native(const std::string &relative) const {
         std::string p = folder + "\\" + relative;
         for (char &c : p)
@@ -274,11 +281,11 @@ TEST_F(BatchRun, ASchemeThatFailsOrIsCancelledLeavesItsOutputFolderAsItWas) {
         EXPECT_NE(rows.find(c.escAtPoll ? "The batch filter was cancelled." : "1 of its 1 schemes gave no complete output"),
                   std::string::npos)
             << rows;
-        // Beside the source nothing else is left (the report aside).
+        // Beside the source nothing else is left (the reports aside).
         std::map<std::string, std::string> after = filesBelow(folder);
         for (auto *files : {&after, &around})
             for (auto f = files->begin(); f != files->end();)
-                f = f->first == "report.fm" || f->first == "A" || f->first.rfind("A/", 0) == 0 ? files->erase(f) : ++f;
+                f = f->first.rfind("report", 0) == 0 || f->first == "A" || f->first.rfind("A/", 0) == 0 ? files->erase(f) : ++f;
         EXPECT_EQ(after, around);
         if (FdkObjectId open = qf_GetBookByPath((folder + "\\guide.book").c_str()))
             qf_ForEachComponentDoc(open, 1, 0);

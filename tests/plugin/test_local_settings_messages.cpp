@@ -224,7 +224,8 @@ TEST_F(Settings, SessionChoicesSurviveAReading) {
 TEST_F(Settings, AMissingFileIsReportedAndGivesTheDefaults) {
     EXPECT_EQ(vexa_ReadLocalSettings(1), 0);
     ASSERT_EQ(emu::alerts().size(), 1u);
-    EXPECT_EQ(emu::alerts()[0].text.rfind("--> VEXA message <--\n\nThe settings file at:\n\n" + dir, 0), 0u);
+    EXPECT_EQ(emu::alerts()[0].text.rfind("--> VEXA message <--\n\nThere is no local settings file at:\n\n" + dir, 0), 0u)
+        << "told as missing, not as invalid: " << emu::alerts()[0].text;
     EXPECT_EQ(vexa_xpathMaxMatches, 10000);
     emu::clearAlerts();
     translateFrom("English");
