@@ -48,8 +48,8 @@ int debugAsking = 1;
 
 int noScheme(void) { return !vexa_activeColoringScheme || qf_StrEqual(vexa_activeColoringScheme, "<none>"); }
 
-// The cancel question of the walks: its text is read only when it is asked (a run that reads no
-// other message then opens no language document: 45% of a coloring at 10,000 elements).
+// The cancel question of the walks: its text is read only when it is asked, so a run that reads no
+// other message opens no language document (its open was half of a coloring at 10,000 elements).
 const char *const kCancelQuestion = "VEXA_MSG_GEN_14";
 
 // Whether text is value (in any case with ignoreCase); a null text reads as "".

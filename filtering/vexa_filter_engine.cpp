@@ -348,7 +348,7 @@ void vexa_FilterElementTree(FdkObjectId doc, FdkObjectId top, int fileKind, int 
         buildMatchCache(doc, top);
     FdkObjectId end = walkEnd(doc, top);
     // Read when asked (qf_ConfirmCancel): a filter reads no message otherwise (the language
-    // document's open was a third of a hide at 10,000 elements).
+    // document's open was 40% of a hide at 10,000 elements).
     const char *question = "VEXA_MSG_FILTER_20";
     int counter = 0;
     for (FdkObjectId x = top; x && x != end;) {

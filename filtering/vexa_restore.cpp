@@ -95,7 +95,7 @@ void vexa_RestoreFilteredContent(FdkObjectId doc, const char *conditionName) {
         unlocked = qf_UnlockTextInsets(doc);
     FdkPropVals script = conditionFindScript(conditionName);
     // Read when asked (qf_ConfirmCancel): a restore reads no message otherwise (the language
-    // document's open was 40% of a restore at 10,000 elements).
+    // document's open was two thirds of a restore at 10,000 elements).
     const char *cancelText = "VEXA_MSG_GEN_14";
     int failed = 0;
     for (FdkObjectId flow = FdkGetId(0, doc, FDK_P_DOC_FIRST_FLOW); flow; flow = FdkGetId(doc, flow, FDK_P_FLOW_NEXT))

@@ -74,8 +74,9 @@ int qf_LoadTranslationTable(FdkObjectId docId, const char *language, FdkObjectId
 int qf_FindCachedTable(const char *tableName);
 /* From qf_HoldGeneralStrings to its qf_ReleaseGeneralStrings (they nest), the general-strings
  * document that a message's load opened is kept open, so that the next message not in the cache
- * finds it open: a run that reads its messages one by one opens it once (a validation reads six
- * to eight, each open 8 million instructions: half of a validation at 10,000 elements). */
+ * finds it open: a run that reads its messages one by one opens it once (a validation reads five
+ * to seven, each open 8 million instructions: a third of a validation with one finding in five
+ * elements at 10,000 elements, two thirds of one with few findings). */
 void qf_HoldGeneralStrings(void);
 void qf_ReleaseGeneralStrings(void);
 

@@ -599,8 +599,8 @@ bool validElementLoc(Document *doc, const FdkElementLoc &loc);
 // Text edits over a document: insertion at an element location, deletion of a text range, and
 // properties over a range. Each marks the document modified.
 // Text to insert: its UTF-8 bytes as toU8 writes them and its length in characters. Text that
-// comes as UTF-8 is kept as it is when it is ASCII (its conversion to and back took 40% of the
-// insertion of a report row).
+// comes as UTF-8 is kept as it is when it is ASCII (its conversion there and back was 11% of a
+// validation with many findings, whose report rows are such text).
 struct InsertedText {
     std::string utf8;
     int32_t chars = 0;
