@@ -139,6 +139,12 @@ MessageIndex messageIndex;
 
 void cacheChanged() { messageIndex = MessageIndex{}; }
 
+void closeHeldDocument() {
+    if (heldDocument && FdkIsObjectValid(0, heldDocument))
+        closeLanguageDocument(heldDocument);
+    heldDocument = 0;
+}
+
 void freeCache() {
     FdkFreeAttributeDefs(&qf_translationCache);
     qf_translationCache = FdkAttributeDefs{0, nullptr};
@@ -265,8 +271,8 @@ void qf_TranslationInit(const char *clientNameArg, const char *secondFolderArg, 
 int qf_TranslationEnabled(void) { return qf_translationActive ? 1 : 0; }
 
 void qf_TranslationShutdown(void) {
-    holdDepth = 1;
-    qf_ReleaseGeneralStrings();
+    holdDepth = 0;
+    closeHeldDocument();
     freeCache();
     qf_StrListFree(&qf_translationTried);
     qf_tempText = nullptr; // owned by the message functions, which keep their latest texts
@@ -537,11 +543,8 @@ int qf_LoadTranslationTable(FdkObjectId docId, const char *language, FdkObjectId
 void qf_HoldGeneralStrings(void) { holdDepth++; }
 
 void qf_ReleaseGeneralStrings(void) {
-    if (holdDepth <= 0 || --holdDepth > 0)
-        return;
-    if (heldDocument && FdkIsObjectValid(0, heldDocument))
-        closeLanguageDocument(heldDocument);
-    heldDocument = 0;
+    if (holdDepth > 0 && --holdDepth == 0)
+        closeHeldDocument();
 }
 
 int qf_FindCachedTable(const char *tableName) {
