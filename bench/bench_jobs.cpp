@@ -4,6 +4,7 @@
 //
 //   Color Document                       color the paragraphs by audience, status and product
 //   Validate Document, report as text    check every paragraph's values, the findings as text
+//   the same with many findings          one element in five with a finding
 //   Filter Document, hide                hide the expert paragraphs under a condition
 //   Restore                              show them again and take the condition off
 //   Filter Document, delete in a copy    delete the expert paragraphs from a copy
@@ -152,6 +153,8 @@ struct Files {
     std::string hiddenXml;  // with the expert paragraphs hidden (libxml2's hide)
     std::string host;       // the book in the host's document format (native path)
     std::string hiddenHost; // with the expert paragraphs hidden (the plug-in's hide)
+    std::string manyXml;    // the book with one finding in five elements, as plain XML
+    std::string manyHost;   // the same in the host's document format
 };
 
 std::string folder() {
@@ -169,6 +172,16 @@ std::string folder() {
 }
 
 std::string inFolder(const std::string &name) { return folder() + "/" + name; }
+
+// A session as a run of the plug-in starts one: the host reset, the client folder holding the
+// plug-in's files (the English messages, the error report's template), translation on and no
+// message read yet.
+void newSession() {
+    emu::resetSession();
+    emu::setClientDir(emu::windowsPath(folder()));
+    qf_TranslationShutdown();
+    qf_TranslationInit("VEXA", "", "English");
+}
 
 void writeText(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -344,20 +357,8 @@ std::string stylesheet(const std::string &templates, bool text = false) {
            templates + "\n</xsl:stylesheet>\n";
 }
 
-std::map<std::string, std::string> stylesheets() {
-    return {
-        {"color", stylesheet(std::string(kIdentity) + R"xsl(
-<xsl:template match="*[@audience='expert' or @status='draft' or @product='B']">
-  <xsl:copy><xsl:apply-templates select="@*[name()!='color']"/>
-    <xsl:attribute name="color"><xsl:choose>
-      <xsl:when test="@audience='expert'">Blue</xsl:when><xsl:when test="@status='draft'">Red</xsl:when>
-      <xsl:otherwise>Green</xsl:otherwise></xsl:choose></xsl:attribute>
-    <xsl:apply-templates select="node()"/></xsl:copy>
-</xsl:template>)xsl")},
-        // The libxml2 program's validation: checks 1 and 2 on each attribute of the scheme, in the
-        // element's order of attributes (the struck mark lies in the document, which a text
-        // report leaves alone).
-        {"validate", stylesheet(R"xsl(
+std::string validateStylesheet() {
+    return stylesheet(R"xsl(
 <xsl:template match="/">Validation Report<xsl:text>&#10;</xsl:text><xsl:for-each select="//*[@*]">
   <xsl:for-each select="@audience | @product | @status">
     <xsl:variable name="name" select="name()"/>
@@ -373,7 +374,24 @@ std::map<std::string, std::string> stylesheets() {
     </xsl:if>
   </xsl:for-each>
 </xsl:for-each></xsl:template>)xsl",
-                                true)},
+                      true);
+}
+
+std::map<std::string, std::string> stylesheets() {
+    return {
+        {"color", stylesheet(std::string(kIdentity) + R"xsl(
+<xsl:template match="*[@audience='expert' or @status='draft' or @product='B']">
+  <xsl:copy><xsl:apply-templates select="@*[name()!='color']"/>
+    <xsl:attribute name="color"><xsl:choose>
+      <xsl:when test="@audience='expert'">Blue</xsl:when><xsl:when test="@status='draft'">Red</xsl:when>
+      <xsl:otherwise>Green</xsl:otherwise></xsl:choose></xsl:attribute>
+    <xsl:apply-templates select="node()"/></xsl:copy>
+</xsl:template>)xsl")},
+        // The libxml2 program's validation: checks 1 and 2 on each attribute of the scheme, in the
+        // element's order of attributes (the struck mark lies in the document, which a text
+        // report leaves alone).
+        {"validate", validateStylesheet()},
+        {"validate many findings", validateStylesheet()},
         {"hide", stylesheet(std::string(kIdentity) + R"xsl(
 <xsl:template match="*[@audience and @audience!='novice']">
   <xsl:copy><xsl:apply-templates select="@*"/><xsl:attribute name="condition">Hidden</xsl:attribute>
@@ -436,17 +454,22 @@ const Files &files(long size) {
     f.hiddenXml = inFolder("hidden-" + tag + ".xml");
     xmlSave(doc, f.hiddenXml);
     xmlFreeDoc(doc);
-    emu::resetSession();
+    newSession();
     f.host = inFolder("book-" + tag + ".fm");
     FdkObjectId d = emu::openFromText(text, "", nullptr, false);
     saveHost(d, f.host);
+    std::string many = bench::generateBookXml(size, nullptr, true);
+    f.manyXml = inFolder("many-" + tag + ".xml");
+    writeText(f.manyXml, many);
+    f.manyHost = inFolder("many-" + tag + ".fm");
+    saveHost(emu::openFromText(many, "", nullptr, false), f.manyHost);
     setFilterScheme(VEXA_FILTER_SOURCE);
     vexa_filterSource = d;
     vexa_FilterDocument(d, VEXA_FILTER_FILE_DOC, 0);
     f.hiddenHost = inFolder("hidden-" + tag + ".fm");
     saveHost(d, f.hiddenHost);
     freeSchemes();
-    emu::resetSession();
+    newSession();
     return made[size] = f;
 }
 
@@ -502,8 +525,10 @@ void timed(benchmark::State &state, long elements, bool host, const std::functio
 
 void none() {}
 
-enum Job { kColor, kValidate, kHide, kRestore, kDelete };
-const char *const kJobNames[] = {"color", "validate", "hide", "restore", "delete"};
+enum Job { kColor, kValidate, kValidateMany, kHide, kRestore, kDelete };
+const char *const kJobNames[] = {"color", "validate", "validate many findings", "hide", "restore", "delete"};
+
+bool validates(Job job) { return job == kValidate || job == kValidateMany; }
 
 // The plug-in's job on an open document: false when it did nothing.
 bool pluginJob(Job job, FdkObjectId doc) {
@@ -511,6 +536,7 @@ bool pluginJob(Job job, FdkObjectId doc) {
     case kColor:
         return vexa_ColorDocument(doc, 14, 0) == 1;
     case kValidate:
+    case kValidateMany:
         return vexa_ValidateDocument(doc, VEXA_VALIDATE_DOC) == 1;
     case kHide:
     case kDelete:
@@ -526,7 +552,7 @@ bool pluginJob(Job job, FdkObjectId doc) {
 void setScheme(Job job) {
     if (job == kColor)
         setColorScheme();
-    if (job == kValidate)
+    if (validates(job))
         setValidationScheme();
     if (job == kHide || job == kRestore)
         setFilterScheme(VEXA_FILTER_SOURCE);
@@ -539,6 +565,7 @@ bool xmlJob(Job job, xmlDocPtr doc, std::string *text) {
     case kColor:
         return xmlColor(doc) > 0;
     case kValidate:
+    case kValidateMany:
         *text = xmlValidate(doc);
         return !text->empty();
     case kHide:
@@ -551,15 +578,21 @@ bool xmlJob(Job job, xmlDocPtr doc, std::string *text) {
     return false;
 }
 
-// The document a job starts from: the hidden one for a restore.
-bool startsHidden(Job job) { return job == kRestore; }
+// The files a job starts from: the hidden book for a restore, the book with many findings for its
+// validation.
+const std::string &hostFile(Job job, const Files &f) {
+    return job == kRestore ? f.hiddenHost : job == kValidateMany ? f.manyHost : f.host;
+}
+const std::string &xmlFile(Job job, const Files &f) {
+    return job == kRestore ? f.hiddenXml : job == kValidateMany ? f.manyXml : f.xml;
+}
 
 // A job body(doc) timed on the book open in memory (the report open too for validate).
 void inMemory(benchmark::State &state, Job job, const std::function<bool(FdkObjectId)> &body) {
     const Files &f = files(state.range(0));
     std::string text;
     {
-        std::ifstream in(startsHidden(job) ? f.hiddenHost : f.host, std::ios::binary);
+        std::ifstream in(hostFile(job, f), std::ios::binary);
         text.assign(std::istreambuf_iterator<char>(in), {});
     }
     xpath_Init(0, 1000, 10000000);
@@ -568,19 +601,19 @@ void inMemory(benchmark::State &state, Job job, const std::function<bool(FdkObje
     timed(
         state, f.elements, true,
         [&] {
-            emu::resetSession();
+            newSession();
             doc = emu::openFromText(text, "", nullptr, false);
-            if (job == kValidate)
+            if (validates(job))
                 vexa_reportDoc = emu::openFromText(kReportTemplate, "", nullptr, false);
         },
         [&] { return body(doc); },
         [&] {
-            if (job == kValidate)
+            if (validates(job))
                 vexa_CloseReport();
         });
     freeSchemes();
     xpath_Shutdown();
-    emu::resetSession();
+    newSession();
 }
 
 void pluginInMemory(benchmark::State &state, Job job) {
@@ -664,15 +697,23 @@ long colorHostCalls(FdkObjectId doc) {
 // checks: the tagged walk, every tagged element's attributes (read once: the run keeps them for the
 // descendants), for each element with attributes its text range and the strikethrough at its start
 // (none is struck, so none is cleared), and for each of the book's findings (a status no scheme
-// allows) the report's three rows, written as the run writes them.
-long validateHostCalls(FdkObjectId doc) {
+// allows; in the book with many findings also an expert paragraph in a chapter for novices) the
+// report's three rows, written as the run writes them.
+long validateHostCalls(FdkObjectId doc, bool many) {
     long findings = 0;
+    qf_HoldGeneralStrings(); // as the run holds them for its report's messages
     eachTagged(doc, [&](FdkObjectId e, QfTaggedDefs *) {
         FdkAttributes attrs = FdkGetAttributes(doc, e);
         if (attrs.len > 0) {
             FdkTextRange range = FdkGetTextRange(doc, e, FDK_P_ELEM_TEXT_RANGE);
             FdkPropVal strike = FdkGetTextPropVal(doc, &range.beg, FDK_TP_STRIKE);
             FdkFreePropVal(&strike);
+        }
+        if (many && holds(attrs, "audience", "expert")) { // check 2's heading, its message, the link
+            vexa_WriteReportLine(4, 0, 0, 0, "", "", "");
+            vexa_WriteReportLine(5, doc, e, 0, "audience", "expert", "");
+            vexa_WriteReportLine(VEXA_ROW_GO_TO_ELEMENT, doc, e, 1, "", "", "");
+            findings++;
         }
         if (holds(attrs, "status", "obsolete")) { // check 1's heading, its message, the link
             vexa_WriteReportLine(2, 0, 0, 0, "", "", "");
@@ -682,30 +723,31 @@ long validateHostCalls(FdkObjectId doc) {
         }
         FdkFreeAttributes(&attrs);
     });
+    qf_ReleaseGeneralStrings();
     return findings;
 }
 
 // The host calls alone of the color or the validate job on the book open in memory.
 void hostCallsInMemory(benchmark::State &state, Job job) {
     inMemory(state, job, [job](FdkObjectId doc) {
-        return (job == kColor ? colorHostCalls(doc) : validateHostCalls(doc)) > 0;
+        return (job == kColor ? colorHostCalls(doc) : validateHostCalls(doc, job == kValidateMany)) > 0;
     });
 }
 
 void pluginFileToFile(benchmark::State &state, Job job) {
     const Files &f = files(state.range(0));
-    std::string out = inFolder(std::string("plugin-") + kJobNames[job] + (job == kValidate ? ".txt" : ".fm"));
+    std::string out = inFolder(std::string("plugin-") + kJobNames[job] + (validates(job) ? ".txt" : ".fm"));
     xpath_Init(0, 1000, 10000000);
     setScheme(job);
     if (job == kDelete)
         qf_StrAssign(&vexa_filterTargetFolder, VEXA_NONE);
     timed(
-        state, f.elements, true, [] { emu::resetSession(); },
+        state, f.elements, true, [] { newSession(); },
         [&] {
-            FdkObjectId doc = openHost(startsHidden(job) ? f.hiddenHost : f.host);
+            FdkObjectId doc = openHost(hostFile(job, f));
             if (!doc)
                 return false;
-            if (job == kValidate) {
+            if (validates(job)) {
                 vexa_reportDoc = emu::openFromText(kReportTemplate, "", nullptr, false);
                 bool ok = pluginJob(job, doc) && vexa_SaveReport(emu::windowsPath(out).c_str());
                 vexa_CloseReport();
@@ -725,7 +767,7 @@ void pluginFileToFile(benchmark::State &state, Job job) {
         none);
     freeSchemes();
     xpath_Shutdown();
-    emu::resetSession();
+    newSession();
 }
 
 void libxml2InMemory(benchmark::State &state, Job job) {
@@ -733,7 +775,7 @@ void libxml2InMemory(benchmark::State &state, Job job) {
     xmlDocPtr doc = nullptr;
     std::string text;
     timed(
-        state, f.elements, false, [&] { doc = xmlParse(startsHidden(job) ? f.hiddenXml : f.xml); },
+        state, f.elements, false, [&] { doc = xmlParse(xmlFile(job, f)); },
         [&] { return doc && xmlJob(job, doc, &text); },
         [&] {
             xmlFreeDoc(doc);
@@ -743,13 +785,13 @@ void libxml2InMemory(benchmark::State &state, Job job) {
 
 void libxml2FileToFile(benchmark::State &state, Job job) {
     const Files &f = files(state.range(0));
-    std::string out = inFolder(std::string("libxml2-") + kJobNames[job] + (job == kValidate ? ".txt" : ".xml"));
+    std::string out = inFolder(std::string("libxml2-") + kJobNames[job] + (validates(job) ? ".txt" : ".xml"));
     timed(state, f.elements, false, none,
           [&] {
-              xmlDocPtr doc = xmlParse(startsHidden(job) ? f.hiddenXml : f.xml);
+              xmlDocPtr doc = xmlParse(xmlFile(job, f));
               std::string text;
               bool ok = doc && xmlJob(job, doc, &text);
-              if (ok && job == kValidate) {
+              if (ok && validates(job)) {
                   // Written whole, as the plug-in writes its report.
                   std::string temporary = out + ".tmp";
                   std::FILE *file = std::fopen(temporary.c_str(), "wb");
@@ -770,11 +812,11 @@ void xsltprocFileToFile(benchmark::State &state, Job job) {
         return;
     }
     const Files &f = files(state.range(0));
-    std::string out = inFolder(std::string("xsltproc-") + kJobNames[job] + (job == kValidate ? ".txt" : ".xml"));
+    std::string out = inFolder(std::string("xsltproc-") + kJobNames[job] + (validates(job) ? ".txt" : ".xml"));
     stylesheetPath(kJobNames[job]);
     timed(
         state, f.elements, false, none,
-        [&] { return runXsltproc(kJobNames[job], startsHidden(job) ? f.hiddenXml : f.xml, out); }, none);
+        [&] { return runXsltproc(kJobNames[job], xmlFile(job, f), out); }, none);
 }
 
 // The open and the save alone: the host's document format beside libxml2's parse and save.
@@ -782,9 +824,9 @@ void pluginOpen(benchmark::State &state) {
     const Files &f = files(state.range(0));
     FdkObjectId doc = 0;
     timed(
-        state, f.elements, true, [] { emu::resetSession(); },
+        state, f.elements, true, [] { newSession(); },
         [&] { return (doc = openHost(f.host)) != 0; }, none);
-    emu::resetSession();
+    newSession();
 }
 
 void libxml2Open(benchmark::State &state) {
@@ -809,10 +851,10 @@ void libxml2OpenHostFile(benchmark::State &state) {
 void pluginSave(benchmark::State &state) {
     const Files &f = files(state.range(0));
     std::string out = inFolder("plugin-save.fm");
-    emu::resetSession();
+    newSession();
     FdkObjectId doc = openHost(f.host);
     timed(state, f.elements, true, none, [&] { return saveHost(doc, out); }, none);
-    emu::resetSession();
+    newSession();
 }
 
 void libxml2Save(benchmark::State &state, bool durable) {
@@ -834,10 +876,10 @@ void pluginXmlExport(benchmark::State &state) {
         text.append("<value v=\"v").append(std::to_string(v)).append("\"/>");
     text.append("</attr></element></flow>\n</vexa-document>\n");
     std::string out = inFolder("plugin-export.xml");
-    emu::resetSession();
+    newSession();
     FdkObjectId doc = emu::openFromText(text, "", nullptr, false);
     timed(state, values, true, none, [&] { return doc && saveHost(doc, out); }, none);
-    emu::resetSession();
+    newSession();
 }
 
 // The XPath error report of an expression of `bytes` bytes whose error lies at its end.
@@ -848,14 +890,14 @@ void pluginErrorReport(benchmark::State &state) {
     expression += "/";
     xpath_Init(0, 1000, 10000000);
     timed(
-        state, state.range(0), true, [] { emu::resetSession(); },
+        state, state.range(0), true, [] { newSession(); },
         [&] {
             xpath_ShowError(expression.c_str(), static_cast<int>(expression.size()) - 1, XPATH_ERR_TOO_MANY_SLASHES);
             return true;
         },
         none);
     xpath_Shutdown();
-    emu::resetSession();
+    newSession();
 }
 
 void registerAll() {
@@ -878,7 +920,7 @@ void registerAll() {
             Job job = static_cast<Job>(j);
             std::string name = kJobNames[j];
             add("plugin " + name + " in memory", [job](benchmark::State &s) { pluginInMemory(s, job); });
-            if (job == kColor || job == kValidate)
+            if (job == kColor || validates(job))
                 add("host calls alone " + name + " in memory", [job](benchmark::State &s) { hostCallsInMemory(s, job); });
             add("libxml2 " + name + " in memory", [job](benchmark::State &s) { libxml2InMemory(s, job); });
             add("plugin " + name + " file to file", [job](benchmark::State &s) { pluginFileToFile(s, job); });
@@ -904,8 +946,7 @@ int main(int argc, char **argv) {
     for (const char *name : {"VEXA_Strings_General_English.fm", "XPath_Error_Report_Template.fm"})
         fs::copy_file(std::string(VEXA_SOURCE_DIR) + "/resources/" + name, inFolder(name),
                       fs::copy_options::overwrite_existing);
-    emu::setClientDir(emu::windowsPath(folder()));
-    qf_TranslationInit("VEXA", "", "English");
+    newSession();
     registerAll();
     return bench::runWithRatios(argc, argv,
                                 {{"plugin ", "libxml2 "},

@@ -103,14 +103,15 @@ FdkObjectId openGeneratedWithAttributes(long elements, int attributes, long *cou
     return doc;
 }
 
-std::string generateBookXml(long elements, long *counted) {
+std::string generateBookXml(long elements, long *counted, bool manyFindings) {
     static const char *const audiences[] = {"novice", "expert"};
     static const char *const products[] = {"A", "B", "A B"};
     static const char *const statuses[] = {"draft", "review", "final"};
     std::string xml = "<Book>";
     long n = 1, paragraphs = 0, s = 0;
     for (long c = 0; n < elements; c++) {
-        xml.append("<Chapter id=\"c").append(std::to_string(c)).append("\"><Title>Chapter ");
+        xml.append("<Chapter id=\"c").append(std::to_string(c)).append(manyFindings ? "\" audience=\"novice" : "");
+        xml.append("\"><Title>Chapter ");
         xml.append(std::to_string(c)).append("</Title>");
         n += 3;
         for (int k = 0; k < 10 && n < elements; k++, s++) {
@@ -118,8 +119,9 @@ std::string generateBookXml(long elements, long *counted) {
             xml.append(std::to_string(s)).append("</Title>");
             n += 3;
             for (int p = 0; p < 8 && n < elements; p++, paragraphs++, n += 5) {
-                const char *status = paragraphs % 64 == 63 ? "obsolete" : statuses[paragraphs % 3];
-                xml.append("<Para audience=\"").append(audiences[paragraphs % 2]);
+                const char *status = manyFindings || paragraphs % 64 == 63 ? "obsolete" : statuses[paragraphs % 3];
+                const char *audience = manyFindings ? audiences[paragraphs % 12 == 11] : audiences[paragraphs % 2];
+                xml.append("<Para audience=\"").append(audience);
                 xml.append("\" product=\"").append(products[paragraphs % 3 == 2 ? 2 : paragraphs / 2 % 2]);
                 xml.append("\" status=\"").append(status).append("\">Paragraph ").append(std::to_string(paragraphs));
                 xml.append(" of the book <Em>with</Em> inline text.</Para>");

@@ -27,8 +27,10 @@ FdkObjectId openGeneratedWithAttributes(long elements, int attributes, long *cou
 // section a title and eight paragraphs with text and an inline element; chapters and sections
 // carry an id, every paragraph audience (novice or expert), product (A, B or "A B") and status
 // (draft, review or final; every 64th paragraph "obsolete", which no scheme allows).
-// `counted` receives the number of elements.
-std::string generateBookXml(long elements, long *counted);
+// `counted` receives the number of elements. With manyFindings, one element in five has a
+// finding: every paragraph's status is "obsolete", chapters carry the audience novice and one
+// paragraph in twelve is for experts (a value its chapter does not have).
+std::string generateBookXml(long elements, long *counted, bool manyFindings = false);
 
 // An empty report, in the host's document format, with the row definitions a document run writes.
 extern const char *const kReportTemplate;

@@ -49,8 +49,9 @@ int debugAsking = 1;
 
 int noScheme(void) { return !vexa_activeColoringScheme || qf_StrEqual(vexa_activeColoringScheme, "<none>"); }
 
-// The text of a message that the walks hand to the cancel question (the caller frees it).
-char *cancelQuestion(void) { return qf_StrCopy(vexa_GetMessageText("VEXA_MSG_GEN_14")); }
+// The cancel question of the walks: its text is read only when it is asked, so a run that reads no
+// other message opens no language document (its open was half of a coloring at 10,000 elements).
+const char *const kCancelQuestion = "VEXA_MSG_GEN_14";
 
 // Whether text is value (in any case with ignoreCase); a null text reads as "".
 int textIs(const char *text, const char *value, int ignoreCase) {
@@ -365,7 +366,7 @@ int vexa_ColorDocument(FdkObjectId doc, int code, int showMessages) {
 int vexa_ColorBook(FdkObjectId book, int showMessages, int code) {
     vexa_runCancelled = 0;
     int result = VEXA_RESULT_DONE;
-    char *question = cancelQuestion();
+    const char *question = kCancelQuestion;
     for (FdkObjectId comp = qf_GetFirstBookComponent(book, FDK_COMP_DOCUMENT); comp;
          comp = qf_GetNextBookComponent(book, FDK_COMP_DOCUMENT)) {
         FdkObjectId doc = qf_GetComponentDoc(book, comp, 0, 0, 0, 0, 0, nullptr);
@@ -382,7 +383,6 @@ int vexa_ColorBook(FdkObjectId book, int showMessages, int code) {
         if (vexa_runCancelled)
             break;
     }
-    qf_StrFree(&question);
     FdkSetId(0, 0, FDK_P_SESS_ACTIVE_BOOK, book);
     // A cancel is reported as such, whatever the last document gave.
     return vexa_runCancelled ? VEXA_RESULT_CANCELLED : result;
@@ -543,11 +543,9 @@ int vexa_ColorElementTree(FdkObjectId doc, FdkObjectId element, int code, int su
     VexaXPathRunWalk xpathWalk{0, 0};
     if (xpath)
         vexa_StartXPathRunWalk(doc, element, &xpathWalk);
-    char *question = cancelQuestion();
-    RunLoop run{doc, element, end, code, subtree, xpath, question};
+    RunLoop run{doc, element, end, code, subtree, xpath, kCancelQuestion};
     int result = colorTree(&run, &plan, &xpathWalk);
     freePlan(&plan);
-    qf_StrFree(&question);
     if (xpath)
         vexa_FreeRuleMatchLists();
     if (result == VEXA_RESULT_DONE && code == VEXA_RUN_SELECTION) {

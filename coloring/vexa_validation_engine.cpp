@@ -15,6 +15,7 @@
 #include "../doclib/qf_walk.h"
 #include "../foundation/qf_status_window.h"
 #include "../foundation/qf_strings.h"
+#include "../foundation/qf_translate.h"
 #include "../host/fdk.h"
 #include "../plugin/vexa_active_scheme_dialog.h"
 #include "../plugin/vexa_local_settings.h"
@@ -264,11 +265,13 @@ void vexa_RunValidationCommand(int kind, int showStatus, FdkObjectId element) {
         qf_SetStatusLines("", "Please wait...", "", "Press Esc to cancel");
     }
     int result;
+    qf_HoldGeneralStrings();
     switch (kind) {
     case VEXA_VALIDATE_SELECTION: result = vexa_ValidateSubtree(doc, element, VEXA_VALIDATE_SELECTION); break;
     case VEXA_VALIDATE_DOC: result = vexa_ValidateDocument(doc, VEXA_VALIDATE_DOC); break;
     default: result = vexa_ValidateBook(book); break;
     }
+    qf_ReleaseGeneralStrings();
     if (showStatus)
         qf_CloseStatusDialog();
     // A cancel is reported as a cancel, never as a run without findings.
@@ -282,7 +285,9 @@ void vexa_RunValidationCommand(int kind, int showStatus, FdkObjectId element) {
     vexa_reportDoc = 0;
 }
 
-int vexa_ValidateBook(FdkObjectId book) {
+namespace {
+
+int validateBook(FdkObjectId book) {
     vexa_runCancelled = 0;
     vexa_validationUserCancel = 0;
     std::string bookName = fileName(book, nullptr);
@@ -318,7 +323,7 @@ int vexa_ValidateBook(FdkObjectId book) {
     return result;
 }
 
-int vexa_ValidateDocument(FdkObjectId doc, int kind) {
+int validateDocument(FdkObjectId doc, int kind) {
     vexa_runCancelled = 0;
     if (noScheme()) {
         vexa_ShowMessage("VEXA_MSG_VAL_GEN_5");
@@ -366,6 +371,24 @@ int vexa_ValidateDocument(FdkObjectId doc, int kind) {
     return result;
 }
 
+} // namespace
+
+// The report's messages are read one by one from the general-strings document, held open for
+// the run (qf_HoldGeneralStrings).
+int vexa_ValidateBook(FdkObjectId book) {
+    qf_HoldGeneralStrings();
+    int result = validateBook(book);
+    qf_ReleaseGeneralStrings();
+    return result;
+}
+
+int vexa_ValidateDocument(FdkObjectId doc, int kind) {
+    qf_HoldGeneralStrings();
+    int result = validateDocument(doc, kind);
+    qf_ReleaseGeneralStrings();
+    return result;
+}
+
 int vexa_ValidateSubtree(FdkObjectId doc, FdkObjectId element, int kind) {
     vexa_runCancelled = 0;
     vexa_validationUserCancel = 0;
@@ -374,7 +397,7 @@ int vexa_ValidateSubtree(FdkObjectId doc, FdkObjectId element, int kind) {
     qf_walkLastMove = QF_MOVE_UP;
     FdkObjectId end = qf_GetNextTaggedElement(doc, element);
     qf_walkLastMove = QF_MOVE_DOWN;
-    char *question = qf_StrCopy(vexa_GetMessageText("VEXA_MSG_GEN_14"));
+    const char *question = "VEXA_MSG_GEN_14"; // read when asked (qf_ConfirmCancel)
     // The walk keeps its way down, which gives each element's ancestors in the subtree, and
     // passes over the elements it climbs to, which the loop leaves alone, but for the end.
     QfTaggedDefs walk{};
@@ -400,7 +423,6 @@ int vexa_ValidateSubtree(FdkObjectId doc, FdkObjectId element, int kind) {
     }
     freeLineage(&lineage);
     qf_FreeTaggedDefs(&walk);
-    qf_StrFree(&question);
     return result;
 }
 

@@ -17,6 +17,7 @@
 #include "../host/fdk_props.h"
 #include "../host/fdk_props_doc.h"
 #include "../host/fdk_ui.h"
+#include "../plugin/vexa_messages.h"
 #include "../plugin/vexa_profile.h"
 #include "qf_attributes.h"
 #include "qf_elements.h"
@@ -76,7 +77,9 @@ template <typename Rewrite> int rewriteInsetPaths(FdkObjectId doc, Rewrite rewri
 // ---------------------------------------------------------------- the user's cancel
 
 int qf_ConfirmCancel(const char *question) {
-    const char *q = qf_StrIsEmpty(question) ? QF_CANCEL_QUESTION : question;
+    const char *q = qf_StrIsEmpty(question)         ? QF_CANCEL_QUESTION
+                    : vexa_IsMessageId(question) ? vexa_GetMessageText(question)
+                                                 : question;
     qf_userAborted = FdkAlert(q, FDK_ALERT_YES_NO_YES) == 0 ? 1 : 0;
     return qf_userAborted;
 }

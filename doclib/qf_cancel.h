@@ -16,8 +16,9 @@ FDK_BEGIN_DECLS
 /* 1 after the user confirmed a cancel, 0 after the user declined one. */
 extern int32_t qf_userAborted;
 
-/* Asks Yes/No (Yes the default) with the question, or QF_CANCEL_QUESTION when it is empty;
- * qf_userAborted and the result: 1 Yes, 0 No. */
+/* Asks Yes/No (Yes the default) with the question (the text of a message id given: runs pass the
+ * id, so that a run the user does not cancel reads no message for it), or QF_CANCEL_QUESTION when
+ * it is empty; qf_userAborted and the result: 1 Yes, 0 No. */
 int qf_ConfirmCancel(const char *question);
 /* When the user pressed Esc since the last check, asks qf_ConfirmCancel (text); 1 (and
  * qf_lastError 210) when the cancel was confirmed, else 0. No Esc: 0 without a question. */

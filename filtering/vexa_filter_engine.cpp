@@ -347,7 +347,9 @@ void vexa_FilterElementTree(FdkObjectId doc, FdkObjectId top, int fileKind, int 
     if (vexa_filterIsXPath)
         buildMatchCache(doc, top);
     FdkObjectId end = walkEnd(doc, top);
-    char *question = qf_StrCopy(vexa_GetMessageText("VEXA_MSG_FILTER_20"));
+    // Read when asked (qf_ConfirmCancel): a filter reads no message otherwise (the language
+    // document's open was 40% of a hide at 10,000 elements).
+    const char *question = "VEXA_MSG_FILTER_20";
     int counter = 0;
     for (FdkObjectId x = top; x && x != end;) {
         if (qf_PollUserCancel(&counter, question)) {
@@ -379,7 +381,6 @@ void vexa_FilterElementTree(FdkObjectId doc, FdkObjectId top, int fileKind, int 
             break;
         x = step(doc, x);
     }
-    qf_StrFree(&question);
     if (vexa_filterIsXPath)
         vexa_FreeRuleMatchLists();
 }

@@ -94,14 +94,15 @@ void vexa_RestoreFilteredContent(FdkObjectId doc, const char *conditionName) {
     if (vexa_filterTextInsets)
         unlocked = qf_UnlockTextInsets(doc);
     FdkPropVals script = conditionFindScript(conditionName);
-    char *cancelText = qf_StrCopy(vexa_GetMessageText("VEXA_MSG_GEN_14"));
+    // Read when asked (qf_ConfirmCancel): a restore reads no message otherwise (the language
+    // document's open was two thirds of a restore at 10,000 elements).
+    const char *cancelText = "VEXA_MSG_GEN_14";
     int failed = 0;
     for (FdkObjectId flow = FdkGetId(0, doc, FDK_P_DOC_FIRST_FLOW); flow; flow = FdkGetId(doc, flow, FDK_P_FLOW_NEXT))
         if (!restoreFlow(doc, flow, condition, &script, cancelText, &failed))
             break;
     if (failed)
         showSearchFailure(doc);
-    qf_StrFree(&cancelText);
     FdkFreePropVals(&script);
     qf_SetFlagOnObjects(doc, &unlocked);
     qf_IntListFree(&unlocked);

@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "qf_format_buffer.h"
@@ -36,6 +38,10 @@ namespace {
 char *clientName = nullptr;
 char *secondFolder = nullptr;
 char *translationNote = nullptr; // kept for qf_SetTranslationNote; nothing reads it
+// While held (qf_HoldGeneralStrings), the general-strings document that a message's load opened
+// stays open for the next one.
+int holdDepth = 0;
+FdkObjectId heldDocument = 0;
 
 const int kAlertBufferSize = 2056;
 
@@ -92,9 +98,57 @@ void closeLanguageDocument(FdkObjectId doc) {
         qf_CloseDoc(doc, 0);
 }
 
+// ASCII case-insensitive hashing and equality of message ids.
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+struct IdHash {
+    size_t operator()(std::string_view s) const {
+        size_t h = 14695981039346656037ull;
+        for (char c : s)
+            h = (h ^ static_cast<unsigned char>(upperAscii(c))) * 1099511628211ull;
+        return h;
+    }
+};
+struct IdEqual {
+    bool operator()(std::string_view a, std::string_view b) const {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); i++)
+            if (upperAscii(a[i]) != upperAscii(b[i]))
+                return false;
+        return true;
+    }
+};
+
+bool isAscii(const char *s) {
+    for (; *s; s++)
+        if (static_cast<unsigned char>(*s) >= 0x80)
+            return false;
+    return true;
+}
+
+// The "General Strings" entry's keys by id (the first of equal ids), made at the first lookup
+// after the cache changed; with a key that is not ASCII the entry is searched key by key. Every
+// report row looks its messages up: the index saves 9% of a validation with many findings.
+struct MessageIndex {
+    bool made = false;
+    int table = -1;
+    bool ascii = true;
+    std::unordered_map<std::string_view, int, IdHash, IdEqual> at;
+};
+MessageIndex messageIndex;
+
+void cacheChanged() { messageIndex = MessageIndex{}; }
+
+void closeHeldDocument() {
+    if (heldDocument && FdkIsObjectValid(0, heldDocument))
+        closeLanguageDocument(heldDocument);
+    heldDocument = 0;
+}
+
 void freeCache() {
     FdkFreeAttributeDefs(&qf_translationCache);
     qf_translationCache = FdkAttributeDefs{0, nullptr};
+    cacheChanged();
 }
 
 int appendTable(const char *title) {
@@ -107,16 +161,33 @@ int appendTable(const char *title) {
     t.text1 = FdkStrCopy("");
     t.text2 = FdkStrCopy("");
     qf_translationCache.len = n + 1;
+    cacheChanged();
     return static_cast<int>(n);
 }
 
-// The translation of key in a cached table (ignoring case), or null.
+// The message of the id in the cached "General Strings" (ignoring case), or null.
 const char *cachedMessage(const char *id) {
-    int t = qf_FindCachedTable(QF_GENERAL_STRINGS);
-    if (t < 0)
+    id = id ? id : "";
+    MessageIndex &index = messageIndex;
+    if (!index.made) {
+        index.made = true;
+        index.table = qf_FindCachedTable(QF_GENERAL_STRINGS);
+        const FdkStrings *keys = index.table < 0 ? nullptr : &qf_translationCache.val[index.table].choices;
+        for (uint32_t k = 0; keys && k < keys->len && index.ascii; k++) {
+            index.ascii = isAscii(keys->val[k]);
+            index.at.emplace(keys->val[k], static_cast<int>(k));
+        }
+    }
+    if (index.table < 0)
         return nullptr;
-    const QfTranslationTable &table = qf_translationCache.val[t];
-    int i = qf_StrListIndexOf(&table.choices, id, 0);
+    const QfTranslationTable &table = qf_translationCache.val[index.table];
+    int i = -1;
+    if (index.ascii && isAscii(id)) {
+        auto found = index.at.find(id);
+        i = found == index.at.end() ? -1 : found->second;
+    } else {
+        i = qf_StrListIndexOf(&table.choices, id, 0);
+    }
     if (i < 0 || static_cast<uint32_t>(i) >= table.defValues.len || qf_StrIsEmpty(table.defValues.val[i]))
         return nullptr;
     return table.defValues.val[i];
@@ -200,6 +271,8 @@ void qf_TranslationInit(const char *clientNameArg, const char *secondFolderArg, 
 int qf_TranslationEnabled(void) { return qf_translationActive ? 1 : 0; }
 
 void qf_TranslationShutdown(void) {
+    holdDepth = 0;
+    closeHeldDocument();
     freeCache();
     qf_StrListFree(&qf_translationTried);
     qf_tempText = nullptr; // owned by the message functions, which keep their latest texts
@@ -374,14 +447,19 @@ char *qf_GetMessage(const char *messageId, int /*flag*/) {
     if (qf_translationActive) {
         if (const char *text = cachedMessage(messageId))
             return qf_StrCopy(text);
-        // A language without its general strings (no document, or no table in it) is reported by
-        // the first message only; later messages do not look again.
-        if (qf_StrListIndexOf(&qf_translationTried, QF_GENERAL_STRINGS, 0) < 0) {
-            if (qf_LoadTranslationTable(0, qf_currentLanguage, 0, QF_GENERAL_STRINGS, messageId, 1) < 0)
+        // Every message not in the cache is read from the document, so a document put in place
+        // during the session is read at the next message. Its absence (no document, or no table in
+        // it) is reported once per language, not once per message: the title stays in the tried
+        // list until the table loads or the language changes.
+        int reported = qf_StrListIndexOf(&qf_translationTried, QF_GENERAL_STRINGS, 0);
+        if (qf_LoadTranslationTable(0, qf_currentLanguage, 0, QF_GENERAL_STRINGS, messageId, reported < 0) < 0) {
+            if (reported < 0)
                 qf_StrListAppend(&qf_translationTried, QF_GENERAL_STRINGS);
-            if (const char *text = cachedMessage(messageId))
-                return qf_StrCopy(text);
+        } else if (reported >= 0) {
+            qf_StrListRemoveAt(&qf_translationTried, reported);
         }
+        if (const char *text = cachedMessage(messageId))
+            return qf_StrCopy(text);
     }
     return qf_StrCopy((std::string(QF_MESSAGE_MISS_TEXT) + str(messageId)).c_str());
 }
@@ -430,6 +508,7 @@ int qf_LoadTranslationTable(FdkObjectId docId, const char *language, FdkObjectId
         index = appendTable(tableName);
     FdkStrings *keys = &qf_translationCache.val[index].choices;
     FdkStrings *texts = &qf_translationCache.val[index].defValues;
+    cacheChanged();
     if (!single) {
         qf_StrListFree(keys);
         qf_StrListFree(texts);
@@ -454,8 +533,18 @@ int qf_LoadTranslationTable(FdkObjectId docId, const char *language, FdkObjectId
         }
         qf_StrFree(&k);
     }
-    closeLanguageDocument(opened);
+    if (opened && single && holdDepth > 0)
+        heldDocument = opened;
+    else
+        closeLanguageDocument(opened);
     return index;
+}
+
+void qf_HoldGeneralStrings(void) { holdDepth++; }
+
+void qf_ReleaseGeneralStrings(void) {
+    if (holdDepth > 0 && --holdDepth == 0)
+        closeHeldDocument();
 }
 
 int qf_FindCachedTable(const char *tableName) {

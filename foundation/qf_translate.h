@@ -64,13 +64,21 @@ char *qf_FindLanguageFile(const char *language, int general);
 char *qf_Translate(const char *tableName, const char *text, int reverse, int caseSensitive);
 void qf_TranslateInPlace(const char *tableName, char **text, int reverse, int caseSensitive);
 /* The message's text from the current language's "General Strings" table, else
- * QF_MESSAGE_MISS_TEXT and the id. A language whose general strings cannot be loaded is reported
- * once (the missing document or table) and not looked up again until the language changes. */
+ * QF_MESSAGE_MISS_TEXT and the id. A message not in the cache is read from the language's
+ * general-strings document, which is looked for again at every such message; its absence (the
+ * missing document or table) is reported once per language. */
 char *qf_GetMessage(const char *messageId, int flag);
 /* reportMissing: a missing language document or table is reported with an alert. */
 int qf_LoadTranslationTable(FdkObjectId docId, const char *language, FdkObjectId tableId, const char *tableName,
                             const char *key, int reportMissing);
 int qf_FindCachedTable(const char *tableName);
+/* From qf_HoldGeneralStrings to its qf_ReleaseGeneralStrings (they nest), the general-strings
+ * document that a message's load opened is kept open, so that the next message not in the cache
+ * finds it open: a run that reads its messages one by one opens it once (a validation reads five
+ * to seven, each open 8 million instructions: a third of a validation with one finding in five
+ * elements at 10,000 elements, two thirds of one with few findings). */
+void qf_HoldGeneralStrings(void);
+void qf_ReleaseGeneralStrings(void);
 
 /* ---- formats: 1 when text, used as a printf format, takes exactly the conversions of
  * reference (same conversion letters in the same order, "%%" aside; "*" widths, widths and

@@ -166,9 +166,9 @@ void Chunk::appendUtf8(std::string_view text, uint32_t props) {
     }
 }
 
-void Chunk::insert(int32_t pos, const std::u32string &text, uint32_t props) {
+void Chunk::insert(int32_t pos, const std::string &utf8, int32_t chars, uint32_t props) {
     pos = std::clamp(pos, 0, length_);
-    int32_t n = static_cast<int32_t>(text.size());
+    int32_t n = chars;
     if (n == 0)
         return;
     settle();
@@ -183,7 +183,7 @@ void Chunk::insert(int32_t pos, const std::u32string &text, uint32_t props) {
         if (length_ == 0 || pos == length_)
             runs.push_back(PropRun{pos, props});
     }
-    bytes_.insert(byteAt(pos), toU8(text));
+    bytes_.insert(byteAt(pos), utf8);
     length_ += n;
     if (!sameProps)
         storeRuns(std::move(runs));

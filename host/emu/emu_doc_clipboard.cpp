@@ -132,7 +132,7 @@ bool insertRun(Document *doc, FdkTextLoc at, const std::u32string &text, const s
         after = at;
         return true;
     }
-    if (!insertTextAtTextLoc(doc, at, text, &after))
+    if (!insertTextAtTextLoc(doc, at, insertedText(text), &after))
         return false;
     size_t k = 0;
     const FdkTextRange inserted{{after.objId, after.offset - static_cast<int32_t>(text.size())}, after};

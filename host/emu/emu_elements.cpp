@@ -336,7 +336,7 @@ FdkObjectId FdkNewElement(FdkObjectId docId, FdkObjectId defId, const FdkElement
     // A definition that holds a variable (a report's date rows) gives the new element its text.
     if (Named *var = def->contentVariable.empty() ? nullptr : findNamed(doc, FDK_KIND_VAR_FORMAT, def->contentVariable)) {
         FdkTextLoc after{};
-        insertTextAt(doc, FdkElementLoc{e->id, 0, FDK_OFFSET_END}, toU32(expandVariable(var->definition)), &after);
+        insertTextAt(doc, FdkElementLoc{e->id, 0, FDK_OFFSET_END}, insertedText(expandVariable(var->definition)), &after);
     }
     FdkElementLoc after{e->parent->id, idOf(e->next), 0};
     setElementSelection(doc, FdkElementRange{after, after});

@@ -966,7 +966,16 @@ void shiftAnchors(Paragraph *p, int32_t at, int32_t delta) {
 
 } // namespace
 
-bool insertTextAt(Document *doc, FdkElementLoc loc, const std::u32string &text, FdkTextLoc *after) {
+InsertedText insertedText(const std::u32string &text) { return InsertedText{toU8(text), static_cast<int32_t>(text.size())}; }
+
+InsertedText insertedText(const std::string &utf8) {
+    for (char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return insertedText(toU32(utf8));
+    return InsertedText{utf8, static_cast<int32_t>(utf8.size())};
+}
+
+bool insertTextAt(Document *doc, FdkElementLoc loc, const InsertedText &text, FdkTextLoc *after) {
     if (!validElementLoc(doc, loc))
         return false;
     Element *p = elementOf(doc, loc.parentId);
@@ -1006,27 +1015,27 @@ bool insertTextAt(Document *doc, FdkElementLoc loc, const std::u32string &text, 
             if (c != target->text.get() && c->beg() + c->size() <= at && !c->empty())
                 props = c->propsAt(c->size() - 1);
     }
-    target->text->insert(pos, text, props);
+    target->text->insert(pos, text.utf8, text.chars, props);
     pgf->dirty = true;
-    shiftAnchors(pgf, at, static_cast<int32_t>(text.size()));
+    shiftAnchors(pgf, at, text.chars);
     if (after)
-        *after = FdkTextLoc{pgf->id, at + static_cast<int32_t>(text.size())};
+        *after = FdkTextLoc{pgf->id, at + text.chars};
     markModified(doc);
     return true;
 }
 
-bool insertTextAtTextLoc(Document *doc, FdkTextLoc loc, const std::u32string &text, FdkTextLoc *after) {
+bool insertTextAtTextLoc(Document *doc, FdkTextLoc loc, const InsertedText &text, FdkTextLoc *after) {
     auto *p = FDK_KIND_OF(loc.objId) == FDK_KIND_PGF ? objAs<Paragraph>(loc.objId) : nullptr;
     if (!p || p->doc != doc || pgfLocked(p))
         return false;
     int32_t off = loc.offset == FDK_OFFSET_END ? pgfLength(p) : clampOffset(p, loc.offset);
     if (!p->elem) {
         Chunk *c = p->own.get();
-        c->insert(off, text, propsAround(c, off));
+        c->insert(off, text.utf8, text.chars, propsAround(c, off));
         p->dirty = true;
-        shiftAnchors(p, off, static_cast<int32_t>(text.size()));
+        shiftAnchors(p, off, text.chars);
         if (after)
-            *after = FdkTextLoc{p->id, off + static_cast<int32_t>(text.size())};
+            *after = FdkTextLoc{p->id, off + text.chars};
         markModified(doc);
         return true;
     }

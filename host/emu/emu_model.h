@@ -113,7 +113,8 @@ class Chunk {
     void assign(const std::u32string &text, uint32_t props);
     // Appends UTF-8 text (valid, as FdkIsValidUtf8 tells) whose characters take the properties.
     void appendUtf8(std::string_view text, uint32_t props);
-    void insert(int32_t pos, const std::u32string &text, uint32_t props);
+    // Inserts UTF-8 text (as toU8 writes it) of `chars` characters.
+    void insert(int32_t pos, const std::string &utf8, int32_t chars, uint32_t props);
     void erase(int32_t from, int32_t to);
     // Moves the characters from `at` on, with their properties, into `tail` (whose text they
     // replace).
@@ -597,8 +598,17 @@ bool validElementLoc(Document *doc, const FdkElementLoc &loc);
 
 // Text edits over a document: insertion at an element location, deletion of a text range, and
 // properties over a range. Each marks the document modified.
-bool insertTextAt(Document *doc, FdkElementLoc loc, const std::u32string &text, FdkTextLoc *after);
-bool insertTextAtTextLoc(Document *doc, FdkTextLoc loc, const std::u32string &text, FdkTextLoc *after);
+// Text to insert: its UTF-8 bytes as toU8 writes them and its length in characters. Text that
+// comes as UTF-8 is kept as it is when it is ASCII (its conversion there and back was 11% of a
+// validation with many findings, whose report rows are such text).
+struct InsertedText {
+    std::string utf8;
+    int32_t chars = 0;
+};
+InsertedText insertedText(const std::u32string &text);
+InsertedText insertedText(const std::string &utf8);
+bool insertTextAt(Document *doc, FdkElementLoc loc, const InsertedText &text, FdkTextLoc *after);
+bool insertTextAtTextLoc(Document *doc, FdkTextLoc loc, const InsertedText &text, FdkTextLoc *after);
 void deleteTextRange(Document *doc, FdkTextRange r);
 // Calls fn for each chunk stretch [from, to) that the range covers, in document order.
 void forEachSpan(Document *doc, FdkTextRange r, const std::function<void(Paragraph *, Chunk *, int32_t, int32_t)> &fn);

@@ -314,6 +314,7 @@ TEST_F(ColoringRuns, CancelPartWayLeavesEveryElementColoredOrNot) {
         EXPECT_EQ(propOf(doc, p, i % 2 ? FDK_TP_STRIKE : FDK_TP_UNDERLINE), c == "Black" ? 0 : 1) << "paragraph " << i;
     }
     EXPECT_EQ(colored, 101) << "the paragraphs before the 204th step, whose poll cancelled";
+    EXPECT_TRUE(shownContains("Do you want to cancel the operation now?")) << "the question's text, not its id";
     EXPECT_TRUE(shownContains("Coloring was cancelled"));
 }
 

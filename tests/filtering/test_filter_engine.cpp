@@ -258,6 +258,8 @@ TEST_F(FilterEngine, ACancelLeavesTheInsetsLockedAndTheScreenUpdatesOn) {
     EXPECT_EQ(vexa_runCancelled, 1);
     EXPECT_EQ(vexa_bfCancelled, 1);
     EXPECT_EQ(qf_lastError, QF_ERR_CANCELLED);
+    ASSERT_FALSE(emu::alerts().empty());
+    EXPECT_NE(emu::alerts()[0].text.find("Do you want to cancel filtering now?"), std::string::npos) << emu::alerts()[0].text;
     EXPECT_EQ(FdkGetInt(0, 0, FDK_P_SESS_DISPLAYING), 1);
     FdkObjectId inset = FdkGetId(0, doc, FDK_P_DOC_FIRST_TEXT_INSET);
     EXPECT_EQ(FdkGetInt(doc, inset, FDK_P_INSET_LOCKED), 1);

@@ -59,23 +59,30 @@ TEST_F(Translate, GermanBothWaysAndMissingTablesTriedOnce) {
 }
 
 TEST_F(Translate, MissingDocumentsAndTables) {
-    // No document for the language: reported by the first message only, and not looked for again.
+    // No document for the language: reported by the first message only, but looked for at every
+    // message, so a document put in place during the session is read at the next one.
     qf_TranslationInit("VEXA", "", "French");
     EXPECT_EQ(take(qf_Translate("VEXA - Filtering", "Filter Book", 0, 0)), "Filter Book");
     EXPECT_EQ(take(qf_GetMessage("VEXA_MSG_GEN_10", 0)), std::string(QF_MESSAGE_MISS_TEXT) + "VEXA_MSG_GEN_10");
-    uint64_t before = opens();
     EXPECT_EQ(take(qf_GetMessage("VEXA_MSG_GEN_11", 0)), std::string(QF_MESSAGE_MISS_TEXT) + "VEXA_MSG_GEN_11");
-    EXPECT_EQ(opens(), before);
     ASSERT_EQ(emu::alerts().size(), 1u);
     EXPECT_NE(emu::alerts()[0].text.find("could not be found for the language:\n\nFrench"), std::string::npos)
         << emu::alerts()[0].text;
+    addFile("VEXA_Strings_General_French.fm", docs::readFile(docs::fixturePath("VEXA_Strings_General_German.fm")));
+    EXPECT_EQ(take(qf_GetMessage("VEXA_MSG_GEN_10", 0)), "Es gibt kein aktives Dokument.");
+    uint64_t before = opens();
+    EXPECT_EQ(take(qf_GetMessage("VEXA_MSG_GEN_10", 0)), "Es gibt kein aktives Dokument.");
+    EXPECT_EQ(opens(), before) << "a message read is kept";
+    EXPECT_EQ(emu::alerts().size(), 1u);
     qf_TranslationShutdown();
     emu::clearAlerts();
     // A general-strings document without the table: the message falls back, with one translation alert.
     addFile("VEXA_Strings_General_Dutch.fm", docs::readFile(docs::fixturePath("VEXA_Strings_Dialogs_German.fm")));
     qf_TranslationInit("VEXA", "", "Dutch");
     EXPECT_EQ(take(qf_GetMessage("VEXA_MSG_GEN_10", 0)), std::string(QF_MESSAGE_MISS_TEXT) + "VEXA_MSG_GEN_10");
+    uint64_t opened = opens();
     EXPECT_EQ(take(qf_GetMessage("VEXA_MSG_GEN_11", 0)), std::string(QF_MESSAGE_MISS_TEXT) + "VEXA_MSG_GEN_11");
+    EXPECT_EQ(opens(), opened + 1) << "the document is read again for the next message";
     ASSERT_EQ(emu::alerts().size(), 1u);
     EXPECT_NE(emu::alerts()[0].text.find("--> VEXA Translation Message <--"), std::string::npos);
     EXPECT_NE(emu::alerts()[0].text.find("\"General Strings\" table"), std::string::npos);
@@ -97,6 +104,23 @@ TEST_F(Translate, TheMessageCacheKeepsTheLast25Messages) {
     take(qf_GetMessage(id(ids[0]).c_str(), 0));
     EXPECT_EQ(opens(), before + 1) << "the oldest message is read from the document again";
     EXPECT_LE(qf_translationCache.val[qf_FindCachedTable("General Strings")].choices.len, 25u);
+}
+
+TEST_F(Translate, HeldGeneralStringsAreOpenedOnceForManyMessagesAndClosedAtTheEnd) {
+    qf_TranslationInit("VEXA", "", "English");
+    uint64_t before = opens();
+    qf_HoldGeneralStrings();
+    qf_HoldGeneralStrings(); // a book's run holds them around each document's
+    for (const char *id : {"VEXA_MSG_VAL_REP_3", "VEXA_MSG_VAL_REP_7", "VEXA_MSG_VAL_REP_11"})
+        EXPECT_EQ(take(qf_GetMessage(id, 0)).rfind(QF_MESSAGE_MISS_TEXT, 0), std::string::npos) << id;
+    qf_ReleaseGeneralStrings();
+    EXPECT_NE(FdkGetInt(0, 0, FDK_P_SESS_FIRST_OPEN_DOC), 0) << "still held";
+    qf_ReleaseGeneralStrings();
+    EXPECT_EQ(opens(), before + 1);
+    EXPECT_EQ(FdkGetInt(0, 0, FDK_P_SESS_FIRST_OPEN_DOC), 0) << "closed at the end of the hold";
+    take(qf_GetMessage("VEXA_MSG_VAL_REP_4", 0));
+    EXPECT_EQ(opens(), before + 2);
+    EXPECT_EQ(FdkGetInt(0, 0, FDK_P_SESS_FIRST_OPEN_DOC), 0) << "not held: closed after the load";
 }
 
 TEST_F(Translate, LanguagesListedAndChosen) {

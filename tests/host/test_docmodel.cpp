@@ -276,6 +276,9 @@ TEST_F(DocModel, InsertingSplitsTextAndKeepsTheTreeAndTextInStep) {
     ASSERT_EQ(FDK_KIND_OF(fr.beg.objId), FDK_KIND_PGF);
     FdkAddText(doc, &fr.beg, "Last.");
     EXPECT_EQ(text(fresh), "Last.");
+    // offsets count characters, not bytes, in text that is not ASCII
+    EXPECT_EQ(FdkAddText(doc, &fr.beg, "Gr\u00f6\u00dfe ").offset, 6);
+    EXPECT_EQ(text(fresh), "Gr\u00f6\u00dfe Last.");
     EXPECT_EQ(FdkGetId(doc, chapter, FDK_P_ELEM_LAST_CHILD), fresh);
     EXPECT_EQ(FdkGetId(doc, fresh, FDK_P_ELEM_FIRST_CHILD) != 0, true);
 }

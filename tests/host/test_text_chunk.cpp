@@ -58,7 +58,8 @@ void apply(emu::Chunk &c, Model &m, const Step &s) {
     switch (s.op) {
     case Insert: {
         std::u32string t = s.text;
-        c.insert(a, t, s.props);
+        emu::InsertedText inserted = emu::insertedText(t);
+        c.insert(a, inserted.utf8, inserted.chars, s.props);
         m.text.insert(static_cast<size_t>(a), t);
         m.props.insert(m.props.begin() + a, t.size(), s.props);
         break;
