@@ -925,15 +925,11 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
                     char *to = nullptr;
                     if (src[0]) {
                         auto it = oldIndex.find(pathKey(src));
-                        const char *base = nullptr;
                         if (it != oldIndex.end()) {
-                            // into a left-out document: where it would be in the copy
+                            // its file in the copy; for a left-out document, where it would be
                             to = qf_StrCopy(places[it->second].c_str());
                         } else if (redirectAll) {
-                            base = src;
-                        }
-                        if (base) {
-                            char *fileName = qf_GetFileName(0, base);
+                            char *fileName = qf_GetFileName(0, src);
                             to = folderPlus(dir, fileName);
                             qf_StrFree(&fileName);
                         }
