@@ -1,6 +1,6 @@
-// Book commands in vexa-host on the FrameMaker 2022 deliverable over a book whose chapters lie in
-// several folders (tests/fixtures/book_layout): a chapter in the folder beside the book's, named
-// with "..", and two chapters of one file name in two subfolders. What each command leaves on disk.
+// Book commands in vexa-host over a book whose chapters lie in several folders
+// (tests/fixtures/book_layout): a chapter in the folder beside the book's, named with "..", and
+// two chapters of one file name in two subfolders. What each command leaves on disk.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,14 +14,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The chapters: the place of each below the copy's folder and below docs/, and its name in its texts.
+// The chapters: the place of each below the copy's folder and below docs/, the path below docs/
+// the script opens it by (the chapter beside the book's folder through the book's folder, as the
+// book names it) and its name in its texts.
 struct Chapter {
-    const char *inCopy, *inDocs, *name;
+    const char *inCopy, *inDocs, *opened, *name;
 };
-const Chapter kChapters[] = {{"Intro.fm", "guide/Intro.fm", "Intro"},
-                             {"a/Chapter.fm", "guide/a/Chapter.fm", "Chapter a"},
-                             {"b/Chapter.fm", "guide/b/Chapter.fm", "Chapter b"},
-                             {"common/Reference.fm", "common/Reference.fm", "Reference"}};
+const Chapter kChapters[] = {{"Intro.fm", "guide/Intro.fm", "guide\\Intro.fm", "Intro"},
+                             {"a/Chapter.fm", "guide/a/Chapter.fm", "guide\\a\\Chapter.fm", "Chapter a"},
+                             {"b/Chapter.fm", "guide/b/Chapter.fm", "guide\\b\\Chapter.fm", "Chapter b"},
+                             {"common/Reference.fm", "common/Reference.fm", "guide\\..\\common\\Reference.fm", "Reference"}};
 
 class BookLayouts : public HostSandbox {
 protected:
@@ -34,23 +36,19 @@ protected:
         for (const Chapter &c : kChapters)
             sources.push_back(readNativeFile(base / "docs" / c.inDocs));
     }
-    // The book and every chapter open, the book's window in front. The chapter beside the book's
-    // folder is opened by a path through the book's folder, as "..\common\Reference.fm" names it.
+    // The book and every chapter open, the book's window in front.
     std::string openAll() const {
         std::string s = "open-book " + doc("guide\\Guide.book") + "\n";
         for (const Chapter &c : kChapters)
-            s += "open " + opened(c) + "\n";
+            s += "open " + doc(c.opened) + "\n";
         return s + "open-book " + doc("guide\\Guide.book") + "\n";
-    }
-    std::string opened(const Chapter &c) const {
-        return c.inCopy[0] == 'c' ? doc("guide\\..\\common\\Reference.fm") : hostPath(base / "docs" / c.inDocs);
     }
     // Saves each chapter's open document in place: the copies where the copy put them below the
     // folder, or the chapters themselves.
     std::string saveEach(const fs::path *copyFolder) const {
         std::string s;
         for (const Chapter &c : kChapters)
-            s += "save " + (copyFolder ? hostPath(*copyFolder / c.inCopy) : opened(c)) + "\n";
+            s += "save " + (copyFolder ? hostPath(*copyFolder / c.inCopy) : doc(c.opened)) + "\n";
         return s;
     }
     // Every chapter of the copy in the folder holds its own text for every product, and not the
@@ -80,18 +78,18 @@ protected:
 };
 
 TEST_F(BookLayouts, FilterBookIntoAFolderKeepsEveryChapterAndTheFolderMovesWhole) {
-    HostRun r = run(openAll() + "file " + hostPath(base / "out") +
+    HostRun r = run(openAll() + "file " + hostPath(outFolder) +
                     "\ndialog 5\n  pick 6 \"Sample book\"\n  pick 9 \"Product A\"\n  click 19\n  click 15\n  click 25\nend\n"
                     "command VEXA_Cmd_FilterBook\n" + saveEach(&outFolder));
     ASSERT_EQ(r.status, 0) << r.out;
     expectFiltered(outFolder);
-    expectCopiedBook(base / "out");
+    expectCopiedBook(outFolder);
     EXPECT_FALSE(fs::exists(base / "Chapter.fm")) << "nothing beside the copy's folder";
     EXPECT_FALSE(fs::exists(base / "common"));
     expectSourcesWhole();
 
     // The folder moved elsewhere: its book names its own chapters, which print in book order.
-    fs::rename(base / "out", base / "moved");
+    fs::rename(outFolder, base / "moved");
     HostRun moved = run("open-book " + hostPath(base / "moved" / "Guide.book") + "\nsave Guide.book " +
                         hostPath(base / "moved.pdf") + "\n");
     ASSERT_EQ(moved.status, 0) << moved.out;
@@ -106,19 +104,19 @@ TEST_F(BookLayouts, FilterBookIntoAFolderKeepsEveryChapterAndTheFolderMovesWhole
 TEST_F(BookLayouts, FilterFileCopiesEveryChapterIntoTheFolder) {
     HostRun r = run(openAll() + "call \"SetScheme---F---Sample book---Product A\" expect 1\n"
                                 "call \"SetParm---Filter_Type---D\" expect 1\n"
-                                "call \"SetParm---Filter_Path---" + hostPath(base / "out") + "\" expect 1\n"
+                                "call \"SetParm---Filter_Path---" + hostPath(outFolder) + "\" expect 1\n"
                                 "call \"FilterFile---Guide.book\"\n" + saveEach(&outFolder));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_FALSE(has(r.out, "\"FilterFile---Guide.book\" = 113")) << r.out;
     expectFiltered(outFolder);
-    expectCopiedBook(base / "out");
+    expectCopiedBook(outFolder);
     expectSourcesWhole();
 }
 
 TEST_F(BookLayouts, FilterBookInPlaceHidesInEveryChapterAndRestoreBookShowsItAgain) {
     std::string exports;
     for (const Chapter &c : kChapters)
-        exports += "save " + opened(c) + " \"" + hostPath(base / "out" / (std::string(c.name) + ".txt")) + "\"\n";
+        exports += "save " + doc(c.opened) + " \"" + hostPath(base / "out" / (std::string(c.name) + ".txt")) + "\"\n";
     HostRun r = run(openAll() + "dialog 5\n  pick 6 \"Sample book\"\n  pick 9 \"Product A\"\n  click 20\n  click 25\nend\n"
                                 "command VEXA_Cmd_FilterBook\n" + exports + "open-book " + doc("guide\\Guide.book") +
                     "\nalert yes\ncommand VEXA_Cmd_RestoreBook\n" + saveEach(nullptr));
