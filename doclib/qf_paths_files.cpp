@@ -128,6 +128,36 @@ bool deleteFile(const std::string &path) {
     return rc == 0;
 }
 
+// The parts of a path (its leading separators taken off, lead of them) joined by single
+// backslashes, with "." parts dropped and each ".." taking the part before it away, so that two
+// names of one file compare equal. The root stays: a drive ("C:"), or the server and share of a
+// network path; ".." at the root is dropped, and a relative path keeps the ".." it starts with.
+std::string withoutDotParts(const std::string &rest, size_t lead) {
+    std::vector<std::string> parts;
+    size_t root = 0; // the parts no ".." takes away
+    for (size_t start = 0; start <= rest.size();) {
+        size_t end = rest.find('\\', start);
+        if (end == std::string::npos)
+            end = rest.size();
+        std::string part = rest.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (parts.empty() && lead == 0 && part.size() >= 2 && part[1] == ':')
+            root = 1;
+        if (part == ".." && parts.size() > root && parts.back() != "..")
+            parts.pop_back();
+        else if (part != ".." || (lead == 0 && root == 0 && (parts.empty() || parts.back() == "..")))
+            parts.push_back(part);
+        if (lead >= 2 && root < 2 && parts.size() > root)
+            root = parts.size();
+    }
+    std::string out;
+    for (const std::string &part : parts)
+        out += (out.empty() ? "" : "\\") + part;
+    return out;
+}
+
 } // namespace
 
 // ---- path texts
@@ -140,11 +170,7 @@ void qf_NormalizePath(char **path, int forwardSlashes, int addTrailingSeparator)
     while (lead < p.size() && p[lead] == '\\')
         lead++;
     p.erase(0, lead);
-    std::string collapsed;
-    for (char c : p)
-        if (!(c == '\\' && !collapsed.empty() && collapsed.back() == '\\'))
-            collapsed += c;
-    p = std::string(lead, '\\') + collapsed;
+    p = std::string(lead, '\\') + withoutDotParts(p, lead);
     while (!p.empty() && p.back() == '\\')
         p.pop_back();
     if (forwardSlashes)

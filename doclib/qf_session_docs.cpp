@@ -638,6 +638,71 @@ CopiedDoc *copiedDocOf(std::vector<CopiedDoc> &docs, FdkObjectId doc) {
     return nullptr;
 }
 
+// Where a component's document goes in a book copied into a folder, relative to that folder.
+// The copy keeps the book's layout: a document in the book's folder or below it keeps its path
+// relative to that folder ("a\Chapter.fm" and "b\Chapter.fm" stay two files). A document beside
+// the book's folder goes below the copy's folder by its path beneath the nearest folder it shares
+// with the book ("..\common\X.fm" lands at "common\X.fm"), one on another drive or share by
+// its path without the drive ("D:\shared\X.fm" at "shared\X.fm") or the server
+// ("\\server\docs\X.fm" at "docs\X.fm"). Nothing goes outside the copy's folder.
+std::string placeInCopy(const char *bookPath, const char *componentPath) {
+    char *book = normalized(bookPath), *path = normalized(componentPath);
+    char *rel = qf_StrCopy("");
+    if (!qf_GetRelativePath(book, 0, path, &rel, 1)) {
+        qf_StrAssign(&rel, path);
+        qf_StripPathRoot(&rel);
+    }
+    std::string place = rel;
+    while (!place.empty() && place[0] == '\\')
+        place.erase(0, 1);
+    while (place.rfind("..\\", 0) == 0)
+        place.erase(0, 3);
+    if (place.empty()) { // no name left below a root: the file name
+        char *name = qf_GetFileName(0, path);
+        place = name;
+        qf_StrFree(&name);
+    }
+    qf_StrFree(&book);
+    qf_StrFree(&path);
+    qf_StrFree(&rel);
+    return place;
+}
+
+// The place, or when another document took it already, the place with a number before the
+// file name's extension ("X (2).fm"), so that no two documents of the copy share a file.
+std::string unusedPlace(std::unordered_map<std::string, std::string> &used, const std::string &place,
+                        const std::string &source) {
+    std::string candidate = place;
+    size_t name = place.rfind('\\') == std::string::npos ? 0 : place.rfind('\\') + 1;
+    size_t dot = place.rfind('.');
+    if (dot == std::string::npos || dot <= name)
+        dot = place.size();
+    for (int n = 2;; n++) {
+        auto it = used.find(pathKey(candidate.c_str()));
+        if (it == used.end()) {
+            used.emplace(pathKey(candidate.c_str()), source);
+            return candidate;
+        }
+        if (it->second == source)
+            return candidate;
+        candidate = place.substr(0, dot) + " (" + std::to_string(n) + ")" + place.substr(dot);
+    }
+}
+
+// Makes the folders between the copy's folder and the file that are not there yet, noting each
+// one made; false when one cannot be made.
+bool makeFoldersFor(const std::string &dir, const std::string &target, std::vector<std::string> &made) {
+    for (size_t at = target.find('\\', dir.size()); at != std::string::npos; at = target.find('\\', at + 1)) {
+        std::string folder = target.substr(0, at);
+        if (qf_FolderExists(folder.c_str()))
+            continue;
+        if (!qf_CreateFolder(folder.c_str()))
+            return false;
+        made.push_back(folder);
+    }
+    return true;
+}
+
 void reopen(const CopiedDoc &c) {
     if (!c.openedHere)
         qf_OpenDoc(c.oldPath.c_str(), 0, 0, 1, 0, c.shown ? 0 : 1, 1);
@@ -711,6 +776,14 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
     FdkObjectId result = 0;
     FdkObjectId source = 0;
     std::vector<CopiedDoc> copied; // the documents of the components the copy takes
+    std::vector<std::string> places; // per component: its file in the folder, also when left out
+    std::unordered_map<std::string, std::string> used; // the files of the copy: whose they are
+    std::vector<std::string> madeFolders;              // folders the copy made below the folder
+    {
+        char *bookName = qf_GetFileName(book, "");
+        unusedPlace(used, bookName, pathKey(oldBookPath));
+        qf_StrFree(&bookName);
+    }
 
     // First pass: where each component's document goes.
     bool ok = true;
@@ -722,9 +795,11 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
         }
         char *mark = FdkGetString(book, c, FDK_P_COMP_MARK);
         char *path = pathOf(book, c);
+        std::string place = std::string(dir) + unusedPlace(used, placeInCopy(oldBookPath, path), pathKey(path));
         if (qf_StrIEqual(mark, QF_LEFT_OUT_MARK)) {
             qf_StrListAppend(&oldPaths, path);
             qf_StrListAppend(&newPaths, QF_LEFT_OUT_MARK);
+            places.push_back(place);
         } else {
             FdkObjectId doc = openDocOfComponent(book, c);
             bool openedHere = !doc;
@@ -734,11 +809,13 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
                 fail(QF_ERR_COMPONENT_OPEN, path);
                 ok = false;
             } else {
-                char *name = qf_GetFileName(doc, "");
-                char *target = folderPlus(dir, name);
+                // A document the book names twice goes to one file.
+                const CopiedDoc *before = copiedDocOf(copied, doc);
+                const char *target = before ? before->newPath.c_str() : place.c_str();
                 qf_StrListAppend(&oldPaths, path);
                 qf_StrListAppend(&newPaths, target);
-                if (!copiedDocOf(copied, doc)) {
+                places.push_back(target);
+                if (!before) {
                     CopiedDoc d;
                     d.doc = doc;
                     char *own = pathOf(0, doc);
@@ -750,8 +827,6 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
                     d.modified = FdkGetInt(0, doc, FDK_P_DOC_MODIFIED) != 0;
                     copied.push_back(d);
                 }
-                qf_StrFree(&name);
-                qf_StrFree(&target);
             }
         }
         qf_StrFree(&mark);
@@ -850,17 +925,11 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
                     char *to = nullptr;
                     if (src[0]) {
                         auto it = oldIndex.find(pathKey(src));
-                        const char *base = nullptr;
                         if (it != oldIndex.end()) {
-                            if (qf_StrEqual(newPaths.val[it->second], QF_LEFT_OUT_MARK))
-                                base = oldPaths.val[it->second];
-                            else
-                                to = qf_StrCopy(newPaths.val[it->second]);
+                            // its file in the copy; for a left-out document, where it would be
+                            to = qf_StrCopy(places[it->second].c_str());
                         } else if (redirectAll) {
-                            base = src;
-                        }
-                        if (base) {
-                            char *fileName = qf_GetFileName(0, base);
+                            char *fileName = qf_GetFileName(0, src);
                             to = folderPlus(dir, fileName);
                             qf_StrFree(&fileName);
                         }
@@ -871,6 +940,11 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
                         FdkSetString(doc, x, FDK_P_XREF_FILE, to);
                     qf_StrFree(&to);
                     qf_StrFree(&src);
+                }
+                if (!makeFoldersFor(dir, target, madeFolders)) {
+                    fail(QF_ERR_COMPONENT_SAVE, nullptr);
+                    ok = false;
+                    break;
                 }
                 // A file of that name from before (an earlier copy) is kept aside until the copy is done.
                 std::string previous;
@@ -949,6 +1023,10 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
     } else if (!previous.empty()) {
         qf_CloseAndDeleteFile(0, previous.c_str());
     }
+    // The folders the copy made go again with it (an emptied folder is removed; one that holds
+    // something else stays).
+    for (size_t i = madeFolders.size(); !ok && i-- > 0;)
+        qf_CloseAndDeleteFile(0, madeFolders[i].c_str());
     qf_StrListFree(&oldPaths);
     qf_StrListFree(&newPaths);
     qf_StrFree(&oldBookPath);

@@ -186,31 +186,7 @@ int prepareBook(FdkObjectId book, int showMessages, char **leftOut) {
     return ok;
 }
 
-// The normalised path with its "." segments dropped and each ".." taking the segment before it
-// away, so that "C:\out\..\book" names the folder "C:\book" it is.
-void dropDotSegments(char **path) {
-    qf_NormalizePath(path, 0, 1);
-    std::string in = *path, out;
-    size_t root = std::string::npos; // the length of the root segment (a drive, or the separator alone)
-    for (size_t start = 0; start < in.size();) {
-        size_t end = in.find('\\', start);
-        if (end == std::string::npos)
-            end = in.size();
-        std::string segment = in.substr(start, end - start);
-        if (segment == ".." && root != std::string::npos) {
-            if (out.size() > root)
-                out.erase(out.rfind('\\', out.size() - 2) + 1);
-        } else if (segment != ".") {
-            out += segment + "\\";
-            if (root == std::string::npos)
-                root = out.size();
-        }
-        start = end + 1;
-    }
-    qf_StrAssign(path, out.c_str());
-}
-
-// 1 when the two folders, normalised as dropDotSegments leaves them, are one folder under two
+// 1 when the two folders, normalised with a trailing separator, are one folder under two
 // names (a link to it, or a share and a drive letter leading there), and also when that cannot
 // be told: a copy there could overwrite the source. The file system answers first; where it
 // cannot, a check file made in the second folder must show in the first (it is taken away again).
@@ -238,8 +214,8 @@ bool oneFolder(const std::string &first, const std::string &second) {
     return same;
 }
 
-// 1 when the book lies in the folder: both normalised with a trailing separator and without dot
-// segments, equal ignoring case, or the same folder under another name.
+// 1 when the book lies in the folder: both normalised with a trailing separator (which drops dot
+// parts), equal ignoring case, or the same folder under another name.
 int bookInFolder(FdkObjectId book, const char *folder) {
     char *path = FdkGetString(0, book, FDK_P_DOC_PATH);
     char *x = qf_GetFolder(0, path, 0);
@@ -247,8 +223,8 @@ int bookInFolder(FdkObjectId book, const char *folder) {
     if (!x)
         x = qf_StrCopy("");
     char *y = qf_StrCopy(folder ? folder : "");
-    dropDotSegments(&x);
-    dropDotSegments(&y);
+    qf_NormalizePath(&x, 0, 1);
+    qf_NormalizePath(&y, 0, 1);
     int same = qf_StrIEqual(x, y) || oneFolder(x, y);
     qf_StrFree(&x);
     qf_StrFree(&y);

@@ -1390,8 +1390,11 @@ bool readBookComponents(Book *b, Component *parent, pugi::xml_node node, const s
             reason = "a book component without a path";
             return false;
         }
+        // A relative path is the book's folder's: "..\common\a.fm" names the folder beside it.
         if (!path.empty() && !absolutePath(path) && !folder.empty())
             path = folder + "\\" + path;
+        if (!path.empty())
+            path = resolvedWindowsPath(path);
         Component *comp = addComponent(b, parent, path, type);
         comp->mark = c.attribute("mark").value();
         comp->tag = c.attribute("tag").value();
@@ -1403,10 +1406,12 @@ bool readBookComponents(Book *b, Component *parent, pugi::xml_node node, const s
     return true;
 }
 
-void writeBookComponents(pugi::xml_node node, Component *first) {
+// Each component's path relative to the book's folder (one on another drive or share as it is),
+// so that a book moved with its documents still names them.
+void writeBookComponents(pugi::xml_node node, Component *first, const std::string &folder) {
     for (Component *c = first; c; c = c->next) {
         pugi::xml_node n = node.append_child("component");
-        n.append_attribute("path") = c->path.c_str();
+        n.append_attribute("path") = c->path.empty() ? "" : pathFromFolder(folder, c->path).c_str();
         n.append_attribute("type") = c->type;
         if (!c->mark.empty())
             n.append_attribute("mark") = c->mark.c_str();
@@ -1416,7 +1421,7 @@ void writeBookComponents(pugi::xml_node node, Component *first) {
             n.append_attribute("flag529") = c->flag529;
         if (c->selected)
             n.append_attribute("selected") = c->selected;
-        writeBookComponents(n, c->first);
+        writeBookComponents(n, c->first, folder);
     }
 }
 
@@ -1796,7 +1801,7 @@ bool saveBook(Book *book, const std::string &windowsPath, std::string &reason) {
     root.append_attribute("version") = 1;
     if (!book->xmp.empty())
         root.append_attribute("xmp") = book->xmp.c_str();
-    writeBookComponents(root, book->first);
+    writeBookComponents(root, book->first, folderOf(windowsPath));
     std::ostringstream out;
     x.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
     return writeFile(windowsPath, out.str(), reason);

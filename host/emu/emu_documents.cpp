@@ -50,16 +50,8 @@ std::map<int, int> recordScript(const FdkPropVals *script) {
     return out;
 }
 
-std::string normalized(const std::string &path) {
-    std::string p = path;
-    std::replace(p.begin(), p.end(), '/', '\\');
-    while (p.size() > 1 && p.back() == '\\')
-        p.pop_back();
-    return p;
-}
-
 bool samePath(const std::string &a, const std::string &b) {
-    return !a.empty() && FdkStrICmp(normalized(a).c_str(), normalized(b).c_str()) == 0;
+    return !a.empty() && FdkStrICmp(resolvedWindowsPath(a).c_str(), resolvedWindowsPath(b).c_str()) == 0;
 }
 
 } // namespace

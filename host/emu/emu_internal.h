@@ -285,6 +285,13 @@ long liveBlocks();
 std::string nativePath(const std::string &windowsPath);
 std::string windowsPath(const std::string &nativePath);
 bool insideRoot(const std::string &windowsPath);
+// A Windows path as the host keeps it: "/" made "\", doubled separators made one, "." parts
+// dropped and each ".." taking the part before it away ("C:\a\..\b.fm" is "C:\b.fm"; a relative
+// path keeps the ".." it starts with), no trailing separator but a root's.
+std::string resolvedWindowsPath(const std::string &path);
+// The path relative to the folder as a book file names it ("ch\a.fm", "..\common\b.fm"); the
+// path itself, resolved, when it lies on another drive or share or is not absolute.
+std::string pathFromFolder(const std::string &folder, const std::string &path);
 std::string outsideRootReason(const std::string &windowsPath); // "PATH lies outside the root ROOT"
 
 // Files written whole or not at all (temporary file beside the real target, renamed over it; links

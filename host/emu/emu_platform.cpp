@@ -7,6 +7,8 @@
 #include <map>
 #include <optional>
 #include <system_error>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,55 +52,111 @@ std::vector<std::string> splitComponents(const std::string &s) {
     return parts;
 }
 
-// The entry of dir named like name: the exact name when it exists, else one equal ignoring case.
-std::string matchEntry(const fs::path &dir, const std::string &name) {
-    std::error_code ec;
-    if (name == "." || name == ".." || fs::exists(dir / name, ec))
-        return name;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (FdkStrICmp(entry.c_str(), name.c_str()) == 0)
-            return entry;
+// An open directory, closed when it goes; -1 when the path so far is no directory there.
+struct DirFd {
+    int fd = -1;
+    explicit DirFd(int f = -1) : fd(f) {}
+    DirFd(const DirFd &) = delete;
+    DirFd &operator=(const DirFd &) = delete;
+    ~DirFd() { close(); }
+    void close() {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
     }
-    return name;
+    // Steps into the entry (links followed, as the system follows them); -1 when it is no folder.
+    void enter(const std::string &name) {
+        int next = fd >= 0 ? ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        close();
+        fd = next;
+    }
+};
+
+// The entry of the open directory named like name: the exact name when it exists, else one equal
+// ignoring case. Each part is looked up from the directory reached so far, not from the start of
+// the path again, so a path's lookup takes time in proportion to its parts.
+std::string matchEntry(const DirFd &dir, const std::string &name) {
+    struct stat st;
+    if (name == "." || name == ".." || dir.fd < 0 || ::fstatat(dir.fd, name.c_str(), &st, 0) == 0)
+        return name;
+    int listing = ::openat(dir.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *d = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!d) {
+        if (listing >= 0)
+            ::close(listing);
+        return name;
+    }
+    std::string found = name;
+    while (struct dirent *e = ::readdir(d))
+        if (FdkStrICmp(e->d_name, name.c_str()) == 0) {
+            found = e->d_name;
+            break;
+        }
+    ::closedir(d);
+    return found;
 }
 
 // An absolute path with its symbolic links followed, as the system follows them when the file is
 // read or written ("a/link/.." is where the link leads, then up): also a link that leads nowhere
-// yet, and the part that does not exist kept as written. Empty for a loop of links.
+// yet, and the part that does not exist kept as written. Empty for a loop of links. One directory
+// stays open, that of the part of the path found so far, so each part costs one lookup.
 fs::path linksResolved(const fs::path &absolute) {
-    std::vector<fs::path> todo;
+    std::vector<std::string> todo;
     for (const fs::path &part : absolute.relative_path())
-        todo.push_back(part);
+        todo.push_back(part.string());
     std::reverse(todo.begin(), todo.end()); // the next part at the back
-    fs::path out = absolute.root_path();
+    std::vector<std::string> out;           // the parts below the root, no links among them
+    size_t found = 0;                       // how many of them exist as folders; dir is the last
+    DirFd dir(::open(absolute.root_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     int links = 0;
-    std::error_code ec;
     while (!todo.empty()) {
-        fs::path part = todo.back();
+        std::string part = todo.back();
         todo.pop_back();
         if (part.empty() || part == ".")
             continue;
         if (part == "..") {
-            out = out.parent_path();
+            if (out.empty())
+                continue;
+            if (found == out.size()) {
+                dir.enter("..");
+                found--;
+            }
+            out.pop_back();
             continue;
         }
-        fs::path next = out / part;
-        if (!fs::is_symlink(fs::symlink_status(next, ec))) {
-            out = next;
+        struct stat st;
+        bool here = found == out.size() && dir.fd >= 0;
+        if (!here || ::fstatat(dir.fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) {
+            out.push_back(part);
+            if (here && ::fstatat(dir.fd, part.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode)) {
+                dir.enter(part);
+                if (dir.fd >= 0)
+                    found++;
+            }
             continue;
         }
-        fs::path target = fs::read_symlink(next, ec);
-        if (ec || ++links > 40)
+        std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        ssize_t n = ::readlinkat(dir.fd, part.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<size_t>(n) >= target.size() || ++links > 40)
             return {};
-        if (target.is_absolute())
-            out = target.root_path();
-        fs::path rest = target.relative_path();
-        std::vector<fs::path> parts(rest.begin(), rest.end());
+        target.resize(static_cast<size_t>(n));
+        fs::path t(target);
+        if (t.is_absolute()) {
+            out.clear();
+            found = 0;
+            dir.close();
+            dir.fd = ::open(t.root_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+        std::vector<std::string> parts;
+        for (const fs::path &p : t.relative_path())
+            parts.push_back(p.string());
         for (auto it = parts.rbegin(); it != parts.rend(); ++it)
             todo.push_back(*it);
     }
-    return out;
+    std::string resolved = absolute.root_path().string();
+    for (const std::string &part : out)
+        resolved += (resolved.empty() || resolved.back() == '/' ? "" : "/") + part;
+    return resolved;
 }
 
 } // namespace
@@ -123,10 +181,15 @@ std::string nativePath(const std::string &windowsPath) {
         absolute = false;
         rest = w;
     }
-    fs::path p = absolute ? base : fs::path();
-    for (const std::string &part : splitComponents(rest))
-        p /= matchEntry(p.empty() ? fs::path(".") : p, part);
-    std::string out = p.string();
+    std::string out = absolute ? base.string() : "";
+    DirFd dir(::open(absolute ? base.c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (const std::string &part : splitComponents(rest)) {
+        std::string entry = matchEntry(dir, part);
+        if (!out.empty() && out.back() != '/')
+            out += '/';
+        out += entry;
+        dir.enter(entry);
+    }
     if (out.empty())
         out = ".";
     // A path that leaves the root ("C:\..\..", "\..\x", a relative path from outside, a
@@ -139,6 +202,74 @@ std::string nativePath(const std::string &windowsPath) {
     if (rel.empty() || *rel.begin() == "..")
         return "";
     return out;
+}
+
+namespace {
+
+// A Windows path taken apart: its root (C:\ or \ or \\server\share\, C: alone, or nothing for a
+// relative path) and its parts below it, with "." parts dropped and each ".." taking the part
+// before it away (never the root; a relative path keeps the ".." it starts with).
+struct WindowsParts {
+    std::string root;
+    std::vector<std::string> parts;
+};
+
+WindowsParts windowsParts(const std::string &path) {
+    WindowsParts w;
+    std::vector<std::string> all = splitComponents(path);
+    size_t first = 0;
+    auto sep = [&path](size_t i) { return i < path.size() && (path[i] == '\\' || path[i] == '/'); };
+    if (sep(0) && sep(1)) {
+        w.root = "\\\\";
+        for (; first < 2 && first < all.size(); first++)
+            w.root += all[first] + "\\";
+    } else if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') {
+        w.root = path.substr(0, 2) + (sep(2) ? "\\" : "");
+        all[0].erase(0, 2);
+        if (all[0].empty())
+            first = 1;
+    } else if (sep(0)) {
+        w.root = "\\";
+    }
+    for (size_t i = first; i < all.size(); i++) {
+        const std::string &part = all[i];
+        if (part == ".")
+            continue;
+        if (part == ".." && !w.parts.empty() && w.parts.back() != "..")
+            w.parts.pop_back();
+        else if (part != ".." || w.root.empty())
+            w.parts.push_back(part);
+    }
+    return w;
+}
+
+bool sameText(const std::string &a, const std::string &b) { return FdkStrICmp(a.c_str(), b.c_str()) == 0; }
+
+} // namespace
+
+std::string resolvedWindowsPath(const std::string &path) {
+    WindowsParts w = windowsParts(path);
+    std::string out = w.root;
+    for (size_t i = 0; i < w.parts.size(); i++)
+        out += (i ? "\\" : "") + w.parts[i];
+    if (out.size() > 1 && out.back() == '\\' && !(out.size() == 3 && out[1] == ':'))
+        out.pop_back(); // \\server\share\ ends without one; C:\ and \ keep theirs
+    return out;
+}
+
+std::string pathFromFolder(const std::string &folder, const std::string &path) {
+    WindowsParts from = windowsParts(folder), to = windowsParts(path);
+    if (to.root.empty() || !sameText(from.root, to.root) || (!from.parts.empty() && from.parts[0] == ".."))
+        return resolvedWindowsPath(path);
+    size_t common = 0;
+    while (common < from.parts.size() && common < to.parts.size() && sameText(from.parts[common], to.parts[common]))
+        common++;
+    std::string out;
+    for (size_t i = common; i < from.parts.size(); i++)
+        out += "..\\";
+    for (size_t i = common; i < to.parts.size(); i++)
+        out += to.parts[i] + (i + 1 < to.parts.size() ? "\\" : "");
+    return out.empty() || out.back() == '\\' ? resolvedWindowsPath(path) : out;
 }
 
 bool insideRoot(const std::string &windowsPath) { return !nativePath(windowsPath).empty(); }

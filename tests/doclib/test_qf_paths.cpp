@@ -23,7 +23,13 @@ TEST_F(Paths, NormaliseAndTakeApart) {
                  {"\\\\server\\share\\", 0, 0, "\\\\server\\share"},
                  {"D:\\a", 1, 1, "D:/a/"},
                  {"\\\\\\", 0, 0, ""},
-                 {"D:\\a\\\\\\\\\\\\\\\\\\b", 0, 1, "D:\\a\\b\\"}};
+                 {"D:\\a\\\\\\\\\\\\\\\\\\b", 0, 1, "D:\\a\\b\\"},
+                 // "." and ".." resolved, so that two names of one file compare equal
+                 {"D:\\book\\..\\common\\.\\Ref.fm", 0, 0, "D:\\common\\Ref.fm"},
+                 {"D:\\..\\a\\b\\..\\..\\..\\c", 0, 0, "D:\\c"}, // never above the drive
+                 {"\\\\server\\share\\..\\x", 0, 0, "\\\\server\\share\\x"},
+                 {"\\a\\..\\..\\b", 0, 0, "\\b"},
+                 {"..\\..\\a\\..\\b\\.", 0, 0, "..\\..\\b"}}; // a relative path keeps its leading steps
     for (const N &c : cases) {
         char *p = qf_StrCopy(c.in);
         qf_NormalizePath(&p, c.forward, c.trailing);

@@ -8,6 +8,7 @@
 #include "doclib/qf_session_docs.h"
 #include "doclib_fixture.h"
 #include "host/emu/emu_docs_control.h"
+#include "host/emu/emu_internal.h"
 #include "host/emu/emu_control.h"
 #include "host/emu/emu_user.h"
 #include "host/fdk_client.h"
@@ -16,6 +17,8 @@
 #include "foundation/qf_strings.h"
 
 namespace {
+
+std::vector<std::string> entriesOf(std::string folder);
 
 class SessionDocs : public DoclibTest {
 protected:
@@ -185,7 +188,7 @@ TEST_F(SessionDocs, BookSavedIntoAnotherFolderWithItsComponents) {
     // So does its file, before any later save: a caller that closes the copy unsaved leaves no
     // book there that names the source's documents.
     std::string saved = docs::readFile(target + "\\sample.book");
-    EXPECT_NE(saved.find(target + "\\ch1.fm"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("path=\"ch1.fm\""), std::string::npos) << "the copy beside it\n" << saved;
     EXPECT_EQ(saved.find("ch3.fm"), std::string::npos) << saved;
     // The source book is closed again; the source files are untouched.
     EXPECT_EQ(qf_GetBookByPath((dir + "\\sample.book").c_str()), 0u);
@@ -197,6 +200,58 @@ TEST_F(SessionDocs, BookSavedIntoAnotherFolderWithItsComponents) {
     for (FdkObjectId d : {qf_GetDocByPath((target + "\\ch1.fm").c_str()), qf_GetDocByPath((target + "\\ch2.fm").c_str()), ch3})
         EXPECT_EQ(qf_CloseDoc(d, 0), 1);
     qf_CloseDoc(copy, 0);
+}
+
+// The copy keeps the book's layout below the folder: chapters of one name in two subfolders stay
+// two files, a chapter beside the book's folder lands inside the target by its path beneath the
+// folder the two share, and one that would land on a file another took gets a number. A copy
+// that fails takes back the folders it made.
+TEST_F(SessionDocs, ABookCopyKeepsTheBooksLayoutInsideTheFolder) {
+    std::string dir = docs::tempFolder();
+    struct Case {
+        const char *component, *file, *inCopy;
+    } cases[] = {{"a\\Chapter.fm", "x\\guide\\a\\Chapter.fm", "a\\Chapter.fm"},
+                 {"b\\Chapter.fm", "x\\guide\\b\\Chapter.fm", "b\\Chapter.fm"},
+                 {"common\\X.fm", "x\\guide\\common\\X.fm", "common\\X.fm"},
+                 {"..\\common\\X.fm", "x\\common\\X.fm", "common\\X (2).fm"},
+                 {"..\\..\\Up.fm", "Up.fm", "Up.fm"}};
+    std::string book = "<vexa-book version=\"1\">";
+    for (const Case &c : cases) {
+        book += std::string("<component path=\"") + c.component + "\" type=\"512\"/>";
+        std::filesystem::create_directories(std::filesystem::path(emu::nativePath(dir + "\\" + c.file)).parent_path());
+        docs::writeFile(dir + "\\" + c.file, docs::readFile(docs::fixturePath("ch1.fm")));
+    }
+    docs::writeFile(dir + "\\x\\guide\\guide.book", book + "</vexa-book>");
+    for (bool failing : {true, false}) {
+        SCOPED_TRACE(failing ? "a failing save" : "the copy");
+        std::string target = docs::tempFolder();
+        FdkObjectId source = qf_OpenBookAndComponents(0, (dir + "\\x\\guide\\guide.book").c_str());
+        ASSERT_NE(source, 0u);
+        if (failing)
+            emu::injectFailure("FdkSave", 5, FDK_E_FILE_IO); // the fourth document's
+        char *out = nullptr;
+        FdkObjectId copy = qf_SaveBookToFolder(source, target.c_str(), &out, 1, 1);
+        emu::clearFailures();
+        qf_StrFree(&out);
+        if (failing) {
+            EXPECT_EQ(copy, 0u);
+            EXPECT_TRUE(entriesOf(target).empty()) << "no folder the copy made is left";
+            qf_ForEachComponentDoc(qf_GetBookByPath((dir + "\\x\\guide\\guide.book").c_str()), 1, 0);
+            continue;
+        }
+        ASSERT_NE(copy, 0u) << qf_lastError;
+        FdkStrings comps = qf_GetComponentPaths(copy);
+        ASSERT_EQ(comps.len, 5u);
+        for (uint32_t i = 0; i < comps.len; i++) {
+            EXPECT_EQ(std::string(comps.val[i]), target + "\\" + cases[i].inCopy);
+            EXPECT_NE(docs::readFile(target + "\\" + cases[i].inCopy).find("Chapter 1 text."), std::string::npos)
+                << cases[i].inCopy;
+            qf_CloseDoc(qf_GetDocByPath(comps.val[i]), 0);
+        }
+        qf_StrListFree(&comps);
+        EXPECT_EQ(entriesOf(target), (std::vector<std::string>{"Up.fm", "a", "b", "common", "guide.book"}));
+        qf_CloseDoc(copy, 0);
+    }
 }
 
 // The status window's lines live for the session: allocated before the leak count starts.

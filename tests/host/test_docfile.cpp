@@ -277,6 +277,39 @@ TEST_F(DocFile, EveryShippedDocumentSavesTwiceByteIdenticallyAndHandsOutFreshUni
     }
 }
 
+TEST_F(DocFile, BookComponentsAreReadResolvedAndSavedRelativeToTheBook) {
+    std::string dir = docs::tempFolder();
+    std::filesystem::create_directories(emu::nativePath(dir + "\\guide"));
+    std::filesystem::create_directories(emu::nativePath(dir + "\\out"));
+    struct Case {
+        std::string written, read, saved; // saved from dir\out
+    } cases[] = {
+        {"a\\x.fm", dir + "\\guide\\a\\x.fm", "..\\guide\\a\\x.fm"},
+        {"b/./y.fm", dir + "\\guide\\b\\y.fm", "..\\guide\\b\\y.fm"},
+        {"..\\common\\..\\common\\z.fm", dir + "\\common\\z.fm", "..\\common\\z.fm"},
+        {dir + "\\out\\w.fm", dir + "\\out\\w.fm", "w.fm"}, // a full path, as older books hold
+        {"D:\\elsewhere\\v.fm", "D:\\elsewhere\\v.fm", "D:\\elsewhere\\v.fm"}, // another drive
+    };
+    std::string book = "<vexa-book version=\"1\">";
+    for (const Case &c : cases)
+        book += "<component path=\"" + c.written + "\" type=\"512\"/>";
+    docs::writeFile(dir + "\\guide\\g.book", book + "</vexa-book>");
+    FdkObjectId b = docs::open(dir + "\\guide\\g.book");
+    ASSERT_NE(b, 0u) << emu::lastOpenFailure();
+    FdkObjectId comp = FdkGetId(0, b, FDK_P_BOOK_FIRST_COMPONENT);
+    for (const Case &c : cases) {
+        char *path = FdkGetString(b, comp, FDK_P_DOC_PATH);
+        EXPECT_EQ(std::string(path), c.read) << c.written;
+        FdkFreeString(path);
+        comp = FdkGetId(b, comp, FDK_P_COMP_NEXT_IN_BOOK);
+    }
+    ASSERT_EQ(docs::save(b, dir + "\\out\\g.book"), b);
+    std::string saved = docs::readFile(dir + "\\out\\g.book");
+    for (const Case &c : cases)
+        EXPECT_NE(saved.find("path=\"" + c.saved + "\""), std::string::npos) << c.saved << "\n" << saved;
+    FdkClose(b, 1);
+}
+
 TEST_F(DocFile, UniqueIdsPastTheLargestAreRefusedAndTheCounterNeverOverflows) {
     std::string dir = docs::tempFolder();
     auto docText = [](const std::string &next, const std::string &id, const std::string &pgf) {

@@ -1,4 +1,6 @@
 // Windows paths mapped onto the native file system, environment overlay, clock, program starts.
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -65,6 +67,30 @@ TEST_F(Platform, PathsThatLeaveTheRootAreRefused) {
     EXPECT_EQ(native("C:\\Users\\..\\Users\\Me\\Notes.TXT"), (root / "C/Users/../Users/Me/Notes.TXT").string())
         << "a .. that stays inside is fine";
     fs::remove(root.parent_path() / outside);
+}
+
+TEST_F(Platform, ALongPathMapsInTimeInProportionToItsParts) {
+    // Compares two lengths on the same machine, so a loaded machine does not fail it: a linear
+    // lookup of four times the parts takes about four times as long, a quadratic one about
+    // sixteen times. The lengths take turns; each keeps its best of five rounds.
+    auto pathOf = [](int parts) {
+        std::string p = "c:\\users\\ME";
+        for (int i = 0; i < parts; i++)
+            p += "\\part";
+        return p;
+    };
+    const std::string paths[2] = {pathOf(5000), pathOf(20000)};
+    double best[2] = {1e9, 1e9};
+    for (int round = 0; round < 5; ++round)
+        for (int size = 0; size < 2; ++size) {
+            auto start = std::chrono::steady_clock::now();
+            std::string mapped = emu::nativePath(paths[size]);
+            double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            best[size] = std::min(best[size], took);
+            ASSERT_EQ(mapped.substr(0, (root / "C/Users/Me/part/").string().size()), (root / "C/Users/Me/part/").string());
+            EXPECT_EQ(mapped.size(), (root / "C/Users/Me").string().size() + (size ? 20000u : 5000u) * 5);
+        }
+    EXPECT_LT(best[1] / best[0], 9.0) << "5,000 parts in " << best[0] << " s, 20,000 in " << best[1] << " s";
 }
 
 TEST_F(Platform, FilesFoldersAndProgramStarts) {
