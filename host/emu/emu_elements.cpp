@@ -306,7 +306,7 @@ bool insertionPoint(Document *doc, const FdkElementLoc &loc, Element *&parent, E
 // valid. A location inside a text node splits it.
 Element *insertNewElement(Document *doc, ElementDef *def, const FdkElementLoc &loc) {
     Element *p = nullptr, *k = nullptr;
-    if (!insertionPoint(doc, loc, p, k) || !fitsUnder(p, 0))
+    if (!insertionPoint(doc, loc, p, k))
         return nullptr;
     Element *e = newElement(doc, def);
     makeFormattingObject(e);
@@ -433,13 +433,13 @@ namespace {
 
 ElementDef *defFor(Document *doc, const std::string &tag) { return makeDef(doc, tag); }
 
-// After an edit the host leaves the edited element selected as a whole, as the user sees it.
 // The reason an edit that would nest elements too deeply is refused.
 void tooDeep(std::string *why) {
     if (why)
         *why = "elements nest at most " + std::to_string(kMostElementDepth) + " levels below the highest element";
 }
 
+// After an edit the host leaves the edited element selected as a whole, as the user sees it.
 void selectWhole(Document *doc, Element *e) {
     if (!e->parent)
         return;
