@@ -12,6 +12,7 @@
 #include "filtering/vexa_batch.h"
 #include "foundation/qf_strings.h"
 #include "fuzz_session.h"
+#include "host/emu/emu_control.h"
 #include "host/emu/emu_docs_control.h"
 #include "host/fdk.h"
 #include "plugin/vexa_install.h"
@@ -28,13 +29,10 @@ const char *const kCopy = "C:\\VEXA\\batch\\Product A\\guide.fm";
 // and the first table titled "Metadata".
 const char *const kTableIds[] = {"Metadata", "Format A", "//*[Title]", "metadata"};
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+// One post-processing of a fresh copy with the template, as a new session would start it.
+void postProcess(int choice, const std::string &document) {
     static const std::string sample = fuzz::readFile(std::string(VEXA_FUZZ_ROOT) + "/tests/fixtures/sample.fm");
-    auto [choice, document] = fuzz::splitInput(data, size, 4);
-    if (choice < 0)
-        return 0;
+    fuzz::nextInput();
     fuzz::closeEverything();
     vexa_InitGlobals();
     vexa_ReadLocalSettings(0);
@@ -62,5 +60,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz::closeEverything();
     vexa_FreeLocalSettings();
     vexa_FreeMessageTexts();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    auto [choice, document] = fuzz::splitInput(data, size, 4);
+    if (choice < 0)
+        return 0;
+    // Caches fill on the first run: a second one keeps no more host-kit blocks than the first.
+    postProcess(choice, document);
+    long live = emu::liveBlocks();
+    postProcess(choice, document);
+    if (emu::liveBlocks() != live)
+        fuzz::fault(kTarget, "host-kit blocks left unfreed: " + std::to_string(emu::liveBlocks() - live));
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "filtering/vexa_filter_scheme.h"
 #include "foundation/qf_lists.h"
 #include "fuzz_session.h"
+#include "host/emu/emu_control.h"
 #include "host/emu/emu_docs_control.h"
 #include "host/emu/emu_user.h"
 #include "host/fdk.h"
@@ -82,6 +83,27 @@ void run(int choice, FdkObjectId doc, const std::string &expression) {
     }
 }
 
+// One run of the input, as a new session would start it: nothing open, the globals and the local
+// settings read anew, no scheme active, the folders empty.
+void runOnce(int choice, const std::string &document, const std::string &expression) {
+    fuzz::nextInput();
+    fuzz::closeEverything();
+    vexa_FreeColorRules();
+    vexa_FreeFilterRows();
+    vexa_FreeValidationScheme();
+    vexa_InitGlobals();
+    vexa_ReadLocalSettings(0);
+    for (const char *folder : {"docs", "copies"}) {
+        std::filesystem::remove_all(fuzz::clientFolder() / folder);
+        std::filesystem::create_directories(fuzz::clientFolder() / folder);
+    }
+    fuzz::writeFile(fuzz::clientFolder() / "docs" / "input.fm", document);
+    if (FdkObjectId doc = emu::userOpen(kDocPath))
+        run(choice, doc, expression);
+    fuzz::closeEverything();
+    vexa_FreeMessageTexts();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -94,23 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         expression = document.substr(0, std::min(end, document.find('\0')));
         document.erase(0, end == std::string::npos ? document.size() : end + 1);
     }
-    // Each input starts as a new session would: nothing open, the globals and the local settings
-    // read anew, no scheme active, the folders empty.
-    fuzz::closeEverything();
-    vexa_FreeColorRules();
-    vexa_FreeFilterRows();
-    vexa_FreeValidationScheme();
-    vexa_InitGlobals();
-    vexa_ReadLocalSettings(0);
-    for (const char *folder : {"docs", "copies"}) {
-        std::filesystem::remove_all(fuzz::clientFolder() / folder);
-        std::filesystem::create_directories(fuzz::clientFolder() / folder);
-    }
-    fuzz::writeFile(fuzz::clientFolder() / "docs" / "input.fm", document);
-    FdkObjectId doc = emu::userOpen(kDocPath);
-    if (doc)
-        run(choice, doc, expression);
-    fuzz::closeEverything();
-    vexa_FreeMessageTexts();
+    // Caches fill on the first run (schemes, messages, parsed expressions): a second run of the
+    // same input keeps no more host-kit blocks than the first.
+    runOnce(choice, document, expression);
+    long live = emu::liveBlocks();
+    runOnce(choice, document, expression);
+    if (emu::liveBlocks() != live)
+        fuzz::fault(kTarget, "host-kit blocks left unfreed: " + std::to_string(emu::liveBlocks() - live));
     return 0;
 }
