@@ -4,7 +4,7 @@
 # memory. The test build makes the targets; a build folder without them is built here first.
 # Usage: run_fuzz.sh <fuzz build folder> <target> [seconds]
 #   targets: xpath_parser vexa_host_script doc_loader client_call main_settings scheme_table
-#            local_settings language client_dispatch batch_names xmp
+#            local_settings language client_dispatch batch_names xmp document_runs batch_post host_writers
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
@@ -18,6 +18,9 @@ if [ ! -x "$build/${target}_fuzz" ]; then
 fi
 mkdir -p "$build/corpus-$target"
 cd "$build"
+# fontconfig loads its configuration for the whole process when a PDF is first printed (and
+# again when its files may have changed) and gives it back only at exit: no leak of an input.
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 common=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1)
 seeds="$here/corpus/$target"
 case "$target" in
@@ -44,6 +47,10 @@ client_dispatch)
   ./client_dispatch_fuzz "${common[@]}" -timeout=120 -max_len=4096 -dict="$here/client_call.dict" "corpus-$target" "$seeds" ;;
 local_settings)
   ./local_settings_fuzz "${common[@]}" -timeout=120 -max_len=16384 "corpus-$target" "$seeds" ;;
+# Documents from outside through the plug-in's runs, the batch post-processing and the host's
+# exports (the seeds are test fixtures and samples behind the byte that chooses what is done).
+document_runs|batch_post|host_writers)
+  ./"${target}_fuzz" "${common[@]}" -timeout=120 -max_len=32768 -dict="$here/plugin_docs.dict" "corpus-$target" "$seeds" ;;
 batch_names|xmp)
   ./"${target}_fuzz" "${common[@]}" -max_len=16384 -dict="$here/names.dict" "corpus-$target" "$seeds" ;;
 *)

@@ -450,6 +450,7 @@ int parseRecords(const char *text, int reportErrors) {
     qf_StrFree(&masked);
     p.ends[0] = p.length;
 
+    int firstRecord = xpath_recordCount;
     int sequence = xpath_NewSequence();
     if (!sequence) {
         FdkAlert(XPATH_ALERT_HANDLER_MEMORY_FULL, FDK_ALERT_OK);
@@ -506,10 +507,10 @@ int parseRecords(const char *text, int reportErrors) {
     qf_StrFree(&value);
 
     if (code) {
-        // The sequence number is given back; the records made stay in the pool, unreachable.
-        XPathRecord *h = rec(rec(sequence)->firstChild);
-        if (h)
-            h->parent = 0;
+        // The sequence number and the records made are given back: kept, a session that parses
+        // failing expressions (each scheme's metadata table named by its title, an expression
+        // typed in the editor) would hold them and their texts ever after.
+        xpath_DropRecordsFrom(firstRecord);
         xpath_DropSequence(sequence);
         return failParse(text, reportErrors, p.pos, code);
     }

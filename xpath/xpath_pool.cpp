@@ -233,6 +233,18 @@ void xpath_DropSequence(int sequence) {
     xpath_sequenceCount--;
 }
 
+void xpath_DropRecordsFrom(int first) {
+    if (first < XPATH_FIRST_NODE_RECORD)
+        return;
+    for (int index = first; index < xpath_recordCount; index++) {
+        XPathRecord *r = xpath_Rec(index);
+        clearRecord(r);
+        std::memset(static_cast<void *>(r), 0, sizeof *r);
+    }
+    if (first < xpath_recordCount)
+        xpath_recordCount = first;
+}
+
 int xpath_IsSequence(int sequence) {
     XPathRecord *r = sequence <= XPATH_MAX_SEQUENCE ? xpath_Rec(sequence) : nullptr;
     return r && r->type == XPATH_SEQUENCE;

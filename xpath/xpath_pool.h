@@ -164,6 +164,9 @@ int xpath_AddSibling(int record, int type, int where);
 int xpath_NewSequence(void);
 /* Gives the last SEQUENCE taken back (a failed parse), so that its number is used again. */
 void xpath_DropSequence(int sequence);
+/* Gives back the node records taken from first on, the latest ones (those of a failed parse),
+ * with their texts and lists, so that their indexes are used again. */
+void xpath_DropRecordsFrom(int first);
 /* 1 when the number names a SEQUENCE record. */
 int xpath_IsSequence(int sequence);
 

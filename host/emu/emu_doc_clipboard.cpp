@@ -226,6 +226,27 @@ int pasteText(Document *doc, const DocContent &c) {
     return 0;
 }
 
+// Whether the copied elements (or the tables that come with copied text) fit where the paste
+// puts them: under the selection's parent, or beside the element of the paragraph the text goes
+// into. A paste that would nest elements too deeply is refused before anything changes.
+bool pasteFits(Document *doc, const DocContent &c) {
+    Element *parent = nullptr;
+    std::vector<const FragmentNode *> nodes;
+    if (!c.frag.nodes.empty()) {
+        parent = elementOf(doc, doc->esel.beg.parentId);
+        for (const FragmentNode &n : c.frag.nodes)
+            nodes.push_back(&n);
+    } else if (auto *p = FDK_KIND_OF(doc->sel.beg.objId) == FDK_KIND_PGF ? objAs<Paragraph>(doc->sel.beg.objId) : nullptr) {
+        parent = p->elem ? p->elem->parent : nullptr;
+        for (const DocContent::AnchoredTable &t : c.tables)
+            nodes.push_back(&t.node);
+    }
+    for (const FragmentNode *n : nodes)
+        if (parent && !n->tag.empty() && !fitsUnder(parent, heightOf(*n)))
+            return false;
+    return true;
+}
+
 int paste(FdkObjectId docId, int, const ClipContent &content) {
     Document *doc = docOf(docId);
     if (!doc)
@@ -233,6 +254,8 @@ int paste(FdkObjectId docId, int, const ClipContent &content) {
     auto *c = dynamic_cast<const DocContent *>(&content);
     if (!c)
         return FDK_E_BAD_ARGUMENT;
+    if (!pasteFits(doc, *c))
+        return FDK_E_REFUSED;
     // Pasting over a selection replaces it.
     if (!selectionEmpty(doc) && !clearSelection(doc))
         return FDK_E_REFUSED;

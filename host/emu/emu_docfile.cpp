@@ -27,6 +27,7 @@ namespace {
 constexpr const char *kDocRoot = "vexa-document";
 constexpr const char *kBookRoot = "vexa-book";
 constexpr const char *kNotXml = "not a well-formed XML file";
+constexpr const char *kTooDeep = "elements nested too deeply";
 constexpr unsigned kParse = pugi::parse_default & ~pugi::parse_wconv_attribute;
 
 struct KindTag {
@@ -809,13 +810,15 @@ struct Reader {
 
     // The element whose start tag the scanner just read, and everything inside it up to its end
     // tag; what belongs to its paragraph and an anchored frame are kept for later.
+    // depth: the levels below the highest element (no edit nests elements deeper than the limit,
+    // and a text node lies one level below its element).
     Element *readElement(XmlScanner &in, int depth) {
-        if (depth > 2000) {
-            fail("elements nested too deeply");
-            return nullptr;
-        }
         if (in.name() == "text")
             return readText(in);
+        if (depth > kMostElementDepth) {
+            fail(kTooDeep);
+            return nullptr;
+        }
         const char *tag = in.attribute("tag");
         tag = tag ? tag : "";
         auto *def = static_cast<ElementDef *>(findNamed(doc, FDK_KIND_ELEMENT_DEF, tag));
@@ -1305,8 +1308,8 @@ struct Reader {
     }
 
     Element *importElement(pugi::xml_node n, int depth) {
-        if (depth > 2000) {
-            fail("elements nested too deeply");
+        if (depth > kMostElementDepth) {
+            fail(kTooDeep);
             return nullptr;
         }
         ElementDef *def = makeDef(doc, n.name());
@@ -1786,9 +1789,17 @@ bool plainBookXml(const std::vector<Document *> &docs, const std::string &struct
         return false;
     pugi::xml_document x;
     pugi::xml_node book = x.append_child("Book");
-    for (Document *d : docs)
-        if (d->mainFlow && d->mainFlow->root && !plainElement(book, d->mainFlow->root, reason))
+    for (Document *d : docs) {
+        if (!d->mainFlow || !d->mainFlow->root)
+            continue;
+        // Under the book's element each tree lies a level deeper than in its document.
+        if (1 + heightOf(d->mainFlow->root) > kMostElementDepth) {
+            reason = std::string(kTooDeep) + " for one XML file of the book";
             return false;
+        }
+        if (!plainElement(book, d->mainFlow->root, reason))
+            return false;
+    }
     std::ostringstream body;
     x.save(body, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     out += body.str() + "\n";

@@ -70,14 +70,18 @@ bool selectTableCells(FdkObjectId doc, FdkObjectId table, FdkObjectId firstRow, 
 // ---- edits a scripted user makes; each raises its notification when requested, with the edited
 // element selected as the host leaves it (the insertion point inside a new element, else the
 // element as a whole)
+// An edit that would nest elements more than 2000 levels below the highest element is refused (0 or
+// false) and says so in why, when given.
 // Inserts a new element of the tag at the element location (53) and returns it.
-FdkObjectId userInsertElement(FdkObjectId doc, const std::string &tag, const FdkElementLoc &loc);
+FdkObjectId userInsertElement(FdkObjectId doc, const std::string &tag, const FdkElementLoc &loc,
+                              std::string *why = nullptr);
 // Wraps the element in a new element of the tag (57) and returns the wrapper.
-FdkObjectId userWrapElement(FdkObjectId doc, FdkObjectId elem, const std::string &tag);
+FdkObjectId userWrapElement(FdkObjectId doc, FdkObjectId elem, const std::string &tag, std::string *why = nullptr);
 // Changes the element's definition to the tag (55).
 void userChangeElement(FdkObjectId doc, FdkObjectId elem, const std::string &tag);
-// Moves the element before `before` under the parent (0: at the end) (59).
-void userDragElement(FdkObjectId doc, FdkObjectId elem, FdkObjectId parent, FdkObjectId before);
+// Moves the element before `before` under the parent (0: at the end) (59); false when it did not.
+bool userDragElement(FdkObjectId doc, FdkObjectId elem, FdkObjectId parent, FdkObjectId before,
+                     std::string *why = nullptr);
 // Sets an attribute's values (63, with the attribute's name).
 void userSetAttribute(FdkObjectId doc, FdkObjectId elem, const std::string &name,
                       const std::vector<std::string> &values);

@@ -328,6 +328,11 @@ FdkObjectId FdkNewElement(FdkObjectId docId, FdkObjectId defId, const FdkElement
         outcome(!doc ? FDK_E_BAD_OBJECT : FDK_E_BAD_ARGUMENT);
         return 0;
     }
+    Element *parent = elementOf(doc, loc->parentId);
+    if (parent && !fitsUnder(parent, 0)) {
+        outcome(FDK_E_REFUSED);
+        return 0;
+    }
     Element *e = insertNewElement(doc, def, *loc);
     if (!e) {
         outcome(FDK_E_BAD_ARGUMENT);
@@ -428,6 +433,12 @@ namespace {
 
 ElementDef *defFor(Document *doc, const std::string &tag) { return makeDef(doc, tag); }
 
+// The reason an edit that would nest elements too deeply is refused.
+void tooDeep(std::string *why) {
+    if (why)
+        *why = "elements nest at most " + std::to_string(kMostElementDepth) + " levels below the highest element";
+}
+
 // After an edit the host leaves the edited element selected as a whole, as the user sees it.
 void selectWhole(Document *doc, Element *e) {
     if (!e->parent)
@@ -438,10 +449,14 @@ void selectWhole(Document *doc, Element *e) {
 
 } // namespace
 
-FdkObjectId userInsertElement(FdkObjectId docId, const std::string &tag, const FdkElementLoc &loc) {
+FdkObjectId userInsertElement(FdkObjectId docId, const std::string &tag, const FdkElementLoc &loc, std::string *why) {
     Document *doc = docOf(docId);
     if (!doc)
         return 0;
+    if (Element *parent = elementOf(doc, loc.parentId); parent && !fitsUnder(parent, 0)) {
+        tooDeep(why);
+        return 0;
+    }
     Element *e = insertNewElement(doc, defFor(doc, tag), loc);
     if (!e)
         return 0;
@@ -452,11 +467,15 @@ FdkObjectId userInsertElement(FdkObjectId docId, const std::string &tag, const F
     return id;
 }
 
-FdkObjectId userWrapElement(FdkObjectId docId, FdkObjectId elemId, const std::string &tag) {
+FdkObjectId userWrapElement(FdkObjectId docId, FdkObjectId elemId, const std::string &tag, std::string *why) {
     Document *doc = docOf(docId);
     Element *e = doc ? elementOf(doc, elemId) : nullptr;
     if (!e || !e->parent)
         return 0;
+    if (!fitsUnder(e->parent, 1 + heightOf(e))) {
+        tooDeep(why);
+        return 0;
+    }
     Element *parent = e->parent;
     Element *wrapper = newElement(doc, defFor(doc, tag));
     linkElement(parent, wrapper, e);
@@ -477,21 +496,27 @@ void userChangeElement(FdkObjectId docId, FdkObjectId elemId, const std::string 
     notify(55, docId, "", static_cast<int>(elemId));
 }
 
-void userDragElement(FdkObjectId docId, FdkObjectId elemId, FdkObjectId parentId, FdkObjectId beforeId) {
+bool userDragElement(FdkObjectId docId, FdkObjectId elemId, FdkObjectId parentId, FdkObjectId beforeId,
+                     std::string *why) {
     Document *doc = docOf(docId);
     Element *e = doc ? elementOf(doc, elemId) : nullptr;
     Element *parent = doc ? elementOf(doc, parentId) : nullptr;
     Element *before = doc ? elementOf(doc, beforeId) : nullptr;
     if (!e || !parent || (before && before->parent != parent))
-        return;
+        return false;
     for (Element *x = parent; x; x = x->parent)
         if (x == e)
-            return; // into its own subtree
+            return false; // into its own subtree
     if (e == before)
-        return;
+        return false;
+    if (!e->isText() && !fitsUnder(parent, heightOf(e))) {
+        tooDeep(why);
+        return false;
+    }
     moveElement(e, parent, before);
     selectWhole(doc, e);
     notify(59, docId, "", static_cast<int>(elemId));
+    return true;
 }
 
 void userSetAttribute(FdkObjectId docId, FdkObjectId elemId, const std::string &name,

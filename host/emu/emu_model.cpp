@@ -665,6 +665,43 @@ void linkElement(Element *parent, Element *e, Element *before) {
     }
 }
 
+int32_t depthOf(const Element *e) {
+    int32_t depth = 0;
+    for (const Element *up = e->parent; up; up = up->parent)
+        depth++;
+    return depth;
+}
+
+// Walked without recursion: first child, else next sibling, else the next sibling of the nearest
+// ancestor that has one.
+int32_t heightOf(const Element *e) {
+    int32_t height = 0, level = 0;
+    for (const Element *at = e;;) {
+        if (at->first) {
+            at = at->first;
+            level++;
+        } else {
+            while (at != e && !at->next) {
+                at = at->parent;
+                level--;
+            }
+            if (at == e)
+                return height;
+            at = at->next;
+        }
+        if (!at->isText())
+            height = std::max(height, level);
+    }
+}
+
+int32_t heightOf(const FragmentNode &n) {
+    int32_t height = 0;
+    for (const FragmentNode &k : n.kids)
+        if (!k.tag.empty())
+            height = std::max(height, 1 + heightOf(k));
+    return height;
+}
+
 void rawLink(Element *parent, Element *e) {
     e->parent = parent;
     e->prev = parent->last;

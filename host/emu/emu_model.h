@@ -553,6 +553,18 @@ void linkElement(Element *parent, Element *e, Element *before);
 void deleteElement(Element *e);
 // Appends a child without deciding paragraphs (loading builds a tree, then calls setRoot).
 void rawLink(Element *parent, Element *e);
+// The deepest an element lies below the highest element of its tree (its text nodes lie one
+// level further): no edit makes a deeper tree, and so the files the host writes hold none deeper
+// than its readers take.
+constexpr int32_t kMostElementDepth = 2000;
+// The levels from the highest element of e's tree down to e (0 for that element).
+int32_t depthOf(const Element *e);
+// The levels of elements below e (0 when none lies below it; text nodes do not count).
+int32_t heightOf(const Element *e);
+// Whether elements that reach height levels below themselves can stand under parent.
+inline bool fitsUnder(const Element *parent, int32_t height) {
+    return depthOf(parent) + 1 + height <= kMostElementDepth;
+}
 // Makes an element the highest-level element of a flow.
 void setRoot(Flow *f, Element *root);
 // Attribute names are shared texts: two names are the same when their texts are.
@@ -667,6 +679,8 @@ struct Fragment {
     bool empty() const { return nodes.empty() && text.empty(); }
 };
 FragmentNode copySubtree(Element *e);
+// The levels of elements below the copied element (as heightOf of an element).
+int32_t heightOf(const FragmentNode &n);
 Fragment copyTextRange(Document *doc, const FdkTextRange &r);
 // Inserts copies of the fragment's elements under parent before `before`; definitions missing in
 // the target document are created. Returns the inserted elements.

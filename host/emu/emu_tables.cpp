@@ -658,6 +658,11 @@ FdkObjectId FdkNewTable(FdkObjectId docId, const char *format, int columns, int 
         outcome(FDK_E_REFUSED);
         return 0;
     }
+    // The table, its sections, rows, cells and their paragraphs: four levels below it.
+    if (!fitsUnder(ref->parent, 4)) {
+        outcome(FDK_E_REFUSED);
+        return 0;
+    }
     // Anchored in the paragraph: after it and after the tables already anchored there.
     Element *before = ref->next;
     while (before && before->type() == FDK_ELEM_TABLE)

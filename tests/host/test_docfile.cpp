@@ -1,6 +1,7 @@
 // The document file format: round trips, plain XML, refused files.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "host/emu/emu_internal.h"
 #include "support/doc_builder.h"
@@ -118,6 +119,14 @@ TEST_F(DocFile, MalformedOrTruncatedFilesAreRefusedWithAReason) {
          "<element tag=\"P\"><text><run t=\"%s\xC0\xC0x\"/></text></element></flow></vexa-document>",
          "not valid UTF-8"},
         {"book.book", "<vexa-book version=\"1\"><component type=\"7\"/></vexa-book>", "unknown type"},
+        {"deep.xml", [] {
+             std::string x;
+             for (int i = 0; i < 2002; i++)
+                 x += "<a>";
+             for (int i = 0; i < 2002; i++)
+                 x += "</a>";
+             return x;
+         }(), "nested too deeply"},
         // the document format read tag by tag: nesting, tags cut off, values that are no numbers
         {"nesting.fm", "<vexa-document version=\"1\"><flow name=\"A\"><element tag=\"P\"></flow></element></vexa-document>",
          "well-formed"},
@@ -390,6 +399,93 @@ TEST_F(DocFile, AnXmlExportOfNamesThatAreNoXmlNamesIsRefused) {
     ASSERT_EQ(docs::save(doc, target, FDK_FILE_XML), doc) << emu::lastOpenFailure();
     EXPECT_NE(docs::readFile(target).find("<ns:Straße-2.b _x\xC3\xA9=\"v\">x</ns:Straße-2.b>"), std::string::npos);
     FdkClose(doc, 1);
+}
+
+// The levels from the highest element down to the element.
+int depthOf(FdkObjectId doc, FdkObjectId e) {
+    int depth = 0;
+    for (FdkObjectId up = FdkGetId(doc, e, FDK_P_ELEM_PARENT); up; up = FdkGetId(doc, up, FDK_P_ELEM_PARENT))
+        depth++;
+    return depth;
+}
+
+// Edits nest elements up to one limit, and a document that deep saves in every format the host
+// writes and opens again (from its own format and from plain XML) as it was.
+TEST_F(DocFile, ADocumentAsDeepAsEditsNestSavesInEveryFormatAndOpensAgain) {
+    FdkObjectId doc = docs::fromXml("<Chapter><Para>deep</Para><Note>n</Note></Chapter>");
+    FdkObjectId para = docs::element(doc, "Para"), note = docs::element(doc, "Note");
+    std::string why;
+    int wraps = 0;
+    while (emu::userWrapElement(doc, para, "Section", &why))
+        wraps++;
+    EXPECT_EQ(wraps, 1999);
+    EXPECT_EQ(depthOf(doc, para), 2000);
+    EXPECT_NE(why.find("at most 2000 levels"), std::string::npos) << why;
+    // Every edit that would put an element deeper is refused and changes nothing; text still goes
+    // into the deepest element.
+    std::string dump = emu::dumpDocument(doc);
+    FdkObjectId paraDef = FdkGetNamedObject(doc, FDK_KIND_ELEMENT_DEF, "Para");
+    FdkObjectId chapter = FdkGetId(doc, note, FDK_P_ELEM_PARENT), top = FdkGetId(doc, chapter, FDK_P_ELEM_FIRST_CHILD);
+    FdkElementLoc inside{para, 0, 0};
+    struct Edit {
+        const char *name;
+        std::function<bool()> done;
+    } edits[] = {
+        {"new element", [&] { return FdkNewElement(doc, paraDef, &inside) != 0 || FdkErrno != FDK_E_REFUSED; }},
+        {"insert", [&] { return emu::userInsertElement(doc, "Para", inside) != 0; }},
+        {"drag", [&] { return emu::userDragElement(doc, note, para, 0); }},
+        {"drag a subtree", [&] { return emu::userDragElement(doc, top, note, 0); }},
+        {"paste", [&] {
+             FdkElementRange whole{{chapter, note, 0}, {chapter, 0, 0}};
+             FdkSetElementRange(0, doc, FDK_P_DOC_ELEMENT_SELECTION, &whole);
+             EXPECT_EQ(FdkCopySelection(doc, 0), 0);
+             FdkElementRange into{inside, inside};
+             FdkSetElementRange(0, doc, FDK_P_DOC_ELEMENT_SELECTION, &into);
+             return FdkPasteClipboard(doc, 0) != FDK_E_REFUSED;
+         }},
+        {"table", [&] {
+             FdkTextRange r = FdkGetTextRange(doc, para, FDK_P_ELEM_TEXT_RANGE);
+             return FdkNewTable(doc, "Format A", 2, 1, 0, 0, &r.beg) != 0 || FdkErrno != FDK_E_REFUSED;
+         }},
+    };
+    for (const Edit &e : edits) {
+        SCOPED_TRACE(e.name);
+        EXPECT_FALSE(e.done());
+        EXPECT_EQ(emu::dumpDocument(doc), dump);
+    }
+    FdkTextRange r = FdkGetTextRange(doc, para, FDK_P_ELEM_TEXT_RANGE);
+    EXPECT_NE(FdkAddText(doc, &r.end, "er").objId, 0u);
+    EXPECT_EQ(docs::textOf(doc, para), "deeper");
+
+    std::string dir = docs::tempFolder();
+    ASSERT_EQ(docs::save(doc, dir + "\\deep.xml", FDK_FILE_XML), doc) << emu::lastOpenFailure();
+    ASSERT_EQ(docs::save(doc, dir + "\\deep.txt", FDK_FILE_TEXT), doc) << emu::lastOpenFailure();
+    EXPECT_EQ(docs::readFile(dir + "\\deep.txt"), "deeper\r\nn\r\n");
+    ASSERT_EQ(docs::save(doc, dir + "\\deep.pdf", FDK_FILE_PDF), doc) << emu::lastOpenFailure();
+    EXPECT_NE(print::pdfText(emu::nativePath(dir + "\\deep.pdf")).find("deeper"), std::string::npos);
+    ASSERT_EQ(docs::save(doc, dir + "\\deep.fm"), doc) << emu::lastOpenFailure();
+    dump = emu::dumpDocument(doc);
+    FdkClose(doc, 1);
+    FdkObjectId again = docs::open(dir + "\\deep.fm");
+    ASSERT_NE(again, 0u) << emu::lastOpenFailure();
+    EXPECT_EQ(emu::dumpDocument(again), dump);
+    FdkClose(again, 1);
+    FdkObjectId plain = docs::open(dir + "\\deep.xml");
+    ASSERT_NE(plain, 0u) << emu::lastOpenFailure();
+    EXPECT_EQ(depthOf(plain, docs::element(plain, "Para")), 2000);
+    EXPECT_EQ(docs::textOf(plain, docs::element(plain, "Para")), "deeper");
+    FdkClose(plain, 1);
+
+    // A book's XML puts each tree under the book's element: one that deep is refused with a
+    // reason, and the book's PDF is made.
+    docs::writeFile(dir + "\\deep.book", "<vexa-book version=\"1\"><component path=\"deep.fm\" type=\"512\"/></vexa-book>");
+    FdkObjectId book = docs::open(dir + "\\deep.book");
+    ASSERT_NE(book, 0u) << emu::lastOpenFailure();
+    EXPECT_EQ(docs::save(book, dir + "\\book.xml", FDK_FILE_XML), 0u);
+    EXPECT_NE(emu::lastOpenFailure().find("nested too deeply"), std::string::npos) << emu::lastOpenFailure();
+    EXPECT_FALSE(std::filesystem::exists(emu::nativePath(dir + "\\book.xml")));
+    EXPECT_EQ(docs::save(book, dir + "\\book.pdf", FDK_FILE_PDF), book) << emu::lastOpenFailure();
+    FdkClose(book, 1);
 }
 
 } // namespace

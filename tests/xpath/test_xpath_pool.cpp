@@ -39,11 +39,15 @@ TEST_F(XPathTest, CacheGivesTheSameSequenceForTheSameText) {
     EXPECT_NE(xpath_Parse("", 0), empty);
 }
 
-TEST_F(XPathTest, FailedParseIsNotCachedAndGivesItsNumberBack) {
+TEST_F(XPathTest, FailedParseIsNotCachedAndGivesItsNumberAndRecordsBack) {
     int before = xpath_Parse("/a", 0);
     int records = xpath_recordCount;
-    EXPECT_EQ(xpath_Parse("/a/@b/c", 0), 50130);
-    EXPECT_GT(xpath_recordCount, records); // the partial records stay, unreachable
+    long blocks = emu::liveBlocks();
+    for (const char *failing : {"/a/@b/c", "Format A"}) {
+        EXPECT_GT(xpath_Parse(failing, 0), XPATH_LAST_SEQUENCE_RESULT) << failing;
+        EXPECT_EQ(xpath_recordCount, records) << failing;
+        EXPECT_EQ(emu::liveBlocks(), blocks) << failing;
+    }
     EXPECT_EQ(xpath_FindCached("/a/@b/c"), 0);
     EXPECT_EQ(xpath_Parse("/a/@b/c", 0), 50130); // parsed again, failing again
     int next = xpath_Parse("/b", 0);

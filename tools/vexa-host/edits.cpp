@@ -67,9 +67,10 @@ std::string runInsert(const std::string &tag) {
     FdkElementRange r = FdkGetElementRange(0, doc, FDK_P_DOC_ELEMENT_SELECTION);
     if (!r.beg.parentId)
         return "nothing is selected in " + nameOf(doc) + ": put the insertion point first (select point ELEMENT OFFSET)";
-    FdkObjectId e = emu::userInsertElement(doc, tag, r.beg);
+    std::string refused;
+    FdkObjectId e = emu::userInsertElement(doc, tag, r.beg, &refused);
     if (!e)
-        return "the host cannot insert an element there";
+        return "the host cannot insert an element there" + (refused.empty() ? "" : ": " + refused);
     printEdit(doc, pathOf(doc, e) + " inserted");
     return "";
 }
@@ -82,9 +83,10 @@ std::string runWrap(const std::string &tag) {
     if (!e)
         return "select the element to wrap first (select element ELEMENT)";
     std::string was = pathOf(doc, e);
-    FdkObjectId wrapper = emu::userWrapElement(doc, e, tag);
+    std::string refused;
+    FdkObjectId wrapper = emu::userWrapElement(doc, e, tag, &refused);
     if (!wrapper)
-        return "the host cannot wrap " + was;
+        return "the host cannot wrap " + was + (refused.empty() ? "" : ": " + refused);
     printEdit(doc, was + " wrapped in " + pathOf(doc, wrapper));
     return "";
 }
@@ -128,7 +130,9 @@ std::string runDrag(const ElementRef &element, const std::string &where, const E
     if (before == e) // in place already: the user's drop moves nothing
         before = FdkGetId(doc, e, FDK_P_ELEM_NEXT_SIBLING);
     std::string was = pathOf(doc, e);
-    emu::userDragElement(doc, e, parent, before);
+    std::string refused;
+    if (!emu::userDragElement(doc, e, parent, before, &refused) && !refused.empty())
+        return "the host cannot drag " + was + ": " + refused;
     printEdit(doc, was + " dragged to " + pathOf(doc, e));
     return "";
 }
