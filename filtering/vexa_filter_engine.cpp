@@ -92,8 +92,10 @@ int isSource(void) { return vexa_filterOptions.filterType != VEXA_FILTER_DUPLICA
 
 int visitsTextNodes(void) { return vexa_filterIsXPath && vexa_filterOptions.considerTextNodes; }
 
-FdkObjectId step(FdkObjectId doc, FdkObjectId element) {
-    return visitsTextNodes() ? qf_GetNextElementInOrder(doc, element) : qf_GetNextTaggedElement(doc, element);
+// The walk's next element; walk (null: none) keeps the definitions' tags and the way down for a
+// walk that changes no structure.
+FdkObjectId step(FdkObjectId doc, FdkObjectId element, QfTaggedDefs *walk = nullptr) {
+    return visitsTextNodes() ? qf_GetNextElementInOrder(doc, element) : qf_GetNextTaggedElementKnown(doc, element, walk);
 }
 
 // Builds the match cache of the flow walk: one list, the elements the scheme's expressions
@@ -351,6 +353,10 @@ void vexa_FilterElementTree(FdkObjectId doc, FdkObjectId top, int fileKind, int 
     // document's open was 40% of a hide at 10,000 elements).
     const char *question = "VEXA_MSG_FILTER_20";
     int counter = 0;
+    // A source filter only hides: its walk keeps the definitions' tags and its way down (saves
+    // 15% of the instructions of a hide in memory at 10,000 elements). Deletions change the tree
+    // and step without it.
+    QfTaggedDefs walk{};
     for (FdkObjectId x = top; x && x != end;) {
         if (qf_PollUserCancel(&counter, question)) {
             vexa_runCancelled = 1;
@@ -379,8 +385,9 @@ void vexa_FilterElementTree(FdkObjectId doc, FdkObjectId top, int fileKind, int 
         }
         if (verdict && !hideElement(doc, x, condition, showMessages))
             break;
-        x = step(doc, x);
+        x = step(doc, x, source ? &walk : nullptr);
     }
+    qf_FreeTaggedDefs(&walk);
     if (vexa_filterIsXPath)
         vexa_FreeRuleMatchLists();
 }
