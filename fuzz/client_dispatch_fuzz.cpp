@@ -48,12 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz::nextInput();
     // Each input starts as a new session would: nothing open, the globals and the local settings
     // read anew, no scheme active, the document as shipped.
-    fuzz::closeEverything();
-    vexa_FreeColorRules();
-    vexa_FreeFilterRows();
-    vexa_FreeValidationScheme();
-    vexa_InitGlobals();
-    vexa_ReadLocalSettings(0);
+    fuzz::startAsNewSession();
     fuzz::writeFile(fuzz::clientFolder() / "chapter.fm", chapter);
     FdkObjectId doc = emu::userOpen(kDocPath);
     if (!doc)

@@ -87,12 +87,7 @@ void run(int choice, FdkObjectId doc, const std::string &expression) {
 // settings read anew, no scheme active, the folders empty.
 void runOnce(int choice, const std::string &document, const std::string &expression) {
     fuzz::nextInput();
-    fuzz::closeEverything();
-    vexa_FreeColorRules();
-    vexa_FreeFilterRows();
-    vexa_FreeValidationScheme();
-    vexa_InitGlobals();
-    vexa_ReadLocalSettings(0);
+    fuzz::startAsNewSession();
     for (const char *folder : {"docs", "copies"}) {
         std::filesystem::remove_all(fuzz::clientFolder() / folder);
         std::filesystem::create_directories(fuzz::clientFolder() / folder);

@@ -7,10 +7,15 @@
 #include <iterator>
 #include <unistd.h>
 
+#include "coloring/vexa_color_scheme.h"
+#include "coloring/vexa_validation.h"
+#include "filtering/vexa_filter_scheme.h"
 #include "host/emu/emu_control.h"
 #include "host/emu/emu_user.h"
 #include "host/fdk.h"
 #include "host/fdk_client.h"
+#include "plugin/vexa_install.h"
+#include "plugin/vexa_local_settings.h"
 
 namespace fuzz {
 
@@ -94,6 +99,26 @@ void closeEverything() {
     for (FdkObjectId b = FdkGetId(0, 0, FDK_P_SESS_FIRST_OPEN_BOOK); b; b = FdkGetId(0, 0, FDK_P_SESS_FIRST_OPEN_BOOK))
         if (FdkClose(b, 1) != 0)
             fault("session", "a book does not close");
+}
+
+void startAsNewSession() {
+    closeEverything();
+    vexa_FreeColorRules();
+    vexa_FreeFilterRows();
+    vexa_FreeValidationScheme();
+    vexa_InitGlobals();
+    vexa_ReadLocalSettings(0);
+}
+
+FdkObjectId saveAs(FdkObjectId obj, const std::string &path, int type) {
+    FdkPropVals script = FdkGetSaveDefaultParams();
+    script.val[FdkGetPropIndex(&script, FDK_SAVE_FILE_TYPE)].propVal.u.ival = type;
+    FdkPropVals returned{0, nullptr};
+    FdkErrno = 0;
+    FdkObjectId id = FdkSave(obj, path.c_str(), &script, &returned);
+    FdkFreePropVals(&script);
+    FdkFreePropVals(&returned);
+    return id;
 }
 
 std::string text(const uint8_t *data, size_t size) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 
+#include "host/fdk_types.h"
+
 namespace fuzz {
 
 [[noreturn]] void fault(const char *target, const std::string &what);
@@ -37,6 +39,13 @@ std::pair<int, std::string> splitInput(const uint8_t *data, size_t size, int way
 
 // Closes every open document and book (the inputs share the session: each one starts without).
 void closeEverything();
+// An input's start as a new session's: nothing open, no scheme active, the globals and the local
+// settings read anew.
+void startAsNewSession();
+
+// Saves the document or book as path in the file type (FdkSave with the default script): the id
+// the save gave (0 on failure, FdkErrno set).
+FdkObjectId saveAs(FdkObjectId obj, const std::string &path, int type);
 
 // The bytes as a string, cut at the first NUL (the texts the plug-in is handed end there).
 std::string text(const uint8_t *data, size_t size);

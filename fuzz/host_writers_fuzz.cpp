@@ -27,17 +27,6 @@ const Export kExports[] = {{FDK_FILE_PDF, "out.pdf"}, {FDK_FILE_TEXT, "out.txt"}
 std::string windowsPath(const char *name) { return std::string("C:\\VEXA\\out\\") + name; }
 std::filesystem::path nativePath(const char *name) { return fuzz::clientFolder() / "out" / name; }
 
-FdkObjectId save(FdkObjectId doc, const std::string &path, int type) {
-    FdkPropVals script = FdkGetSaveDefaultParams();
-    script.val[FdkGetPropIndex(&script, FDK_SAVE_FILE_TYPE)].propVal.u.ival = type;
-    FdkPropVals returned{0, nullptr};
-    FdkErrno = 0;
-    FdkObjectId id = FdkSave(doc, path.c_str(), &script, &returned);
-    FdkFreePropVals(&script);
-    FdkFreePropVals(&returned);
-    return id;
-}
-
 } // namespace
 
 void fuzz::prepareSession() { std::filesystem::create_directories(fuzz::clientFolder() / "out"); }
@@ -52,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     const Export &e = kExports[choice];
     fuzz::writeFile(nativePath(e.name), kOld);
-    if (save(doc, windowsPath(e.name), e.type) == doc) {
+    if (fuzz::saveAs(doc, windowsPath(e.name), e.type) == doc) {
         std::string bytes = fuzz::readFile(nativePath(e.name));
         if (e.type == FDK_FILE_PDF && bytes.compare(0, 5, "%PDF-") != 0)
             fuzz::fault(kTarget, "the PDF export is no PDF");
