@@ -27,8 +27,9 @@ FdkObjectId openGeneratedWithAttributes(long elements, int attributes, long *cou
 // section a title and eight paragraphs with text and an inline element; chapters and sections
 // carry an id, every paragraph audience (novice or expert), product (A, B or "A B") and status
 // (draft, review or final; every 64th paragraph "obsolete", which no scheme allows).
-// `counted` receives the number of elements.
-std::string generateBookXml(long elements, long *counted);
+// `counted` receives the number of elements. With `paragraphIds` every paragraph carries an id
+// of its own too ("p" and its number), so the ids are about one element in five.
+std::string generateBookXml(long elements, long *counted, bool paragraphIds = false);
 
 // An empty report, in the host's document format, with the row definitions a document run writes.
 extern const char *const kReportTemplate;
