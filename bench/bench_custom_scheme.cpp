@@ -1,7 +1,8 @@
 // The custom filter scheme editor's rescan of the active document (the attributes and values it
 // offers, listed in the editor's library) beside the attribute-value collection alone, on
 // generated documents of growing size, and the open of the same document: time and host calls
-// per element.
+// per element. The rows named "ids" read the book with an id on every paragraph too, whose
+// library holds about one distinct value per five elements.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -29,14 +30,16 @@ void report(benchmark::State &state, double seconds, uint64_t calls, long elemen
 
 // The generated book (an id on every chapter and section, three attributes on every paragraph),
 // opened visibly (the rescan reads the active document); `counted` receives its number of
-// elements. The same for every benchmark.
-FdkObjectId openActive(long elements, long *counted) { return emu::openFromText(bench::generateBookXml(elements, counted)); }
+// elements. The same for every benchmark; with `paragraphIds` the book with an id on every paragraph.
+FdkObjectId openActive(long elements, long *counted, bool paragraphIds) {
+    return emu::openFromText(bench::generateBookXml(elements, counted, false, paragraphIds));
+}
 
 // The editor's rescan: dialog 10 open over the document, its library rebuilt with expansion kept.
-void editor_rescan(benchmark::State &state) {
+void editor_rescan(benchmark::State &state, bool paragraphIds) {
     emu::resetSession();
     long elements = 0;
-    if (!openActive(state.range(0), &elements)) {
+    if (!openActive(state.range(0), &elements, paragraphIds)) {
         state.SkipWithError("the document did not open");
         return;
     }
@@ -64,10 +67,10 @@ void editor_rescan(benchmark::State &state) {
 }
 
 // The collection alone, with the same options.
-void collect_rescan(benchmark::State &state) {
+void collect_rescan(benchmark::State &state, bool paragraphIds) {
     emu::resetSession();
     long elements = 0;
-    FdkObjectId doc = openActive(state.range(0), &elements);
+    FdkObjectId doc = openActive(state.range(0), &elements, paragraphIds);
     double seconds = 0;
     uint64_t calls = 0;
     uint32_t attributes = 0;
@@ -85,10 +88,10 @@ void collect_rescan(benchmark::State &state) {
 }
 
 // Opening the same document from its text, which the editor's rescan is to stay within.
-void open_rescan(benchmark::State &state) {
+void open_rescan(benchmark::State &state, bool paragraphIds) {
     emu::resetSession();
     long elements = 0;
-    std::string text = bench::generateBookXml(state.range(0), &elements);
+    std::string text = bench::generateBookXml(state.range(0), &elements, false, paragraphIds);
     double seconds = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -103,9 +106,16 @@ void open_rescan(benchmark::State &state) {
     report(state, seconds, 0, elements, 0);
 }
 
+void editor_rescan(benchmark::State &state) { editor_rescan(state, false); }
+void collect_rescan(benchmark::State &state) { collect_rescan(state, false); }
+void open_rescan(benchmark::State &state) { open_rescan(state, false); }
+
 BENCHMARK(editor_rescan)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(collect_rescan)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(open_rescan)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(editor_rescan, ids, true)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(collect_rescan, ids, true)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(open_rescan, ids, true)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

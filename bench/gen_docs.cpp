@@ -103,7 +103,7 @@ FdkObjectId openGeneratedWithAttributes(long elements, int attributes, long *cou
     return doc;
 }
 
-std::string generateBookXml(long elements, long *counted, bool manyFindings) {
+std::string generateBookXml(long elements, long *counted, bool manyFindings, bool paragraphIds) {
     static const char *const audiences[] = {"novice", "expert"};
     static const char *const products[] = {"A", "B", "A B"};
     static const char *const statuses[] = {"draft", "review", "final"};
@@ -121,7 +121,10 @@ std::string generateBookXml(long elements, long *counted, bool manyFindings) {
             for (int p = 0; p < 8 && n < elements; p++, paragraphs++, n += 5) {
                 const char *status = manyFindings || paragraphs % 64 == 63 ? "obsolete" : statuses[paragraphs % 3];
                 const char *audience = manyFindings ? audiences[paragraphs % 12 == 11] : audiences[paragraphs % 2];
-                xml.append("<Para audience=\"").append(audience);
+                xml.append("<Para");
+                if (paragraphIds)
+                    xml.append(" id=\"p").append(std::to_string(paragraphs)).append("\"");
+                xml.append(" audience=\"").append(audience);
                 xml.append("\" product=\"").append(products[paragraphs % 3 == 2 ? 2 : paragraphs / 2 % 2]);
                 xml.append("\" status=\"").append(status).append("\">Paragraph ").append(std::to_string(paragraphs));
                 xml.append(" of the book <Em>with</Em> inline text.</Para>");

@@ -29,8 +29,10 @@ FdkObjectId openGeneratedWithAttributes(long elements, int attributes, long *cou
 // (draft, review or final; every 64th paragraph "obsolete", which no scheme allows).
 // `counted` receives the number of elements. With manyFindings, one element in five has a
 // finding: every paragraph's status is "obsolete", chapters carry the audience novice and one
-// paragraph in twelve is for experts (a value its chapter does not have).
-std::string generateBookXml(long elements, long *counted, bool manyFindings = false);
+// paragraph in twelve is for experts (a value its chapter does not have). With `paragraphIds`
+// every paragraph carries an id of its own too ("p" and its number), so the ids are about one
+// element in five.
+std::string generateBookXml(long elements, long *counted, bool manyFindings = false, bool paragraphIds = false);
 
 // An empty report, in the host's document format, with the row definitions a document run writes.
 extern const char *const kReportTemplate;

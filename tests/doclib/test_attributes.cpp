@@ -1,5 +1,6 @@
 // Element attributes: values of each type, defaults, splitting, missing and read-only attributes
 // and their error codes, lists in memory, collections and unique ids.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -356,6 +357,26 @@ TEST_F(AttributesTest, AnIdNameIsSkippedOnlyWhereItIsAnId) {
         EXPECT_EQ(render(all), c.collected) << c.elements;
         FdkFreeAttributes(&all);
     }
+}
+
+// Many values, repeated and differing in case only, are each collected once, byte for byte, in
+// the order first met, however many the attribute holds.
+TEST_F(AttributesTest, CollectsEachValueOnceInTheOrderFirstMet) {
+    std::string xml = "<Doc>";
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3000; i++) {
+        std::string v = (i % 2 ? "V" : "v") + std::to_string(i / 2 % 700);
+        if (std::find(expected.begin(), expected.end(), v) == expected.end())
+            expected.push_back(v);
+        xml += "<P key=\"" + v + "\" same=\"\"/>";
+    }
+    xml += "</Doc>";
+    FdkObjectId d = docs::fromXml(xml);
+    FdkAttributes all = qf_CollectAttrValues(d, 0, 0, 0, 0);
+    ASSERT_EQ(all.len, 2u);
+    EXPECT_EQ(strings(all.val[0].values), expected);
+    EXPECT_EQ(strings(all.val[1].values), std::vector<std::string>{""});
+    FdkFreeAttributes(&all);
 }
 
 TEST_F(AttributesTest, UniqueIds) {

@@ -1,4 +1,5 @@
 // String and integer lists.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,8 @@ TEST_F(Lists, SortIsStable) {
         {{}, 1, 0, {}},
         {{"\xC3\xA9", "e", "\xC3\x89", "f"}, 0, 0, {"e", "f", "\xC3\xA9", "\xC3\x89"}},
         {{"c", "b", "a", "b", "c"}, 1, 0, {"a", "b", "b", "c", "c"}},
+        // ignoring case, letters go as lower case: "[" and "_" lie before them
+        {{"_", "Z", "a", "[", "z"}, 0, 0, {"[", "_", "a", "Z", "z"}},
     };
     for (const Case &c : cases) {
         List l(c.list);
@@ -191,21 +194,25 @@ TEST_F(Lists, SortIsStable) {
     }
 }
 
-// A long list with many equal entries (ignoring case, or byte for byte) sorts to the order of
-// the exchange sort: each entry, from the second last to the first, moved right past every
-// greater one.
-TEST_F(Lists, SortOfALongListKeepsTheExchangeOrder) {
-    const char *const pieces[] = {"a", "A", "b", "B", "\xC3\xA9", "\xC3\x89", ""};
+// 1500 entries of three pieces each, drawn from the pieces by a generator started at the seed.
+Strings piecedValues(const std::vector<const char *> &pieces, unsigned seed) {
     Strings values;
-    unsigned seed = 7;
     for (int i = 0; i < 1500; i++) {
         std::string v;
         for (int k = 0; k < 3; k++) {
             seed = seed * 1103515245u + 12345u;
-            v += pieces[(seed >> 16) % 7];
+            v += pieces[(seed >> 16) % pieces.size()];
         }
         values.push_back(v);
     }
+    return values;
+}
+
+// A long list with many equal entries (ignoring case, or byte for byte) sorts to the order of
+// the exchange sort: each entry, from the second last to the first, moved right past every
+// greater one.
+TEST_F(Lists, SortOfALongListKeepsTheExchangeOrder) {
+    Strings values = piecedValues({"a", "A", "b", "B", "\xC3\xA9", "\xC3\x89", ""}, 7);
     for (int caseSensitive = 0; caseSensitive < 2; caseSensitive++)
         for (int reverse = 0; reverse < 2; reverse++) {
             Strings expected = values;
@@ -222,6 +229,22 @@ TEST_F(Lists, SortOfALongListKeepsTheExchangeOrder) {
             qf_StrListSort(l.ptr(), caseSensitive, reverse);
             EXPECT_EQ(l.items(), expected) << "caseSensitive " << caseSensitive << " reverse " << reverse;
         }
+}
+
+// A long list of ASCII text alone, ignoring case, sorts to the kit's stable order: entries equal
+// but for case keep their order, signs between the two cases' letters go before the letters.
+TEST_F(Lists, SortOfALongAsciiListFollowsTheKitsOrder) {
+    Strings values = piecedValues({"a", "A", "z", "Z", "_", "[", "~", "1", ""}, 11);
+    for (int reverse = 0; reverse < 2; reverse++) {
+        Strings expected = values;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const std::string &a, const std::string &b) { return FdkStrICmp(a.c_str(), b.c_str()) < 0; });
+        if (reverse)
+            expected = Strings(expected.rbegin(), expected.rend());
+        List l(values);
+        qf_StrListSort(l.ptr(), 0, reverse);
+        EXPECT_EQ(l.items(), expected) << "reverse " << reverse;
+    }
 }
 
 TEST_F(Lists, JoinAndJoinInPlace) {
