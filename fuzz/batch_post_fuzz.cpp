@@ -68,11 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     auto [choice, document] = fuzz::splitInput(data, size, 4);
     if (choice < 0)
         return 0;
-    // Caches fill on the first run: a second one keeps no more host-kit blocks than the first.
-    postProcess(choice, document);
-    long live = emu::liveBlocks();
-    postProcess(choice, document);
-    if (emu::liveBlocks() != live)
-        fuzz::fault(kTarget, "host-kit blocks left unfreed: " + std::to_string(emu::liveBlocks() - live));
+    fuzz::runTwice(kTarget, [c = choice, &d = document] { postProcess(c, d); });
     return 0;
 }

@@ -111,12 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         expression = document.substr(0, std::min(end, document.find('\0')));
         document.erase(0, end == std::string::npos ? document.size() : end + 1);
     }
-    // Caches fill on the first run (schemes, messages, parsed expressions): a second run of the
-    // same input keeps no more host-kit blocks than the first.
-    runOnce(choice, document, expression);
-    long live = emu::liveBlocks();
-    runOnce(choice, document, expression);
-    if (emu::liveBlocks() != live)
-        fuzz::fault(kTarget, "host-kit blocks left unfreed: " + std::to_string(emu::liveBlocks() - live));
+    // Caches fill on the first run (schemes, messages, parsed expressions).
+    fuzz::runTwice(kTarget, [c = choice, &d = document, &expression] { runOnce(c, d, expression); });
     return 0;
 }

@@ -110,6 +110,14 @@ void startAsNewSession() {
     vexa_ReadLocalSettings(0);
 }
 
+void runTwice(const char *target, const std::function<void()> &run) {
+    run();
+    long live = emu::liveBlocks();
+    run();
+    if (emu::liveBlocks() != live)
+        fault(target, "host-kit blocks left unfreed: " + std::to_string(emu::liveBlocks() - live));
+}
+
 FdkObjectId saveAs(FdkObjectId obj, const std::string &path, int type) {
     FdkPropVals script = FdkGetSaveDefaultParams();
     script.val[FdkGetPropIndex(&script, FDK_SAVE_FILE_TYPE)].propVal.u.ival = type;

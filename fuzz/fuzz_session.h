@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -42,6 +43,10 @@ void closeEverything();
 // An input's start as a new session's: nothing open, no scheme active, the globals and the local
 // settings read anew.
 void startAsNewSession();
+
+// Runs an input twice: caches fill on the first run, so the second must keep no more host-kit
+// blocks than the first (a fault of the target otherwise).
+void runTwice(const char *target, const std::function<void()> &run);
 
 // Saves the document or book as path in the file type (FdkSave with the default script): the id
 // the save gave (0 on failure, FdkErrno set).
