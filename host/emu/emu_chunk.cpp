@@ -172,7 +172,14 @@ void Chunk::insert(int32_t pos, const std::string &utf8, int32_t chars, uint32_t
     if (n == 0)
         return;
     settle();
-    bool sameProps = length_ > 0 && !more_ && props == props0_;
+    if (length_ == 0) { // a fresh text node's first text: one run
+        bytes_ = utf8;
+        length_ = n;
+        props0_ = props;
+        more_.reset();
+        return;
+    }
+    bool sameProps = !more_ && props == props0_;
     std::vector<PropRun> runs;
     if (!sameProps) {
         for (const PropRun &r : splitRuns(pos, pos)) {
@@ -180,7 +187,7 @@ void Chunk::insert(int32_t pos, const std::string &utf8, int32_t chars, uint32_t
                 runs.push_back(PropRun{pos, props});
             runs.push_back(PropRun{r.from >= pos ? r.from + n : r.from, r.props});
         }
-        if (length_ == 0 || pos == length_)
+        if (pos == length_)
             runs.push_back(PropRun{pos, props});
     }
     bytes_.insert(byteAt(pos), utf8);

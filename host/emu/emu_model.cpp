@@ -1005,11 +1005,11 @@ void shiftAnchors(Paragraph *p, int32_t at, int32_t delta) {
 
 InsertedText insertedText(const std::u32string &text) { return InsertedText{toU8(text), static_cast<int32_t>(text.size())}; }
 
-InsertedText insertedText(const std::string &utf8) {
+InsertedText insertedText(std::string_view utf8) {
     for (char c : utf8)
         if (static_cast<unsigned char>(c) >= 0x80)
-            return insertedText(toU32(utf8));
-    return InsertedText{utf8, static_cast<int32_t>(utf8.size())};
+            return insertedText(toU32(std::string(utf8)));
+    return InsertedText{std::string(utf8), static_cast<int32_t>(utf8.size())};
 }
 
 bool insertTextAt(Document *doc, FdkElementLoc loc, const InsertedText &text, FdkTextLoc *after) {

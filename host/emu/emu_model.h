@@ -618,7 +618,7 @@ struct InsertedText {
     int32_t chars = 0;
 };
 InsertedText insertedText(const std::u32string &text);
-InsertedText insertedText(const std::string &utf8);
+InsertedText insertedText(std::string_view utf8);
 bool insertTextAt(Document *doc, FdkElementLoc loc, const InsertedText &text, FdkTextLoc *after);
 bool insertTextAtTextLoc(Document *doc, FdkTextLoc loc, const InsertedText &text, FdkTextLoc *after);
 void deleteTextRange(Document *doc, FdkTextRange r);

@@ -41,13 +41,6 @@ int decodeOne(const unsigned char *s, uint32_t *cp) {
     return n;
 }
 
-bool isAscii(const char *s) {
-    for (; *s; s++)
-        if (static_cast<unsigned char>(*s) >= 0x80)
-            return false;
-    return true;
-}
-
 int asciiFold(int c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
 int asciiICmp(const char *a, const char *b) {
@@ -111,8 +104,16 @@ int FdkStrCmp(const char *a, const char *b) {
 int FdkStrICmp(const char *a, const char *b) {
     a = a ? a : "";
     b = b ? b : "";
-    if (isAscii(a) && isAscii(b))
-        return sign(asciiICmp(a, b));
+    // ASCII is decided in one pass up to the first difference: an ASCII prefix folds to itself
+    // lowered, so the folded texts differ there too, whatever follows.
+    for (size_t i = 0;; i++) {
+        unsigned x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 0x80 || y >= 0x80)
+            break;
+        int fx = asciiFold(static_cast<int>(x)), fy = asciiFold(static_cast<int>(y));
+        if (fx != fy || !fx)
+            return sign(fx - fy);
+    }
     if (!FdkIsValidUtf8(a) || !FdkIsValidUtf8(b) || !caseMap())
         return sign(asciiICmp(a, b));
     // Folded UTF-8 in byte order is code-point order.
@@ -142,6 +143,10 @@ int FdkIsValidUtf8(const char *text) {
         return 1;
     const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
     while (*s) {
+        if (*s < 0x80) {
+            s++;
+            continue;
+        }
         uint32_t cp;
         int n = decodeOne(s, &cp);
         if (!n)

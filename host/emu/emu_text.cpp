@@ -406,7 +406,7 @@ FdkTextLoc FdkAddText(FdkObjectId docId, const FdkTextLoc *loc, const char *text
         outcome(FDK_E_REFUSED);
         return none;
     }
-    InsertedText t = insertedText(std::string(text));
+    InsertedText t = insertedText(std::string_view(text));
     FdkTextLoc after{};
     bool ok;
     // At the selection's end the element selection tells where in the tree the text goes.

@@ -22,6 +22,9 @@ TEST_F(Strings, CaseInsensitiveOrderFoldsUnicode) {
         {"\xCE\xA3", "\xCF\x83", 0},                   // Greek capital and small sigma
         {"\xFF" "A", "\xFF" "a", 0},                   // invalid UTF-8: ASCII folding, byte order
         {"\xFF", "a", 1},
+        {"a\xE2\x84\xAA", "AK", 0},             // the Kelvin sign after an ASCII prefix folds to k
+        {"ab\xC3\xA9", "AC\xC3\xA9", -1},         // an ASCII difference before non-ASCII text
+        {"Ab", "a\xC3\xA9", -1},                  // ASCII against non-ASCII at the same place
     };
     for (const Case &c : cases) {
         int r = FdkStrICmp(c.a, c.b);
