@@ -297,6 +297,11 @@ Flow *makeFlow(Document *doc, const std::string &name, bool structured) {
     return flow;
 }
 
+const SharedText &bodyFormatName() {
+    static const SharedText body("Body");
+    return body;
+}
+
 namespace {
 
 Paragraph *newPgfObject(Document *doc, Flow *flow) {
@@ -1005,12 +1010,20 @@ void shiftAnchors(Paragraph *p, int32_t at, int32_t delta) {
 
 InsertedText insertedText(const std::u32string &text) { return InsertedText{toU8(text), static_cast<int32_t>(text.size())}; }
 
-InsertedText insertedText(std::string_view utf8) {
-    for (char c : utf8)
+bool asciiText(std::string_view text) {
+    for (char c : text)
         if (static_cast<unsigned char>(c) >= 0x80)
-            return insertedText(toU32(std::string(utf8)));
+            return false;
+    return true;
+}
+
+InsertedText insertedText(std::string_view utf8, bool ascii) {
+    if (!ascii)
+        return insertedText(toU32(std::string(utf8)));
     return InsertedText{std::string(utf8), static_cast<int32_t>(utf8.size())};
 }
+
+InsertedText insertedText(std::string_view utf8) { return insertedText(utf8, asciiText(utf8)); }
 
 bool insertTextAt(Document *doc, FdkElementLoc loc, const InsertedText &text, FdkTextLoc *after) {
     if (!validElementLoc(doc, loc))
@@ -1177,18 +1190,21 @@ void setTextSelection(Document *doc, const FdkTextRange &r) {
     doc->sel = r;
     if (r.beg.objId)
         doc->selTable = 0; // a text selection ends a selection of table cells
+    // An insertion point is converted once: its two ends are the same location.
+    bool same = r.beg.objId == r.end.objId && r.beg.offset == r.end.offset;
     bool ok1, ok2;
     FdkElementLoc b = textLocToElementLoc(doc, r.beg, &ok1);
-    FdkElementLoc e = textLocToElementLoc(doc, r.end, &ok2);
-    doc->esel = ok1 && ok2 ? FdkElementRange{b, e} : FdkElementRange{};
+    FdkElementLoc e = same ? b : textLocToElementLoc(doc, r.end, &ok2);
+    doc->esel = ok1 && (same || ok2) ? FdkElementRange{b, e} : FdkElementRange{};
 }
 
 void setElementSelection(Document *doc, const FdkElementRange &r) {
     doc->esel = r;
+    bool same = r.beg.parentId == r.end.parentId && r.beg.childId == r.end.childId && r.beg.offset == r.end.offset;
     bool ok1, ok2;
     FdkTextLoc b = elementLocToTextLoc(doc, r.beg, &ok1);
-    FdkTextLoc e = elementLocToTextLoc(doc, r.end, &ok2);
-    doc->sel = ok1 && ok2 ? FdkTextRange{b, e} : FdkTextRange{};
+    FdkTextLoc e = same ? b : elementLocToTextLoc(doc, r.end, &ok2);
+    doc->sel = ok1 && (same || ok2) ? FdkTextRange{b, e} : FdkTextRange{};
 }
 
 std::vector<Element *> selectedElements(Document *doc) {

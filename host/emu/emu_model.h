@@ -288,6 +288,9 @@ inline int32_t Chunk::beg() const {
 
 struct Marker;
 
+// "Body", the format a new paragraph takes, interned once.
+const SharedText &bodyFormatName();
+
 struct Paragraph : Object {
     Document *doc = nullptr;
     // Cache of a structured paragraph: its length and its text chunks in order, rebuilt when
@@ -300,7 +303,7 @@ struct Paragraph : Object {
     Element *elem = nullptr;         // the element forming it (structured flows)
     std::unique_ptr<Chunk> own;      // its text (unstructured flows)
     Paragraph *uprev = nullptr, *unext = nullptr; // order in an unstructured flow
-    SharedText format = "Body";      // 20
+    SharedText format = bodyFormatName(); // 20
     int32_t uniqueId = 0;
     int32_t changeBar = 0;           // 611
     int32_t flag722 = 0;
@@ -619,6 +622,9 @@ struct InsertedText {
 };
 InsertedText insertedText(const std::u32string &text);
 InsertedText insertedText(std::string_view utf8);
+// The same for text whose ASCII-ness is known (asciiText tells it).
+bool asciiText(std::string_view text);
+InsertedText insertedText(std::string_view utf8, bool ascii);
 bool insertTextAt(Document *doc, FdkElementLoc loc, const InsertedText &text, FdkTextLoc *after);
 bool insertTextAtTextLoc(Document *doc, FdkTextLoc loc, const InsertedText &text, FdkTextLoc *after);
 void deleteTextRange(Document *doc, FdkTextRange r);

@@ -108,10 +108,17 @@ int FdkStrICmp(const char *a, const char *b) {
     // lowered, so the folded texts differ there too, whatever follows.
     for (size_t i = 0;; i++) {
         unsigned x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x == y) { // equal bytes fold alike
+            if (x >= 0x80)
+                break;
+            if (!x)
+                return 0;
+            continue;
+        }
         if (x >= 0x80 || y >= 0x80)
             break;
         int fx = asciiFold(static_cast<int>(x)), fy = asciiFold(static_cast<int>(y));
-        if (fx != fy || !fx)
+        if (fx != fy)
             return sign(fx - fy);
     }
     if (!FdkIsValidUtf8(a) || !FdkIsValidUtf8(b) || !caseMap())

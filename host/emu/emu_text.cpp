@@ -393,7 +393,10 @@ FdkTextLoc FdkAddText(FdkObjectId docId, const FdkTextLoc *loc, const char *text
     FdkTextLoc none{0, 0};
     if (!d)
         return none;
-    if (!loc || !text || (strictUtf8 && !FdkIsValidUtf8(text))) {
+    // ASCII text, told in one pass, is valid UTF-8 and goes in as it stands.
+    std::string_view view = text ? text : "";
+    bool ascii = asciiText(view);
+    if (!loc || !text || (strictUtf8 && !ascii && !FdkIsValidUtf8(text))) {
         outcome(FDK_E_BAD_ARGUMENT);
         return none;
     }
@@ -406,7 +409,7 @@ FdkTextLoc FdkAddText(FdkObjectId docId, const FdkTextLoc *loc, const char *text
         outcome(FDK_E_REFUSED);
         return none;
     }
-    InsertedText t = insertedText(std::string_view(text));
+    InsertedText t = insertedText(view, ascii);
     FdkTextLoc after{};
     bool ok;
     // At the selection's end the element selection tells where in the tree the text goes.
