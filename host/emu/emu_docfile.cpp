@@ -1699,11 +1699,10 @@ bool inHiddenRow(Paragraph *p) {
     return false;
 }
 
-// The main flow's paragraphs as lines; with leaveOutHidden as the host prints them: without
-// conditional text that is hidden, and without the paragraphs of hidden table rows and the
-// paragraphs whose whole text is hidden.
-std::vector<std::string> textLines(Document *d, bool leaveOutHidden = false) {
-    std::vector<std::string> lines;
+// The main flow's paragraphs as lines of text, each ended by "\r\n", appended to out as the host
+// prints them: without conditional text that is hidden, and without the paragraphs of hidden table
+// rows and the paragraphs whose whole text is hidden.
+void appendTextLines(Document *d, std::string &out) {
     for (Flow *f : d->flows) {
         if (f != d->mainFlow)
             continue;
@@ -1712,23 +1711,26 @@ std::vector<std::string> textLines(Document *d, bool leaveOutHidden = false) {
             p = firstPgfIn(f->root);
         for (; p; p = nextPgfInOrder(p)) {
             refresh(p);
-            if (leaveOutHidden && inHiddenRow(p))
+            if (inHiddenRow(p))
                 continue;
-            std::string s;
+            size_t start = out.size();
             bool anyText = false;
             for (Chunk *c : p->chunks)
                 c->forEachRun(0, c->size(), [&](int32_t from, int32_t to, uint32_t props) {
                     anyText = true;
-                    if (!leaveOutHidden || !hiddenByConditions(d, d->propTable[props].conds))
-                        s += c->utf8(from, to);
+                    if (hiddenByConditions(d, d->propTable[props].conds))
+                        return;
+                    if (from == 0 && to == c->size())
+                        out += c->utf8();
+                    else
+                        out += c->utf8(from, to);
                 });
-            if (anyText && s.empty())
+            if (anyText && out.size() == start)
                 continue;
-            std::replace(s.begin(), s.end(), '\x08', '\t');
-            lines.push_back(s);
+            std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '\x08', '\t');
+            out += "\r\n";
         }
     }
-    return lines;
 }
 
 } // namespace
@@ -1766,8 +1768,7 @@ bool saveDocument(Document *doc, const std::string &windowsPath, int type, const
             return false;
         break;
     case FDK_FILE_TEXT: {
-        for (const std::string &l : textLines(doc, true))
-            bytes += l + "\r\n";
+        appendTextLines(doc, bytes);
         break;
     }
     case FDK_FILE_PDF:
