@@ -223,7 +223,7 @@ char *FdkGetString(FdkObjectId docId, FdkObjectId objId, int prop) {
     Value v;
     if (emu::getValue("FdkGetString", docId, objId, prop, PropType::String, v))
         return FdkStrCopy("");
-    return FdkStrCopy(v.s.c_str());
+    return emu::kitCopy(v.s);
 }
 
 void FdkSetString(FdkObjectId docId, FdkObjectId objId, int prop, const char *value) {
