@@ -111,28 +111,29 @@ void Chunk::settleSlow() const {
 }
 
 void Chunk::storeRuns(std::vector<PropRun> runs) {
-    std::vector<PropRun> kept;
-    kept.reserve(runs.size());
-    for (const PropRun &r : runs) {
+    // The runs kept are gathered in place at the list's front: runs[0, kept).
+    size_t kept = 0;
+    for (size_t i = 0; i < runs.size(); i++) {
+        PropRun r = runs[i];
         if (r.from >= length_)
             break;
-        if (!kept.empty() && kept.back().from == r.from)
-            kept.pop_back();
-        if (kept.empty() || kept.back().props != r.props)
-            kept.push_back(r);
+        if (kept > 0 && runs[kept - 1].from == r.from)
+            kept--;
+        if (kept == 0 || runs[kept - 1].props != r.props)
+            runs[kept++] = r;
     }
-    if (kept.empty()) {
+    if (kept == 0) {
         props0_ = 0;
         more_.reset();
         return;
     }
-    props0_ = kept.front().props;
-    if (kept.size() == 1) {
+    props0_ = runs[0].props;
+    if (kept == 1) {
         more_.reset();
     } else {
         if (!more_)
             more_ = std::make_unique<std::vector<PropRun>>();
-        more_->assign(kept.begin() + 1, kept.end());
+        more_->assign(runs.begin() + 1, runs.begin() + static_cast<std::ptrdiff_t>(kept));
     }
 }
 
@@ -172,22 +173,26 @@ void Chunk::insert(int32_t pos, const std::string &utf8, int32_t chars, uint32_t
     if (n == 0)
         return;
     settle();
-    if (length_ == 0) { // a fresh text node's first text: one run
-        bytes_ = utf8;
-        length_ = n;
-        props0_ = props;
-        more_.reset();
-        return;
-    }
-    bool sameProps = !more_ && props == props0_;
+    bool sameProps = length_ > 0 && !more_ && props == props0_;
     std::vector<PropRun> runs;
     if (!sameProps) {
-        for (const PropRun &r : splitRuns(pos, pos)) {
+        // The runs moved past the new text, the run it falls inside cut around it.
+        int32_t count = runCount();
+        runs.reserve(static_cast<size_t>(count) + 3);
+        for (int32_t k = 0; k < count; k++) {
+            PropRun r = run(k);
+            int32_t end = k + 1 < count ? run(k + 1).from : length_;
+            if (r.from < pos && pos < end) {
+                runs.push_back(r);
+                runs.push_back(PropRun{pos, props});
+                runs.push_back(PropRun{pos + n, r.props});
+                continue;
+            }
             if (r.from == pos)
                 runs.push_back(PropRun{pos, props});
             runs.push_back(PropRun{r.from >= pos ? r.from + n : r.from, r.props});
         }
-        if (pos == length_)
+        if (length_ == 0 || pos == length_)
             runs.push_back(PropRun{pos, props});
     }
     bytes_.insert(byteAt(pos), utf8);

@@ -297,11 +297,6 @@ Flow *makeFlow(Document *doc, const std::string &name, bool structured) {
     return flow;
 }
 
-const SharedText &bodyFormatName() {
-    static const SharedText body("Body");
-    return body;
-}
-
 namespace {
 
 Paragraph *newPgfObject(Document *doc, Flow *flow) {

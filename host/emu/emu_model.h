@@ -288,9 +288,6 @@ inline int32_t Chunk::beg() const {
 
 struct Marker;
 
-// "Body", the format a new paragraph takes, interned once.
-const SharedText &bodyFormatName();
-
 struct Paragraph : Object {
     Document *doc = nullptr;
     // Cache of a structured paragraph: its length and its text chunks in order, rebuilt when
@@ -303,7 +300,7 @@ struct Paragraph : Object {
     Element *elem = nullptr;         // the element forming it (structured flows)
     std::unique_ptr<Chunk> own;      // its text (unstructured flows)
     Paragraph *uprev = nullptr, *unext = nullptr; // order in an unstructured flow
-    SharedText format = bodyFormatName(); // 20
+    SharedText format = "Body";      // 20
     int32_t uniqueId = 0;
     int32_t changeBar = 0;           // 611
     int32_t flag722 = 0;
