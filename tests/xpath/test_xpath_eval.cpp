@@ -172,6 +172,18 @@ TEST_F(XPathTest, NodeTestsTextAndWildcards) {
     EXPECT_EQ(qf_lastError, QF_ERR_NO_OBJECT);
 }
 
+// More element definitions than the engine keeps tags of side by side: definitions whose ids
+// meet in its table are each tested by their own tag.
+TEST_F(XPathTest, NodeTestsOverManyDefinitions) {
+    std::string xml = "<doc id=\"d\">";
+    for (int i = 0; i < 300; i++)
+        xml += "<e" + std::to_string(i) + " id=\"i" + std::to_string(i) + "\"/>";
+    FdkObjectId doc = docs::fromXml(xml + "</doc>");
+    for (int i = 0; i < 300; i++)
+        EXPECT_EQ(matches(doc, "//e" + std::to_string(i)), "i" + std::to_string(i)) << i;
+    EXPECT_EQ(matches(doc, "/doc/e299/preceding-sibling::e43"), "i43");
+}
+
 TEST_F(XPathTest, ValueListComparisons) {
     auto list = [](std::vector<const char *> v) {
         FdkStrings s{0, nullptr};
