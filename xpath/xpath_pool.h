@@ -120,6 +120,10 @@ typedef struct XPathRecord {
                              literal's record. Found when the step is entered, so that the
                              predicate is decided on the node's text without its records */
     int32_t textLiteral;
+    int32_t lastOp;       /* NODE HANDLER whose one predicate compares position() with last() (as
+                             [last()] is parsed): the operator (70 to 75) with position() on the
+                             left, 0 otherwise. Found when the step is entered, so that the
+                             predicate is decided on the two numbers without its records */
     int32_t mayRepeat;    /* SEQUENCE: 1 when its path may arrive at one node twice (the walk then
                              keeps the histories and tests each match against them), 0 when it
                              cannot, -1 not known yet */
