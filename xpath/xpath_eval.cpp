@@ -262,22 +262,22 @@ NodeTest compileTest(const char *test) {
     TagCache::Compiled &slot = tagCache.compiled[compiledSlot(test)];
     if (slot.kind >= 0 && std::strcmp(slot.text, test) == 0)
         return NodeTest{static_cast<NodeTest::Kind>(slot.kind), test, slot.number};
-    NodeTest t{NodeTest::kNever, test, -1};
-    bool kept = false;
-    for (const TagCache::Compiled &c : tagCache.compiled) {
-        if (c.kind >= 0 && std::strcmp(c.text, test) == 0) {
-            t = NodeTest{static_cast<NodeTest::Kind>(c.kind), test, c.number};
-            kept = true;
-            break;
-        }
+    TagCache::Compiled *free = slot.kind < 0 ? &slot : nullptr;
+    for (TagCache::Compiled &c : tagCache.compiled) {
+        if (c.kind >= 0 && std::strcmp(c.text, test) == 0)
+            return NodeTest{static_cast<NodeTest::Kind>(c.kind), test, c.number};
+        if (c.kind < 0 && !free)
+            free = &c;
     }
-    if (!kept)
-        t = compileTestText(test);
+    // Kept in its own entry when that is free, else in a free one: two tests of a walk whose
+    // texts pick the same entry would otherwise drop each other there at every step.
+    NodeTest t = compileTestText(test);
     size_t length = std::strlen(test);
+    TagCache::Compiled &into = free ? *free : slot;
     if (length < TagCache::kShortTest) {
-        std::memcpy(slot.text, test, length + 1);
-        slot.kind = t.kind;
-        slot.number = t.number;
+        std::memcpy(into.text, test, length + 1);
+        into.kind = t.kind;
+        into.number = t.number;
     }
     return t;
 }
