@@ -353,7 +353,7 @@ void enterTextFunction(XPathRecord &s) {
     int literal = 0;
     if (only && !s.positionOp)
         if (int op = textFunctionOf(only, &literal)) {
-            s.textOp = op;
+            s.textOp = static_cast<int16_t>(op);
             s.textLiteral = literal;
         }
 }
@@ -374,9 +374,9 @@ void enterLastComparison(XPathRecord &s) {
     if (o < XPATH_TOK_EQ || o > XPATH_TOK_LE)
         return;
     if (R(a).type == XPATH_POSITION && R(b).type == XPATH_LAST)
-        s.lastOp = static_cast<int32_t>(o);
+        s.lastOp = static_cast<int16_t>(o);
     else if (R(a).type == XPATH_LAST && R(b).type == XPATH_POSITION)
-        s.lastOp = static_cast<int32_t>(swappedOperator(o));
+        s.lastOp = static_cast<int16_t>(swappedOperator(o));
 }
 
 // Whether the step's current node stands at or past its position bound (positionLimit, found
