@@ -149,7 +149,7 @@ struct TagCache {
     // The definitions read, each in the entry its id's low bits pick, with its tag's number
     // (number -1: a free entry). A document has few definitions; one that finds its entry taken
     // by another reads its tag again and takes the entry over. (Against a hash map of them, 6%
-    // fewer instructions on //Sec/P[2], 5% on //P.)
+    // fewer instructions on //Sec/P[2], 4.6% on //P.)
     struct Definition {
         FdkObjectId doc = 0, def = 0;
         int number = -1;

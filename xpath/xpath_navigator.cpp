@@ -723,7 +723,7 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                 } else if (s.lastOp && node > 499 && s.attrIndex < 0) {
                     // The one predicate compares position() with last() of the element: decided
                     // on the two numbers, as its records would decide it. They are not entered.
-                    // Without it, //P[last()] takes 2.4 times the instructions.
+                    // Without it, //P[last()] takes 1.9 times the instructions.
                     int last = xpath_GetLastPosition(s.docId, s.currentNode, s.nodeTest);
                     if (!xpath_CompareInts(stepPosition(s), last, s.lastOp)) {
                         from = 0;
