@@ -364,29 +364,25 @@ int qf_StrCharBoundary(const char *text, int pos) {
 int qf_StrIsInteger(const char *text) {
     if (!text)
         return 0;
-    if (std::strchr(text, '.'))
-        return 0;
-    int n = len(text);
-    if (FdkStrICmp(text, "0") == 0)
-        return 1;
-    if (n >= 2 && n <= 10 && std::strspn(text, "0") == static_cast<size_t>(n))
-        return 1;
-    const char *rest = text;
-    if (*rest == '-')
-        rest++;
-    if (!*rest || std::strchr(rest, '-'))
-        return 0;
-    while (*rest == '0')
-        rest++;
-    // What is left prints back as itself: one to ten digits, at most the largest integer.
+    const char *p = text;
+    if (*p == '-')
+        p++;
+    const char *digits = p;
+    while (*p == '0')
+        p++;
+    // Zeros alone: "0" or a run of 2 to 10 zeros, without a sign.
+    if (!*p)
+        return text[0] != '-' && p > digits && p - digits <= 10;
+    // What is left after the zeros prints back as itself: one to ten digits, at most the largest
+    // integer.
     int64_t value = 0;
-    int digits = 0;
-    for (const char *p = rest; *p; p++, digits++) {
-        if (*p < '0' || *p > '9' || digits == 10)
+    int count = 0;
+    for (; *p; p++, count++) {
+        if (*p < '0' || *p > '9' || count == 10)
             return 0;
         value = value * 10 + (*p - '0');
     }
-    return digits > 0 && value <= INT32_MAX;
+    return value <= INT32_MAX;
 }
 
 int qf_StrToBool(const char *text, int defaultValue) {

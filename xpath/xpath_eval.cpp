@@ -146,7 +146,16 @@ int countAlong(FdkObjectId doc, FdkObjectId from, FdkObjectId node, const char *
 struct TagCache {
     int holds = 0;
     std::unordered_map<std::string, int> numbers; // tag -> its number; "" is 0
-    std::unordered_map<uint64_t, int> names;      // (doc << 32 | definition) -> its tag's number
+    // The definitions read, each in the entry its id's low bits pick, with its tag's number
+    // (number -1: a free entry). A document has few definitions; one that finds its entry taken
+    // by another reads its tag again and takes the entry over. (Against a hash map of them, 6%
+    // fewer instructions on //Sec/P[2], 4.6% on //P.)
+    struct Definition {
+        FdkObjectId doc = 0, def = 0;
+        int number = -1;
+    };
+    static constexpr unsigned kDefinitions = 256;
+    Definition definitions[kDefinitions];
     // The tests compiled last (texts shorter than kShortTest bytes) with their kind and number;
     // kind -1 a free entry. A test is looked for first in the entry its text's address picks
     // (each step asks with its own text), then in all. Without them, //Em/ancestor::Sec takes
@@ -168,7 +177,8 @@ TagCache tagCache;
 void forgetDescents();
 
 void forgetTags() {
-    tagCache.names.clear();
+    for (TagCache::Definition &d : tagCache.definitions)
+        d = TagCache::Definition{};
     tagCache.numbers.clear();
     for (TagCache::Compiled &c : tagCache.compiled)
         c = TagCache::Compiled{};
@@ -202,13 +212,18 @@ int tagNumber(const char *tag) {
     return tagCache.numbers.emplace(tag, static_cast<int>(tagCache.numbers.size())).first->second;
 }
 
+int readDefinitionNumber(FdkObjectId doc, FdkObjectId def, TagCache::Definition &entry);
+
 // The number of the tag of a definition of the document, from the cache; -1 when the host gave
 // no tag (the caller reads it the usual way then).
-int definitionNumber(FdkObjectId doc, FdkObjectId def) {
-    uint64_t key = static_cast<uint64_t>(doc) << 32 | def;
-    auto it = tagCache.names.find(key);
-    if (it != tagCache.names.end())
-        return it->second;
+inline int definitionNumber(FdkObjectId doc, FdkObjectId def) {
+    TagCache::Definition &entry = tagCache.definitions[def % TagCache::kDefinitions];
+    if (entry.number >= 0 && entry.def == def && entry.doc == doc)
+        return entry.number;
+    return readDefinitionNumber(doc, def, entry);
+}
+
+int readDefinitionNumber(FdkObjectId doc, FdkObjectId def, TagCache::Definition &entry) {
     FdkErrno = 0;
     char *name = FdkGetString(doc, def, FDK_P_NAME);
     if (!name || FdkErrno != 0) {
@@ -217,7 +232,7 @@ int definitionNumber(FdkObjectId doc, FdkObjectId def) {
     }
     int number = tagNumber(name);
     FdkFreeString(name);
-    tagCache.names.emplace(key, number);
+    entry = TagCache::Definition{doc, def, number};
     return number;
 }
 
@@ -247,22 +262,22 @@ NodeTest compileTest(const char *test) {
     TagCache::Compiled &slot = tagCache.compiled[compiledSlot(test)];
     if (slot.kind >= 0 && std::strcmp(slot.text, test) == 0)
         return NodeTest{static_cast<NodeTest::Kind>(slot.kind), test, slot.number};
-    NodeTest t{NodeTest::kNever, test, -1};
-    bool kept = false;
-    for (const TagCache::Compiled &c : tagCache.compiled) {
-        if (c.kind >= 0 && std::strcmp(c.text, test) == 0) {
-            t = NodeTest{static_cast<NodeTest::Kind>(c.kind), test, c.number};
-            kept = true;
-            break;
-        }
+    TagCache::Compiled *free = slot.kind < 0 ? &slot : nullptr;
+    for (TagCache::Compiled &c : tagCache.compiled) {
+        if (c.kind >= 0 && std::strcmp(c.text, test) == 0)
+            return NodeTest{static_cast<NodeTest::Kind>(c.kind), test, c.number};
+        if (c.kind < 0 && !free)
+            free = &c;
     }
-    if (!kept)
-        t = compileTestText(test);
+    // Kept in its own entry when that is free, else in a free one: two tests of a walk whose
+    // texts pick the same entry would otherwise drop each other there at every step.
+    NodeTest t = compileTestText(test);
     size_t length = std::strlen(test);
+    TagCache::Compiled &into = free ? *free : slot;
     if (length < TagCache::kShortTest) {
-        std::memcpy(slot.text, test, length + 1);
-        slot.kind = t.kind;
-        slot.number = t.number;
+        std::memcpy(into.text, test, length + 1);
+        into.kind = t.kind;
+        into.number = t.number;
     }
     return t;
 }
@@ -289,8 +304,8 @@ inline bool passes(FdkObjectId doc, FdkObjectId node, const NodeTest &t, bool *t
     if (!isObject(node) || t.kind == NodeTest::kNever)
         return false;
     if (tagCache.holds && doc) {
-        // A text node has no definition (and so no tag).
-        FdkErrno = 0;
+        // A text node has no definition (and so no tag); the read's outcome tells it from a
+        // failed read.
         FdkObjectId def = FdkGetId(doc, node, FDK_P_ELEM_DEF);
         if (textNode)
             *textNode = def == 0 && FdkErrno == 0;

@@ -353,9 +353,30 @@ void enterTextFunction(XPathRecord &s) {
     int literal = 0;
     if (only && !s.positionOp)
         if (int op = textFunctionOf(only, &literal)) {
-            s.textOp = op;
+            s.textOp = static_cast<int16_t>(op);
             s.textLiteral = literal;
         }
+}
+
+// Found when a step is entered: its one predicate when that compares position() with last(),
+// as [last()] is parsed (last() = position()), so that the walk decides it on the two numbers
+// without entering its records. The operator is kept with position() on the left.
+void enterLastComparison(XPathRecord &s) {
+    s.lastOp = 0;
+    int only = s.firstChild && !R(s.firstChild).nextSibling ? s.firstChild : 0;
+    if (!only || s.positionOp || s.textOp)
+        return;
+    const XPathRecord &pred = R(only);
+    int a = pred.firstChild, b = a ? R(a).nextSibling : 0;
+    if (pred.type != XPATH_PREDICATE || !b || R(b).nextSibling || R(a).firstChild || R(b).firstChild)
+        return;
+    uint32_t o = pred.op ? pred.op : static_cast<uint32_t>(XPATH_TOK_EQ);
+    if (o < XPATH_TOK_EQ || o > XPATH_TOK_LE)
+        return;
+    if (R(a).type == XPATH_POSITION && R(b).type == XPATH_LAST)
+        s.lastOp = static_cast<int16_t>(o);
+    else if (R(a).type == XPATH_LAST && R(b).type == XPATH_POSITION)
+        s.lastOp = static_cast<int16_t>(swappedOperator(o));
 }
 
 // Whether the step's current node stands at or past its position bound (positionLimit, found
@@ -635,10 +656,12 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                 if (r.firstChild) {
                     enterPositions(r);
                     enterTextFunction(r);
+                    enterLastComparison(r);
                 } else {
                     r.positionLimit = INT_MAX;
                     r.positionOp = 0;
                     r.textOp = 0;
+                    r.lastOp = 0;
                 }
             } else {
                 w = loadWalk(step, rootOf(step));
@@ -693,6 +716,16 @@ int walkRecords(int sequence, Walk w, int rec, Arrival how, MatchRun &run) {
                     // on the element's text, as its records would decide it. They are not entered.
                     // Without it, //P[contains(., 'Paragraph 3')] takes 2.2 times the instructions.
                     if (!xpath_CompareAttributeWithText(w.doc, node, -1, R(s.textLiteral).value, s.textOp, 1)) {
+                        from = 0;
+                        how = kClimb;
+                        continue;
+                    }
+                } else if (s.lastOp && node > 499 && s.attrIndex < 0) {
+                    // The one predicate compares position() with last() of the element: decided
+                    // on the two numbers, as its records would decide it. They are not entered.
+                    // Without it, //P[last()] takes 1.9 times the instructions.
+                    int last = xpath_GetLastPosition(s.docId, s.currentNode, s.nodeTest);
+                    if (!xpath_CompareInts(stepPosition(s), last, s.lastOp)) {
                         from = 0;
                         how = kClimb;
                         continue;

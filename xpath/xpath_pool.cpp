@@ -397,6 +397,7 @@ void xpath_ResetRecord(int record, int restoreParameters) {
         r->positionOperand = 0;
         r->textOp = 0;
         r->textLiteral = 0;
+        r->lastOp = 0;
         if (restoreParameters && *r->paramName)
             qf_StrAssign(&r->nodeTest, r->paramName);
         break;

@@ -114,11 +114,16 @@ typedef struct XPathRecord {
                              it has no such predicate; positionOperand the integer. Found when the
                              step is entered, so that the predicate is decided without its records */
     int32_t positionOperand;
-    int32_t textOp;       /* NODE HANDLER whose one predicate is a text function (contains,
+    int16_t textOp;       /* NODE HANDLER whose one predicate is a text function (contains,
                              starts-with and their -ci forms) of the node itself and a literal:
                              the function's operator (92 to 95), 0 otherwise; textLiteral the
                              literal's record. Found when the step is entered, so that the
                              predicate is decided on the node's text without its records */
+    int16_t lastOp;       /* NODE HANDLER whose one predicate compares position() with last() (as
+                             [last()] is parsed): the operator (70 to 75) with position() on the
+                             left, 0 otherwise. Found when the step is entered, so that the
+                             predicate is decided on the two numbers without its records. (The
+                             two share a word so that the record stays 256 bytes) */
     int32_t textLiteral;
     int32_t mayRepeat;    /* SEQUENCE: 1 when its path may arrive at one node twice (the walk then
                              keeps the histories and tests each match against them), 0 when it

@@ -151,6 +151,15 @@ int getValue(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, Pro
 counting::OpCounts &getIntCounts = counting::everyPropCounts("FdkGetInt");
 counting::OpCounts &getIdCounts = counting::everyPropCounts("FdkGetId");
 
+// An integer or id property through its row. Not inlined into getWord: its Value would give
+// every call of getWord a stack frame to set up (FdkGetId 42 -> 33 instructions a call; 15% of
+// the instructions of //Sec/P[2] and 12% of //P on the XPath benchmark at 10,000 elements).
+[[gnu::noinline]] int32_t getWordByRow(const char *op, FdkObjectId docId, FdkObjectId objId, int prop,
+                                       PropType type) {
+    Value v;
+    return getValue(op, docId, objId, prop, type, v) ? 0 : v.i;
+}
+
 // FdkGetInt and FdkGetId: an element's definition, type or links (what a walk reads on every
 // element) read straight from the element's slot, with the counts and outcome of getValue (saves
 // 10 to 13% on the color, hide and validate jobs); any other property through its row.
@@ -162,8 +171,7 @@ int32_t getWord(counting::OpCounts &counts, const char *op, FdkObjectId docId, F
         outcome(0);
         return word;
     }
-    Value v;
-    return getValue(op, docId, objId, prop, type, v) ? 0 : v.i;
+    return getWordByRow(op, docId, objId, prop, type);
 }
 
 void setValue(const char *op, FdkObjectId docId, FdkObjectId objId, int prop, PropType type, const Value &v) {

@@ -105,6 +105,14 @@ const Case kCases[] = {
     {"//sec/*[position() > 3]", "n1 p4"},
     {"//sec/p[position() = last()]", "p4 p6"},
     {"/doc[last()]", "d"},
+    // position() against last(), either way round, on elements and on attributes
+    {"//p[position() < last()]", "p1 p2 p5"},
+    {"//sec/p[last() > position()]", "p1 p2 p5"},
+    {"//p[last() != position()]", "p1 p2 p5"},
+    {"//sec/*[position() >= last()]", "p4 p6"},
+    // (every p has the three attributes of its definition, b the last)
+    {"//p/@*[last()]", "p1@b p2@b p3@b p4@b p5@b p6@b"},
+    {"//p[@b = 'y']/@*[position() < last()]", "p2@id p2@a"},
     {"//p[@b = 'y']/@*[2]", "p2@a"},
     // position bounds, either way round, along the child and sibling axes
     {"//sec/*[position() < 3]", "t1 p1 t2 p5"},
@@ -170,6 +178,18 @@ TEST_F(XPathTest, NodeTestsTextAndWildcards) {
     int index = -1;
     EXPECT_EQ(xpath_StepAttribute(doc, 0, "*", &index), 0u);
     EXPECT_EQ(qf_lastError, QF_ERR_NO_OBJECT);
+}
+
+// More element definitions than the engine keeps tags of side by side: definitions whose ids
+// meet in its table are each tested by their own tag.
+TEST_F(XPathTest, NodeTestsOverManyDefinitions) {
+    std::string xml = "<doc id=\"d\">";
+    for (int i = 0; i < 300; i++)
+        xml += "<e" + std::to_string(i) + " id=\"i" + std::to_string(i) + "\"/>";
+    FdkObjectId doc = docs::fromXml(xml + "</doc>");
+    for (int i = 0; i < 300; i++)
+        EXPECT_EQ(matches(doc, "//e" + std::to_string(i)), "i" + std::to_string(i)) << i;
+    EXPECT_EQ(matches(doc, "/doc/e299/preceding-sibling::e43"), "i43");
 }
 
 TEST_F(XPathTest, ValueListComparisons) {
