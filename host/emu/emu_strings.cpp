@@ -41,13 +41,6 @@ int decodeOne(const unsigned char *s, uint32_t *cp) {
     return n;
 }
 
-bool isAscii(const char *s) {
-    for (; *s; s++)
-        if (static_cast<unsigned char>(*s) >= 0x80)
-            return false;
-    return true;
-}
-
 int asciiFold(int c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
 int asciiICmp(const char *a, const char *b) {
@@ -111,8 +104,17 @@ int FdkStrCmp(const char *a, const char *b) {
 int FdkStrICmp(const char *a, const char *b) {
     a = a ? a : "";
     b = b ? b : "";
-    if (isAscii(a) && isAscii(b))
-        return sign(asciiICmp(a, b));
+    // Up to the first difference, or the end of both, in one pass while the texts are ASCII (most
+    // names and values are): ASCII folds alike both ways, so a difference met there decides as
+    // the full folding would.
+    for (size_t i = 0;; i++) {
+        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 0x80 || y >= 0x80)
+            break;
+        int fx = asciiFold(x), fy = asciiFold(y);
+        if (fx != fy || !fx)
+            return sign(fx - fy);
+    }
     if (!FdkIsValidUtf8(a) || !FdkIsValidUtf8(b) || !caseMap())
         return sign(asciiICmp(a, b));
     // Folded UTF-8 in byte order is code-point order.
