@@ -22,6 +22,12 @@ TEST_F(Strings, CaseInsensitiveOrderFoldsUnicode) {
         {"\xCE\xA3", "\xCF\x83", 0},                   // Greek capital and small sigma
         {"\xFF" "A", "\xFF" "a", 0},                   // invalid UTF-8: ASCII folding, byte order
         {"\xFF", "a", 1},
+        // a difference or an end in the ASCII text before other characters decides alone
+        {"ab\xC3\xA9", "AC\xC3\xA9", -1},
+        {"ab", "AB\xC3\xA9", -1},
+        {"abc\xFF", "ABD", -1},
+        {"b\xFF", "a\xFF", 1},
+        {"A\xC3\x89", "a\xC3\xA9", 0},
     };
     for (const Case &c : cases) {
         int r = FdkStrICmp(c.a, c.b);
