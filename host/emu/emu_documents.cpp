@@ -133,7 +133,7 @@ FdkObjectId nextInCatalog(Named *n) {
 }
 
 Element *elementOf(Document *doc, FdkObjectId id) {
-    auto *e = FDK_KIND_OF(id) == FDK_KIND_ELEMENT ? objAs<Element>(id) : nullptr;
+    auto *e = static_cast<Element *>(objectSlots::elementSlot(id));
     return e && e->doc == doc ? e : nullptr;
 }
 

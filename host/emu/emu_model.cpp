@@ -460,17 +460,25 @@ void rebuildChunks(Paragraph *p) {
     int32_t off = 0;
     if (p->elem) {
         Element *root = p->elem;
-        // The text nodes counted first, so that the list is taken at its size at once (grown by
-        // doubling it made most of the allocations of a restore: saves 9% there, 4% on validate).
-        size_t count = 0;
-        for (Element *x = root; x; x = x->first ? x->first : nextSkip(x, root))
-            count += x->text != nullptr;
-        p->chunks.reserve(count);
+        // The chunks gathered in place first (the few of most paragraphs), so that the list is
+        // taken at its size at once (grown by doubling it made most of the allocations of a
+        // restore: saves 9% there, 4% on validate), without a pass to count them (4.7% of a
+        // restore, 1.9% of a hide).
+        Chunk *few[16];
+        size_t gathered = 0;
         Element *x = root;
         while (x) {
             x->beg = off;
             if (x->text) {
-                p->chunks.push_back(x->text.get());
+                if (gathered == std::size(few)) {
+                    p->chunks.reserve(2 * gathered);
+                    p->chunks.assign(few, few + gathered);
+                }
+                if (gathered < std::size(few))
+                    few[gathered] = x->text.get();
+                else
+                    p->chunks.push_back(x->text.get());
+                gathered++;
                 off += x->text->size();
             }
             if (x->first) {
@@ -491,6 +499,8 @@ void rebuildChunks(Paragraph *p) {
                 x = x->parent;
             }
         }
+        if (gathered <= std::size(few))
+            p->chunks.assign(few, few + gathered);
     } else if (p->own) {
         p->chunks.push_back(p->own.get());
         off = p->own->size();
@@ -1094,20 +1104,37 @@ bool insertTextAtTextLoc(Document *doc, FdkTextLoc loc, const InsertedText &text
     return ok && insertTextAt(doc, el, text, after);
 }
 
-std::vector<Paragraph *> pgfsOfRange(Document *doc, FdkTextRange r) {
+RangePgfs rangePgfs(Document *doc, const FdkTextRange &r) {
+    RangePgfs out;
     auto *a = FDK_KIND_OF(r.beg.objId) == FDK_KIND_PGF ? objAs<Paragraph>(r.beg.objId) : nullptr;
     if (!a || a->doc != doc)
-        return {};
+        return out;
+    out.few[0] = a;
+    out.size = 1;
     auto *b = FDK_KIND_OF(r.end.objId) == FDK_KIND_PGF ? objAs<Paragraph>(r.end.objId) : nullptr;
     if (!b || b == a || b->doc != doc)
-        return {a};
-    std::vector<Paragraph *> out{a};
-    for (Paragraph *p = nextPgfInOrder(a); p; p = nextPgfInOrder(p)) {
-        out.push_back(p);
-        if (p == b)
-            return out;
+        return out;
+    Paragraph *p = nextPgfInOrder(a);
+    if (p == b) {
+        out.few[1] = b;
+        out.size = 2;
+        return out;
     }
-    return {a}; // the end lies in another flow: only the first paragraph
+    std::vector<Paragraph *> several{a};
+    for (; p; p = nextPgfInOrder(p)) {
+        several.push_back(p);
+        if (p == b) {
+            out.size = several.size();
+            out.many = std::move(several);
+            return out;
+        }
+    }
+    return out; // the end lies in another flow: only the first paragraph
+}
+
+std::vector<Paragraph *> pgfsOfRange(Document *doc, FdkTextRange r) {
+    RangePgfs pgfs = rangePgfs(doc, r);
+    return std::vector<Paragraph *>(pgfs.data(), pgfs.data() + pgfs.size);
 }
 
 void forEachSpan(Document *doc, FdkTextRange r,

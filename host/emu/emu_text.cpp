@@ -64,14 +64,11 @@ struct ItemList {
 // Items of a range; endOfLast: the end of the last paragraph counts as inside the range.
 FdkTextItems itemsOf(Document *d, const FdkTextRange &r, int mask) {
     ItemList list;
-    // A range inside one paragraph (most reads) takes no list of paragraphs (saves 5.3% of the
-    // instructions of //P[contains()] on the XPath benchmark at 10,000 elements).
-    Paragraph *only = r.beg.objId == r.end.objId ? pgfIn(d, r.beg.objId) : nullptr;
-    std::vector<Paragraph *> several;
-    if (!only)
-        several = pgfsOfRange(d, r);
-    Paragraph *const *pgfs = only ? &only : several.data();
-    size_t count = only ? 1 : several.size();
+    // A range inside one paragraph takes no list of paragraphs (saves 5.3% of the instructions of
+    // //P[contains()] on the XPath benchmark at 10,000 elements), nor one of two (rangePgfs).
+    RangePgfs range = rangePgfs(d, r);
+    Paragraph *const *pgfs = range.data();
+    size_t count = range.size;
     // Table anchors by paragraph: (offset, table), in table order; an anchor at a paragraph's end
     // counts for a range that reaches that end.
     std::multimap<FdkObjectId, std::pair<int32_t, FdkObjectId>> anchors;
@@ -286,26 +283,29 @@ int applyValue(Document *d, const FdkPropVal &v, PropsChange &change) {
     }
 }
 
-// Where one change of a single integer or id property takes a property-table entry, as the
-// document remembers it: (entry, property, value) in one word; 0 for a change it does not keep.
+// Where one change of a single integer or id property, or of the conditions to one condition or
+// none (the filter's mark and its restore: saves 6.4% of a restore, 3.6% of a hide), takes a
+// property-table entry, as the document remembers it: (entry, property, value or condition, 0 for
+// none) in one word; 0 for a change it does not keep.
 uint64_t memoKey(uint32_t idx, const PropsChange &ch) {
     static const int kept[] = {FDK_TP_RESET, FDK_TP_UNDERLINE, FDK_TP_STRIKE, FDK_TP_OVERLINE,
-                               FDK_TP_CHANGE_BAR, FDK_TP_COLOR, FDK_TP_BACKGROUND};
-    if (idx >= (1u << 24))
+                               FDK_TP_CHANGE_BAR, FDK_TP_COLOR, FDK_TP_BACKGROUND, FDK_TP_CONDITIONS};
+    if (idx >= (1u << 24) || (ch.prop == FDK_TP_CONDITIONS && ch.ids.size() > 1))
         return 0;
+    uint32_t value = ch.prop != FDK_TP_CONDITIONS ? static_cast<uint32_t>(ch.value) : ch.ids.empty() ? 0 : ch.ids[0];
     for (uint64_t k = 0; k < std::size(kept); k++)
         if (kept[k] == ch.prop)
-            return (uint64_t(idx) + 1) << 40 | k << 32 | static_cast<uint32_t>(ch.value);
+            return (uint64_t(idx) + 1) << 40 | k << 32 | value;
     return 0;
 }
 
 // What a property-table entry becomes under the changes: through what the document remembers of
 // each change in turn when every change is one it keeps (the entries met on the way are the ones
 // applying the changes one after the other interns), else by applying them all and interning.
-uint32_t changedEntry(Document *d, uint32_t idx, const std::vector<PropsChange> &changes) {
+uint32_t changedEntry(Document *d, uint32_t idx, const PropsChange *changes, size_t count) {
     uint32_t at = idx;
     size_t done = 0;
-    for (; done < changes.size(); done++) {
+    for (; done < count; done++) {
         uint64_t key = memoKey(at, changes[done]);
         if (!key)
             break;
@@ -317,32 +317,32 @@ uint32_t changedEntry(Document *d, uint32_t idx, const std::vector<PropsChange> 
         }
         at = known->second;
     }
-    if (done == changes.size())
+    if (done == count)
         return at;
     CharProps p = d->propTable[at];
-    for (size_t i = done; i < changes.size(); i++)
+    for (size_t i = done; i < count; i++)
         applyChange(changes[i], p);
     return internProps(d, p);
 }
 
 // The changes over a range (0, or the failure).
-int applyOverRange(Document *d, const FdkTextRange &r, const std::vector<PropsChange> &changes) {
-    std::vector<Paragraph *> pgfs = pgfsOfRange(d, r);
-    if (pgfs.empty())
+int applyOverRange(Document *d, const FdkTextRange &r, const PropsChange *changes, size_t count) {
+    RangePgfs pgfs = rangePgfs(d, r);
+    if (pgfs.size == 0)
         return FDK_E_BAD_ARGUMENT;
-    for (Paragraph *p : pgfs)
-        if (pgfLocked(p))
+    for (size_t i = 0; i < pgfs.size; i++)
+        if (pgfLocked(pgfs.data()[i]))
             return FDK_E_REFUSED;
     // The entry met last and what it becomes: neighbouring characters mostly share their entry.
     uint32_t from = UINT32_MAX, to = 0;
     auto changed = [&](uint32_t idx) {
         if (idx != from) {
             from = idx;
-            to = changedEntry(d, idx, changes);
+            to = changedEntry(d, idx, changes, count);
         }
         return to;
     };
-    forEachSpan(r, pgfs, [&](Paragraph *, Chunk *c, int32_t a, int32_t b) { c->mapProps(a, b, changed); });
+    forEachSpan(r, pgfs.data(), pgfs.size, [&](Paragraph *, Chunk *c, int32_t a, int32_t b) { c->mapProps(a, b, changed); });
     markModified(d);
     return 0;
 }
@@ -449,12 +449,12 @@ void FdkSetTextPropVal(FdkObjectId docId, const FdkTextRange *range, const FdkPr
         outcome(FDK_E_BAD_ARGUMENT);
         return;
     }
-    std::vector<PropsChange> changes(1);
-    if (int code = applyValue(d, *val, changes[0])) {
+    PropsChange change;
+    if (int code = applyValue(d, *val, change)) {
         outcome(code);
         return;
     }
-    outcome(applyOverRange(d, *range, changes));
+    outcome(applyOverRange(d, *range, &change, 1));
 }
 
 FdkPropVals FdkGetTextProps(FdkObjectId docId, const FdkTextRange *range) {
@@ -493,7 +493,7 @@ void FdkSetTextProps(FdkObjectId docId, const FdkTextRange *range, const FdkProp
             return;
         }
     }
-    outcome(applyOverRange(d, *range, changes));
+    outcome(applyOverRange(d, *range, changes.data(), changes.size()));
 }
 
 FdkObjectId FdkNewSeriesObject(FdkObjectId docId, int kind, FdkObjectId previous) {

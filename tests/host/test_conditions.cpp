@@ -114,3 +114,48 @@ TEST_F(Conditions, DeletingTheOnlyTextOfAnElementLeavesTheElement) {
 }
 
 } // namespace
+
+namespace {
+
+// The conditions of each character of a paragraph, as read back one by one ("-" for none).
+std::string conditionsOf(FdkObjectId doc, FdkObjectId pgf, int32_t length, FdkObjectId secret, FdkObjectId draft) {
+    std::string seen;
+    for (int32_t i = 0; i < length; i++) {
+        FdkTextLoc at{pgf, i};
+        FdkPropVal v = FdkGetTextPropVal(doc, &at, FDK_TP_CONDITIONS);
+        std::string one;
+        for (uint32_t k = 0; k < v.propVal.u.isval.len; k++)
+            one += static_cast<FdkObjectId>(v.propVal.u.isval.val[k]) == secret ? "S" : static_cast<FdkObjectId>(v.propVal.u.isval.val[k]) == draft ? "D" : "?";
+        FdkFreePropVal(&v);
+        seen += (one.empty() ? "-" : one) + " ";
+    }
+    return seen;
+}
+
+} // namespace
+
+TEST_F(Conditions, ConditionListsSetInTurnReadBackAsSetOnEachCharacter) {
+    // Lists of one condition, of none, of two and of one given twice, set on the characters of
+    // plain text one after another: the same change met again from the same properties, a change
+    // back to none and a list of two each give the text exactly its list.
+    FdkObjectId doc = docs::fromText(kDoc);
+    FdkObjectId secret = FdkGetNamedObject(doc, FDK_KIND_COND_FORMAT, "Secret");
+    FdkObjectId draft = FdkGetNamedObject(doc, FDK_KIND_COND_FORMAT, "Draft");
+    FdkObjectId pgf = FdkGetTextRange(doc, docs::element(doc, "Para", 2), FDK_P_ELEM_TEXT_RANGE).beg.objId;
+    struct Set {
+        int32_t from, to;
+        std::vector<FdkObjectId> conds;
+    } sets[] = {
+        {0, 1, {secret}}, {1, 2, {draft}}, {2, 3, {secret, draft}}, {3, 4, {secret}},
+        {4, 5, {draft, draft}}, {0, 1, {}}, {5, 7, {secret}}, {6, 7, {draft}},
+    };
+    for (const Set &s : sets) {
+        std::vector<int32_t> ids(s.conds.begin(), s.conds.end());
+        FdkPropVal v{FDK_TP_CONDITIONS, nullptr, {FDK_VAL_INTS, {0}}};
+        v.propVal.u.isval = FdkInts{static_cast<uint32_t>(ids.size()), ids.data()};
+        FdkTextRange r{{pgf, s.from}, {pgf, s.to}};
+        FdkSetTextPropVal(doc, &r, &v);
+        EXPECT_EQ(FdkErrno, 0);
+    }
+    EXPECT_EQ(conditionsOf(doc, pgf, 9, secret, draft), "- D SD S D S D - - ");
+}

@@ -88,6 +88,45 @@ TEST_F(DocModel, ElementsTextRangesAndTypes) {
     EXPECT_EQ(FdkGetId(doc, FdkGetId(doc, table, FDK_P_TABLE_TITLE_PGF), FDK_P_PGF_HOLDER), FdkGetId(doc, FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW), FDK_P_FLOW_FIRST_FRAME));
 }
 
+class ParagraphChunks : public EmuTest {};
+
+TEST_F(ParagraphChunks, AParagraphOfManyTextNodesReadsAndLocatesEveryOne) {
+    // A paragraph of more text nodes than its chunks are gathered in place for: its text and the
+    // place of each element in it as they were written.
+    std::string xml = R"(<?xml version="1.0"?>
+<vexa-document version="1" next-unique-id="100">
+  <element-definitions>
+    <definition tag="Para" type="1" paragraph-format="Body"/><definition tag="Em" type="1"/>
+  </element-definitions>
+  <flow name="A" main="1" structured="1"><element tag="Para">)";
+    std::string text;
+    for (int i = 0; i < 40; i++) {
+        xml += "<element tag=\"Em\"><text><run t=\"w" + std::to_string(i) + "\"/></text></element>";
+        text += "w" + std::to_string(i);
+    }
+    FdkObjectId doc = docs::fromText(xml + "</element></flow>\n</vexa-document>\n");
+    ASSERT_NE(doc, 0u);
+    ASSERT_EQ(FdkGetTextRange(doc, docs::element(doc, "Em", 39), FDK_P_ELEM_TEXT_RANGE).beg.objId,
+              FdkGetTextRange(doc, docs::element(doc, "Em", 0), FDK_P_ELEM_TEXT_RANGE).beg.objId)
+        << "one paragraph";
+    FdkTextRange para = FdkGetTextRange(doc, docs::element(doc, "Para"), FDK_P_ELEM_TEXT_RANGE);
+    FdkTextItems items = FdkGetTextForRange(doc, &para, FDK_TEXT_STRING);
+    std::string seen;
+    for (uint32_t i = 0; i < items.len; i++)
+        seen += items.val[i].u.sdata;
+    FdkFreeTextItems(&items);
+    EXPECT_EQ(seen, text);
+    int32_t at = 0;
+    for (int i = 0; i < 40; i++) {
+        FdkTextRange em = FdkGetTextRange(doc, docs::element(doc, "Em", i), FDK_P_ELEM_TEXT_RANGE);
+        int32_t length = static_cast<int32_t>(std::to_string(i).size()) + 1;
+        EXPECT_EQ(em.beg.offset, at) << i;
+        EXPECT_EQ(em.end.offset, at + length) << i;
+        at += length;
+    }
+    FdkClose(doc, 1);
+}
+
 TEST_F(DocModel, ParagraphChainsSkipTableCells) {
     FdkObjectId flow = FdkGetId(0, doc, FDK_P_DOC_MAIN_FLOW);
     FdkObjectId frame = FdkGetId(doc, flow, FDK_P_FLOW_FIRST_FRAME);

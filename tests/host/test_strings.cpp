@@ -25,6 +25,11 @@ TEST_F(Strings, CaseInsensitiveOrderFoldsUnicode) {
         {"a\xE2\x84\xAA", "AK", 0},             // the Kelvin sign after an ASCII prefix folds to k
         {"ab\xC3\xA9", "AC\xC3\xA9", -1},         // an ASCII difference before non-ASCII text
         {"Ab", "a\xC3\xA9", -1},                  // ASCII against non-ASCII at the same place
+        // a difference or an end in the ASCII text before other characters decides alone
+        {"ab", "AB\xC3\xA9", -1},
+        {"abc\xFF", "ABD", -1},
+        {"b\xFF", "a\xFF", 1},
+        {"A\xC3\x89", "a\xC3\xA9", 0},
     };
     for (const Case &c : cases) {
         int r = FdkStrICmp(c.a, c.b);
