@@ -634,7 +634,8 @@ Element *newTextNode(Document *doc, const std::u32string &text, uint32_t props) 
     Element *t = newElement(doc, nullptr);
     t->text = std::make_unique<Chunk>();
     t->text->setOwner(t);
-    t->text->assign(text, props);
+    if (!text.empty()) // a new chunk is empty already
+        t->text->assign(text, props);
     return t;
 }
 
