@@ -1306,13 +1306,13 @@ struct Reader {
             return false;
         std::vector<int32_t *> rest;
         for (FdkObjectId id : doc->owned) {
-            int32_t *slot = nullptr;
+            uint32_t kind = FDK_KIND_OF(id);
+            if ((kind != FDK_KIND_ELEMENT && kind != FDK_KIND_PGF) || given(id))
+                continue;
             if (auto *e = objAs<Element>(id))
-                slot = &e->uniqueId;
+                rest.push_back(&e->uniqueId);
             else if (auto *p = objAs<Paragraph>(id))
-                slot = &p->uniqueId;
-            if (slot && !given(id))
-                rest.push_back(slot);
+                rest.push_back(&p->uniqueId);
         }
         doc->nextUniqueId = std::max(counter, maxUnique + 1);
         assignUniqueIds(doc, rest);

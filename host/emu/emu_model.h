@@ -288,6 +288,12 @@ inline int32_t Chunk::beg() const {
 
 struct Marker;
 
+// The name of the paragraph format a paragraph has unless it is given another, looked up once.
+inline const SharedText &bodyFormat() {
+    static const SharedText body("Body");
+    return body;
+}
+
 struct Paragraph : Object {
     Document *doc = nullptr;
     // Cache of a structured paragraph: its length and its text chunks in order, rebuilt when
@@ -300,7 +306,7 @@ struct Paragraph : Object {
     Element *elem = nullptr;         // the element forming it (structured flows)
     std::unique_ptr<Chunk> own;      // its text (unstructured flows)
     Paragraph *uprev = nullptr, *unext = nullptr; // order in an unstructured flow
-    SharedText format = "Body";      // 20
+    SharedText format = bodyFormat(); // 20
     int32_t uniqueId = 0;
     int32_t changeBar = 0;           // 611
     int32_t flag722 = 0;
