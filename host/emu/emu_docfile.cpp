@@ -3,6 +3,7 @@
 // text and PDF export (drawn by emu_print.cpp), and the canonical dump.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -126,49 +127,50 @@ class XmlOut {
     // The size of the text made so far.
     size_t size() const { return given_ + bytes.size(); }
     bool blocks() const { return put_ != nullptr; }
-    void open(const char *name) {
+    void open(std::string_view name) {
         if (startOpen)
-            bytes += ">\n";
+            put(">\n");
         bytes.append(2 * names.size(), ' ');
         bytes += '<';
-        bytes += name;
+        put(name);
         names.push_back(name);
         startOpen = true;
     }
-    void attr(const char *name, const char *value) {
+    void attr(std::string_view name, const char *value) {
         bytes += ' ';
-        bytes += name;
-        bytes += "=\"";
+        put(name);
+        put("=\"");
         escape(value);
         bytes += '"';
     }
-    void attr(const char *name, const std::string &value) { attr(name, value.c_str()); }
-    void attr(const char *name, long long value) {
+    void attr(std::string_view name, const std::string &value) { attr(name, value.c_str()); }
+    void attr(std::string_view name, long long value) {
         bytes += ' ';
-        bytes += name;
-        bytes += "=\"";
-        bytes += std::to_string(value);
+        put(name);
+        put("=\"");
+        char digits[24];
+        put(std::string_view(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)));
         bytes += '"';
     }
-    void attr(const char *name, int32_t value) { attr(name, static_cast<long long>(value)); }
-    void attr(const char *name, uint32_t value) { attr(name, static_cast<long long>(value)); }
+    void attr(std::string_view name, int32_t value) { attr(name, static_cast<long long>(value)); }
+    void attr(std::string_view name, uint32_t value) { attr(name, static_cast<long long>(value)); }
     void close() {
-        const char *name = names.back();
+        std::string_view name = names.back();
         names.pop_back();
         if (startOpen) {
-            bytes += " />\n";
+            put(" />\n");
             startOpen = false;
         } else {
             bytes.append(2 * names.size(), ' ');
-            bytes += "</";
-            bytes += name;
-            bytes += ">\n";
+            put("</");
+            put(name);
+            put(">\n");
         }
         if (bytes.size() >= kBlock)
             flush();
     }
     // An element with attributes only, written whole.
-    void leaf(const char *name, const char *attrName, const char *value) {
+    void leaf(std::string_view name, std::string_view attrName, const char *value) {
         open(name);
         attr(attrName, value);
         close();
@@ -177,8 +179,11 @@ class XmlOut {
   private:
     const PutBytes *put_;           // where the blocks go, or null: the whole text stays in bytes
     size_t given_ = 0;              // the bytes put there
-    std::vector<const char *> names; // the open elements
+    std::vector<std::string_view> names; // the open elements
     bool startOpen = false;         // the start tag of the last element opened is not ended yet
+
+    // Names and the text between them are appended by their known lengths, not measured again.
+    void put(std::string_view text) { bytes.append(text.data(), text.size()); }
 
     // In an attribute: &, < and " as entities, the characters below 32 as two-digit references.
     void escape(const char *s) {
@@ -190,11 +195,11 @@ class XmlOut {
             if (!c)
                 return;
             if (c == '&')
-                bytes += "&amp;";
+                put("&amp;");
             else if (c == '<')
-                bytes += "&lt;";
+                put("&lt;");
             else if (c == '"')
-                bytes += "&quot;";
+                put("&quot;");
             else {
                 char ref[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
                 bytes.append(ref, sizeof ref);
