@@ -23,16 +23,6 @@ bool allAscii(std::string_view s) {
 
 uint64_t Chunk::clearings = 0;
 
-namespace {
-
-// Texts looked up as they are given, without a copy made to look for one held already.
-struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view t) const { return std::hash<std::string_view>()(t); }
-};
-
-} // namespace
-
 const std::string &SharedText::intern(std::string_view t) {
     // Never destroyed: objects held by other statics may still read their texts at exit.
     static auto *pool = new std::unordered_set<std::string, TextHash, std::equal_to<>>;

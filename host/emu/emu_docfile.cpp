@@ -620,7 +620,6 @@ struct Reader {
     std::vector<std::pair<Element *, XmlNode>> frameNodes; // anchored frames of graphic elements
     std::unordered_map<FdkObjectId, Graphic *> lastInFrame;
     std::unordered_map<std::string, TextInset *> insets;
-    std::unordered_map<std::string_view, ElementDef *> defs; // by tag, once the definitions are read
     int32_t maxUnique = 0;
     // The elements and paragraphs whose unique ids the file gave, by the serials of their ids.
     std::vector<bool> givenElements, givenPgfs;
@@ -849,8 +848,7 @@ struct Reader {
         ElementValues v = xmlAttributes(in.attributes(), kElementAttributes);
         auto value = [&v](ElementAttribute a) { return v[a] ? v[a] : ""; };
         const char *tag = value(kTag);
-        auto found = defs.find(tag);
-        ElementDef *def = found == defs.end() ? nullptr : found->second;
+        auto *def = static_cast<ElementDef *>(findNamed(doc, FDK_KIND_ELEMENT_DEF, tag));
         if (!def) {
             fail(std::string("element definition \"") + tag + "\" is not defined");
             return nullptr;
@@ -1223,11 +1221,7 @@ struct Reader {
         headsRead = true;
         if (const XmlNode *properties = part("properties"))
             readStored(properties->children, doc->stored.values);
-        if (!readCatalogs() || !readPages())
-            return false;
-        for (Named *n : catalog(doc, FDK_KIND_ELEMENT_DEF).items)
-            defs.emplace(n->name, static_cast<ElementDef *>(n));
-        return true;
+        return readCatalogs() && readPages();
     }
 
     // The root's parts up to its end tag (the scanner has read its start tag). With laterFlows

@@ -227,7 +227,7 @@ void dropBook(Book *book) {
 
 Catalog &catalog(Document *doc, uint32_t kind) { return doc->catalogs[kind]; }
 
-Named *findNamed(Document *doc, uint32_t kind, const std::string &name) {
+Named *findNamed(Document *doc, uint32_t kind, std::string_view name) {
     auto it = doc->catalogs.find(kind);
     if (it == doc->catalogs.end())
         return nullptr;

@@ -209,7 +209,7 @@ struct ElementDef : Named {
 // A catalog of named objects of one kind, in order.
 struct Catalog {
     std::vector<Named *> items;
-    std::unordered_map<std::string, Named *> byName;
+    std::unordered_map<std::string, Named *, TextHash, std::equal_to<>> byName;
 };
 
 // ---------------------------------------------------------------- elements
@@ -288,12 +288,6 @@ inline int32_t Chunk::beg() const {
 
 struct Marker;
 
-// The name of the paragraph format a paragraph has unless it is given another, looked up once.
-inline const SharedText &bodyFormat() {
-    static const SharedText body("Body");
-    return body;
-}
-
 struct Paragraph : Object {
     Document *doc = nullptr;
     // Cache of a structured paragraph: its length and its text chunks in order, rebuilt when
@@ -306,7 +300,7 @@ struct Paragraph : Object {
     Element *elem = nullptr;         // the element forming it (structured flows)
     std::unique_ptr<Chunk> own;      // its text (unstructured flows)
     Paragraph *uprev = nullptr, *unext = nullptr; // order in an unstructured flow
-    SharedText format = bodyFormat(); // 20
+    SharedText format = "Body";      // 20
     int32_t uniqueId = 0;
     int32_t changeBar = 0;           // 611
     int32_t flag722 = 0;
@@ -512,7 +506,7 @@ void dropBook(Book *book);
 
 // Named objects
 Catalog &catalog(Document *doc, uint32_t kind);
-Named *findNamed(Document *doc, uint32_t kind, const std::string &name);
+Named *findNamed(Document *doc, uint32_t kind, std::string_view name);
 // Creates (or finds) a named object of the kind; definitions are ElementDef.
 Named *makeNamed(Document *doc, uint32_t kind, const std::string &name);
 ElementDef *makeDef(Document *doc, const std::string &tag, int32_t elemType = 1);

@@ -17,6 +17,13 @@
 
 namespace emu {
 
+// Texts hashed as they are given, so that a table keyed by strings is searched with a view, without
+// a copy made to look for one held already.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view t) const { return std::hash<std::string_view>()(t); }
+};
+
 // A text of the few that many objects share (paragraph formats, attribute names): a pointer to
 // one copy kept for the session's life.
 class SharedText {

@@ -142,10 +142,6 @@ int FdkIsValidUtf8(const char *text) {
         return 1;
     const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
     while (*s) {
-        if (*s < 0x80) { // ASCII, a character a byte
-            s++;
-            continue;
-        }
         uint32_t cp;
         int n = decodeOne(s, &cp);
         if (!n)
