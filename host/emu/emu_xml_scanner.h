@@ -85,7 +85,13 @@ class XmlScanner {
     Token next();
     std::string_view name() const { return name_; }
     const std::vector<XmlAttribute> &attributes() const { return attributes_; }
-    const char *attribute(std::string_view n) const { return xmlAttribute(attributes_, n); }
+    // The first value of the attribute named (a constant text), or null.
+    template <size_t N> const char *attribute(const char (&n)[N]) const {
+        for (const XmlAttribute &a : attributes_)
+            if (isName(a.name, n))
+                return a.value;
+        return nullptr;
+    }
     size_t depth() const { return open_.size(); }
     // Where the last tag began.
     size_t offset() const { return tagAt_; }
