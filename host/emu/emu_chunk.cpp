@@ -23,10 +23,11 @@ bool allAscii(std::string_view s) {
 
 uint64_t Chunk::clearings = 0;
 
-const std::string &SharedText::intern(const std::string &t) {
+const std::string &SharedText::intern(std::string_view t) {
     // Never destroyed: objects held by other statics may still read their texts at exit.
-    static auto *pool = new std::unordered_set<std::string>;
-    return *pool->insert(t).first;
+    static auto *pool = new std::unordered_set<std::string, TextHash, std::equal_to<>>;
+    auto found = pool->find(t);
+    return found != pool->end() ? *found : *pool->emplace(t).first;
 }
 
 size_t Chunk::byteAt(int32_t i) const {

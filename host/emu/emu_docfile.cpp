@@ -2,6 +2,8 @@
 // read tag by tag (emu_xml_scanner.h), books through a pugixml tree; plain XML import and export,
 // text and PDF export (drawn by emu_print.cpp), and the canonical dump.
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -125,49 +127,50 @@ class XmlOut {
     // The size of the text made so far.
     size_t size() const { return given_ + bytes.size(); }
     bool blocks() const { return put_ != nullptr; }
-    void open(const char *name) {
+    void open(std::string_view name) {
         if (startOpen)
-            bytes += ">\n";
+            put(">\n");
         bytes.append(2 * names.size(), ' ');
         bytes += '<';
-        bytes += name;
+        put(name);
         names.push_back(name);
         startOpen = true;
     }
-    void attr(const char *name, const char *value) {
+    void attr(std::string_view name, const char *value) {
         bytes += ' ';
-        bytes += name;
-        bytes += "=\"";
+        put(name);
+        put("=\"");
         escape(value);
         bytes += '"';
     }
-    void attr(const char *name, const std::string &value) { attr(name, value.c_str()); }
-    void attr(const char *name, long long value) {
+    void attr(std::string_view name, const std::string &value) { attr(name, value.c_str()); }
+    void attr(std::string_view name, long long value) {
         bytes += ' ';
-        bytes += name;
-        bytes += "=\"";
-        bytes += std::to_string(value);
+        put(name);
+        put("=\"");
+        char digits[24];
+        put(std::string_view(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)));
         bytes += '"';
     }
-    void attr(const char *name, int32_t value) { attr(name, static_cast<long long>(value)); }
-    void attr(const char *name, uint32_t value) { attr(name, static_cast<long long>(value)); }
+    void attr(std::string_view name, int32_t value) { attr(name, static_cast<long long>(value)); }
+    void attr(std::string_view name, uint32_t value) { attr(name, static_cast<long long>(value)); }
     void close() {
-        const char *name = names.back();
+        std::string_view name = names.back();
         names.pop_back();
         if (startOpen) {
-            bytes += " />\n";
+            put(" />\n");
             startOpen = false;
         } else {
             bytes.append(2 * names.size(), ' ');
-            bytes += "</";
-            bytes += name;
-            bytes += ">\n";
+            put("</");
+            put(name);
+            put(">\n");
         }
         if (bytes.size() >= kBlock)
             flush();
     }
     // An element with attributes only, written whole.
-    void leaf(const char *name, const char *attrName, const char *value) {
+    void leaf(std::string_view name, std::string_view attrName, const char *value) {
         open(name);
         attr(attrName, value);
         close();
@@ -176,8 +179,11 @@ class XmlOut {
   private:
     const PutBytes *put_;           // where the blocks go, or null: the whole text stays in bytes
     size_t given_ = 0;              // the bytes put there
-    std::vector<const char *> names; // the open elements
+    std::vector<std::string_view> names; // the open elements
     bool startOpen = false;         // the start tag of the last element opened is not ended yet
+
+    // Names and the text between them are appended by their known lengths, not measured again.
+    void put(std::string_view text) { bytes.append(text.data(), text.size()); }
 
     // In an attribute: &, < and " as entities, the characters below 32 as two-digit references.
     void escape(const char *s) {
@@ -189,11 +195,11 @@ class XmlOut {
             if (!c)
                 return;
             if (c == '&')
-                bytes += "&amp;";
+                put("&amp;");
             else if (c == '<')
-                bytes += "&lt;";
+                put("&lt;");
             else if (c == '"')
-                bytes += "&quot;";
+                put("&quot;");
             else {
                 char ref[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
                 bytes.append(ref, sizeof ref);
@@ -556,6 +562,35 @@ struct Writer {
 
 // ---------------------------------------------------------------- reading
 
+// The attributes of a run's start tag, and of every tag with character properties (the text
+// "t" a run's alone), read in one pass (xmlAttributes).
+enum RunAttribute { kText, kUnderline, kStrike, kOverline, kChangeBar, kColor, kBackground, kCharFormat, kConditions };
+constexpr std::array<std::string_view, 9> kRunAttributes = {"t",          "underline",   "strike",    "overline",
+                                                            "change-bar", "color",       "background", "char-format",
+                                                            "conditions"};
+using RunValues = std::array<const char *, kRunAttributes.size()>;
+
+// The attributes of an element's start tag, the most frequent first: from kPgfUniqueId to kInset
+// the paragraph's own, which an unstructured paragraph's start tag carries too.
+enum ElementAttribute {
+    kTag, kUniqueId, kPgfUniqueId, kPgfFormat, kAutonumber, kPgfChangeBar, kFlag722, kLineEnds, kInset,
+    kContextLabel, kPrefix, kBoundary, kTableFormat, kColumnWidths, kRowConditions, kFlag1254, kMarkerType,
+    kXrefFormat, kMarkerText, kXrefText, kXrefFile
+};
+constexpr std::array<std::string_view, 21> kElementAttributes = {
+    "tag",           "unique-id", "pgf-unique-id", "pgf-format", "autonumber",   "pgf-change-bar", "flag722",
+    "line-ends",     "inset",     "context-label", "prefix",     "boundary",     "table-format",   "column-widths",
+    "conditions",    "flag1254",  "marker-type",   "xref-format", "marker-text", "xref-text",      "xref-file"};
+using ElementValues = std::array<const char *, kElementAttributes.size()>;
+// A paragraph's own attributes, kPgfUniqueId to kInset of an element's.
+constexpr size_t kPgfAttributes = kInset - kPgfUniqueId + 1;
+using PgfValues = std::array<const char *, kPgfAttributes>;
+PgfValues pgfValues(const ElementValues &v) {
+    PgfValues out;
+    std::copy_n(v.begin() + kPgfUniqueId, kPgfAttributes, out.begin());
+    return out;
+}
+
 // The document file is read tag by tag (emu_xml_scanner.h), in one pass, into the model: the
 // small parts (catalogs, definitions; a paragraph's pieces) are held as nodes, a flow's elements
 // go straight into the model. A tree of the whole file took several times its size in fresh
@@ -572,15 +607,14 @@ struct Reader {
     bool headsRead = false;
     bool lateHead = false;                                 // a new part after a flow
     // What belongs to the paragraph an element forms, applied once paragraphs exist: its
-    // attributes (a stretch of pgfAttributes) and its properties, markers and cross-references.
-    // A node of its own for each took a list of attributes in a block of its own per paragraph.
+    // attributes and its properties, markers and cross-references. A node of its own for each
+    // took a list of attributes in a block of its own per paragraph.
     struct PgfPart {
         Element *element;
-        size_t firstAttribute, attributes;
+        PgfValues attributes;
         std::vector<XmlNode> pieces;
     };
     std::vector<PgfPart> pgfParts;
-    std::vector<XmlAttribute> pgfAttributes;
     std::vector<Attr> attrsRead;      // of the elements being read, not yet set on them
     std::vector<const char *> values; // of the attribute being read
     std::vector<std::pair<Element *, XmlNode>> frameNodes; // anchored frames of graphic elements
@@ -609,41 +643,41 @@ struct Reader {
         return it == heads.end() ? nullptr : &it->second;
     }
 
-    bool readProps(const std::vector<XmlAttribute> &attrs, CharProps &p) {
-        p.underline = xmlInt(xmlAttribute(attrs, "underline"));
-        p.strike = xmlInt(xmlAttribute(attrs, "strike"));
-        p.overline = xmlInt(xmlAttribute(attrs, "overline"));
-        p.changeBar = xmlInt(xmlAttribute(attrs, "change-bar"));
-        if (const char *a = xmlAttribute(attrs, "color")) {
+    bool readProps(const RunValues &v, CharProps &p) {
+        p.underline = xmlInt(v[kUnderline]);
+        p.strike = xmlInt(v[kStrike]);
+        p.overline = xmlInt(v[kOverline]);
+        p.changeBar = xmlInt(v[kChangeBar]);
+        if (const char *a = v[kColor]) {
             Named *n = named(FDK_KIND_COLOR, a, "colour");
             if (!n)
                 return false;
             p.color = n->id;
         }
-        if (const char *a = xmlAttribute(attrs, "background")) {
+        if (const char *a = v[kBackground]) {
             Named *n = named(FDK_KIND_COLOR, a, "colour");
             if (!n)
                 return false;
             p.bkColor = n->id;
         }
-        const char *format = xmlAttribute(attrs, "char-format");
-        p.charFormat = format ? format : "";
-        const char *conds = xmlAttribute(attrs, "conditions");
-        for (const std::string &c : splitLines(conds ? conds : "")) {
-            Named *n = named(FDK_KIND_COND_FORMAT, c.c_str(), "condition");
-            if (!n)
-                return false;
-            p.conds.push_back(n->id);
-        }
+        if (v[kCharFormat])
+            p.charFormat = v[kCharFormat];
+        if (const char *conds = v[kConditions])
+            for (const std::string &c : splitLines(conds)) {
+                Named *n = named(FDK_KIND_COND_FORMAT, c.c_str(), "condition");
+                if (!n)
+                    return false;
+                p.conds.push_back(n->id);
+            }
         return true;
     }
 
-    bool readRun(const std::vector<XmlAttribute> &attrs, Chunk &c) {
+    bool readRun(std::span<const XmlAttribute> attrs, Chunk &c) {
+        RunValues v = xmlAttributes(attrs, kRunAttributes);
         CharProps p;
-        if (!readProps(attrs, p))
+        if (!readProps(v, p))
             return false;
-        const char *t = xmlAttribute(attrs, "t");
-        t = t ? t : "";
+        const char *t = v[kText] ? v[kText] : "";
         // Invalid sequences would read as other characters (an overlong form as U+0000).
         if (!FdkIsValidUtf8(t))
             return fail("text that is not valid UTF-8");
@@ -677,12 +711,9 @@ struct Reader {
     bool readNumber(const char *name, const char *value, int64_t max, int32_t &out) {
         int64_t v = 0;
         const char *s = value;
-        bool digits = *s != 0;
-        for (; *s && digits && v <= max; s++) {
-            digits = *s >= '0' && *s <= '9';
-            v = v * 10 + (*s - '0');
-        }
-        if (!digits || *s || v < 1 || v > max)
+        for (unsigned d; (d = static_cast<unsigned char>(*s) - '0') < 10 && v <= max; s++)
+            v = v * 10 + d;
+        if (s == value || *s || v < 1 || v > max)
             return fail(std::string("the ") + name + " \"" + value + "\" is not a number from 1 to " +
                         std::to_string(max));
         out = static_cast<int32_t>(v);
@@ -738,26 +769,21 @@ struct Reader {
         return true;
     }
 
-    // The attributes of a paragraph's own (the rest of an element's start tag is the element's).
-    static bool pgfAttribute(std::string_view n) {
-        return n == "pgf-format" || n == "pgf-unique-id" || n == "autonumber" || n == "pgf-change-bar" ||
-               n == "flag722" || n == "line-ends" || n == "inset";
-    }
-
     // The paragraph's attributes, and the pieces inside what forms it (of them: its properties,
     // markers and cross-references).
-    bool applyPgf(std::span<const XmlAttribute> attributes, const std::vector<XmlNode> &pieces, Paragraph *p) {
-        if (const char *f = xmlAttribute(attributes, "pgf-format"))
+    bool applyPgf(const PgfValues &v, const std::vector<XmlNode> &pieces, Paragraph *p) {
+        auto value = [&v](ElementAttribute a) { return v[a - kPgfUniqueId]; };
+        if (const char *f = value(kPgfFormat))
             p->format = f;
-        if (const char *u = xmlAttribute(attributes, "pgf-unique-id"))
+        if (const char *u = value(kPgfUniqueId))
             if (!readUnique("pgf-unique-id", u, p, p->uniqueId))
                 return false;
-        const char *autonumber = xmlAttribute(attributes, "autonumber");
+        const char *autonumber = value(kAutonumber);
         p->autonumber = autonumber ? autonumber : "";
-        p->changeBar = xmlInt(xmlAttribute(attributes, "pgf-change-bar"));
-        p->flag722 = xmlInt(xmlAttribute(attributes, "flag722"));
-        p->lineEnds = xmlInt(xmlAttribute(attributes, "line-ends"));
-        if (const char *i = xmlAttribute(attributes, "inset")) {
+        p->changeBar = xmlInt(value(kPgfChangeBar));
+        p->flag722 = xmlInt(value(kFlag722));
+        p->lineEnds = xmlInt(value(kLineEnds));
+        if (const char *i = value(kInset)) {
             auto it = insets.find(i);
             if (it == insets.end())
                 return fail(std::string("text inset \"") + i + "\" is not defined");
@@ -775,7 +801,7 @@ struct Reader {
         const char *unique = in.attribute("unique-id");
         Element *t = newTextNode(doc, U"");
         while (in.next() == XmlScanner::kStart) {
-            if (in.name() == "run" && !readRun(in.attributes(), *t->text))
+            if (isName(in.name(), "run") && !readRun(in.attributes(), *t->text))
                 return nullptr;
             in.skip();
         }
@@ -790,7 +816,7 @@ struct Reader {
         const char *name = in.attribute("name");
         values.clear();
         while (in.next() == XmlScanner::kStart) {
-            if (in.name() == "value")
+            if (isName(in.name(), "value"))
                 values.push_back(in.attribute("v"));
             in.skip();
         }
@@ -813,30 +839,27 @@ struct Reader {
     // depth: the levels below the highest element (no edit nests elements deeper than the limit,
     // and a text node lies one level below its element).
     Element *readElement(XmlScanner &in, int depth) {
-        if (in.name() == "text")
+        if (isName(in.name(), "text"))
             return readText(in);
         if (depth > kMostElementDepth) {
             fail(kTooDeep);
             return nullptr;
         }
-        const char *tag = in.attribute("tag");
-        tag = tag ? tag : "";
+        ElementValues v = xmlAttributes(in.attributes(), kElementAttributes);
+        auto value = [&v](ElementAttribute a) { return v[a] ? v[a] : ""; };
+        const char *tag = value(kTag);
         auto *def = static_cast<ElementDef *>(findNamed(doc, FDK_KIND_ELEMENT_DEF, tag));
         if (!def) {
             fail(std::string("element definition \"") + tag + "\" is not defined");
             return nullptr;
         }
         Element *e = newElement(doc, def);
-        if (const char *u = in.attribute("unique-id"))
+        if (const char *u = v[kUniqueId])
             if (!readUnique("unique-id", u, e, e->uniqueId))
                 return nullptr;
-        auto value = [&in](const char *name) {
-            const char *v = in.attribute(name);
-            return v ? v : "";
-        };
-        const char *label = value("context-label");
-        const char *prefix = value("prefix");
-        int boundary = xmlInt(in.attribute("boundary"));
+        const char *label = value(kContextLabel);
+        const char *prefix = value(kPrefix);
+        int boundary = xmlInt(v[kBoundary]);
         if (*label || *prefix || boundary) {
             e->extra().contextLabel = label;
             e->extra().prefix = prefix;
@@ -845,22 +868,22 @@ struct Reader {
         makeFormattingObject(e);
         Object *fmt = e->fmt() ? objFind(e->fmt()) : nullptr;
         if (auto *t = dynamic_cast<Table *>(fmt)) {
-            t->format = value("table-format");
-            if (!readNumbers(value("column-widths"), t->widths)) {
+            t->format = value(kTableFormat);
+            if (!readNumbers(value(kColumnWidths), t->widths)) {
                 fail("column widths that are not numbers");
                 return nullptr;
             }
         } else if (auto *r = dynamic_cast<Row *>(fmt)) {
-            for (const std::string &c : splitLines(value("conditions"))) {
+            for (const std::string &c : splitLines(value(kRowConditions))) {
                 Named *cn = named(FDK_KIND_COND_FORMAT, c.c_str(), "condition");
                 if (!cn)
                     return nullptr;
                 r->conds.push_back(cn->id);
             }
-            r->flag1254 = xmlInt(in.attribute("flag1254"));
+            r->flag1254 = xmlInt(v[kFlag1254]);
         } else if (auto *m = dynamic_cast<Marker *>(fmt)) {
             bool marker = e->type() == 4;
-            const char *type = value(marker ? "marker-type" : "xref-format");
+            const char *type = value(marker ? kMarkerType : kXrefFormat);
             if (*type) {
                 Named *tn = named(marker ? FDK_KIND_MARKER_TYPE : FDK_KIND_XREF_FORMAT, type,
                                   marker ? "marker type" : "cross-reference format");
@@ -868,29 +891,25 @@ struct Reader {
                     return nullptr;
                 m->type = tn->id;
             }
-            m->text = value(marker ? "marker-text" : "xref-text");
-            m->srcFile = value("xref-file");
+            m->text = value(marker ? kMarkerText : kXrefText);
+            m->srcFile = value(kXrefFile);
         }
-        PgfPart pgf{e, pgfAttributes.size(), 0, {}};
-        for (const XmlAttribute &a : in.attributes())
-            if (pgfAttribute(a.name))
-                pgfAttributes.push_back(a);
-        pgf.attributes = pgfAttributes.size() - pgf.firstAttribute;
+        PgfPart pgf{e, pgfValues(v), {}};
         std::unique_ptr<XmlNode> frame;
         size_t attrsMark = attrsRead.size();
         while (in.next() == XmlScanner::kStart) {
             std::string_view name = in.name();
-            if (name == "attr") {
+            if (isName(name, "attr")) {
                 readAttr(in);
-            } else if (name == "element" || name == "text") {
+            } else if (isName(name, "element") || isName(name, "text")) {
                 setAttrs(e, attrsMark);
                 Element *k = readElement(in, depth + 1);
                 if (!k)
                     return nullptr;
                 rawLink(e, k);
-            } else if (name == "prop" || name == "marker" || name == "xref") {
+            } else if (isName(name, "prop") || isName(name, "marker") || isName(name, "xref")) {
                 pgf.pieces.push_back(in.capture());
-            } else if (name == "frame" && !frame) {
+            } else if (isName(name, "frame") && !frame) {
                 frame = std::make_unique<XmlNode>(in.capture());
             } else {
                 in.skip();
@@ -904,7 +923,8 @@ struct Reader {
             }
             frameNodes.emplace_back(e, std::move(*frame));
         }
-        if (pgf.attributes || !pgf.pieces.empty())
+        bool pgfAttributes = std::any_of(pgf.attributes.begin(), pgf.attributes.end(), [](const char *a) { return a; });
+        if (pgfAttributes || !pgf.pieces.empty())
             pgfParts.push_back(std::move(pgf));
         return e;
     }
@@ -1025,7 +1045,7 @@ struct Reader {
                 return fail(std::string("element definition \"") + tag + "\" names the undefined variable \"" +
                             d->contentVariable + "\"");
             if (const XmlNode *f = item.child("text-format"))
-                if (!readProps(f->attributes, d->format))
+                if (!readProps(xmlAttributes(f->attributes, kRunAttributes), d->format))
                     return false;
             for (const XmlNode &a : item.children) {
                 if (a.name != "attribute")
@@ -1113,7 +1133,6 @@ struct Reader {
     // A structured flow: its first element and what lies in it.
     bool readStructuredFlow(XmlScanner &in, Flow *f) {
         pgfParts.clear();
-        pgfAttributes.clear();
         frameNodes.clear();
         Element *root = nullptr;
         while (in.next() == XmlScanner::kStart) {
@@ -1129,8 +1148,7 @@ struct Reader {
             return true;
         setRoot(f, root);
         for (const PgfPart &part : pgfParts) {
-            std::span<const XmlAttribute> attributes(pgfAttributes.data() + part.firstAttribute, part.attributes);
-            if (part.element->ownPgf() && !applyPgf(attributes, part.pieces, part.element->ownPgf()))
+            if (part.element->ownPgf() && !applyPgf(part.attributes, part.pieces, part.element->ownPgf()))
                 return false;
         }
         for (auto &fn : frameNodes) {
@@ -1153,7 +1171,8 @@ struct Reader {
             }
             XmlNode pn = in.capture();
             Paragraph *p = makeUnstructuredPgf(f, last);
-            if (!readRuns(pn, *p->own) || !applyPgf(pn.attributes, pn.children, p))
+            if (!readRuns(pn, *p->own) ||
+                !applyPgf(pgfValues(xmlAttributes(pn.attributes, kElementAttributes)), pn.children, p))
                 return false;
             for (const XmlNode &fr : pn.children) {
                 if (fr.name != "frame")
@@ -1286,13 +1305,13 @@ struct Reader {
             return false;
         std::vector<int32_t *> rest;
         for (FdkObjectId id : doc->owned) {
-            int32_t *slot = nullptr;
+            uint32_t kind = FDK_KIND_OF(id);
+            if ((kind != FDK_KIND_ELEMENT && kind != FDK_KIND_PGF) || given(id))
+                continue;
             if (auto *e = objAs<Element>(id))
-                slot = &e->uniqueId;
+                rest.push_back(&e->uniqueId);
             else if (auto *p = objAs<Paragraph>(id))
-                slot = &p->uniqueId;
-            if (slot && !given(id))
-                rest.push_back(slot);
+                rest.push_back(&p->uniqueId);
         }
         doc->nextUniqueId = std::max(counter, maxUnique + 1);
         assignUniqueIds(doc, rest);

@@ -227,7 +227,7 @@ void dropBook(Book *book) {
 
 Catalog &catalog(Document *doc, uint32_t kind) { return doc->catalogs[kind]; }
 
-Named *findNamed(Document *doc, uint32_t kind, const std::string &name) {
+Named *findNamed(Document *doc, uint32_t kind, std::string_view name) {
     auto it = doc->catalogs.find(kind);
     if (it == doc->catalogs.end())
         return nullptr;
@@ -644,7 +644,8 @@ Element *newTextNode(Document *doc, const std::u32string &text, uint32_t props) 
     Element *t = newElement(doc, nullptr);
     t->text = std::make_unique<Chunk>();
     t->text->setOwner(t);
-    t->text->assign(text, props);
+    if (!text.empty()) // a new chunk is empty already
+        t->text->assign(text, props);
     return t;
 }
 

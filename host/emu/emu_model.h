@@ -209,7 +209,7 @@ struct ElementDef : Named {
 // A catalog of named objects of one kind, in order.
 struct Catalog {
     std::vector<Named *> items;
-    std::unordered_map<std::string, Named *> byName;
+    std::unordered_map<std::string, Named *, TextHash, std::equal_to<>> byName;
 };
 
 // ---------------------------------------------------------------- elements
@@ -506,7 +506,7 @@ void dropBook(Book *book);
 
 // Named objects
 Catalog &catalog(Document *doc, uint32_t kind);
-Named *findNamed(Document *doc, uint32_t kind, const std::string &name);
+Named *findNamed(Document *doc, uint32_t kind, std::string_view name);
 // Creates (or finds) a named object of the kind; definitions are ElementDef.
 Named *makeNamed(Document *doc, uint32_t kind, const std::string &name);
 ElementDef *makeDef(Document *doc, const std::string &tag, int32_t elemType = 1);

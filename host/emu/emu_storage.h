@@ -10,19 +10,28 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "emu_internal.h"
 
 namespace emu {
 
+// Texts hashed as they are given, so that a table keyed by strings is searched with a view, without
+// a copy made to look for one held already.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view t) const { return std::hash<std::string_view>()(t); }
+};
+
 // A text of the few that many objects share (paragraph formats, attribute names): a pointer to
 // one copy kept for the session's life.
 class SharedText {
   public:
-    SharedText() : text_(&intern(std::string())) {}
+    SharedText() : text_(&intern(std::string_view())) {}
     SharedText(const std::string &t) : text_(&intern(t)) {}
     SharedText(const char *t) : text_(&intern(t ? t : "")) {}
+    SharedText(std::string_view t) : text_(&intern(t)) {}
     const std::string &str() const { return *text_; }
     operator const std::string &() const { return *text_; }
     const char *c_str() const { return text_->c_str(); }
@@ -32,7 +41,7 @@ class SharedText {
     bool operator==(const char *o) const { return *text_ == o; }
 
   private:
-    static const std::string &intern(const std::string &t);
+    static const std::string &intern(std::string_view t);
     const std::string *text_;
 };
 

@@ -10,8 +10,10 @@ namespace emu {
 namespace {
 
 // What each byte may be: a blank, the first character of a name (a letter, "_", ":" or any byte of
-// a multi-byte character, as the files have always been read), a later one (also digits, "-", ".").
-enum : unsigned char { kBlank = 1, kNameStart = 2, kName = 4 };
+// a multi-byte character, as the files have always been read), a later one (also digits, "-", "."),
+// one an attribute value's reading stops at (a quote, the start of a reference, a line end that
+// reads as another, the zero byte).
+enum : unsigned char { kBlank = 1, kNameStart = 2, kName = 4, kValueStop = 8 };
 struct Classes {
     unsigned char of[256] = {};
     constexpr Classes() {
@@ -22,6 +24,8 @@ struct Classes {
         }
         of[static_cast<unsigned char>(' ')] = of[static_cast<unsigned char>('\t')] = kBlank;
         of[static_cast<unsigned char>('\n')] = of[static_cast<unsigned char>('\r')] = kBlank;
+        for (char c : {'"', '\'', '&', '\r', '\0'})
+            of[static_cast<unsigned char>(c)] |= kValueStop;
     }
 };
 constexpr Classes kClasses;
@@ -110,7 +114,7 @@ bool entity(const char *&s, const char *end, char *&out) {
 
 const char *xmlAttribute(std::span<const XmlAttribute> attributes, std::string_view name) {
     for (const XmlAttribute &a : attributes)
-        if (a.name == name)
+        if (sameName(a.name, name))
             return a.value;
     return nullptr;
 }
@@ -294,11 +298,37 @@ XmlScanner::Token XmlScanner::startTag() {
         skipBlanks(p);
         if (*p != '"' && *p != '\'')
             return fail("an attribute value without quotes", attrBegin);
-        char *quote = static_cast<char *>(std::memchr(p + 1, *p, static_cast<size_t>(end_ - p - 1)));
+        char *from = p + 1, *quote = nullptr;
+        char *decodeAt = nullptr; // where decoding changes the value: its first reference or line end
+        if (decode_) {
+            // in the one pass that finds its quote, unless the value holds a reference or line end
+            char *s = from;
+            while (true) {
+                while (!is(*s, kValueStop))
+                    s++;
+                if (*s == *p || s == end_)
+                    break;
+                if (*s == '&' || *s == '\r') {
+                    decodeAt = s;
+                    break;
+                }
+                s++; // the other quote, or a zero byte inside the text
+            }
+            if (decodeAt)
+                quote = static_cast<char *>(std::memchr(decodeAt, *p, static_cast<size_t>(end_ - decodeAt)));
+            else if (s != end_)
+                quote = s;
+        } else {
+            quote = static_cast<char *>(std::memchr(from, *p, static_cast<size_t>(end_ - from)));
+        }
         if (!quote)
             return fail("an attribute value that is not closed", attrBegin);
-        if (decode_)
-            attributes_.push_back(XmlAttribute{attrName, value(p + 1, quote)});
+        if (decodeAt) {
+            attributes_.push_back(XmlAttribute{attrName, value(from, decodeAt, quote)});
+        } else if (decode_) {
+            *quote = '\0'; // the value as it stands
+            attributes_.push_back(XmlAttribute{attrName, from});
+        }
         p = quote + 1;
     }
     open_.push_back(name_);
@@ -313,7 +343,7 @@ XmlScanner::Token XmlScanner::endTag() {
     skipBlanks(p);
     if (*p != '>')
         return fail("an end tag that cannot be read", at_);
-    if (open_.empty() || open_.back() != n)
+    if (open_.empty() || !sameName(open_.back(), n))
         return fail("an end tag that does not match its start tag", at_);
     open_.pop_back();
     name_ = n;
@@ -321,11 +351,9 @@ XmlScanner::Token XmlScanner::endTag() {
     return kEnd;
 }
 
-// Decodes the value between from and quote in place and closes it with a zero byte.
-const char *XmlScanner::value(char *from, char *quote) {
-    char *s = from;
-    while (s < quote && *s != '&' && *s != '\r')
-        s++;
+// Decodes the value between from and quote in place, from its first reference or line end at s on,
+// and closes it with a zero byte.
+const char *XmlScanner::value(char *from, char *s, char *quote) {
     char *out = s;
     while (s < quote) {
         if (*s == '&') {

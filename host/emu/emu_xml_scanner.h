@@ -7,7 +7,9 @@
 #ifndef EMU_XML_SCANNER_H
 #define EMU_XML_SCANNER_H
 
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,8 +22,34 @@ struct XmlAttribute {
     const char *value;
 };
 
+// Whether a name read is the one given, a constant text: compared in place, without a call.
+template <size_t N> bool isName(std::string_view name, const char (&text)[N]) {
+    return name.size() == N - 1 && std::memcmp(name.data(), text, N - 1) == 0;
+}
+// Whether two names are the same, their lengths compared first.
+inline bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
 // The first value of the attribute named, or null.
 const char *xmlAttribute(std::span<const XmlAttribute> attributes, std::string_view name);
+
+// The first value of each attribute named (null where there is none), in one pass over the
+// attributes instead of a search for each name; the names are tried in their order, so the most
+// frequent come first.
+template <size_t N>
+std::array<const char *, N> xmlAttributes(std::span<const XmlAttribute> attributes,
+                                          const std::array<std::string_view, N> &names) {
+    std::array<const char *, N> values{};
+    for (const XmlAttribute &a : attributes)
+        for (size_t i = 0; i < N; i++)
+            if (sameName(a.name, names[i])) {
+                if (!values[i])
+                    values[i] = a.value;
+                break;
+            }
+    return values;
+}
 
 // A tag and what lies inside it, for the small parts of a file read as a whole.
 struct XmlNode {
@@ -57,7 +85,13 @@ class XmlScanner {
     Token next();
     std::string_view name() const { return name_; }
     const std::vector<XmlAttribute> &attributes() const { return attributes_; }
-    const char *attribute(std::string_view n) const { return xmlAttribute(attributes_, n); }
+    // The first value of the attribute named (a constant text), or null.
+    template <size_t N> const char *attribute(const char (&n)[N]) const {
+        for (const XmlAttribute &a : attributes_)
+            if (isName(a.name, n))
+                return a.value;
+        return nullptr;
+    }
     size_t depth() const { return open_.size(); }
     // Where the last tag began.
     size_t offset() const { return tagAt_; }
@@ -87,7 +121,7 @@ class XmlScanner {
     bool stepOverDoctype();
     Token startTag();
     Token endTag();
-    const char *value(char *from, char *quote);
+    const char *value(char *from, char *s, char *quote);
 };
 
 } // namespace emu
