@@ -3,7 +3,9 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "../foundation/qf_debug_log.h"
 #include "../foundation/qf_message_box.h"
@@ -30,12 +32,19 @@ std::string compose(const char *idOrText) {
     return text;
 }
 
-std::string upperAscii(const char *text) {
-    std::string s = text;
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The id's upper-case form written into room of size bytes: false when the id is not ASCII or
+// does not fit.
+bool upperId(const char *id, char *room, size_t size) {
+    size_t n = 0;
+    for (; id[n]; n++) {
+        if (static_cast<unsigned char>(id[n]) >= 0x80 || n + 1 >= size)
+            return false;
+        room[n] = upperAscii(id[n]);
+    }
+    room[n] = '\0';
+    return true;
 }
 
 } // namespace
@@ -50,17 +59,25 @@ const char *vexa_EnglishMessageText(const char *id) {
     // Every message of a run asks for its English text (a validation, three a finding): an ASCII
     // id is looked up by its upper-case form in an index made once; the ids are ASCII, and any
     // other text is compared with each as the ids are compared elsewhere.
-    static const std::unordered_map<std::string, const char *> index = [] {
-        std::unordered_map<std::string, const char *> m;
+    static const std::vector<std::string> upperIds = [] {
+        std::vector<std::string> ids;
+        for (int i = 0; i < vexa_englishMessageCount; i++) {
+            std::string s = vexa_englishMessages[i].id;
+            for (char &c : s)
+                c = upperAscii(c);
+            ids.push_back(s);
+        }
+        return ids;
+    }();
+    static const std::unordered_map<std::string_view, const char *> index = [] {
+        std::unordered_map<std::string_view, const char *> m;
         for (int i = vexa_englishMessageCount - 1; i >= 0; i--) // the first of equal ids wins
-            m[upperAscii(vexa_englishMessages[i].id)] = vexa_englishMessages[i].text;
+            m[upperIds[static_cast<size_t>(i)]] = vexa_englishMessages[i].text;
         return m;
     }();
-    bool ascii = true;
-    for (const char *c = id; *c && ascii; c++)
-        ascii = static_cast<unsigned char>(*c) < 0x80;
-    if (ascii) {
-        auto it = index.find(upperAscii(id));
+    char upper[128];
+    if (upperId(id, upper, sizeof upper)) {
+        auto it = index.find(upper);
         return it == index.end() ? nullptr : it->second;
     }
     for (int i = 0; i < vexa_englishMessageCount; i++)
@@ -70,7 +87,8 @@ const char *vexa_EnglishMessageText(const char *id) {
 }
 
 const char *vexa_GetMessageText(const char *id) {
-    char *text = qf_Translate(QF_GENERAL_STRINGS, id, 0, 0);
+    // The text of "General Strings", which qf_Translate gives through qf_GetMessage: asked there.
+    char *text = qf_GetMessage(id, 0);
     // A text from a language document is filled with the values of the English text; one whose
     // conversions differ could read or write memory it was never given. A message the language
     // cannot give (no such language, or its document lacks the table) is the English one.
@@ -87,15 +105,40 @@ const char *vexa_GetMessageText(const char *id) {
 }
 
 char *vexa_FillMessageText(const char *id, int maxBytes, const char *a, const char *b, const char *c) {
-    std::string format = vexa_GetMessageText(id);
-    std::string va = a ? a : "", vb = b ? b : "", vc = c ? c : "";
+    const char *format = vexa_GetMessageText(id);
+    const char *values[] = {a ? a : "", b ? b : "", c ? c : ""};
+    size_t lengths[] = {std::strlen(values[0]), std::strlen(values[1]), std::strlen(values[2])};
     // Room for the whole text: the format, the three texts and the end.
-    std::string out(format.size() + va.size() + vb.size() + vc.size() + 1, '\0');
-    int n = FdkSprintf(&out[0], out.size(), format.c_str(), va.c_str(), vb.c_str(), vc.c_str());
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    if (maxBytes >= 0 && out.size() > static_cast<size_t>(maxBytes))
-        out.resize(static_cast<size_t>(qf_StrCharBoundary(out.c_str(), maxBytes)));
-    return qf_StrCopy(out.c_str());
+    size_t room = std::strlen(format) + lengths[0] + lengths[1] + lengths[2] + 1;
+    char *out = static_cast<char *>(FdkAlloc(room));
+    // One pass over the format: each "%s" takes the next text (none after the third), "%%" is
+    // one "%", and any other "%" stands as written.
+    size_t n = 0;
+    int next = 0;
+    for (const char *p = format; *p;) {
+        const char *percent = std::strchr(p, '%');
+        size_t run = percent ? static_cast<size_t>(percent - p) : std::strlen(p);
+        std::memcpy(out + n, p, run);
+        n += run;
+        p += run;
+        if (!*p)
+            break;
+        if (p[1] == 's') {
+            if (next < 3) {
+                std::memcpy(out + n, values[next], lengths[next]);
+                n += lengths[next];
+                next++;
+            }
+            p += 2;
+        } else {
+            out[n++] = '%';
+            p += p[1] == '%' ? 2 : 1;
+        }
+    }
+    out[n] = '\0';
+    if (maxBytes >= 0 && n > static_cast<size_t>(maxBytes))
+        out[qf_StrCharBoundary(out, maxBytes)] = '\0';
+    return out;
 }
 
 void vexa_FreeMessageTexts(void) {
