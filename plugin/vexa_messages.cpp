@@ -47,18 +47,21 @@ bool upperId(const char *id, char *room, size_t size) {
     return true;
 }
 
-} // namespace
 
-int vexa_IsMessageId(const char *text) {
-    return qf_StrStartsWith(text, "VEXA_MSG", 0) || qf_StrStartsWith(text, "VEXA_ERR", 0) ||
-           qf_StrStartsWith(text, "XPATH_ERR", 0);
-}
+// An English message, and the text vexa_GetMessageText last gave for its id with the version of
+// the message cache it came from.
+struct MessageSlot {
+    const char *english;
+    unsigned version;
+    bool checked;
+    std::string text;
+};
 
-const char *vexa_EnglishMessageText(const char *id) {
-    id = id ? id : "";
-    // Every message of a run asks for its English text (a validation, three a finding): an ASCII
-    // id is looked up by its upper-case form in an index made once; the ids are ASCII, and any
-    // other text is compared with each as the ids are compared elsewhere.
+// The slot of an English id (ignoring case), or null. Every message of a run asks for its English
+// text (a validation, three a finding): an ASCII id is looked up by its upper-case form in an
+// index made once; the ids are ASCII, and any other text is compared with each as the ids are
+// compared elsewhere.
+MessageSlot *slotOf(const char *id) {
     static const std::vector<std::string> upperIds = [] {
         std::vector<std::string> ids;
         for (int i = 0; i < vexa_englishMessageCount; i++) {
@@ -69,34 +72,66 @@ const char *vexa_EnglishMessageText(const char *id) {
         }
         return ids;
     }();
-    static const std::unordered_map<std::string_view, const char *> index = [] {
-        std::unordered_map<std::string_view, const char *> m;
+    static std::unordered_map<std::string_view, MessageSlot> index = [] {
+        std::unordered_map<std::string_view, MessageSlot> m;
         for (int i = vexa_englishMessageCount - 1; i >= 0; i--) // the first of equal ids wins
-            m[upperIds[static_cast<size_t>(i)]] = vexa_englishMessages[i].text;
+            m[upperIds[static_cast<size_t>(i)]] = MessageSlot{vexa_englishMessages[i].text, 0, false, ""};
         return m;
     }();
     char upper[128];
     if (upperId(id, upper, sizeof upper)) {
         auto it = index.find(upper);
-        return it == index.end() ? nullptr : it->second;
+        return it == index.end() ? nullptr : &it->second;
     }
     for (int i = 0; i < vexa_englishMessageCount; i++)
         if (FdkStrICmp(vexa_englishMessages[i].id, id) == 0)
-            return vexa_englishMessages[i].text;
+            return &index.find(upperIds[static_cast<size_t>(i)])->second;
     return nullptr;
 }
 
+std::vector<MessageSlot *> slotsChecked;
+
+} // namespace
+
+int vexa_IsMessageId(const char *text) {
+    return qf_StrStartsWith(text, "VEXA_MSG", 0) || qf_StrStartsWith(text, "VEXA_ERR", 0) ||
+           qf_StrStartsWith(text, "XPATH_ERR", 0);
+}
+
+const char *vexa_EnglishMessageText(const char *id) {
+    MessageSlot *slot = slotOf(id ? id : "");
+    return slot ? slot->english : nullptr;
+}
+
 const char *vexa_GetMessageText(const char *id) {
-    // The text of "General Strings", which qf_Translate gives through qf_GetMessage: asked there.
-    char *text = qf_GetMessage(id, 0);
-    // A text from a language document is filled with the values of the English text; one whose
-    // conversions differ could read or write memory it was never given. A message the language
-    // cannot give (no such language, or its document lacks the table) is the English one.
-    const char *english = vexa_EnglishMessageText(id);
-    // The English text itself needs no check (saves 9% of a validation with many findings).
-    if (english && std::strcmp(text, english) != 0 &&
-        (qf_StrStartsWith(text, QF_MESSAGE_MISS_TEXT, 1) || !qf_FormatConversionsMatch(text, english)))
-        qf_StrAssign(&text, english);
+    id = id ? id : "";
+    MessageSlot *slot = slotOf(id);
+    const char *english = slot ? slot->english : nullptr;
+    char *text = nullptr;
+    // While the message cache stays as it was, the text checked last for the id is the text again:
+    // the id is looked up once, not in the cache and among the English texts (saves 5% of a
+    // validation with many findings).
+    if (slot && slot->checked && slot->version == qf_MessageCacheVersion()) {
+        text = qf_StrCopy(slot->text.c_str());
+    } else {
+        // The text of "General Strings", which qf_Translate gives through qf_GetMessage: asked there.
+        text = qf_GetMessage(id, 0);
+        // A text from a language document is filled with the values of the English text; one
+        // whose conversions differ could read or write memory it was never given. A message the
+        // language cannot give (no such language, or its document lacks the table) is the English
+        // one, and is asked for again next time: a document put in place may give it.
+        bool missed = qf_StrStartsWith(text, QF_MESSAGE_MISS_TEXT, 1);
+        // The English text itself needs no check (saves 9% of a validation with many findings).
+        if (english && std::strcmp(text, english) != 0 && (missed || !qf_FormatConversionsMatch(text, english)))
+            qf_StrAssign(&text, english);
+        if (slot && !missed) {
+            if (!slot->checked)
+                slotsChecked.push_back(slot);
+            slot->checked = true;
+            slot->version = qf_MessageCacheVersion();
+            slot->text = text;
+        }
+    }
     qf_StrFree(&keptTexts[nextKept]);
     keptTexts[nextKept] = text;
     nextKept = (nextKept + 1) % VEXA_MESSAGE_TEXTS_KEPT;
@@ -144,6 +179,11 @@ char *vexa_FillMessageText(const char *id, int maxBytes, const char *a, const ch
 void vexa_FreeMessageTexts(void) {
     for (char *&t : keptTexts)
         qf_StrFree(&t);
+    for (MessageSlot *slot : slotsChecked) {
+        slot->checked = false;
+        std::string().swap(slot->text);
+    }
+    slotsChecked.clear();
     nextKept = 0;
     qf_tempText = nullptr;
 }

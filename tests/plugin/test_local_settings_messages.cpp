@@ -346,6 +346,23 @@ TEST_F(Settings, FilledMessagesTakeTheirValuesInOrderWithinTheLimit) {
     }
 }
 
+// A text given once is given again only while the messages it came from stay: a document put in
+// place gives its text at the next message, and a language change gives the new language's.
+TEST_F(Settings, MessageTextsFollowADocumentPutInPlaceAndTheLanguage) {
+    const char *english = vexa_EnglishMessageText("VEXA_MSG_GEN_38");
+    const char *german = "Die Datei %s konnte nicht geöffnet werden.";
+    qf_TranslationInit("VEXA", "", "German");
+    EXPECT_STREQ(vexa_GetMessageText("VEXA_MSG_GEN_38"), english) << "no document: the English text";
+    EXPECT_STREQ(vexa_GetMessageText("VEXA_MSG_GEN_38"), english);
+    docs::writeFile(dir + "\\VEXA_Strings_General_German.fm", docs::readFile(docs::fixturePath("VEXA_Strings_General_German.fm")));
+    EXPECT_STREQ(vexa_GetMessageText("vexa_msg_gen_38"), german);
+    EXPECT_STREQ(vexa_GetMessageText("VEXA_MSG_GEN_38"), german);
+    translateFrom("English");
+    EXPECT_STREQ(vexa_GetMessageText("VEXA_MSG_GEN_38"), english);
+    translateFrom("German");
+    EXPECT_STREQ(vexa_GetMessageText("VEXA_MSG_GEN_38"), german);
+}
+
 TEST_F(Settings, TranslatedFormatsWithOtherConversionsFallBackToEnglish) {
     translateFrom("German");
     const char *wrong = vexa_GetMessageText("VEXA_MSG_GEN_4"); // German text takes %d where %s is due
