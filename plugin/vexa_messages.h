@@ -25,8 +25,9 @@ int vexa_ConfirmMessage(const char *idOrText);
  * qf_tempText and stays valid for the next VEXA_MESSAGE_TEXTS_KEPT - 1 calls, so one row can
  * use the texts of several ids; callers never free it. */
 const char *vexa_GetMessageText(const char *id);
-/* The id's text filled with up to three texts (its conversions being "%s" each), cut at a
- * character boundary to at most maxBytes bytes; a new heap string the caller frees. */
+/* The id's text filled with up to three texts (its conversions being "%s" each: "%%" gives one
+ * "%", any other "%" stands as written), cut at a character boundary to at most maxBytes bytes;
+ * a new heap string the caller frees. */
 char *vexa_FillMessageText(const char *id, int maxBytes, const char *a, const char *b, const char *c);
 /* 1 when the text is a message id. */
 int vexa_IsMessageId(const char *text);
