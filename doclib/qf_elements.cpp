@@ -180,10 +180,15 @@ FdkObjectId qf_FindElementWith(FdkObjectId docId, FdkObjectId startId, const cha
 }
 
 int qf_IsTextNode(FdkObjectId docId, FdkObjectId elemId) {
-    char *tag = qf_GetElementTag(docId, elemId, 0);
-    int text = tag[0] ? 0 : 1;
-    qf_StrFree(&tag);
-    return text;
+    if (!docId || !elemId) {
+        if (!docId)
+            qf_lastError = QF_ERR_NO_DOC;
+        return 1;
+    }
+    // An element whose tag is empty (no definition, or one without a name) is a text node, and
+    // the host gives such an element the element type of text: one number read, no tag copied.
+    // An id the host cannot read has no tag either, and reads as 0, the type of text.
+    return FdkGetInt(docId, elemId, FDK_P_ELEM_TYPE) == FDK_ELEM_TEXT ? 1 : 0;
 }
 
 char *qf_GetElementTag(FdkObjectId docId, FdkObjectId elemId, int withContext) {

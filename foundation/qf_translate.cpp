@@ -136,8 +136,12 @@ struct MessageIndex {
     std::unordered_map<std::string_view, int, IdHash, IdEqual> at;
 };
 MessageIndex messageIndex;
+unsigned cacheVersion = 0;
 
-void cacheChanged() { messageIndex = MessageIndex{}; }
+void cacheChanged() {
+    messageIndex = MessageIndex{};
+    cacheVersion++;
+}
 
 void closeHeldDocument() {
     if (heldDocument && FdkIsObjectValid(0, heldDocument))
@@ -463,6 +467,8 @@ char *qf_GetMessage(const char *messageId, int /*flag*/) {
     }
     return qf_StrCopy((std::string(QF_MESSAGE_MISS_TEXT) + str(messageId)).c_str());
 }
+
+unsigned qf_MessageCacheVersion(void) { return cacheVersion; }
 
 int qf_LoadTranslationTable(FdkObjectId docId, const char *language, FdkObjectId tableId, const char *tableName,
                             const char *key, int reportMissing) {

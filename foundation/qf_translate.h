@@ -68,6 +68,9 @@ void qf_TranslateInPlace(const char *tableName, char **text, int reverse, int ca
  * general-strings document, which is looked for again at every such message; its absence (the
  * missing document or table) is reported once per language. */
 char *qf_GetMessage(const char *messageId, int flag);
+/* A number that changes whenever the cache changes: while it stays, qf_GetMessage gives a cached
+ * message's text again. */
+unsigned qf_MessageCacheVersion(void);
 /* reportMissing: a missing language document or table is reported with an alert. */
 int qf_LoadTranslationTable(FdkObjectId docId, const char *language, FdkObjectId tableId, const char *tableName,
                             const char *key, int reportMissing);

@@ -60,6 +60,18 @@ bool hasText(int style) {
            (style >= VEXA_ROW_NORMAL_INDENT && style <= VEXA_ROW_LINK_SMALL_INDENT);
 }
 
+// The message rows of a finding show the reported element's tag; the headings and the link to
+// the element show their message alone, without the three texts.
+bool showsTag(int style) {
+    return style == VEXA_ROW_MESSAGE_CHECK_1 || style == VEXA_ROW_MESSAGE_CHECK_2 || style == VEXA_ROW_MESSAGE_CHECK_3 ||
+           style == VEXA_ROW_MESSAGE_CHECK_4;
+}
+bool showsTexts(int style) {
+    return showsTag(style) || !(style == VEXA_ROW_HEADING_CHECK_1 || style == VEXA_ROW_HEADING_CHECK_2 ||
+                                style == VEXA_ROW_HEADING_CHECK_3 || style == VEXA_ROW_HEADING_CHECK_4 ||
+                                style == VEXA_ROW_GO_TO_ELEMENT);
+}
+
 std::string hostString(FdkObjectId doc, FdkObjectId obj, int prop) {
     char *s = FdkGetString(doc, obj, prop);
     std::string out = s ? s : "";
@@ -169,11 +181,16 @@ void vexa_WriteReportLine(int style, FdkObjectId doc, FdkObjectId element, int w
         return;
     qf_SelectElementRange(report, row, QF_LOC_END_OF_CONTENT);
     FdkTextRange at = FdkGetTextRange(0, report, FDK_P_DOC_TEXT_SELECTION);
-    std::string t1 = resolved(text1), t2 = resolved(text2), t3 = resolved(text3);
-    if (t1.empty() && t2.empty() && t3.empty() && doc)
-        t1 = hostString(0, doc, FDK_P_DOC_PATH);
-    std::string tag;
-    if (doc && element) {
+    // Texts and tag are read for the rows that show them.
+    std::string t1, t2, t3, tag;
+    if (showsTexts(style)) {
+        t1 = resolved(text1);
+        t2 = resolved(text2);
+        t3 = resolved(text3);
+        if (t1.empty() && t2.empty() && t3.empty() && doc)
+            t1 = hostString(0, doc, FDK_P_DOC_PATH);
+    }
+    if (showsTag(style) && doc && element) {
         char *t = qf_GetElementTag(doc, element, 0);
         tag = t;
         qf_StrFree(&t);

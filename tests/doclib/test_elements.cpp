@@ -1,5 +1,6 @@
 // Finding elements, tags and texts, text marks.
 #include <string>
+#include <vector>
 
 #include "doclib/qf_elements.h"
 #include "doclib/qf_walk.h"
@@ -72,6 +73,33 @@ TEST_F(ElementsTest, RootsTopsAndFlows) {
     EXPECT_EQ(qf_GetFlowOf(doc, FdkGetId(doc, main, FDK_P_FLOW_FIRST_FRAME)), main);
     EXPECT_NE(r.beg.objId, 0u);
     EXPECT_EQ(qf_GetFlowOf(doc, doc), 0u);
+}
+
+// A text node is the element whose tag is empty: the two agree on every element of the sample,
+// text nodes, paragraphs, tables, rows and cells.
+TEST_F(ElementsTest, TextNodesAreTheElementsWithoutTag) {
+    int textNodes = 0, tagged = 0;
+    std::vector<FdkObjectId> todo{root(doc)};
+    while (!todo.empty()) {
+        FdkObjectId e = todo.back();
+        todo.pop_back();
+        char *tag = qf_GetElementTag(doc, e, 0);
+        EXPECT_EQ(qf_IsTextNode(doc, e), tag[0] ? 0 : 1) << "tag \"" << tag << "\"";
+        (tag[0] ? tagged : textNodes)++;
+        qf_StrFree(&tag);
+        for (FdkObjectId c = FdkGetId(doc, e, FDK_P_ELEM_FIRST_CHILD); c; c = FdkGetId(doc, c, FDK_P_ELEM_NEXT_SIBLING))
+            todo.push_back(c);
+    }
+    EXPECT_GT(textNodes, 3);
+    EXPECT_GT(tagged, 10);
+    EXPECT_EQ(qf_IsTextNode(doc, 0), 1);
+    // an id that is no element of the document has no tag either
+    char *none = qf_GetElementTag(doc, doc, 0);
+    EXPECT_EQ(none[0], '\0');
+    EXPECT_EQ(qf_IsTextNode(doc, doc), 1);
+    qf_StrFree(&none);
+    EXPECT_EQ(qf_IsTextNode(0, root(doc)), 1);
+    EXPECT_EQ(qf_lastError, QF_ERR_NO_DOC);
 }
 
 TEST_F(ElementsTest, TagsAndTexts) {

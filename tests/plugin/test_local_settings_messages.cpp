@@ -318,6 +318,51 @@ TEST_F(Settings, QuestionsAnswerOneForYesInTheAlertAndInTheMessageBox) {
     emu::unloadPlugin();
 }
 
+// Each "%s" takes the next value, values beyond the text's conversions are left out, a missing
+// value is empty, and the cut falls on a character boundary.
+TEST_F(Settings, FilledMessagesTakeTheirValuesInOrderWithinTheLimit) {
+    translateFrom("English");
+    struct Case {
+        const char *id;
+        int maxBytes;
+        const char *a, *b, *c, *expected;
+    } cases[] = {
+        {"VEXA_MSG_VAL_REP_7", -1, "v1", "audience", "Para",
+         "The value \"v1\" of the attribute audience of the element <Para> is not among the values the validation "
+         "scheme allows."},
+        {"vexa_msg_val_rep_9", -1, "Para", "status", "unused",
+         "The element <Para> has no value for the attribute status, while its nearest ancestor with that attribute "
+         "has one."},
+        {"VEXA_MSG_VAL_REP_10", -1, nullptr, nullptr, nullptr,
+         "The attribute  of the element <> has no value, and the validation scheme does not allow it to be empty."},
+        {"VEXA_MSG_VAL_REP_7", 12, "\xc3\xa4\xc3\xa4", "a", "P", "The value \""}, // not inside the "ä"
+        {"VEXA_MSG_VAL_REP_7", 13, "\xc3\xa4\xc3\xa4", "a", "P", "The value \"\xc3\xa4"},
+        {"VEXA_MSG_VAL_REP_11", 0, "x", "y", "z", ""},
+    };
+    for (const Case &c : cases) {
+        char *text = vexa_FillMessageText(c.id, c.maxBytes, c.a, c.b, c.c);
+        EXPECT_STREQ(text, c.expected) << c.id << " " << c.maxBytes;
+        qf_StrFree(&text);
+    }
+}
+
+// A text given once is given again only while the messages it came from stay: a document put in
+// place gives its text at the next message, and a language change gives the new language's.
+TEST_F(Settings, MessageTextsFollowADocumentPutInPlaceAndTheLanguage) {
+    const char *english = vexa_EnglishMessageText("VEXA_MSG_GEN_38");
+    const char *german = "Die Datei %s konnte nicht geöffnet werden.";
+    qf_TranslationInit("VEXA", "", "German");
+    EXPECT_STREQ(vexa_GetMessageText("VEXA_MSG_GEN_38"), english) << "no document: the English text";
+    EXPECT_STREQ(vexa_GetMessageText("VEXA_MSG_GEN_38"), english);
+    docs::writeFile(dir + "\\VEXA_Strings_General_German.fm", docs::readFile(docs::fixturePath("VEXA_Strings_General_German.fm")));
+    EXPECT_STREQ(vexa_GetMessageText("vexa_msg_gen_38"), german);
+    EXPECT_STREQ(vexa_GetMessageText("VEXA_MSG_GEN_38"), german);
+    translateFrom("English");
+    EXPECT_STREQ(vexa_GetMessageText("VEXA_MSG_GEN_38"), english);
+    translateFrom("German");
+    EXPECT_STREQ(vexa_GetMessageText("VEXA_MSG_GEN_38"), german);
+}
+
 TEST_F(Settings, TranslatedFormatsWithOtherConversionsFallBackToEnglish) {
     translateFrom("German");
     const char *wrong = vexa_GetMessageText("VEXA_MSG_GEN_4"); // German text takes %d where %s is due
