@@ -1697,10 +1697,16 @@ bool xmlHead(const std::string &structApp, std::string &out, std::string &reason
 }
 
 bool plainXml(Document *d, const std::string &structApp, std::string &out, std::string &reason) {
+    // Without a highest element there is nothing to write: a file of the declaration alone is no
+    // XML document, and it would open as none.
+    if (!d->mainFlow || !d->mainFlow->root) {
+        reason = "the document has no structure to export as XML: its main flow has no highest element";
+        return false;
+    }
     if (!xmlHead(structApp, out, reason))
         return false;
     pugi::xml_document x;
-    if (d->mainFlow && d->mainFlow->root && !plainElement(x, d->mainFlow->root, reason))
+    if (!plainElement(x, d->mainFlow->root, reason))
         return false;
     std::ostringstream body;
     x.save(body, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);

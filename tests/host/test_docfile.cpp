@@ -366,7 +366,7 @@ TEST_F(DocFile, UniqueIdsPastTheLargestAreRefusedAndTheCounterNeverOverflows) {
     FdkClose(doc, 1);
 }
 
-TEST_F(DocFile, AnXmlExportOfNamesThatAreNoXmlNamesIsRefused) {
+TEST_F(DocFile, AnXmlExportThatWouldBeNoXmlDocumentIsRefused) {
     std::string dir = docs::tempFolder();
     auto docWith = [](const std::string &tag, const std::string &attr, const std::string &text) {
         return "<vexa-document version=\"1\"><element-definitions><definition tag=\"" + tag +
@@ -393,6 +393,15 @@ TEST_F(DocFile, AnXmlExportOfNamesThatAreNoXmlNamesIsRefused) {
         EXPECT_EQ(docs::readFile(target), "<old/>\n");
         FdkClose(doc, 1);
     }
+    // A document without a highest element would be the declaration alone.
+    docs::writeFile(dir + "\\in.fm", "<vexa-document version=\"1\"><flow name=\"A\" main=\"1\"/></vexa-document>");
+    FdkObjectId plain = docs::open(dir + "\\in.fm");
+    ASSERT_NE(plain, 0u) << emu::lastOpenFailure();
+    EXPECT_EQ(docs::save(plain, target, FDK_FILE_XML), 0u);
+    EXPECT_EQ(FdkErrno, FDK_E_FILE_IO);
+    EXPECT_NE(emu::lastOpenFailure().find("no highest element"), std::string::npos) << emu::lastOpenFailure();
+    EXPECT_EQ(docs::readFile(target), "<old/>\n");
+    FdkClose(plain, 1);
     // Names with letters of any script, digits after the first, "-", "." and ":" are XML names.
     docs::writeFile(dir + "\\in.fm", docWith("ns:Straße-2.b", "_x\xC3\xA9", "x"));
     FdkObjectId doc = docs::open(dir + "\\in.fm");
