@@ -215,10 +215,11 @@ FdkStrings qf_GetOpenDocNames(int fullPaths, int includeHidden, int maxLen, cons
             continue;
         char *name = fullPaths ? pathOf(0, d) : qf_GetFileName(d, "");
         if (name[0]) {
-            // A long name keeps its end, where the file name is, behind the prefix.
+            // A name longer than maxLen loses its first maxLen bytes (and the rest of a character
+            // cut there) and takes the prefix in their place.
             int n = static_cast<int>(std::strlen(name));
             if (maxLen > 0 && n > maxLen) {
-                int from = n - maxLen;
+                int from = maxLen;
                 while (from < n && (static_cast<unsigned char>(name[from]) & 0xC0) == 0x80)
                     from++;
                 qf_StrDropFirst(&name, from);

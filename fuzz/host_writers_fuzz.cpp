@@ -1,8 +1,9 @@
-// Fuzz target of the host's exports: any document that opens is saved as PDF, as text or as plain
-// XML (the input's first byte chooses: 0, 1, 2), and the file is either written (a PDF that starts
-// as one, an XML file that opens again) or refused with -1008 and a reason, leaving the file that
-// was there as it was; never a crash, hang, leak or undefined behaviour. The rest of the input is
-// the document.
+// Fuzz target of the host's exports: any document or book that opens is saved as PDF, as text or
+// as plain XML (the input's first byte chooses: 0, 1, 2), and the file is either written (a PDF
+// that starts as one, an XML file that opens again) or refused with -1008 and a reason (a book's
+// text export, which the host does not write, with -1012 and its own reason), leaving the file
+// that was there as it was; never a crash, hang, leak or undefined behaviour. The rest of the
+// input is the document or book.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +18,7 @@ namespace {
 
 const char *const kTarget = "host writers";
 const char *const kOld = "the file before the export";
+const char *const kNoBookText = "this host cannot write a book as files of type 6";
 
 struct Export {
     int type;
@@ -52,9 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             FdkClose(again, 1);
         }
     } else {
-        if (FdkErrno != FDK_E_FILE_IO || emu::lastOpenFailure().empty())
-            fuzz::fault(kTarget, "an export refused with " + std::to_string(FdkErrno) + " and the reason \"" +
-                                     emu::lastOpenFailure() + "\"");
+        // A book is never written as text: the host refuses that with a code and reason of its own.
+        bool bookAsText = FDK_KIND_OF(doc) == FDK_KIND_BOOK && e.type == FDK_FILE_TEXT;
+        const std::string &reason = emu::lastOpenFailure();
+        if (bookAsText ? FdkErrno != FDK_E_UNSUPPORTED || reason != kNoBookText
+                       : FdkErrno != FDK_E_FILE_IO || reason.empty())
+            fuzz::fault(kTarget, "an export refused with " + std::to_string(FdkErrno) + " and the reason \"" + reason +
+                                     "\"");
         if (fuzz::readFile(nativePath(e.name)) != kOld)
             fuzz::fault(kTarget, "a refused export changed the file");
     }

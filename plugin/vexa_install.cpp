@@ -80,6 +80,9 @@ const char *kNoFolder =
     "plugin is unable to initialize.\n\nYou may need to create this folder manually, after which the plugin "
     "should be able to initialize. You can find more information in the installation document.\n\nThis may be "
     "an installation configuration issue... please contact a system admin or Quillfen for more information.";
+const char *kNoLocalSettings =
+    "A critical error occurred while creating and/or retrieving a copy of your local settings at:\n\n%s\n\nThis "
+    "could be a serious problem. Please contact an administrator or Quillfen.";
 const char *kNoReportTemplate =
     "A critical error occurred creating and/or retrieving a copy of your local report template at:\n\n%s\n\n"
     "Please contact an administrator or Quillfen.";
@@ -199,9 +202,10 @@ int vexa_InstallUserSettings(void) {
 
     int result = 1;
     char *target = joinPath(folder, VEXA_LOCAL_SETTINGS_FILE);
-    // A copy that fails is told once, by the local settings reader that finds no file there.
     if (!qf_FileExists(target))
         qf_ShellCopyFile(vexa_localSettingsPath, target);
+    if (!qf_FileExists(target))
+        showPathMessage(kNoLocalSettings, target);
     qf_StrFree(&target);
 
     target = joinPath(folder, VEXA_REPORT_TEMPLATE_FILE);

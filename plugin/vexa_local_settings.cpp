@@ -186,16 +186,7 @@ FdkStrings vexa_LoadLocalSettingsLines(int showErrors) {
     FdkStrings lines{0, nullptr};
     int ok = qf_ReadFileAsLines(vexa_localSettingsPath, &lines);
     dropLines(&lines, isComment);
-    // A file that is not there is told as such: this is also the one message of a start-up
-    // whose copy of the shipped file into the per-user folder failed.
-    if (!ok && showErrors && !qf_PathExists(vexa_localSettingsPath))
-        report("VEXA_MSG_GEN_51", vexa_localSettingsPath,
-               "--> VEXA message <--\n\nThere is no local settings file at:\n\n%s\n\n...so VEXA uses its default "
-               "settings.\n\nPut a local settings file there (VEXA ships one, VEXA_Local_Settings.txt, with every "
-               "setting at its default), check that VEXA can write to that folder, and read the local settings "
-               "again.",
-               vexa_localSettingsPath);
-    else if ((!ok || lines.len < 2) && showErrors)
+    if ((!ok || lines.len < 2) && showErrors)
         report("VEXA_MSG_GEN_4", vexa_localSettingsPath,
                "--> VEXA message <--\n\nThe settings file at:\n\n%s\n\n...appears to be invalid, or perhaps the file "
                "is empty. Without this file, the settings cannot be read and the software may not work as expected.",

@@ -103,7 +103,7 @@ TEST_F(SessionDocs, DocumentsFoundByIdPathAndName) {
     FdkStrings cut = qf_GetOpenDocNames(1, 1, 10, "...", &ids);
     ASSERT_EQ(cut.len, 2u);
     std::string full = dir + "\\ch1.fm";
-    EXPECT_EQ(std::string(cut.val[0]), "..." + full.substr(full.size() - 10)); // the end is kept
+    EXPECT_EQ(std::string(cut.val[0]), "..." + full.substr(10)); // the first 10 bytes give way to the prefix
     EXPECT_EQ(static_cast<FdkObjectId>(ids.val[1]), ch2);
     qf_StrListFree(&cut);
     qf_IntListFree(&ids);
@@ -117,6 +117,38 @@ TEST_F(SessionDocs, DocumentsFoundByIdPathAndName) {
     EXPECT_EQ(qf_ActivateDoc(0), ch2);
     for (FdkObjectId o : {ch1, ch2, book})
         qf_CloseDoc(o, 0);
+}
+
+// A name longer than maxLen loses its first maxLen bytes to the prefix; a character cut there goes
+// whole; a name of maxLen bytes or less, or maxLen 0, stays as it is.
+TEST_F(SessionDocs, OpenDocNamesLoseTheirFirstBytesToThePrefix) {
+    std::string dir = docs::tempFolder();
+    const std::string name = "Kapitel_\xC3\xBC.fm"; // "u" with diaeresis: bytes 8 and 9
+    docs::writeFile(dir + "\\" + name, docs::readFile(docs::fixturePath("ch1.fm")));
+    FdkObjectId doc = openPath(dir + "\\" + name);
+    ASSERT_NE(doc, 0u);
+    struct Case {
+        int fullPaths, maxLen;
+        const char *prefix;
+        std::string expect;
+    } cases[] = {
+        {0, 4, "...", "...tel_\xC3\xBC.fm"},
+        {0, 9, "~", "~.fm"}, // byte 9 is inside the character: it goes whole
+        {0, 8, nullptr, "\xC3\xBC.fm"},
+        {0, 13, "...", name}, // 13 bytes: not longer than maxLen
+        {0, 0, "...", name},
+        {1, 3, "[", "[" + (dir + "\\" + name).substr(3)},
+    };
+    for (const Case &c : cases) {
+        FdkInts ids = {0, nullptr};
+        FdkStrings names = qf_GetOpenDocNames(c.fullPaths, 0, c.maxLen, c.prefix, &ids);
+        ASSERT_EQ(names.len, 1u) << c.maxLen;
+        EXPECT_EQ(std::string(names.val[0]), c.expect) << c.fullPaths << " " << c.maxLen;
+        EXPECT_EQ(static_cast<FdkObjectId>(ids.val[0]), doc);
+        qf_StrListFree(&names);
+        qf_IntListFree(&ids);
+    }
+    qf_CloseDoc(doc, 0);
 }
 
 TEST_F(SessionDocs, ComponentDocumentsOfABook) {

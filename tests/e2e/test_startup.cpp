@@ -129,26 +129,6 @@ TEST_F(Startup, AUserFolderThatCannotBeMadeStopsStartUp) {
     EXPECT_EQ(r.out.find("VEXA_Menu_DocumentMain"), std::string::npos) << "no menus without a start-up";
 }
 
-// A first start whose copy of the local settings file fails (here the plug-in's folder lacks the
-// shipped file) tells it once, as the missing file it is, and starts with the default settings.
-TEST_F(Startup, AFailedCopyOfTheLocalSettingsIsToldOnceAsTheMissingFileItIs) {
-    fs::remove(client / "VEXA_Local_Settings.txt");
-    HostRun r = run("menus\n");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_FALSE(fs::exists(userFolder() / "VEXA_Local_Settings.txt"));
-    const std::string told = "There is no local settings file at:";
-    size_t at = r.out.find(told);
-    ASSERT_NE(at, std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find(told, at + 1), std::string::npos) << "told once\n" << r.out;
-    EXPECT_NE(r.out.find("\\Quillfen\\VEXA\\VEXA_Local_Settings.txt\n\n...so VEXA uses its default settings.", at),
-              std::string::npos)
-        << r.out;
-    for (const char *untrue : {"invalid, or perhaps", "critical error"})
-        EXPECT_EQ(r.out.find(untrue), std::string::npos) << untrue << "\n" << r.out;
-    EXPECT_EQ(r.out.find(kCannotInitialize), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("VEXA_Menu_DocumentMain"), std::string::npos) << r.out;
-}
-
 TEST_F(Startup, TheMenusHangUnderTheHostsMenusWithTheirLabelsAndShortcuts) {
     HostRun r = run("menus\n");
     ASSERT_EQ(r.status, 0) << r.out;
@@ -221,6 +201,65 @@ size_t countOf(const std::string &text, const std::string &part) {
     for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size())
         ++n;
     return n;
+}
+
+// A first start whose copy of the local settings file fails says so with the path it could not
+// fill; the reading that follows finds no settings there and says that too; start-up goes on with
+// the default settings. The copy fails when the plug-in's folder lacks the shipped file, or when a
+// folder stands where the copy should go.
+TEST_F(Startup, AFailedCopyOfTheLocalSettingsIsReportedAndStartUpGoesOn) {
+    for (bool folderInTheWay : {false, true}) {
+        fs::remove_all(appdata);
+        fs::create_directories(appdata);
+        fs::copy_file(fs::path(VEXA_SOURCE_DIR) / "resources" / "VEXA_Local_Settings.txt",
+                      client / "VEXA_Local_Settings.txt", fs::copy_options::overwrite_existing);
+        if (folderInTheWay)
+            fs::create_directories(userFolder() / "VEXA_Local_Settings.txt");
+        else
+            fs::remove(client / "VEXA_Local_Settings.txt");
+        HostRun r = run("menus\n");
+        EXPECT_EQ(r.status, 0) << folderInTheWay << r.out;
+        EXPECT_FALSE(fs::is_regular_file(userFolder() / "VEXA_Local_Settings.txt"));
+        const std::string target = hostPath((userFolder() / "VEXA_Local_Settings.txt").string());
+        size_t copy = r.out.find("A critical error occurred while creating and/or retrieving a copy of your local "
+                                 "settings at:\n\n" + target + "\n\nThis could be a serious problem. Please contact "
+                                 "an administrator or Quillfen.");
+        ASSERT_NE(copy, std::string::npos) << folderInTheWay << r.out;
+        EXPECT_NE(r.out.find("--> VEXA message <--\n\nThe settings file at:\n\n" + target +
+                                 "\n\n...appears to be invalid, or perhaps the file is empty.",
+                             copy),
+                  std::string::npos)
+            << folderInTheWay << r.out;
+        EXPECT_EQ(r.out.find(kCannotInitialize), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("VEXA_Menu_DocumentMain"), std::string::npos) << r.out;
+    }
+}
+
+// A local settings file that is not there, or cannot be read, is told by its message
+// VEXA_MSG_GEN_4 (here the English strings document's text) at Read Local Settings and at the
+// client call that reads them with SHOWERRORS; the call answers 115, and shows nothing without it.
+TEST_F(Startup, ALocalSettingsFileThatCannotBeReadIsToldByItsMessageAtEveryReading) {
+    std::ofstream(client / "VEXA.ini", std::ios::binary) << "SETTINGS_LOCATION=INSTALL_FOLDER\r\n";
+    const fs::path settings = client / "VEXA_Local_Settings.txt";
+    const std::string told = "The settings file at:\n\n" + hostPath(settings.string()) +
+                             "\n\n...appears to be invalid, or perhaps the file is empty. Without this file, the "
+                             "settings cannot be read and VEXA uses its default settings.\n\nRestore the file";
+    for (bool folderInTheWay : {false, true}) {
+        fs::remove_all(settings);
+        if (folderInTheWay)
+            fs::create_directories(settings);
+        HostRun r = run("command VEXA_Cmd_ReadLocalSettings\ncall \"ReadLocalSettings---True\"\n"
+                        "call \"ReadLocalSettings\"\n");
+        ASSERT_EQ(r.status, 0) << folderInTheWay << r.out;
+        size_t command = r.out.find("> command VEXA_Cmd_ReadLocalSettings\n");
+        size_t call = r.out.find("> call \"ReadLocalSettings---True\" = 115\n");
+        size_t quiet = r.out.find("> call \"ReadLocalSettings\" = 115\n");
+        ASSERT_TRUE(command != std::string::npos && call != std::string::npos && quiet != std::string::npos) << r.out;
+        EXPECT_EQ(countOf(r.out.substr(command, call - command), told), 2u)
+            << "once for the command, once for the call\n" << r.out;
+        EXPECT_EQ(r.out.find(told, call), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("There is no local settings file"), std::string::npos) << r.out;
+    }
 }
 
 const char *kNoActiveScheme = "There is no active scheme of this kind, so there is nothing to print.";

@@ -243,6 +243,12 @@ TEST(VexaHostSession, FaultStepsWithATypoOrThatNeverFireFailTheRun) {
     } cases[] = {
         {open + "fail FdkSaev\n", 2, "line 2: fail: the host has no operation \"FdkSaev\""},
         {open, 2, "bad --startup-fail FdkSaev:1: the host has no operation \"FdkSaev\"", "--startup-fail FdkSaev:1"},
+        // a call count is read alike in both: below 0 or beyond the counts it is refused
+        {open + "fail FdkSave -1\n", 2, "line 2: fail OP [NTH]: NTH counts calls from 1, 0 for every call"},
+        {open, 2, "bad --startup-fail FdkSave:-1: NTH counts calls from 1, 0 for every call", "--startup-fail FdkSave:-1"},
+        {open, 2, "bad --startup-fail FdkSave:18446744073709551615: the call 18446744073709551615 is out of range",
+         "--startup-fail FdkSave:18446744073709551615"},
+        {open, 2, "bad --startup-fail FdkSave:x: the call must be a number", "--startup-fail FdkSave:x"},
         {open + "fail Save\n", 2, "the host has no operation \"Save\""},
         {open + "fail FdkSave 2\nsave Install.fm " + (dir / "a.fm").string() + "\n", 3,
          "line 2: fail FdkSave 2 never fired (FdkSave was called once after it)"},
@@ -252,6 +258,8 @@ TEST(VexaHostSession, FaultStepsWithATypoOrThatNeverFireFailTheRun) {
          "--startup-fail FdkSave:20"},
         // a failure that fired: the save fails as scripted
         {open + "fail FdkSave\nsave Install.fm " + (dir / "b.fm").string() + "\n", 1, "cannot save Install.fm"},
+        // NTH 0 fails every call from the start-up on, as it does after a fail step
+        {open + "save Install.fm " + (dir / "d.fm").string() + "\n", 1, "cannot save Install.fm", "--startup-fail FdkSave:0"},
     };
     for (const Case &c : cases) {
         HostRun r = runVexaHost(kPlugin, c.script, c.args);

@@ -224,16 +224,23 @@ TEST_F(Settings, SessionChoicesSurviveAReading) {
 TEST_F(Settings, AMissingFileIsReportedAndGivesTheDefaults) {
     EXPECT_EQ(vexa_ReadLocalSettings(1), 0);
     ASSERT_EQ(emu::alerts().size(), 1u);
-    EXPECT_EQ(emu::alerts()[0].text.rfind("--> VEXA message <--\n\nThere is no local settings file at:\n\n" + dir, 0), 0u)
-        << "told as missing, not as invalid: " << emu::alerts()[0].text;
+    EXPECT_EQ(emu::alerts()[0].text.rfind("--> VEXA message <--\n\nThe settings file at:\n\n" + dir, 0), 0u)
+        << emu::alerts()[0].text;
     EXPECT_EQ(vexa_xpathMaxMatches, 10000);
     emu::clearAlerts();
+    // Translated, a missing file and a file of one line both give VEXA_MSG_GEN_4.
     translateFrom("English");
-    write("ONLY_ONE_LINE=1\n");
-    EXPECT_EQ(vexa_ReadLocalSettings(1), 0);
-    ASSERT_EQ(emu::alerts().size(), 1u);
-    EXPECT_NE(emu::alerts()[0].text.find("The settings file at:\n\n" + std::string(vexa_localSettingsPath)), std::string::npos);
-    emu::clearAlerts();
+    for (const char *text : {static_cast<const char *>(nullptr), "ONLY_ONE_LINE=1\n"}) {
+        if (text)
+            write(text);
+        EXPECT_EQ(vexa_ReadLocalSettings(1), 0);
+        ASSERT_EQ(emu::alerts().size(), 1u);
+        EXPECT_NE(emu::alerts()[0].text.find("The settings file at:\n\n" + std::string(vexa_localSettingsPath) +
+                                             "\n\n...appears to be invalid"),
+                  std::string::npos)
+            << emu::alerts()[0].text;
+        emu::clearAlerts();
+    }
     EXPECT_EQ(vexa_ReadLocalSettings(0), 0);
     EXPECT_TRUE(emu::alerts().empty());
 }

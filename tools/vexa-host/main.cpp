@@ -55,8 +55,8 @@ void usage(FILE *to) {
                  "                     steps that name none\n"
                  "  --keep             keep the fresh plug-in's folder and APPDATA at exit, and say where\n"
                  "  --startup-fail OP[:NTH]\n"
-                 "                     the NTH call (default 1) of the host operation OP from the plug-in's\n"
-                 "                     start-up on fails, as a fail step does (repeatable)\n"
+                 "                     the NTH call (default 1; 0: every call) of the host operation OP\n"
+                 "                     from the plug-in's start-up on fails, as a fail step does (repeatable)\n"
                  "  -e LINE            one script line (repeatable; runs after the SCRIPT file)\n"
                  "  SCRIPT             a script file, \"-\" for standard input (docs/vexa-host.md); without\n"
                  "                     one, steps typed at the terminal run one by one, until quit\n");
@@ -184,7 +184,7 @@ struct Run {
             // a host failure, as a full disk or a refused file gives it, counted from here: the
             // plug-in's start-up is over first
             start();
-            uint64_t nth = s.w.size() > 2 ? std::strtoull(s.w[2].c_str(), nullptr, 10) : 1;
+            uint64_t nth = s.w.size() > 2 ? parseFailCall(s.w[2], s.where) : 1;
             armed.push_back(Armed{s.where + ": " + joined(s.w), arg, nth, emu::injectFailure(arg, nth, FDK_E_FILE_IO), false});
         } else if (v == "dialog") {
             emu::scriptDialog(std::atoi(arg.c_str()), s.actions);
@@ -603,13 +603,17 @@ int main(int argc, char **argv) {
         } else if (a == "--startup-fail" && hasValue) {
             std::string v = argv[++i];
             size_t colon = v.find(':');
-            std::string nth = colon == std::string::npos ? "1" : v.substr(colon + 1);
-            if (colon == 0 || !isNumber(nth) || std::strtoull(nth.c_str(), nullptr, 10) < 1)
-                return usageError("bad --startup-fail " + v + ": write OP or OP:NTH, NTH from 1");
+            uint64_t nth = 1;
+            try {
+                if (colon != std::string::npos)
+                    nth = parseFailCall(v.substr(colon + 1), "bad --startup-fail " + v);
+            } catch (const ScriptError &e) {
+                return usageError(e.message);
+            }
             if (!emu::isHostOperation(v.substr(0, colon)))
                 return usageError("bad --startup-fail " + v + ": the host has no operation \"" + v.substr(0, colon) +
                                   "\" (name one as the host kit does, such as FdkSave or FdkOpen, or FileWrite)");
-            startupFailures.emplace_back(v, std::strtoull(nth.c_str(), nullptr, 10));
+            startupFailures.emplace_back(v, nth);
         } else if (a == "-e" && hasValue) {
             std::string line = argv[++i];
             extraLines.push_back(Line{line, "-e \"" + line + "\""});

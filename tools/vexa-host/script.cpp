@@ -68,6 +68,17 @@ int toInt(const std::string &s, const std::string &where, const char *what) {
     return static_cast<int>(v);
 }
 
+} // namespace
+
+uint64_t parseFailCall(const std::string &nth, const std::string &where) {
+    int n = toInt(nth, where, "the call");
+    if (n < 0)
+        throw ScriptError{where + ": NTH counts calls from 1, 0 for every call"};
+    return static_cast<uint64_t>(n);
+}
+
+namespace {
+
 void arity(const Step &s, size_t min, size_t max) {
     size_t n = s.w.size() - 1;
     if (n < min || n > max)
@@ -200,8 +211,8 @@ std::vector<Step> parse(const std::vector<Line> &lines, bool *unfinished) {
             throw ScriptError{s.where + ": an alert is answered yes or no"};
         if (v == "esc" && s.w.size() == 2 && toInt(s.w[1], s.where, "the count") < 1)
             throw ScriptError{s.where + ": Esc is pressed at least once"};
-        if (v == "fail" && s.w.size() == 3 && toInt(s.w[2], s.where, "the call") < 0)
-            throw ScriptError{s.where + ": fail OP [NTH]: NTH counts calls from 1, 0 for every call"};
+        if (v == "fail" && s.w.size() == 3)
+            parseFailCall(s.w[2], s.where + ": fail OP [NTH]");
         if (v == "dialog" || v == "client")
             toInt(s.w[v == "dialog" ? 1 : 2], s.where, v == "dialog" ? "the dialog number" : "the result");
         if (v == "list" && s.w[1] != "cancel" && isNumber(s.w[1]))

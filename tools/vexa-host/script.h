@@ -3,6 +3,7 @@
 #ifndef VEXA_HOST_SCRIPT_H
 #define VEXA_HOST_SCRIPT_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ std::vector<Step> parse(const std::vector<Line> &lines, bool *unfinished = nullp
 
 // A word that is a (possibly negative) decimal number.
 bool isNumber(const std::string &s);
+
+// The NTH of "fail OP NTH" and of "--startup-fail OP:NTH": the call that fails, counted from 1, or
+// 0 for every call; throws ScriptError, its message beginning with where, for any other text.
+uint64_t parseFailCall(const std::string &nth, const std::string &where);
 
 // A line split into words as a script line is: blanks between, "..." quotes a word (a quote or a
 // backslash inside escaped by a backslash), # starts a comment; throws ScriptError for a quote not
