@@ -44,6 +44,20 @@ std::string lineAfter(const std::string &out, const std::string &start) {
     return out.substr(at, out.find('\n', at) - at);
 }
 
+// The attributes an element of a sample document sets, blanks taken out: the markup from the
+// element's start tag to its text.
+std::string ownAttributes(const std::string &file, const std::string &text) {
+    size_t at = file.find("t=\"" + text);
+    if (at == std::string::npos)
+        return "(no text " + text + ")";
+    size_t begin = file.rfind("<element ", at);
+    std::string own;
+    for (char c : file.substr(begin, at - begin))
+        if (c != ' ' && c != '\n' && c != '\r')
+            own += c;
+    return own;
+}
+
 TEST(Demo, TheDemoRunShowsWhatItSaysItShows) {
     std::string made = (fs::temp_directory_path() / "vexa-demo-e2e-XXXXXX").string();
     ASSERT_NE(::mkdtemp(made.data()), nullptr);
@@ -65,18 +79,15 @@ TEST(Demo, TheDemoRunShowsWhatItSaysItShows) {
     const fs::path samples = fs::path(VEXA_SOURCE_DIR) / "resources" / "samples";
 
     // The colored chapters tell the values apart: the draft Note red and underlined, the product B
-    // section on cyan (its Override keeps its draft paragraph so too), final and unmarked content and
-    // the title black with no background; the five paragraphs with findings struck through, the rest
-    // not.
+    // section black on cyan, final and unmarked content and the title black with no background; the
+    // five paragraphs with findings struck through, the rest not.
     {
         SCOPED_TRACE("colored and validated chapters");
         std::string install = readNativeFile(out / "Install.fm");
         std::string note = runOf(install, "A silent install skips the licence page.");
         EXPECT_TRUE(has(note, "color=\"Red\"") && has(note, "underline=\"1\"")) << note;
-        for (const char *text : {"Product B asks for a server name", "Accept the default port."}) {
-            std::string run = runOf(install, text);
-            EXPECT_TRUE(has(run, "background=\"Cyan\"") && !has(run, "underline=\"1\"")) << run;
-        }
+        std::string item = runOf(install, "Accept the default port.");
+        EXPECT_TRUE(has(item, "background=\"Cyan\"") && !has(item, "underline=\"1\"")) << item;
         for (const char *text : {"Installing the product", "Download the installer", "Product A installs"}) {
             std::string run = runOf(install, text);
             EXPECT_FALSE(has(run, "color=") || has(run, "background=")) << text << "\n" << install;
@@ -86,11 +97,33 @@ TEST(Demo, TheDemoRunShowsWhatItSaysItShows) {
         EXPECT_TRUE(has(runOf(reference, "sync: copies the settings"), "strike=\"1\"")) << reference;
         EXPECT_FALSE(has(runOf(install, "Download the installer"), "strike=")) << install;
         EXPECT_FALSE(has(runOf(reference, "start: starts the service."), "strike=")) << reference;
-        // The first rule that matches colors an element: product B drafts are red, not on cyan.
+        // Three product B drafts: the first rule that matches colors an element, so the two outside
+        // any product B element are red and underlined, not on cyan; the one in Install.fm's product B
+        // section is black on cyan, since the section takes rule 2, whose Override stops the look-up.
         std::string configure = readNativeFile(out / "Configure.fm");
-        for (const std::string &run : {runOf(configure, "Product B also reads a per-server file."),
-                                       runOf(reference, "sync: copies the settings")})
-            EXPECT_TRUE(has(run, "color=\"Red\"") && !has(run, "background=")) << run;
+        struct Draft {
+            const char *chapter;
+            const std::string &colored;
+            const char *text;
+            bool inProductBSection;
+        } drafts[] = {{"Install.fm", install, "Product B asks for a server name during the install.", true},
+                      {"Configure.fm", configure, "Product B also reads a per-server file.", false},
+                      {"Reference.fm", reference, "sync: copies the settings", false}};
+        for (const Draft &d : drafts) {
+            SCOPED_TRACE(d.text);
+            std::string own = ownAttributes(readNativeFile(samples / d.chapter), d.text);
+            EXPECT_TRUE(has(own, "<attrname=\"status\"><valuev=\"draft\"/></attr>") &&
+                        has(own, "<attrname=\"product\"><valuev=\"B\"/></attr>"))
+                << "not a product B draft in the sample: " << own;
+            std::string run = runOf(d.colored, d.text);
+            if (d.inProductBSection) {
+                EXPECT_TRUE(has(run, "color=\"Black\"") && has(run, "background=\"Cyan\"") && !has(run, "underline="))
+                    << run;
+            } else {
+                EXPECT_TRUE(has(run, "color=\"Red\"") && has(run, "underline=\"1\"") && !has(run, "background="))
+                    << run;
+            }
+        }
         // Five paragraphs struck through in the book.
         EXPECT_EQ(countOf(install, "strike=\"1\"") + countOf(configure, "strike=\"1\"") + countOf(reference, "strike=\"1\""), 5u);
     }

@@ -2,7 +2,9 @@
 // each must match, the value comparisons, and the same queries run by libxml2 over the public
 // test documents where the dialect is standard XPath.
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -379,6 +381,110 @@ TEST_F(XPathTest, SameMatchesAsLibxml2OnPublicDocuments) {
         xmlFreeDoc(ref);
         FdkClose(doc, 1);
     }
+    xmlCleanupParser();
+}
+
+// ---- the user guide's table of what this XPath does not have
+
+// The rows of the guide's table: the XPath 1.0 expression and the expressions written here, each
+// a code span of its column ("\|" in a cell is a "|").
+struct GuideRow {
+    int line;
+    std::string standard;
+    std::vector<std::string> here;
+};
+
+std::vector<std::string> codeSpans(const std::string &cell) {
+    std::vector<std::string> spans;
+    for (size_t at = cell.find('`'); at != std::string::npos; at = cell.find('`', at)) {
+        size_t end = cell.find('`', at + 1);
+        if (end == std::string::npos)
+            break;
+        spans.push_back(cell.substr(at + 1, end - at - 1));
+        at = end + 1;
+    }
+    return spans;
+}
+
+std::vector<GuideRow> guideRows() {
+    std::vector<GuideRow> rows;
+    std::istringstream guide(readText(std::string(VEXA_SOURCE_DIR) + "/docs/user-guide.md"));
+    bool inTable = false;
+    int number = 0;
+    for (std::string line; std::getline(guide, line);) {
+        number++;
+        if (line == "| what | XPath 1.0 | write here |") {
+            inTable = true;
+            continue;
+        }
+        if (!inTable || line.rfind("|---", 0) == 0)
+            continue;
+        if (line.rfind("| ", 0) != 0)
+            break;
+        for (size_t at; (at = line.find("\\|")) != std::string::npos;)
+            line.replace(at, 2, "\x01");
+        std::vector<std::string> cells;
+        for (size_t start = 1, end; (end = line.find('|', start)) != std::string::npos; start = end + 1)
+            cells.push_back(line.substr(start, end - start));
+        for (std::string &cell : cells)
+            std::replace(cell.begin(), cell.end(), '\x01', '|');
+        if (cells.size() != 3 || codeSpans(cells[1]).size() != 1) {
+            ADD_FAILURE() << "user-guide.md:" << number << ": not a row of one XPath 1.0 expression: " << line;
+            continue;
+        }
+        rows.push_back({number, codeSpans(cells[1])[0], codeSpans(cells[2])});
+    }
+    return rows;
+}
+
+// A chapter where each row of the table tells its two expressions from the engine's reading of
+// the XPath 1.0 one: every Para sets its three attributes (so that declared attributes without a
+// value do not count here), a section's heading repeats the chapter's title, the lists differ in
+// length, and a Para stands outside the Note's parent.
+const char *kGuideChapter = R"(<Chapter>
+<Title>Setup</Title>
+<Para status="final" audience="beginner" product="A">Download the installer.</Para>
+<Section>
+<Heading>Setup</Heading>
+<Para status="draft" audience="expert" product="A">Pick a SERVER name.</Para>
+<Para status="final" audience="expert" product="B">The server port.</Para>
+<Para status="" audience="expert" product="">Keep the defaults.</Para>
+<Note>Back up first.</Note>
+<List><Item>start</Item><Item>stop</Item><Item>sync</Item></List>
+</Section>
+<Section>
+<Heading>Ports</Heading>
+<Para status="draft" audience="beginner" product="B">Choose a port.</Para>
+<List><Item>one</Item><Item>two</Item></List>
+</Section>
+</Chapter>)";
+
+// Each expression the guide writes here selects what libxml2 selects for the XPath 1.0 one beside
+// it, and the engine does not take the XPath 1.0 one so: it refuses it or selects something else.
+TEST_F(XPathTest, TheGuidesWaysToWriteWhatThisXPathLacksSelectWhatXPath1Selects) {
+    std::vector<GuideRow> rows = guideRows();
+    ASSERT_GE(rows.size(), 10u) << "the table of docs/user-guide.md was not found";
+    FdkObjectId doc = docs::fromXml(kGuideChapter);
+    xmlDocPtr ref = xmlReadMemory(kGuideChapter, static_cast<int>(std::strlen(kGuideChapter)), "guide.xml", nullptr,
+                                  XML_PARSE_NONET);
+    ASSERT_NE(ref, nullptr);
+    for (const GuideRow &row : rows) {
+        SCOPED_TRACE("user-guide.md:" + std::to_string(row.line) + ": " + row.standard);
+        std::vector<int> wanted = referenceMatches(ref, row.standard);
+        EXPECT_FALSE(wanted.empty()) << "the XPath 1.0 expression selects nothing in the test chapter";
+        int parsed = xpath_Parse(row.standard.c_str(), 0);
+        if (parsed > 0 && parsed <= XPATH_LAST_SEQUENCE_RESULT) {
+            EXPECT_NE(engineMatches(doc, row.standard), wanted) << "the engine takes it as XPath 1.0 does";
+        }
+        EXPECT_FALSE(row.here.empty());
+        for (const std::string &here : row.here) {
+            int sequence = xpath_Parse(here.c_str(), 0);
+            EXPECT_TRUE(sequence > 0 && sequence <= XPATH_LAST_SEQUENCE_RESULT) << here << " gives " << sequence;
+            EXPECT_EQ(engineMatches(doc, here), wanted) << here;
+        }
+    }
+    xmlFreeDoc(ref);
+    FdkClose(doc, 1);
     xmlCleanupParser();
 }
 
