@@ -64,6 +64,12 @@ void vexa_EditMasterColorList(int fromEditor) {
         vexa_ShowMessage("VEXA_MSG_GEN_2");
         return;
     }
+    // On its own the colour list keeps a master the user has open for its Cancel; from the XPath
+    // editor, that editor kept it.
+    if (!fromEditor && !vexa_KeepMainSettingsWindow()) {
+        vexa_ReleaseMainSettingsDoc();
+        return;
+    }
     bool readOnly = !fromEditor && !writable;
     if (readOnly)
         vexa_ShowMessageWith("VEXA_MSG_GEN_35", vexa_mainSettingsPath);

@@ -166,6 +166,8 @@ void vexa_SaveAndCloseEditor(int editor) {
 }
 
 void vexa_CloseEditorWithoutSaving(int editor, int closeDialog) {
+    // A master the user has open gets back what it held, in the prompting debug mode too.
+    vexa_PutBackMainSettingsWindow();
     if (qf_debugMode != 1)
         vexa_ReleaseMainSettingsDoc();
     vexa_mainSettingsDoc = 0;

@@ -419,6 +419,12 @@ int vexa_HoldSettingsForEditor(int *writable) {
         vexa_ShowMessage("VEXA_MSG_GEN_2");
         return 0;
     }
+    // A master the user has open in a window is edited there: what it holds now is kept, so
+    // that a Cancel leaves the window as the editor found it.
+    if (!vexa_KeepMainSettingsWindow()) {
+        vexa_ReleaseMainSettingsDoc();
+        return 0;
+    }
     vexa_NoteActiveSchemes(vexa_mainSettingsDoc);
     if (!canWrite)
         vexa_ShowMessageWith("VEXA_MSG_GEN_35", vexa_mainSettingsPath);

@@ -1,6 +1,7 @@
 // The debug log: its set-up, the write log's records and the older builds' ring-buffer log.
 #include "qf_debug_log.h"
 
+#include <algorithm>
 #include <string>
 
 #include "../doclib/qf_commands.h"
@@ -8,6 +9,7 @@
 #include "../doclib/qf_paths_files.h"
 #include "../doclib/qf_walk.h"
 #include "../host/fdk_base.h"
+#include "../host/fdk_doc.h"
 #include "../host/fdk_errno.h"
 #include "../host/fdk_kinds.h"
 #include "../host/fdk_props_doc.h"
@@ -25,11 +27,45 @@ namespace {
 
 char *logProduct = nullptr;
 int logCapacity = 0;
+// Set when the log's path names a file that is no log of the plug-in: nothing is written then.
+bool logRefused = false;
 // The ring-buffer log's lists, oldest event first (document ids, object ids, unique ids; texts, tags).
 FdkInts logDocs{0, nullptr}, logObjects{0, nullptr}, logUids{0, nullptr};
 FdkStrings logTexts{0, nullptr}, logTags{0, nullptr};
 
 const char *kRecordEnd = "\r\n\r\n----------------------------------------\r\n\r\n";
+
+// How every log of the plug-in begins, the write log and the ring-buffer log alike.
+std::string logStart(const char *productName) {
+    return std::string("This is a debug log for the ") + (productName ? productName : "") +
+           " plugin. It was generated due to the activation of ";
+}
+
+// Whether the path names a file that does not begin as a log of the plug-in does: a settings
+// file, a document or any other file of the user's, which the log never deletes, replaces or
+// appends to. A file that cannot be read counts as such a file.
+bool namesOtherFile(const char *path, const char *productName) {
+    FdkFilePath *fp = FdkPathToFilePath(path);
+    if (!fp)
+        return false;
+    bool other = false;
+    if (FdkGetFilePathStatus(fp) & FDK_PATH_IS_FILE) {
+        std::string start = logStart(productName), head;
+        if (FdkChannel *ch = FdkOpenChannel(fp, "r")) {
+            char buffer[256];
+            while (head.size() < start.size()) {
+                size_t n = FdkReadChannel(buffer, 1, std::min(sizeof buffer, start.size() - head.size()), ch);
+                if (n == 0)
+                    break;
+                head.append(buffer, n);
+            }
+            FdkCloseChannel(ch);
+        }
+        other = head != start;
+    }
+    FdkFreeFilePath(fp);
+    return other;
+}
 
 void freeLogState() {
     qf_StrFree(&logProduct);
@@ -59,6 +95,9 @@ void setUp(const char *productName, int mode, const char *folder, const char *fi
         qf_StrAppend(&path, fileName);
     }
     qf_debugLogPath = path;
+    int saved = FdkErrno;
+    logRefused = namesOtherFile(path, logProduct);
+    FdkErrno = saved;
     qf_IntListInit(&logDocs, 0, 0);
     qf_IntListInit(&logObjects, 0, 0);
     qf_IntListInit(&logUids, 0, 0);
@@ -111,13 +150,13 @@ void qf_RingLogInit(const char *productName, const char *folder, const char *fil
 }
 
 void qf_DebugLogWriteHeader(void) {
-    if (!qf_debugLogOn || qf_StrIsEmpty(qf_debugLogPath))
+    if (!qf_debugLogOn || logRefused || qf_StrIsEmpty(qf_debugLogPath))
         return;
     int saved = FdkErrno;
     if (!qf_FolderExists(qf_debugLogPath)) // a name that leads to a folder never deletes that folder
         qf_CloseAndDeleteFile(0, qf_debugLogPath);
-    std::string header = std::string("This is a debug log for the ") + logProduct +
-                         " plugin. It was generated due to the activation of the \"write log\" debug mode. "
+    std::string header = logStart(logProduct) +
+                         "the \"write log\" debug mode. "
                          "Please contact Quillfen for more information.\r\n\r\n"
                          "Actions/events are listed in order with the most recent at the top.\r\n" +
                          std::string(50, '-') + "\r\n" + std::string(50, '-') + "\r\n";
@@ -127,7 +166,7 @@ void qf_DebugLogWriteHeader(void) {
 
 void qf_DebugLogEvent(FdkObjectId docId, FdkObjectId objId, const char *text, int flag) {
     (void)flag;
-    if (!qf_debugLogOn || qf_debugLogMode != QF_DEBUG_WRITE_LOG || qf_StrIsEmpty(qf_debugLogPath))
+    if (!qf_debugLogOn || logRefused || qf_debugLogMode != QF_DEBUG_WRITE_LOG || qf_StrIsEmpty(qf_debugLogPath))
         return;
     int saved = FdkErrno, savedError = qf_lastError;
     std::string record = std::string("\r\n** EVENT/ACTION: ") + (text ? text : "") + "\r\n" + timestamp() + "\r\n";
@@ -156,7 +195,7 @@ void qf_DebugLogShowMode(void) {
 }
 
 void qf_RingLogEvent(FdkObjectId docId, FdkObjectId objId, const char *text) {
-    if (!qf_debugLogOn || qf_StrIsEmpty(qf_debugLogPath))
+    if (!qf_debugLogOn || logRefused || qf_StrIsEmpty(qf_debugLogPath))
         return;
     int saved = FdkErrno, savedError = qf_lastError;
     while (static_cast<int>(logTexts.len) > logCapacity && logTexts.len > 0)
@@ -171,8 +210,7 @@ void qf_RingLogEvent(FdkObjectId docId, FdkObjectId objId, const char *text) {
     FdkStrings lines;
     qf_StrListInit(&lines, 0, 0);
     auto line = [&](const std::string &s) { qf_StrListAppend(&lines, s.c_str()); };
-    line(std::string("This is a debug log for the ") + logProduct +
-         " plugin. It was generated due to the activation of some debug mode.");
+    line(logStart(logProduct) + "some debug mode.");
     line("Please contact Quillfen for more information.");
     line("Actions/events are listed in order with the most recent at the top.");
     line("  ");

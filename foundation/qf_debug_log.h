@@ -17,14 +17,17 @@ extern int qf_debugLogMode;  /* the log's own copy of the mode */
 extern char *qf_debugLogPath;
 
 /* Sets the log up: the path is folder (the client folder when empty) with a trailing separator,
- * then fileName (its last path segment only, so the log stays in that folder) or, without one,
- * productName + "_debug_log.txt"; in mode 3 the header is written. A log never set up stays off
- * for mode 0; a log set up before takes the new mode, so mode 0 ends it. */
+ * then fileName as given (a subfolder or ".." included) or, without one, productName +
+ * "_debug_log.txt"; in mode 3 the header is written. A path that names an existing file which
+ * does not begin as a log of the plug-in begins gives no log: that file is never deleted,
+ * replaced or appended to. A log never set up stays off for mode 0; a log set up before takes
+ * the new mode, so mode 0 ends it. */
 void qf_DebugLogInit(const char *productName, int mode, const char *folder, const char *fileName, int capacity);
 /* The builds for hosts 8 to 13: sets up the ring-buffer log with the same path rule, whatever was
  * set up before; it always counts as set up afterwards. */
 void qf_RingLogInit(const char *productName, const char *folder, const char *fileName, int capacity);
-/* Deletes an earlier file at the log path and writes the header (when the log is set up). */
+/* Deletes an earlier log at the log path and writes the header (when the log is set up and its
+ * path names no other file). */
 void qf_DebugLogWriteHeader(void);
 /* In write-log mode appends one event record: the text, the time stamp, the document's id and path
  * (or "No doc ID sent"), and for an element its tag with context, unique id and text. flag is not

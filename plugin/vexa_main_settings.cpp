@@ -9,6 +9,7 @@
 #include "../doclib/qf_elements.h"
 #include "../doclib/qf_open_save.h"
 #include "../doclib/qf_paths.h"
+#include "../doclib/qf_ranges.h"
 #include "../doclib/qf_session_docs.h"
 #include "../foundation/qf_format_buffer.h"
 #include "../foundation/qf_strings.h"
@@ -30,6 +31,21 @@ namespace {
 
 // The document this module opened itself for holding (0 when the held one is the user's own).
 FdkObjectId openedHere = 0;
+
+// While an editor holds a master the user has open in a window: that document, a hidden second
+// document holding a copy of what the window held when the editor took it, and whether the
+// window was marked changed then. A Cancel puts both back.
+FdkObjectId keptWindow = 0, keptCopy = 0;
+int keptChanged = 0;
+
+const char *kWindowNotKept =
+    "The main settings file:\n\n%s\n\n...is open in a window, and VEXA could not keep a copy of what that "
+    "window holds, so a Cancel could not take the editor's changes out of it again. The editor is not opened. "
+    "Save or close that window, then try again.";
+const char *kWindowNotPutBack =
+    "The main settings file:\n\n%s\n\n...is open in a window, and VEXA could not put back what that window "
+    "held before the editor: the changes you cancelled may still be in it. Close that window without saving "
+    "it to drop them; the file itself was not changed.";
 
 const char *path_or_empty(const char *p) { return p ? p : ""; }
 
@@ -64,6 +80,33 @@ FdkObjectId findOrOpen(const char *path, int useOwnPath, int suppress, int a, in
     if (!doc)
         doc = qf_OpenDoc(path, 0, useOwnPath, suppress, a, invisible, b);
     return doc;
+}
+
+// Replaces the content of the highest element of the document `to` with a copy of the content of
+// the highest element of `from`, through the clipboard (the user's clipboard is kept underneath).
+// 1 when it was replaced.
+int copyRootContent(FdkObjectId from, FdkObjectId to) {
+    FdkObjectId fromRoot = qf_GetRootElement(from, "", 0), toRoot = qf_GetRootElement(to, "", 0);
+    FdkErrno = 0;
+    if (!fromRoot || !toRoot || FdkPushClipboard() != 0) {
+        FdkErrno = 0;
+        return 0;
+    }
+    bool ok = qf_SelectElementRange(from, fromRoot, QF_LOC_CONTENT) && FdkCopySelection(from, 0) == 0 &&
+              FdkErrno == 0 && qf_SelectElementRange(to, toRoot, QF_LOC_CONTENT) &&
+              FdkPasteClipboard(to, 0) == 0 && FdkErrno == 0;
+    FdkPopClipboard();
+    FdkErrno = 0;
+    return ok ? 1 : 0;
+}
+
+// Closes the kept copy of a window's master, if any; the window stays as it is.
+void dropKeptWindow() {
+    if (keptCopy && qf_IsDocOpen(keptCopy))
+        FdkClose(keptCopy, 1);
+    keptWindow = keptCopy = 0;
+    keptChanged = 0;
+    FdkErrno = 0;
 }
 
 // Both upgrades in order; "" on success, else the error text (a new string).
@@ -291,6 +334,9 @@ int vexa_SaveMainSettingsAndLocalCopy(FdkObjectId doc) {
     FdkErrno = 0;
     if (!saved)
         return VEXA_SAVED_NOTHING;
+    // The window's master now holds what was saved: there is nothing left to put back.
+    if (doc == keptWindow)
+        dropKeptWindow();
     if (*local && !qf_StrIEqual(local, master) && !qf_CopyFile(master, local)) {
         FdkErrno = 0;
         return VEXA_SAVED_MASTER;
@@ -319,7 +365,62 @@ FdkObjectId vexa_OpenMainSettingsLocalCopy(void) {
     return doc;
 }
 
+int vexa_KeepMainSettingsWindow(void) {
+    FdkObjectId doc = vexa_mainSettingsDoc;
+    dropKeptWindow();
+    // A document the plug-in opened itself is closed unsaved: nothing is kept for it.
+    if (!doc || doc == openedHere)
+        return 1;
+    char *path = FdkGetString(0, doc, FDK_P_DOC_PATH);
+    FdkTextRange text = FdkGetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION);
+    FdkElementRange elements = FdkGetElementRange(0, doc, FDK_P_DOC_ELEMENT_SELECTION);
+    int changed = FdkGetInt(0, doc, FDK_P_DOC_MODIFIED);
+    // A second, independent document of the file, hidden, takes the window's content as it is now,
+    // the user's own unsaved edits included.
+    FdkObjectId copy = qf_OpenDoc(path, 0, 1, 1, 1, 1, 1);
+    int kept = copy && copyRootContent(doc, copy);
+    // The copy was read through the window's selection: the user's selection is as it was.
+    if (elements.beg.parentId)
+        FdkSetElementRange(0, doc, FDK_P_DOC_ELEMENT_SELECTION, &elements);
+    else
+        FdkSetTextRange(0, doc, FDK_P_DOC_TEXT_SELECTION, &text);
+    FdkErrno = 0;
+    if (!kept) {
+        if (copy)
+            FdkClose(copy, 1);
+        FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, kWindowNotKept, path ? path : "");
+        FdkFreeString(path);
+        vexa_ShowMessage(qf_formatBuffer);
+        FdkErrno = 0;
+        return 0;
+    }
+    FdkFreeString(path);
+    keptWindow = doc;
+    keptCopy = copy;
+    keptChanged = changed ? 1 : 0;
+    return 1;
+}
+
+void vexa_PutBackMainSettingsWindow(void) {
+    FdkObjectId doc = keptWindow;
+    if (!doc || !keptCopy)
+        return;
+    // A window that was not changed before and is not changed now holds what it held.
+    if (qf_IsDocOpen(doc) && (keptChanged || FdkGetInt(0, doc, FDK_P_DOC_MODIFIED))) {
+        if (copyRootContent(keptCopy, doc)) {
+            FdkSetInt(0, doc, FDK_P_DOC_MODIFIED, keptChanged);
+        } else {
+            char *path = FdkGetString(0, doc, FDK_P_DOC_PATH);
+            FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, kWindowNotPutBack, path ? path : "");
+            FdkFreeString(path);
+            vexa_ShowMessage(qf_formatBuffer);
+        }
+    }
+    dropKeptWindow();
+}
+
 void vexa_ReleaseMainSettingsDoc(void) {
+    vexa_PutBackMainSettingsWindow();
     FdkObjectId doc = vexa_mainSettingsDoc;
     if (doc && doc == openedHere && qf_GetRootElement(doc, "", 0))
         FdkClose(doc, 1);

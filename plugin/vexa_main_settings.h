@@ -33,6 +33,16 @@ FdkObjectId vexa_OpenMainSettingsDoc(int openFlagA, int askConvert, int openFlag
  * local copy could not be written) or VEXA_SAVED_BOTH. Shows no message; FdkErrno is cleared. */
 enum { VEXA_SAVED_NOTHING = 0, VEXA_SAVED_MASTER = 1, VEXA_SAVED_BOTH = 2 };
 int vexa_SaveMainSettingsAndLocalCopy(FdkObjectId doc);
+/* For an editor: when the held document is a master the user has open in a window, keeps a
+ * hidden copy of what the window holds (the user's own unsaved edits included) and whether it is
+ * marked changed, so that a Cancel can take the editor's changes out again. 1 when that was kept
+ * or nothing needs keeping (a document the plug-in opened itself is closed unsaved); 0, after a
+ * message, when it could not be kept: the editor must not change the window then. */
+int vexa_KeepMainSettingsWindow(void);
+/* Puts the kept content and changed mark back into the user's window (a window that was not
+ * changed and is not changed now is left alone) and closes the copy; nothing when nothing was
+ * kept. The release does it first; a save of the window's master drops what was kept. */
+void vexa_PutBackMainSettingsWindow(void);
 /* The local copy found or opened, hidden; 0 (with a message) when it has an old layout. */
 FdkObjectId vexa_OpenMainSettingsLocalCopy(void);
 /* 1 when the document passes the main settings test. */

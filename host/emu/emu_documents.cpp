@@ -799,7 +799,10 @@ EMU_REGISTER_PROPS(FDK_KIND_DOC) {
     std::vector<PropRow> rows = {
         rowString<Doc>(FDK_P_DOC_PATH, &Doc::path, false),
         rowString<Doc>(FDK_P_DOC_TITLE, &Doc::title),
-        rowInt<Doc>(FDK_P_DOC_MODIFIED, &Doc::modified, false),
+        // The changed mark: the host sets it at each change and clears it at a save; a client
+        // may set it, as a real host lets one tell whether the document counts as changed.
+        {FDK_P_DOC_MODIFIED, PropType::Int, [](Object *o, Value &v) { v.i = D(o)->modified; return 0; },
+         [](Object *o, const Value &v) { D(o)->modified = v.i ? 1 : 0; return 0; }},
         rowInt<Doc>(FDK_P_DOC_SHOW_ALL_CONDITIONS, &Doc::showAll),
         rowInt<Doc>(FDK_P_ELEMENT_BOUNDARIES, &Doc::boundaries),
         rowString<Doc>(FDK_P_DOC_XMP, &Doc::xmp),

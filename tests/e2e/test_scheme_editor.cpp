@@ -1,10 +1,12 @@
 // The classic scheme editor (command 2) used in vexa-host on the FrameMaker 2022 deliverable, with
-// the main settings master in a folder of its own: what the user changed is in both saved files.
+// the main settings master in a folder of its own: what the user changed is in both saved files,
+// and what the user cancelled is in none, nor in a window on the master.
 #include <string.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -250,6 +252,91 @@ TEST_F(SchemeEditor, AMasterTheUserHasOpenStaysTheMasterAfterAnEditorsOk) {
     std::string saved = readNativeFile(master());
     EXPECT_NE(saved.find("t=\"Teal\""), std::string::npos);
     EXPECT_EQ(readNativeFile(localCopy()), saved);
+}
+
+// The file without the unique ids of its elements and paragraphs, which a Cancel that puts a
+// window's content back numbers anew: what is left is what the document holds.
+std::string withoutUniqueIds(const std::string &file) {
+    return std::regex_replace(file, std::regex(" (next-|pgf-)?unique-id=\"[0-9]+\""), "");
+}
+
+// The master open in a window, as the user left it or with an edit of the user's own not saved
+// (a colour moved), when an editor changes it and is cancelled (or closed by its close box):
+// the window holds what it held, its changed mark is as it was, the files are untouched, and a
+// later save of the window writes what the user's own save would have written.
+TEST_F(SchemeEditor, ACancelledEditorLeavesAMasterTheUserHasOpenAsItFoundIt) {
+    const std::string open = "open " + hostPath(master()) + "\n";
+    const std::string textBefore = "save VEXA_MainSettings.fm " + hostPath(base / "before.txt") + "\n";
+    const std::string textAfter = "save VEXA_MainSettings.fm " + hostPath(base / "after.txt") + "\n";
+    const struct {
+        const char *name;
+        std::string steps;
+    } editors[] = {{"classic editor, Cancel",
+                    "dialog 1\n  click 5\n  click 57\nend\n" + prompt("Manuals") + "command VEXA_Cmd_ClassicSchemeEdit\n"},
+                   {"attribute library, close box",
+                    "dialog 2\n  click 4\n  close\nend\n" + prompt("platform") + "command VEXA_Cmd_AttrListEdit\n"},
+                   {"XPath editor, Cancel",
+                    "dialog 8\n  pick 11 \"Coloring\"\n  click 25\n  click 51\nend\n" + prompt("Green") + "command 22\n"}};
+    const std::string masterBefore = readNativeFile(master());
+    for (const char *userEdit : {"", "drag Color[2] before Color[1]\n"}) {
+        // What the user's own save writes, without any editor; the start refreshes the local copy.
+        HostRun own = run(open + userEdit + "save VEXA_MainSettings.fm\n");
+        ASSERT_EQ(own.status, 0) << own.out;
+        const std::string ownSave = readNativeFile(master()), localBefore = readNativeFile(localCopy());
+        ASSERT_FALSE(localBefore.empty());
+        std::ofstream(master(), std::ios::binary) << masterBefore;
+        const bool changedBefore = *userEdit != 0;
+        for (const auto &e : editors) {
+            std::string label = std::string(e.name) + (changedBefore ? ", with the user's edit" : "");
+            HostRun r = run(open + userEdit + textBefore + e.steps + textAfter);
+            ASSERT_EQ(r.status, 0) << label << "\n" << r.out;
+            std::string held = readNativeFile(base / "before.txt"), holds = readNativeFile(base / "after.txt");
+            EXPECT_FALSE(held.empty()) << label;
+            EXPECT_EQ(holds, held) << label << ": the window holds what it held";
+            EXPECT_FALSE(has(holds, "Manuals") || has(holds, "platform")) << label;
+            EXPECT_FALSE(has(after(r, "command"), "document VEXA_MainSettings.fm changed, not saved")) << label << "\n"
+                                                                                                      << r.out;
+            EXPECT_EQ(has(r.out, "changes not saved in:\n  document VEXA_MainSettings.fm ("), changedBefore)
+                << label << ": the changed mark\n" << r.out;
+            EXPECT_TRUE(readNativeFile(master()) == masterBefore) << label;
+            EXPECT_TRUE(readNativeFile(localCopy()) == localBefore) << label;
+
+            HostRun saved = run(open + userEdit + e.steps + "save VEXA_MainSettings.fm\n");
+            ASSERT_EQ(saved.status, 0) << label << "\n" << saved.out;
+            std::string file = readNativeFile(master());
+            EXPECT_TRUE(withoutUniqueIds(file) == withoutUniqueIds(ownSave)) << label << ": the later save\n" << file;
+            EXPECT_TRUE(readNativeFile(localCopy()) == localBefore) << label;
+            std::ofstream(master(), std::ios::binary) << masterBefore;
+        }
+    }
+}
+
+// A window's master whose content cannot be kept is not edited: the editor does not open. One
+// whose content cannot be put back after a Cancel is named, with what to do. The files stay as
+// they were in both.
+TEST_F(SchemeEditor, AWindowsMasterThatCannotBeKeptOrPutBackIsSaidSo) {
+    const struct {
+        const char *name;
+        std::string steps;
+        const char *told;
+        bool editorShown;
+    } cases[] = {{"not kept", "fail FdkOpen\ncommand VEXA_Cmd_ClassicSchemeEdit\n",
+                  "could not keep a copy of what that window holds", false},
+                 {"not put back",
+                  "fail FdkPasteClipboard 2\ndialog 1\n  click 5\n  click 57\nend\n" + prompt("Manuals") +
+                      "command VEXA_Cmd_ClassicSchemeEdit\n",
+                  "could not put back what that window held", true}};
+    const std::string masterBefore = readNativeFile(master());
+    for (const auto &c : cases) {
+        HostRun r = run("open " + hostPath(master()) + "\n" + c.steps);
+        ASSERT_EQ(r.status, 0) << c.name << "\n" << r.out;
+        std::string shown = after(r, "command VEXA_Cmd_ClassicSchemeEdit");
+        EXPECT_TRUE(has(shown, c.told)) << c.name << "\n" << r.out;
+        EXPECT_EQ(has(shown, "dialog 1 KDR_DIALOG_SCHEMEEDITOR"), c.editorShown) << c.name << "\n" << r.out;
+        EXPECT_EQ(has(shown, "document VEXA_MainSettings.fm changed, not saved"), c.editorShown) << c.name;
+        EXPECT_TRUE(readNativeFile(master()) == masterBefore) << c.name;
+        EXPECT_FALSE(has(readNativeFile(localCopy()), "Manuals")) << c.name;
+    }
 }
 
 } // namespace

@@ -92,7 +92,7 @@ TEST_F(DebugLogTest, OnlyWriteLogModeWritesAndAStartReplacesAnEarlierLog) {
     EXPECT_EQ(qf_debugLogOn, 1);
     EXPECT_FALSE(fs::exists(nativeDir + "/prompts.txt")) << "prompting sets the log up but writes no file";
 
-    docs::writeFile(dir + "\\VEXA_debug_log.txt", "an earlier session's log");
+    docs::writeFile(dir + "\\VEXA_debug_log.txt", std::string(kHeader) + "\r\n** EVENT/ACTION: an earlier session's\r\n");
     writeLog();
     EXPECT_EQ(std::string(qf_debugLogPath), dir + "\\VEXA_debug_log.txt");
     EXPECT_EQ(log(), kHeader);
@@ -146,6 +146,55 @@ TEST_F(DebugLogTest, AConfiguredFileNameIsAppendedToTheLogFolderAsGiven) {
     EXPECT_EQ(docs::readFile(folder + "\\vexa.txt"), "not the log") << "a file of the same name elsewhere is kept";
     EXPECT_FALSE(fs::exists(nativeDir + "/logs/missing")) << "a missing folder is not made";
     EXPECT_TRUE(fs::is_directory(nativeDir + "/logs/empty")) << "a name that leads to a folder keeps the folder";
+}
+
+// A name that leads to a file of the user's (one that does not begin as the plug-in's logs begin)
+// gives no log: the file keeps its bytes through the set-up and the events of both logs.
+TEST_F(DebugLogTest, AFileThatIsNoLogOfThePluginIsNeverWritten) {
+    const std::string ringStart = "This is a debug log for the VEXA plugin. It was generated due to the activation of "
+                                  "some debug mode.\r\n";
+    const struct {
+        const char *content; // nullptr: no file
+        bool written;
+    } cases[] = {{"VEXA_DEBUG_MODE=WriteFilterLog\r\n", false},
+                 {"", false},
+                 {"This is a debug log for the VEXA plugin.", false},
+                 {"This is a debug log for the OTHER plugin. It was generated due to the activation of some debug "
+                  "mode.\r\n",
+                  false},
+                 {kHeader, true},
+                 {ringStart.c_str(), true},
+                 {nullptr, true}};
+    const std::string path = dir + "\\log.txt";
+    for (const auto &c : cases) {
+        std::string label = c.content ? c.content : "(no file)";
+        fs::remove(nativeDir + "/log.txt");
+        if (c.content)
+            docs::writeFile(path, c.content);
+        FdkErrno = -88;
+        writeLog("log.txt");
+        qf_DebugLogEvent(0, 0, "one", 0);
+        EXPECT_EQ(FdkErrno, -88) << label;
+        std::string after = docs::readFile(path);
+        if (c.written) {
+            EXPECT_EQ(after.rfind(kHeader, 0), 0u) << label;
+            EXPECT_NE(after.find("** EVENT/ACTION: one\r\n"), std::string::npos) << label;
+        } else {
+            EXPECT_EQ(after, c.content) << label;
+        }
+
+        // the ring-buffer log rewrites its file at each event: never one of the user's
+        if (c.content)
+            docs::writeFile(path, c.content);
+        qf_RingLogInit("VEXA", dir.c_str(), "log.txt", 10);
+        qf_RingLogEvent(0, 0, "two");
+        EXPECT_EQ(FdkErrno, -88) << label;
+        if (c.written) {
+            EXPECT_EQ(docs::readFile(path).rfind(ringStart, 0), 0u) << label;
+        } else {
+            EXPECT_EQ(docs::readFile(path), c.content) << label;
+        }
+    }
 }
 
 TEST_F(DebugLogTest, RingLogKeepsCapacityPlusOneEventsNewestFirst) {

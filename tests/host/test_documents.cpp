@@ -144,6 +144,22 @@ TEST_F(Documents, SaveAsMovesTheDocumentAndSaveInPlaceNeedsAPath) {
     FdkClose(doc, 1);
 }
 
+// A client sets the changed mark, as after undoing its own edits: 1 or 0, nothing written; an
+// edit marks the document changed again.
+TEST_F(Documents, TheChangedMarkCanBeSetByAClient) {
+    FdkObjectId doc = docs::openFixture("ch2.fm");
+    for (int value : {1, 0, 7, 0}) {
+        FdkSetInt(0, doc, FDK_P_DOC_MODIFIED, value);
+        EXPECT_EQ(FdkErrno, 0);
+        EXPECT_EQ(FdkGetInt(0, doc, FDK_P_DOC_MODIFIED), value ? 1 : 0) << value;
+    }
+    FdkObjectId chapter = docs::element(doc, "Chapter");
+    FdkElementLoc end{chapter, 0, 0};
+    ASSERT_NE(FdkNewElement(doc, FdkGetId(doc, docs::element(doc, "Para"), FDK_P_ELEM_DEF), &end), 0u);
+    EXPECT_EQ(FdkGetInt(0, doc, FDK_P_DOC_MODIFIED), 1);
+    FdkClose(doc, 1);
+}
+
 TEST_F(Documents, CloseDropsChangesInvalidatesIdsAndPicksTheNextActive) {
     FdkObjectId first = docs::openFixture("ch1.fm");
     FdkObjectId hidden = docs::openFixture("ch2.fm", false);
