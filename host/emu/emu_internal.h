@@ -242,6 +242,9 @@ struct Session : Object {
     FdkObjectId activeBook = 0;
     std::vector<FdkObjectId> openDocs;  // host order: order of opening
     std::vector<FdkObjectId> openBooks;
+    // The open documents and books in the order they were opened or last came to the front, the
+    // latest at the back.
+    std::vector<FdkObjectId> frontOrder;
     std::vector<FdkObjectId> menuObjects; // menus and commands, in definition order
     std::vector<FdkObjectId> commands;
     std::string view = "WYSIWYG View";
