@@ -1859,9 +1859,7 @@ FdkObjectId openFromText(const std::string &text, const std::string &windowsPath
         l.book->path = windowsPath;
         l.book->title = fileNameOf(windowsPath);
         l.book->visible = visible;
-        session().openBooks.push_back(l.book->id);
-        if (visible)
-            bringToFront(l.book->id);
+        openInSession(l.book);
         return l.book->id;
     }
     if (!l.doc)

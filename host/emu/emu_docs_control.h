@@ -28,6 +28,9 @@ std::string dumpBook(FdkObjectId book);
 std::string documentFileText(FdkObjectId doc);
 // Why the latest open failed ("" after a successful open).
 const std::string &lastOpenFailure();
+// Of the open documents and books given, the one the user saw last in front: opened or brought
+// to the front last. 0 when none of them is open.
+FdkObjectId lastInFront(const std::vector<FdkObjectId> &docsOrBooks);
 
 // Documents and books opened and closed, in order: "open <id> <visible>" / "close <id>".
 const std::vector<std::string> &documentEvents();

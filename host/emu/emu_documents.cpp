@@ -246,9 +246,7 @@ FdkObjectId FdkOpen(const char *path, const FdkPropVals *script, FdkPropVals *re
         b->path = p;
         b->title = fileNameOf(p);
         b->visible = visible;
-        s.openBooks.push_back(b->id);
-        if (visible)
-            bringToFront(b->id);
+        openInSession(b);
         recordEvent("open " + std::to_string(b->id) + (visible ? " visible" : " invisible"));
         outcome(0);
         return b->id;

@@ -242,6 +242,9 @@ struct Session : Object {
     FdkObjectId activeBook = 0;
     std::vector<FdkObjectId> openDocs;  // host order: order of opening
     std::vector<FdkObjectId> openBooks;
+    // The open documents and books in the order they were opened or last came to the front, the
+    // latest at the back.
+    std::vector<FdkObjectId> frontOrder;
     std::vector<FdkObjectId> menuObjects; // menus and commands, in definition order
     std::vector<FdkObjectId> commands;
     std::string view = "WYSIWYG View";
@@ -293,6 +296,10 @@ std::string resolvedWindowsPath(const std::string &path);
 // path itself, resolved, when it lies on another drive or share or is not absolute.
 std::string pathFromFolder(const std::string &folder, const std::string &path);
 std::string outsideRootReason(const std::string &windowsPath); // "PATH lies outside the root ROOT"
+// A relative path made full against the folder this process runs in, in Windows form under the
+// root ("work/e" run in /srv is "\srv\work\e" with the root "/"), as the host's choosers give a
+// full path; a path with a root, "" and a path from a folder outside the root stay as they are.
+std::string fullPath(const std::string &path);
 
 // Files written whole or not at all (temporary file beside the real target, renamed over it; links
 // followed, mode kept, hard-linked files rewritten in place). False with a reason when the old

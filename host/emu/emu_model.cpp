@@ -180,8 +180,17 @@ Document *newDocument(bool withDefaults) {
 void openInSession(Document *doc) {
     Session &s = session();
     s.openDocs.push_back(doc->id);
+    s.frontOrder.push_back(doc->id);
     if (doc->visible)
         bringToFront(doc->id);
+}
+
+void openInSession(Book *book) {
+    Session &s = session();
+    s.openBooks.push_back(book->id);
+    s.frontOrder.push_back(book->id);
+    if (book->visible)
+        bringToFront(book->id);
 }
 
 void bringToFront(FdkObjectId docOrBook) {
@@ -189,12 +198,24 @@ void bringToFront(FdkObjectId docOrBook) {
     bool book = FDK_KIND_OF(docOrBook) == FDK_KIND_BOOK;
     s.activeDoc = book ? 0 : docOrBook;
     s.activeBook = book ? docOrBook : 0;
+    auto &order = s.frontOrder;
+    order.erase(std::remove(order.begin(), order.end(), docOrBook), order.end());
+    order.push_back(docOrBook);
+}
+
+FdkObjectId lastInFront(const std::vector<FdkObjectId> &docsOrBooks) {
+    const auto &order = session().frontOrder;
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if (std::find(docsOrBooks.begin(), docsOrBooks.end(), *it) != docsOrBooks.end())
+            return *it;
+    return 0;
 }
 
 void dropDocument(Document *doc) {
     Session &s = session();
     FdkObjectId id = doc->id;
     s.openDocs.erase(std::remove(s.openDocs.begin(), s.openDocs.end(), id), s.openDocs.end());
+    s.frontOrder.erase(std::remove(s.frontOrder.begin(), s.frontOrder.end(), id), s.frontOrder.end());
     std::vector<FdkObjectId> owned;
     owned.swap(doc->owned);
     for (FdkObjectId o : owned)
@@ -216,6 +237,7 @@ void dropBook(Book *book) {
     Session &s = session();
     FdkObjectId id = book->id;
     s.openBooks.erase(std::remove(s.openBooks.begin(), s.openBooks.end(), id), s.openBooks.end());
+    s.frontOrder.erase(std::remove(s.frontOrder.begin(), s.frontOrder.end(), id), s.frontOrder.end());
     std::vector<FdkObjectId> owned;
     owned.swap(book->owned);
     for (FdkObjectId o : owned)

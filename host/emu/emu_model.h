@@ -495,8 +495,10 @@ void assignUniqueIds(Document *doc, const std::vector<int32_t *> &slots);
 // Registers an object inside a document or book (recorded for closing).
 FdkObjectId addTo(Document *doc, uint32_t kind, std::unique_ptr<Object> obj);
 FdkObjectId addTo(Book *book, uint32_t kind, std::unique_ptr<Object> obj);
-// Adds the document to the session's open list (at the end); brings it to the front when visible.
+// Adds the document or book to the session's open list (at the end); brings it to the front when
+// visible.
 void openInSession(Document *doc);
+void openInSession(Book *book);
 // A document's or book's window comes to the front: it is the active one, and the other kind has
 // none (a document in front leaves no active book, a book in front no active document).
 void bringToFront(FdkObjectId docOrBook);

@@ -272,6 +272,16 @@ std::string pathFromFolder(const std::string &folder, const std::string &path) {
     return out.empty() || out.back() == '\\' ? resolvedWindowsPath(path) : out;
 }
 
+std::string fullPath(const std::string &path) {
+    if (path.empty() || !windowsParts(path).root.empty())
+        return path;
+    std::error_code ec;
+    std::string here = windowsPath(fs::current_path(ec).string());
+    if (ec || windowsParts(here).root.empty() || here.find('/') != std::string::npos)
+        return path; // the current folder lies outside the root: the path stays as it leads there
+    return resolvedWindowsPath(here + "\\" + path);
+}
+
 bool insideRoot(const std::string &windowsPath) { return !nativePath(windowsPath).empty(); }
 
 std::string outsideRootReason(const std::string &windowsPath) {

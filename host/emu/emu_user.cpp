@@ -70,7 +70,8 @@ void showQuestion(Shown &s) {
 }
 
 // Answers a prompt or file chooser from its queue, or else by the person at hand; -1 and null on
-// cancel.
+// cancel. A chooser's answer is a full path, as the host's choosers give it: a relative one is
+// made full against the current folder (typed and scripted alike).
 int answerText(std::deque<std::optional<std::string>> &queue, char **out, Shown s) {
     if (out)
         *out = nullptr;
@@ -85,6 +86,8 @@ int answerText(std::deque<std::optional<std::string>> &queue, char **out, Shown 
         answer = queue.front();
         queue.pop_front();
     }
+    if (answer && s.kind == ShownKind::FileChooser)
+        answer = fullPath(*answer);
     s.answer = answer ? "\"" + *answer + "\"" : "cancel";
     recordShown(s);
     if (!answer)

@@ -1,6 +1,7 @@
 // vexa-host as a person and a build script meet it: a session typed at a terminal, where what the
 // host asks is asked too, a call's expected answer as the verdict, fault steps that cannot pass by
-// a typo, and a root that no symbolic link leads out of.
+// a typo, a root that no symbolic link leads out of, a relative path at a chooser taken as the
+// host's chooser gives it, and a step that names several open documents.
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/host_sandbox.h"
+#include "support/print_check.h"
 #include "support/vexa_host_run.h"
 
 namespace fs = std::filesystem;
@@ -305,6 +308,124 @@ TEST(VexaHostSession, NoSymbolicLinkLeadsOutOfTheRoot) {
         outside.push_back(e.path().filename().string());
     EXPECT_EQ(outside, std::vector<std::string>{"b.fm"}) << "nothing is written outside the root";
     fs::remove_all(base);
+}
+
+// A writer's folders: the sample book in docs, the shipped plug-in folder, an output folder.
+class VexaHostWriter : public HostSandbox {
+protected:
+    void SetUp() override {
+        makeBase("vexa-host-writer", {"client", "appdata", "docs", "out"});
+        copyResources(kShippedClientFiles, "client");
+        copyResources(kSampleBookFiles, "docs", "samples");
+    }
+    // The sample book with its chapters open, its window in front again.
+    std::string openBook() const {
+        return "open-book " + doc("Sample.book") + "\nopen " + doc("Install.fm") + "\nopen " + doc("Configure.fm") +
+               "\nopen " + doc("Reference.fm") + "\nopen-book " + doc("Sample.book") + "\n";
+    }
+};
+
+// The test, and so the vexa-host it runs, in a folder of its own until the end of the scope.
+struct RunIn {
+    explicit RunIn(const fs::path &folder) : was(fs::current_path()) { fs::current_path(folder); }
+    ~RunIn() { fs::current_path(was); }
+    fs::path was;
+};
+
+TEST_F(VexaHostWriter, ARelativeAnswerAtAChooserIsTheFullPathFromTheFolderVexaHostRunsIn) {
+    // Filter Book into a copy, the folder given relative to the folder vexa-host runs in: the copy
+    // names its chapters from its own folder, and so opens whole from there (its PDF reads every
+    // chapter).
+    RunIn here(base);
+    const fs::path copy = fs::canonical(base) / "out" / "copyA"; // as the folder it runs in reads
+    fs::create_directories(copy);
+    HostRun r = run(openBook() + "file out/copyA\n" +
+                    dialog(5, {"pick 6 \"Sample book\"", "pick 9 \"Product A\"", "click 19", "click 15", "click 25"}) +
+                    "command VEXA_Cmd_FilterBook\nsave-book Sample.book\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "    -> \"" + hostPath(copy) + "\"\n")) << "the plug-in is handed the full path\n" << r.out;
+    EXPECT_TRUE(has(readNativeFile(copy / "Sample.book"), "<component path=\"Install.fm\"")) << readNativeFile(copy / "Sample.book");
+    r = run("open-book " + hostPath(copy / "Sample.book") + "\nsave Sample.book " + out("copyA.pdf") + "\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "book Sample.book opened\n  Install.fm\n  Configure.fm\n  Reference.fm\n")) << r.out;
+    const std::string pdf = print::pdfText((base / "out" / "copyA.pdf").string());
+    for (const char *chapter : {"Installing the product", "Configuring the product", "Command reference"})
+        EXPECT_TRUE(has(pdf, chapter)) << chapter << "\n" << pdf;
+
+    // Set Main Settings File Location, the file given relative: the local settings keep its full
+    // path, one that does not depend on where the host starts.
+    fs::create_directories(master().parent_path());
+    fs::copy_file(base / "client" / "VEXA_MainSettings_LocalCopy.fm", master());
+    r = run("alert yes\nfile shared/VEXA_MainSettings.fm\ncommand VEXA_Cmd_SetMainSettingsFileLoc\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string full = hostPath(fs::canonical(master()));
+    EXPECT_TRUE(has(r.out, "The main settings file is now:\n\n" + full + "\"")) << r.out;
+    EXPECT_TRUE(has(readNativeFile(localCopy().parent_path() / "VEXA_Local_Settings.txt"), "\nMAIN_SETTINGS_PATH=" + full + "\r\n"))
+        << readNativeFile(localCopy().parent_path() / "VEXA_Local_Settings.txt");
+
+    // Typed at the chooser by hand the same (vexa-host runs in the repository's folder there).
+    Typed t = atTerminal("--plugin " + kClient, {"command TEST_Cmd_Choose", "x", "docs/../docs/vexa-host.md", "0", "quit"});
+    EXPECT_EQ(t.status, 0) << t.out;
+    const std::string guide = hostPath(fs::canonical(VEXA_SOURCE_DIR) / "docs" / "vexa-host.md");
+    EXPECT_TRUE(has(t.out, "  path> docs/../docs/vexa-host.md\n    -> \"" + guide + "\"\nfile: " + guide + "\n")) << t.out;
+}
+
+TEST_F(VexaHostWriter, AStepThatNamesSeveralOpenDocumentsTakesTheOneLastInFrontAndSaysWhichPath) {
+    // A second validation saves its report over the first one's file while the first stays open:
+    // the report a step names is the newest, by its name and by its path.
+    const std::string chapter = "open " + doc("Install.fm") + "\n";
+    const std::string validate =
+        dialog(1226, {"pick 3 \"Sample book\"", "pick 6 \"Allowed values\"", "click 9"}) + "command VEXA_Cmd_ValidateDoc\n";
+    ASSERT_EQ(run("").status, 0); // the settings folder, where the report is kept
+    const std::string report = (localCopy().parent_path() / "VEXA_Plugin_Report.fm").string();
+    HostRun r = run(chapter + validate + chapter + "attribute /Chapter/Para audience wrong\n" + validate +
+                    "save VEXA_Plugin_Report.fm " + out("report.txt") + "\n" + chapter + "open " + hostPath(report) +
+                    "\nsave active " + out("front.txt") + "\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(countOf(r.out, "document VEXA_Plugin_Report.fm opened by the plug-in"), 2u) << r.out;
+    const std::string several = "VEXA_Plugin_Report.fm names 2 open documents; the step takes the one last in front: " + report + "\n";
+    EXPECT_TRUE(has(r.out, "> save VEXA_Plugin_Report.fm " + out("report.txt") + "\n" + several)) << r.out;
+    EXPECT_TRUE(has(r.out, "> open " + hostPath(report) + "\n" + hostPath(report) + several.substr(several.find(' ')) +
+                               "document VEXA_Plugin_Report.fm opened: "))
+        << r.out;
+    for (const char *saved : {"report.txt", "front.txt"}) {
+        const std::string text = readNativeFile(base / "out" / saved);
+        EXPECT_TRUE(has(text, "The value \"wrong\"")) << saved << " is the newest report\n" << text;
+        EXPECT_TRUE(has(text, "The value \"novice\"")) << saved << "\n" << text;
+    }
+
+    // A chapter and its filtered copy saved under the chapter's file name: each step takes the one
+    // opened or brought up last.
+    r = run(chapter + dialog(5, {"pick 6 \"Sample book\"", "pick 9 \"Product A\"", "click 19", "click 25"}) +
+            "command VEXA_Cmd_FilterDoc\nsave \"Install.fm (filtered copy)\" " + out("Install.fm") + "\nsave Install.fm " +
+            out("a.txt") + "\n" + chapter + "save Install.fm " + out("b.txt") + "\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string takes = "Install.fm names 2 open documents; the step takes the one last in front: ";
+    expectInOrder(r.out, {"> save Install.fm " + out("a.txt") + "\n" + takes + (base / "out" / "Install.fm").string() + "\n",
+                          "> save Install.fm " + out("b.txt") + "\n" + takes + (base / "docs" / "Install.fm").string() + "\n"});
+    EXPECT_FALSE(has(readNativeFile(base / "out" / "a.txt"), "Product B asks")) << "the filtered copy";
+    EXPECT_TRUE(has(readNativeFile(base / "out" / "b.txt"), "Product B asks")) << "the chapter";
+
+    // Two chapters of one file name in a book are told apart by their paths from its folder.
+    for (const char *sub : {"a", "b"}) {
+        fs::create_directories(base / "docs" / sub);
+        fs::copy_file(base / "docs" / "Install.fm", base / "docs" / sub / "Install.fm");
+    }
+    std::ofstream(base / "docs" / "Twins.book") << "<?xml version=\"1.0\"?>\n<vexa-book version=\"1\">\n"
+                                                   "  <component path=\"a\\Install.fm\" type=\"512\"/>\n"
+                                                   "  <component path=\"b\\Install.fm\" type=\"512\"/>\n</vexa-book>\n";
+    r = run("open-book " + doc("Twins.book") + "\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "book Twins.book opened\n  a/Install.fm\n  b/Install.fm\n")) << r.out;
+}
+
+TEST_F(VexaHostWriter, AnOpenOfTheWrongKindLeavesADocumentOpenBeforeAsItWas) {
+    HostRun r = run("open " + doc("Install.fm") + "\nattribute /Chapter/Para audience admin\nopen-book " + doc("Install.fm") + "\n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(has(r.out, "is not a book: open it with open")) << r.out;
+    EXPECT_TRUE(has(r.out, "the session ends with changes not saved in:\n  document Install.fm (" +
+                               (base / "docs" / "Install.fm").string() + ")\n"))
+        << "the changed chapter is still open\n" << r.out;
 }
 
 } // namespace

@@ -1,4 +1,8 @@
 // Prompts, choosers and Esc presses answered by the scripted user; the clipboard stack.
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "host/emu/emu_internal.h"
 #include "host/emu/emu_user.h"
 #include "support/emu_test.h"
@@ -35,6 +39,46 @@ TEST_F(Choosers, PromptsAndFileChoosersGiveTheAnswerOrACancel) {
     EXPECT_EQ(emu::shown()[3].lines.at(0), "folder, start: C:\\out");
     EXPECT_EQ(FdkPromptString(&out, "", "Unscripted?"), -1) << "an unscripted prompt is cancelled";
     EXPECT_NE(emu::userProblems().find("unexpected prompt \"Unscripted?\""), std::string::npos);
+}
+
+TEST_F(Choosers, ARelativeAnswerIsHandedOverAsTheFullPathFromTheCurrentFolder) {
+    // As the host's chooser gives a path with its root: under root R, run in R/C/books (C:\books).
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("vexa-choosers-" + std::to_string(::getpid()));
+    fs::create_directories(root / "C" / "books");
+    fs::create_directories(root.string() + "-outside");
+    const fs::path was = fs::current_path();
+    fs::current_path(root / "C" / "books");
+    emu::setRoot(root.string());
+    struct Case {
+        const char *answer, *handed;
+    } cases[] = {
+        {"out/copyA", "C:\\books\\out\\copyA"},
+        {"./a/../Main.fm", "C:\\books\\Main.fm"},
+        {"..\\shared", "C:\\shared"},
+        {"D:\\other\\Main.fm", "D:\\other\\Main.fm"}, // a full path as it is
+        {"\\\\server\\share\\x", "\\\\server\\share\\x"},
+        {"", ""}, // an empty choice stays empty
+    };
+    char *out = nullptr;
+    for (const Case &c : cases) {
+        emu::answerFileChooser(std::string(c.answer));
+        EXPECT_EQ(FdkChooseFileEx(&out, "Folder", "", "", 4, nullptr, nullptr), 0) << c.answer;
+        EXPECT_STREQ(out, c.handed) << c.answer;
+        EXPECT_EQ(emu::shown().back().answer, "\"" + std::string(c.handed) + "\"") << "shown as handed over";
+        FdkFreeString(out);
+    }
+    // Run in a folder outside the root, a relative path leads nowhere under it: kept as given, so
+    // every file operation on it fails as for any path outside the root.
+    fs::current_path(root.string() + "-outside");
+    emu::answerFileChooser(std::string("out"));
+    EXPECT_EQ(FdkChooseFile(&out, "File", nullptr, 0), 0);
+    EXPECT_STREQ(out, "out");
+    EXPECT_FALSE(emu::insideRoot(out));
+    FdkFreeString(out);
+    fs::current_path(was);
+    fs::remove_all(root);
+    fs::remove_all(root.string() + "-outside");
 }
 
 TEST_F(Choosers, ListChooserByIndexOrEntry) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "host/emu/emu_docs_control.h"
 #include "host/emu/emu_internal.h"
 #include "host/emu/emu_user.h"
 #include "support/doc_builder.h"
@@ -201,6 +202,28 @@ TEST_F(Documents, NotificationTwoArrivesInsideTheOpenWithTheDocumentComplete) {
     other = emu::userOpen(docs::fixturePath("ch1.fm"));
     EXPECT_EQ(notes.size(), 2u);
     FdkClose(other, 1);
+    FdkClose(doc, 1);
+}
+
+TEST_F(Documents, TheSessionKnowsWhichWindowTheUserSawLastInFront) {
+    // Two documents of one file (a new copy) and a book: the one opened or brought up last wins,
+    // whichever way it came to the front; a closed one no longer counts.
+    FdkObjectId doc = docs::openFixture("ch1.fm");
+    FdkObjectId copy = docs::open(docs::fixturePath("ch1.fm"), false, false, true);
+    FdkObjectId book = docs::openFixture("sample.book");
+    const std::vector<FdkObjectId> all{doc, copy, book};
+    EXPECT_EQ(emu::lastInFront(all), book);
+    EXPECT_EQ(emu::lastInFront({doc, copy}), copy) << "opened last";
+    EXPECT_EQ(docs::open(docs::fixturePath("ch1.fm")), doc) << "brought up again";
+    EXPECT_EQ(emu::lastInFront(all), doc);
+    FdkSetId(0, 0, FDK_P_SESS_ACTIVE_DOC, copy);
+    EXPECT_EQ(emu::lastInFront(all), copy);
+    FdkSetInt(0, book, FDK_P_DOC_FRONT, 1);
+    EXPECT_EQ(emu::lastInFront(all), book);
+    FdkClose(book, 1);
+    FdkClose(copy, 1);
+    EXPECT_EQ(emu::lastInFront(all), doc);
+    EXPECT_EQ(emu::lastInFront({copy, book}), 0u);
     FdkClose(doc, 1);
 }
 

@@ -2,9 +2,11 @@
 // plug-in opens or changes.
 #include "documents.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
+#include "host/emu/emu_docs_control.h"
 #include "host/emu/emu_internal.h" // the path mapping
 #include "host/fdk.h"
 #include "host_text.h"
@@ -60,20 +62,59 @@ bool titledCopy(FdkObjectId doc) {
     return !title.empty() && !path.empty() && lower(title) != lower(fileName(path)) && lower(title) != lower(path);
 }
 
-FdkObjectId namedDocument(const SessionDocuments &docs, const std::string &name) {
+namespace {
+
+// Of the open documents and books a name or path answers to, the one last in front; with several,
+// the line that says which path the step took.
+FdkObjectId lastInFrontOf(const std::vector<FdkObjectId> &ids, const std::string &name, std::string *several) {
+    FdkObjectId id = ids.size() > 1 ? emu::lastInFront(ids) : ids.empty() ? 0 : ids[0];
+    if (!id || ids.size() < 2 || !several)
+        return id;
+    size_t books = 0;
+    for (FdkObjectId i : ids)
+        books += isBook(i) ? 1 : 0;
+    const char *kinds = books == ids.size() ? "books" : books ? "documents and books" : "documents";
+    std::string path = pathOf(id);
+    std::string where = path.empty() ? "not saved yet" : (titledCopy(id) ? "a copy of " : "") + emu::nativePath(path);
+    *several = name + " names " + std::to_string(ids.size()) + " open " + kinds +
+               "; the step takes the one last in front: " + where;
+    return id;
+}
+
+} // namespace
+
+FdkObjectId namedDocument(const SessionDocuments &docs, const std::string &name, std::string *several) {
     if (name == "active") {
         FdkObjectId doc = FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
         return doc ? doc : FdkGetId(0, 0, FDK_P_SESS_ACTIVE_BOOK);
     }
-    for (auto it = docs.opened.rbegin(); it != docs.opened.rend(); ++it)
-        if (FdkIsObjectValid(0, it->id) && (name.empty() || matches(it->id, *it, name)))
-            return it->id;
-    if (name.empty())
+    if (name.empty()) {
+        for (auto it = docs.opened.rbegin(); it != docs.opened.rend(); ++it)
+            if (FdkIsObjectValid(0, it->id))
+                return it->id;
         return 0;
+    }
+    std::vector<FdkObjectId> named;
+    auto add = [&named](FdkObjectId id) {
+        if (std::find(named.begin(), named.end(), id) == named.end())
+            named.push_back(id);
+    };
+    for (const OpenedByScript &o : docs.opened)
+        if (FdkIsObjectValid(0, o.id) && matches(o.id, o, name))
+            add(o.id);
     for (FdkObjectId id : sessionOpen())
         if (matches(id, OpenedByScript{id, "", ""}, name))
-            return id;
-    return 0;
+            add(id);
+    return lastInFrontOf(named, name, several);
+}
+
+FdkObjectId openAt(const std::string &path, const std::string &given, std::string *several) {
+    std::vector<FdkObjectId> at;
+    std::string wanted = lower(emu::resolvedWindowsPath(path));
+    for (FdkObjectId id : sessionOpen())
+        if (!titledCopy(id) && !pathOf(id).empty() && lower(emu::resolvedWindowsPath(pathOf(id))) == wanted)
+            at.push_back(id);
+    return lastInFrontOf(at, given, several);
 }
 
 std::string stepName(FdkObjectId docOrBook) {

@@ -29,12 +29,18 @@ struct SessionDocuments {
 
 // The document or book a step names, 0 when none: "active" is the active document, or the
 // active book when a book window is in front; "" the latest one the script opened that is still
-// open; otherwise the first that matches, of those the script opened (latest first), then the
-// others of the session in the order they were opened. A name matches, ignoring case, the
-// window title (whole or, for a title that is a path, its file name) or the path the document was
-// opened from or is now at (whole or its file name); a document whose window title is not its
-// file name (a copy the plug-in opened and titled) is named by its title alone.
-FdkObjectId namedDocument(const SessionDocuments &docs, const std::string &name);
+// open; otherwise the one that matches, and of several that match the one the user saw last in
+// front (opened or brought to the front last), several then set to the line that says so and
+// which path it took. A name matches, ignoring case, the window title (whole or, for a title
+// that is a path, its file name) or the path the document was opened from or is now at (whole or
+// its file name); a document whose window title is not its file name (a copy the plug-in opened
+// and titled) is named by its title alone.
+FdkObjectId namedDocument(const SessionDocuments &docs, const std::string &name, std::string *several = nullptr);
+
+// The open document or book of the path (Windows form; a copy the plug-in titled is not its
+// file's), 0 when none: of several the one last in front, several set as above (naming the path
+// as the step was given it).
+FdkObjectId openAt(const std::string &path, const std::string &given, std::string *several);
 
 // The name a step takes for the document or book: its window title, quoted when it has blanks.
 std::string stepName(FdkObjectId docOrBook);

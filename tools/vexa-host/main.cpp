@@ -297,31 +297,69 @@ struct Run {
         if (std::string why = outsideRoot(s.w[1]); !why.empty())
             return fail(s, "cannot open " + s.w[1] + ": " + why);
         std::string path = hostPath(s.w[1]);
-        FdkObjectId id = emu::userOpen(path);
+        // A file open in several windows comes up in the one last in front, as the host brings
+        // up the window the user saw last.
+        std::string several;
+        FdkObjectId id = openAt(path, s.w[1], &several);
+        size_t opens = emu::documentEvents().size();
+        if (id && !several.empty())
+            FdkSetInt(0, id, FDK_P_DOC_FRONT, 1);
+        else
+            id = emu::userOpen(path);
         report.flush();
         if (!id)
             return fail(s, "cannot open " + path + ": " + emu::lastOpenFailure());
         bool isBook = FDK_KIND_OF(id) == FDK_KIND_BOOK;
         if (isBook != book) {
-            FdkClose(id, 1);
+            // Only what this step opened is closed again: a document open before keeps its changes.
+            if (emu::documentEvents().size() > opens)
+                FdkClose(id, 1);
             return fail(s, path + (isBook ? " is a book: open it with open-book" : " is not a book: open it with open"));
         }
         docs.opened.push_back(OpenedByScript{id, s.w[1], path});
+        tellSeveral(several);
         if (!book) {
             FdkObjectId root = FdkGetId(0, id, FDK_P_HIGHEST_ELEMENT);
             std::printf("document %s opened: %d elements and text nodes\n", fileName(path).c_str(), countElements(id, root));
             return true;
         }
         std::printf("book %s opened\n", fileName(path).c_str());
+        // Each component by its path from the book's folder, so that two chapters of one file name
+        // are told apart; indented by the book's folders and groups.
+        std::string bookPath = stringProp(0, id, FDK_P_NAME);
+        size_t cut = bookPath.find_last_of("\\/");
+        std::string folder = cut == std::string::npos ? "" : bookPath.substr(0, cut);
         for (FdkObjectId c = FdkGetId(0, id, FDK_P_BOOK_FIRST_COMPONENT); c; c = FdkGetId(id, c, FDK_P_COMP_NEXT_IN_BOOK)) {
             int depth = 1;
             for (FdkObjectId up = FdkGetId(id, c, FDK_P_COMP_PARENT); up; up = FdkGetId(id, up, FDK_P_COMP_PARENT))
                 depth++;
             int type = FdkGetInt(id, c, FDK_P_COMP_TYPE);
-            std::string path = stringProp(id, c, FDK_P_NAME);
-            std::printf("%*s%s\n", 2 * depth, "", type == FDK_COMP_DOCUMENT ? fileName(path).c_str() : "(folder)");
+            std::string shown = "(folder)";
+            if (type == FDK_COMP_DOCUMENT)
+                shown = componentPath(folder, stringProp(id, c, FDK_P_NAME));
+            std::printf("%*s%s\n", 2 * depth, "", shown.c_str());
         }
         return true;
+    }
+
+    // A component's path as open-book lists it: from the book's folder in native form
+    // ("ch/a.fm", "../common/b.fm"), or the native path of one on another drive or share.
+    static std::string componentPath(const std::string &bookFolder, const std::string &path) {
+        std::string rel = emu::pathFromFolder(bookFolder, path);
+        if (rel.empty() || rel[0] == '\\' || (rel.size() >= 2 && rel[1] == ':')) {
+            std::string native = emu::nativePath(path);
+            return native.empty() ? path : native;
+        }
+        for (char &ch : rel)
+            if (ch == '\\')
+                ch = '/';
+        return rel;
+    }
+
+    // The line that says which of several open documents a step took, when it took one of several.
+    static void tellSeveral(const std::string &several) {
+        if (!several.empty())
+            std::printf("%s\n", several.c_str());
     }
 
     // Saves in place or to a path; the file type comes from the path's extension.
@@ -333,9 +371,11 @@ struct Run {
         if (s.w.size() > 2)
             if (std::string why = outsideRoot(s.w[2]); !why.empty())
                 return fail(s, "cannot save as " + s.w[2] + ": " + why);
-        FdkObjectId id = namedDocument(docs, name);
+        std::string several;
+        FdkObjectId id = namedDocument(docs, name, &several);
         if (!id)
             return fail(s, name.empty() ? "no document or book is open" : "no open document or book " + name);
+        tellSeveral(several);
         return saveOne(s, id, target);
     }
 
@@ -344,12 +384,14 @@ struct Run {
     // when it changed, as the host's save of all files in a book does.
     bool saveBook(const Step &s) {
         std::printf("> %s\n", joined(s.w).c_str());
-        FdkObjectId book = s.w.size() > 1 ? namedDocument(docs, s.w[1]) : FdkGetId(0, 0, FDK_P_SESS_ACTIVE_BOOK);
+        std::string several;
+        FdkObjectId book = s.w.size() > 1 ? namedDocument(docs, s.w[1], &several) : FdkGetId(0, 0, FDK_P_SESS_ACTIVE_BOOK);
         for (auto it = docs.opened.rbegin(); s.w.size() < 2 && !book && it != docs.opened.rend(); ++it)
             if (FDK_KIND_OF(it->id) == FDK_KIND_BOOK && FdkIsObjectValid(0, it->id))
                 book = it->id;
         if (!book || FDK_KIND_OF(book) != FDK_KIND_BOOK)
             return fail(s, s.w.size() < 2 ? "no book is open" : "no open book " + s.w[1]);
+        tellSeveral(several);
         std::vector<FdkObjectId> changed = changedComponentDocuments(book);
         if (FdkGetInt(0, book, FDK_P_DOC_MODIFIED) == 1)
             changed.push_back(book);
@@ -421,9 +463,11 @@ struct Run {
         std::error_code ec;
         if (fs::create_directories(emu::nativePath(dir), ec); ec)
             return fail(s, "cannot make the folder " + emu::nativePath(dir) + ": " + ec.message());
-        FdkObjectId id = namedDocument(docs, name);
+        std::string several;
+        FdkObjectId id = namedDocument(docs, name, &several);
         if (!id)
             return fail(s, name.empty() ? "no document or book is open" : "no open document or book " + name);
+        tellSeveral(several);
         std::string why;
         return writeView(id, dir, why) || fail(s, why);
     }
@@ -454,9 +498,11 @@ struct Run {
     // one), followed as the host's hypertext does.
     bool followLink(const Step &s) {
         std::printf("> %s\n", joined(s.w).c_str());
-        FdkObjectId doc = s.w.size() > 2 ? namedDocument(docs, s.w[2]) : FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
+        std::string several;
+        FdkObjectId doc = s.w.size() > 2 ? namedDocument(docs, s.w[2], &several) : FdkGetId(0, 0, FDK_P_SESS_ACTIVE_DOC);
         if (!doc || FDK_KIND_OF(doc) != FDK_KIND_DOC)
             return fail(s, s.w.size() > 2 ? "no open document " + s.w[2] : "no document is active");
+        tellSeveral(several);
         std::string err = runFollowLink(doc, std::atoi(s.w[1].c_str()));
         report.flush();
         return err.empty() || fail(s, err);
