@@ -427,7 +427,8 @@ TEST_F(BatchFilterRun, AfterTheBatchWhatIsOpenIsWhatWasOpenBefore) {
             EXPECT_TRUE(has(readNativeFile(report), "The filtered file could not be saved:"));
         }
 
-        std::vector<std::string> expected = {"Schemes.fm", "book/Batch_filter_report_*", "variables/Product A variables.fm"};
+        std::vector<std::string> expected = {"Schemes.fm", "book/Batch_filter_report_*",
+                                             "variables/Product A variables.fm"};
         for (const std::string &f : sourceFiles)
             expected.push_back("book/" + f);
         for (const char *folder : c.folders)
