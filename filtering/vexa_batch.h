@@ -95,14 +95,19 @@ int vexa_PatternHasSchemePlaceholder(const char *pattern);
 /* 1 when a relative path ("/" or "\\" separated) stays inside the folder it is put under: not
  * absolute, no drive, no "." or ".." part. */
 int vexa_BatchPathStaysInside(const char *relative);
+/* 1 when the name is a device of the file system rather than a file: CON, PRN, AUX, NUL, COM1 to
+ * COM9 or LPT1 to LPT9 (also with a superscript 1 to 3), in any case, alone or before an
+ * extension ("nul.fm", "Com1.txt", "aux .x.fm": the part before the first dot counts, without
+ * its trailing blanks). No file of that name can be made: what is written to it goes nowhere. */
+int vexa_BatchNameIsDevice(const char *name);
 /* 1 when the name holds a character no file or folder name can hold (a control character or one
  * of < > : " | ? *; a placeholder left unexpanded keeps its "<" and ">"). */
 int vexa_BatchNameHasBadCharacter(const char *name);
 /* New string: the path of the batch report in the folder (the folder of the file to filter):
- * the expanded BF_REPORT_FILENAME_PATTERN, which must be one file name there, or, when a file or
- * folder of that name exists, the first free name with "_(2)" to "_(99)" before its extension.
- * Otherwise the message that says so is shown and "" returned; "" without a message for an
- * empty folder. */
+ * the expanded BF_REPORT_FILENAME_PATTERN, which must be one file name there and no device, or,
+ * when a file or folder of that name exists, the first free name with "_(2)" to "_(99)" before
+ * its extension. Otherwise the message that says so is shown and "" returned; "" without a
+ * message for an empty folder. */
 char *vexa_BatchReportPath(const char *folder);
 
 /* ---- the batch run and its post-processing */

@@ -35,8 +35,8 @@ char *hour24(int mode) { return qf_HourText(mode, 1); }
 
 // A scheme name (it comes from a scheme data file) as one file-name part: no separators, no
 // character a file name cannot hold, not empty, not "." or "..", no trailing dot or blank (the
-// file system would drop it) and no device name, so that it never names a place outside the
-// output folder or the source itself.
+// file system would drop it) and no device name ("_" goes before it), so that it never names a
+// place outside the output folder or the source itself.
 std::string safeName(const char *name) {
     std::string out = name ? name : "";
     for (char &c : out)
@@ -46,14 +46,7 @@ std::string safeName(const char *name) {
         out.assign(out.empty() ? 1 : out.size(), '_');
     while (!out.empty() && (out.back() == '.' || out.back() == ' '))
         out.back() = '_';
-    std::string stem = out.substr(0, out.find('.'));
-    static const char *const devices[] = {"CON", "PRN", "AUX", "NUL", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6",
-                                          "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6",
-                                          "LPT7", "LPT8", "LPT9"};
-    for (const char *d : devices)
-        if (qf_StrIEqual(stem.c_str(), d))
-            return "_" + out;
-    return out;
+    return vexa_BatchNameIsDevice(out.c_str()) ? "_" + out : out;
 }
 
 std::string schemeNumber(int number) {
@@ -131,6 +124,21 @@ int vexa_BatchPathStaysInside(const char *relative) {
     return 1;
 }
 
+int vexa_BatchNameIsDevice(const char *name) {
+    std::string stem = name ? name : "";
+    stem = stem.substr(0, stem.find('.'));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.pop_back();
+    static const char *const devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
+                                          "COM5", "COM6", "COM7", "COM8", "COM9", "COM\xC2\xB9", "COM\xC2\xB2",
+                                          "COM\xC2\xB3", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7",
+                                          "LPT8", "LPT9", "LPT\xC2\xB9", "LPT\xC2\xB2", "LPT\xC2\xB3"};
+    for (const char *d : devices)
+        if (qf_StrIEqual(stem.c_str(), d))
+            return 1;
+    return 0;
+}
+
 int vexa_BatchNameHasBadCharacter(const char *name) {
     for (const char *c = name ? name : ""; *c; c++)
         if (static_cast<unsigned char>(*c) < 32 || strchr("<>:\"|?*", *c))
@@ -150,7 +158,7 @@ char *vexa_BatchReportPath(const char *folder) {
     // One file in the folder: no folder part, and no trailing dot or blank the file system drops.
     bool usable = !name.empty() && name.find_first_of("\\/") == std::string::npos &&
                   vexa_BatchPathStaysInside(name.c_str()) && !vexa_BatchNameHasBadCharacter(name.c_str()) &&
-                  name.back() != '.' && name.back() != ' ';
+                  !vexa_BatchNameIsDevice(name.c_str()) && name.back() != '.' && name.back() != ' ';
     std::string path = base + name;
     // A file that is there already (a chapter, the book, an earlier report) is never written
     // over: the report takes the first free numbered name instead.

@@ -4,6 +4,7 @@
 // next scheme.
 #include "vexa_batch.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,58 @@ void closeCopy(FdkObjectId copy, FdkObjectId source) {
         qf_ForEachComponentDoc(copy, 1, 0);
     else
         FdkClose(copy, 1);
+}
+
+// A document or book open when the batch started.
+struct OpenBefore {
+    FdkObjectId id;
+    std::string path;
+    bool shown;
+    bool changed; // it had changes not saved
+};
+
+std::vector<OpenBefore> openDocsAndBooks() {
+    std::vector<OpenBefore> open;
+    FdkInts ids = qf_GetOpenDocIds(1, 1, 1, 1);
+    for (uint32_t i = 0; i < ids.len; i++) {
+        FdkObjectId id = static_cast<FdkObjectId>(ids.val[i]);
+        open.push_back(OpenBefore{id, pathOf(id), FdkGetInt(0, id, FDK_P_DOC_SHOWN) != 0,
+                                  FdkGetInt(0, id, FDK_P_DOC_MODIFIED) != 0});
+    }
+    qf_IntListFree(&ids);
+    return open;
+}
+
+// Leaves the session as the batch found it, plus the report: every document and book that a
+// scheme opened, or that the book copy moved into the output folder, and that is still open is
+// closed without saving (a filtered copy is saved by then, or its output was taken back), and what
+// was open before and is no longer open at its file is opened again from it, shown or hidden as it
+// was. One that had changes not saved when the batch started stays open wherever it is, so that
+// the changes are not lost, and is not opened a second time. Without this the outputs of every
+// scheme stay open and each scheme's lookups of open documents walk all of them.
+void putSessionBack(const std::vector<OpenBefore> &before) {
+    std::vector<FdkObjectId> keep = {vexa_reportDoc};
+    for (const OpenBefore &b : before) {
+        bool open = qf_GetOpenObjectKind(0, b.id) != 0;
+        bool inPlace = open && pathOf(b.id) == b.path;
+        if (inPlace || (open && b.changed))
+            keep.push_back(b.id);
+        if (inPlace || b.path.empty())
+            continue;
+        // The file opened again already (the copy opens the source book again), or opened here.
+        FdkObjectId again = qf_IsBook(b.id) ? qf_GetBookByPath(b.path.c_str()) : qf_GetDocByPath(b.path.c_str());
+        if (!again && !(open && b.changed))
+            again = qf_OpenDoc(b.path.c_str(), 0, 0, 1, 0, b.shown ? 0 : 1, 1);
+        if (again)
+            keep.push_back(again);
+    }
+    FdkInts open = qf_GetOpenDocIds(1, 1, 1, 1);
+    for (uint32_t i = 0; i < open.len; i++) {
+        FdkObjectId id = static_cast<FdkObjectId>(open.val[i]);
+        if (std::find(keep.begin(), keep.end(), id) == keep.end())
+            FdkClose(id, 1);
+    }
+    qf_IntListFree(&open);
 }
 
 struct Step {
@@ -176,6 +229,9 @@ void filterBook(Step &s) {
     vexa_filterSource = book;
     qf_StrAssign(&vexa_filterTargetFolder, (s.folder + "\\").c_str());
     FdkObjectId result = vexa_RunFilter(1, s.showMessages);
+    // The copy moves the book it is given into the output folder and opens the source again
+    // from its file: the source is the book open there now.
+    s.source = qf_GetBookByPath(s.sourcePath.c_str());
     if (result <= kLowestObjectId) {
         notProcessed(s, VEXA_ROW_NORMAL_INDENT,
                      result == VEXA_FILTER_NO_COPY ? "A critical error occurred while attempting to duplicate the "
@@ -187,9 +243,10 @@ void filterBook(Step &s) {
     finishCopy(s, result, pathOf(result));
 }
 
-// One scheme's step; usedFolders holds the output folders of the earlier steps.
+// One scheme's step; usedFolders holds the output folders of the earlier steps, before what was
+// open when the batch started (the step leaves the session so).
 void runStep(Step &s, FdkObjectId schemeDoc, int kind, const char *category, const std::string &sourceFolder,
-             std::vector<std::string> &usedFolders) {
+             std::vector<std::string> &usedFolders, const std::vector<OpenBefore> &before) {
     vexa_filterOptions.removeColoring = removesColoring(s.scheme);
     int loaded = loadScheme(schemeDoc, kind, category, s.scheme, s.showMessages);
     FdkObjectId source = openByPath(s.sourcePath);
@@ -234,6 +291,7 @@ void runStep(Step &s, FdkObjectId schemeDoc, int kind, const char *category, con
         filterBook(s);
     else
         filterDocument(s);
+    putSessionBack(before);
     if (s.failed)
         takeBackFolder(s);
     else if (!s.kept.empty())
@@ -291,6 +349,7 @@ int vexa_BatchFilterScheme(FdkObjectId source, FdkObjectId schemeDoc, const char
     FdkStrings schemes = vexa_ListConfigSchemeNames(schemeDoc, category, kind, 2, vexa_bfSchemeTypes, 0, 0);
     reportHead(schemeDoc, kind, category, sourcePath, static_cast<int>(schemes.len));
     std::vector<std::string> usedFolders;
+    const std::vector<OpenBefore> before = openDocsAndBooks();
     int cancelled = 0, failed = 0;
     for (uint32_t i = 0; i < schemes.len && !cancelled; i++) {
         qf_StopwatchStart();
@@ -299,7 +358,7 @@ int vexa_BatchFilterScheme(FdkObjectId source, FdkObjectId schemeDoc, const char
                    s.scheme);
         row(VEXA_ROW_HEADING2, qf_formatBuffer);
         vexa_runCancelled = 0;
-        runStep(s, schemeDoc, kind, category, sourceFolder, usedFolders);
+        runStep(s, schemeDoc, kind, category, sourceFolder, usedFolders, before);
         failed += s.failed ? 1 : 0;
         row(VEXA_ROW_NORMAL, " ");
         // a cancel confirmed inside the filter, or between two schemes, ends the batch

@@ -164,6 +164,22 @@ std::vector<std::string> entriesOf(const fs::path &folder) {
     return names;
 }
 
+// Every file below the folder, by its path relative to it ("/" between folders), sorted; a batch
+// report beside the book is listed by the start of its name, "book/Batch_filter_report_*".
+std::vector<std::string> filesBelow(const fs::path &folder) {
+    std::vector<std::string> files;
+    for (const auto &entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_directory())
+            continue;
+        std::string name = entry.path().lexically_relative(folder).generic_string();
+        if (name.rfind("book/Batch_filter_report_", 0) == 0)
+            name = "book/Batch_filter_report_*";
+        files.push_back(name);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 // An output pattern or scheme names that give no folder of its own inside the book's folder are
 // refused at Continue with a message naming the folder; nothing is created and the dialog stays.
 // Without the two name patterns in the local settings, each output is named after the book.
@@ -265,9 +281,10 @@ TEST_F(BatchFilterRun, SchemesWithoutCompleteOutputAreCountedAtTheEnd) {
     }
 }
 
-// The report's name comes from the local settings: a name that is no file of the book's folder is
-// refused before anything runs, and a name that a file of the book already has is never written
-// over: the report takes the first free numbered name.
+// The report's name comes from the local settings: a name that is no file of the book's folder
+// (outside it, or a device, to which the report would go nowhere) is refused before anything
+// runs, and a name that a file of the book already has is never written over: the report takes
+// the first free numbered name.
 TEST_F(BatchFilterRun, TheReportNeverWritesOverAFileOfTheBookNorOutsideItsFolder) {
     const std::string shipped = "BF_REPORT_FILENAME_PATTERN=Batch_filter_report_<year>_<month>_<day>__<hour>_<min>_<sec>.fm";
     const std::string settings = readNativeFile(base / "client" / "VEXA_Local_Settings.txt");
@@ -277,7 +294,14 @@ TEST_F(BatchFilterRun, TheReportNeverWritesOverAFileOfTheBookNorOutsideItsFolder
     } cases[] = {{"Install.fm", "Install_(2).fm"},
                  {"Sample.book", "Sample_(2).book"},
                  {"..\\..\\x.fm", nullptr},
-                 {"reports\\x.fm", nullptr}};
+                 {"reports\\x.fm", nullptr},
+                 // devices, where a report would go nowhere; a longer name is a file
+                 {"NUL", nullptr},
+                 {"con.fm", nullptr},
+                 {"Aux .report.fm", nullptr},
+                 {"COM1.txt", nullptr},
+                 {"lpt9", nullptr},
+                 {"COM10.fm", "COM10.fm"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pattern);
         std::string changed = settings;
@@ -285,7 +309,7 @@ TEST_F(BatchFilterRun, TheReportNeverWritesOverAFileOfTheBookNorOutsideItsFolder
         std::ofstream(base / "client" / "VEXA_Local_Settings.txt", std::ios::binary) << changed;
         fs::remove_all(base / "appdata"); // the first start copies the changed settings again
         fs::create_directories(base / "appdata");
-        std::vector<std::string> before = entriesOf(base / "docs" / "book");
+        std::vector<std::string> before = filesBelow(base / "docs");
         std::vector<std::string> actions = {"pick 5 \"Sample.book\"", "pick 9 \"Schemes.fm\"",
                                             "set 20 \"<scheme_num>_<scheme_name>\"", "click 28"};
         if (!c.report)
@@ -310,7 +334,7 @@ TEST_F(BatchFilterRun, TheReportNeverWritesOverAFileOfTheBookNorOutsideItsFolder
             EXPECT_FALSE(fs::exists(base / "x.fm"));
             EXPECT_FALSE(fs::exists(base / "docs" / "book" / "reports"));
         }
-        EXPECT_EQ(entriesOf(base / "docs" / "book"), before);
+        EXPECT_EQ(filesBelow(base / "docs"), before);
     }
 }
 
@@ -344,6 +368,90 @@ TEST_F(BatchFilterRun, WithTheUnsavedFileWarningOffTheDocumentIsSavedWithoutAski
     EXPECT_FALSE(has(r.out, "...has unsaved changes.")) << r.out;
     EXPECT_NE(file("Install.fm"), install) << "saved with the change";
     EXPECT_TRUE(fs::exists(base / "docs" / "book" / "Product A" / "Install.fm")) << r.out;
+}
+
+} // namespace
+
+namespace {
+
+// What vexa-host announced after the batch's closing alert: each document and book the batch
+// opened (or changed) and left open, with its file.
+std::string leftOpen(const HostRun &r) {
+    size_t end = r.out.rfind("The batch filter finished");
+    size_t ok = end == std::string::npos ? end : r.out.find("    -> OK\n", end);
+    return ok == std::string::npos ? "(no end of the batch)\n" + r.out : r.out.substr(ok + 10);
+}
+
+// A batch over the sample book, with one of its chapters open in a window: each scheme's copies
+// are saved and closed within its step, so afterwards what is open is what was open before (the
+// chapter the copy took along opened again from its file), plus the report when "Close report
+// after batch filter" is off. So also after a scheme whose output failed part-way (its copies
+// changed and never saved, their folder taken back): none of them stays open.
+TEST_F(BatchFilterRun, AfterTheBatchWhatIsOpenIsWhatWasOpenBefore) {
+    fs::path book = base / "docs" / "book";
+    const std::vector<std::string> sourceFiles = {"Install.fm", "Configure.fm", "Reference.fm", "Sample.book"};
+    std::vector<std::string> sources;
+    for (const std::string &f : sourceFiles)
+        sources.push_back(file(f));
+    const std::string schemes = readNativeFile(base / "docs" / "Schemes.fm");
+    const std::vector<std::string> outputs = {"Configure.fm", "Install.fm", "Reference.fm", "Sample.book",
+                                              "pdf/Sample.pdf", "xml/Sample.xml"};
+    struct Case {
+        const char *name;
+        bool keepReport;
+        const char *fail; // a step before the batch, or ""
+        std::vector<const char *> folders; // the output folders the batch leaves
+    } cases[] = {
+        {"all three schemes give their output", false, "", {"01_Product A", "02_Product B", "03_.._Escape"}},
+        // the 9th save from the batch on is the first chapter's in the save of scheme 1's copy
+        {"the save of the first scheme's copy fails after the book file", true, "fail FdkSave 9\n",
+         {"02_Product B", "03_.._Escape"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> actions = {"pick 5 \"Sample.book\"", "pick 9 \"Schemes.fm\"",
+                                            "set 20 \"<scheme_num>_<scheme_name>\"", "click 28"};
+        if (c.keepReport)
+            actions.insert(actions.begin() + 3, "click 27");
+        HostRun r = run("open-book " + doc("book\\Sample.book") + "\nopen " + doc("book\\Install.fm") + "\nopen " +
+                        doc("Schemes.fm") + "\n" + dialog(12, actions) + dialog(13, {"click 19"}) + "alert yes\n" +
+                        c.fail + "command 39\n");
+        ASSERT_EQ(r.status, 0) << r.out;
+        fs::path report;
+        for (const auto &entry : fs::directory_iterator(book))
+            if (entry.path().filename().string().rfind("Batch_filter_report_", 0) == 0)
+                report = entry.path();
+        ASSERT_FALSE(report.empty()) << r.out;
+        if (*c.fail) {
+            EXPECT_TRUE(has(r.out, "but 1 of its 3 schemes gave no complete output")) << r.out;
+            EXPECT_TRUE(has(readNativeFile(report), "The filtered file could not be saved:"));
+        }
+
+        std::vector<std::string> expected = {"Schemes.fm", "book/Batch_filter_report_*",
+                                             "variables/Product A variables.fm"};
+        for (const std::string &f : sourceFiles)
+            expected.push_back("book/" + f);
+        for (const char *folder : c.folders)
+            for (const std::string &f : outputs)
+                expected.push_back(std::string("book/") + folder + "/" + f);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(filesBelow(base / "docs"), expected);
+        for (size_t i = 0; i < sourceFiles.size(); i++)
+            EXPECT_EQ(file(sourceFiles[i]), sources[i]) << sourceFiles[i];
+        EXPECT_EQ(readNativeFile(base / "docs" / "Schemes.fm"), schemes);
+
+        std::string open = c.keepReport ? "document " + report.filename().string() + " opened by the plug-in\n  " +
+                                              report.string() + "\n"
+                                        : "";
+        open += "document Install.fm opened by the plug-in\n  " + (book / "Install.fm").string() + "\n";
+        open += "book Sample.book opened by the plug-in\n  " + (book / "Sample.book").string() + "\n";
+        EXPECT_EQ(leftOpen(r), open);
+        EXPECT_FALSE(has(r.out, "the session ends with changes not saved")) << r.out;
+
+        for (const char *folder : c.folders)
+            fs::remove_all(book / folder);
+        fs::remove(report);
+    }
 }
 
 } // namespace

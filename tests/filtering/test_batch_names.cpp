@@ -107,6 +107,7 @@ TEST_F(BatchNames, SchemeNamesStayOneNameInsideTheOutputFolder) {
         {"..\\evil", "out_.._evil"}, {"../../etc", "out_.._.._etc"}, {"..", "out___"}, {".", "out__"},
         {"", "out__"},              {"a:b*c?\"<>|", "out_a_b_c_____"}, {"tail. ", "out_tail._"},
         {"con", "out__con"},        {"Nul.txt", "out__Nul.txt"},      {"Beta", "out_Beta"},
+        {"Aux .x", "out__Aux .x"},  {"lpt9", "out__lpt9"},            {"COM10", "out_COM10"},
     };
     for (const S &c : cases) {
         std::string folder = str(vexa_MakeBatchOutputFolderName(doc, "Docs", c.scheme, "out_<scheme_name>"));
