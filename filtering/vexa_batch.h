@@ -93,7 +93,7 @@ char *vexa_MakeBatchFileName(const char *outputFileName, const char *scheme, int
 /* 1 when the pattern holds <scheme_name> or <scheme_num>. */
 int vexa_PatternHasSchemePlaceholder(const char *pattern);
 /* 1 when a relative path ("/" or "\\" separated) stays inside the folder it is put under: not
- * absolute, no drive, no "." or ".." part. */
+ * absolute, no drive, no "." or ".." part and no part that is a device name. */
 int vexa_BatchPathStaysInside(const char *relative);
 /* 1 when the name is a device of the file system rather than a file: CON, PRN, AUX, NUL, COM1 to
  * COM9 or LPT1 to LPT9 (also with a superscript 1 to 3), in any case, alone or before an

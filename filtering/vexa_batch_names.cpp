@@ -117,7 +117,8 @@ int vexa_BatchPathStaysInside(const char *relative) {
         if (end == std::string::npos)
             end = r.size();
         std::string part = r.substr(start, end - start);
-        if (part == ".." || part == ".")
+        // a device name (NUL, COM1, ...) is no place in the folder: what is written there is gone
+        if (part == ".." || part == "." || vexa_BatchNameIsDevice(part.c_str()))
             return 0;
         start = end + 1;
     }
