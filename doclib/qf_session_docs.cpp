@@ -1028,7 +1028,17 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
                     done->state = CopiedDoc::MOVED;
                     done->previous = previous;
                 }
+                // A component the host would not re-point (a path it refuses as a text) would
+                // leave the copied book naming the source's document: the copy fails instead.
                 FdkSetString(newBook, nc, FDK_P_DOC_PATH, target);
+                char *pointed = pathOf(newBook, nc);
+                bool moved = samePath(pointed, target);
+                qf_StrFree(&pointed);
+                if (!moved) {
+                    fail(QF_ERR_COMPONENT_SAVE, nullptr);
+                    ok = false;
+                    break;
+                }
             }
             sc = qf_GetNextBookComponent(source, FDK_COMP_DOCUMENT);
             nc = qf_GetNextBookComponent(newBook, FDK_COMP_DOCUMENT);

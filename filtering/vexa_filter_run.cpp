@@ -247,8 +247,9 @@ void reopenUnchangedBook(const char *bookPath, int changedBefore) {
     FdkObjectId open = qf_GetBookByPath(bookPath);
     if (changedBefore || !open || FdkGetInt(0, open, FDK_P_DOC_MODIFIED) == 0)
         return;
+    int shown = FdkGetInt(0, open, FDK_P_DOC_SHOWN);
     if (FdkClose(open, 1) == 0)
-        qf_OpenDoc(bookPath, 0, 0, 1, 1, 0, 1);
+        qf_OpenDoc(bookPath, 0, 0, 1, 1, shown ? 0 : 1, 1);
 }
 
 // Filters the book: the result of the run; *failed is set when the run failed or was cancelled.

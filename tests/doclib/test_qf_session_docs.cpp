@@ -298,6 +298,28 @@ TEST_F(SessionDocs, ABookCopyThatWouldWriteOverAFileOfTheBookIsFound) {
     EXPECT_EQ(qf_CloseDoc(book, 0), 1);
 }
 
+// A chapter whose path the host takes from the book file but refuses as a text (bytes that are
+// no UTF-8): the copied book could not name the chapter's copy and would name the source's file,
+// so the copy fails and writes nothing.
+TEST_F(SessionDocs, ABookCopyWhoseComponentCannotBeRepointedFails) {
+    std::string dir = docs::tempFolder(), target = docs::tempFolder();
+    const std::string chapter = "ch\xD8.fm";
+    docs::writeFile(dir + "\\" + chapter, docs::readFile(docs::fixturePath("ch1.fm")));
+    docs::writeFile(dir + "\\odd.book", "<vexa-book version=\"1\"><component path=\"" + chapter +
+                                            "\" type=\"512\"/></vexa-book>");
+    FdkObjectId book = qf_OpenBookAndComponents(0, (dir + "\\odd.book").c_str());
+    ASSERT_NE(book, 0u);
+    ASSERT_EQ(qf_AreAllComponentsOpen(book), 1);
+    char *out = nullptr;
+    EXPECT_EQ(qf_SaveBookToFolder(book, target.c_str(), &out, 1, 1), 0u);
+    qf_StrFree(&out);
+    EXPECT_EQ(qf_lastError, QF_ERR_COMPONENT_SAVE);
+    EXPECT_TRUE(entriesOf(target).empty());
+    FdkObjectId open = qf_GetBookByPath((dir + "\\odd.book").c_str());
+    ASSERT_NE(open, 0u);
+    qf_ForEachComponentDoc(open, 1, 0);
+}
+
 // The status window's lines live for the session: allocated before the leak count starts.
 class SessionDocsWithStatus : public SessionDocs {
 protected:
