@@ -4,7 +4,6 @@
 // files there included; and a run that changed nothing leaves the user's book unchanged.
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
@@ -42,6 +41,20 @@ std::string differences(const Files &before, const Files &after) {
     return out;
 }
 
+// Takes the batch reports (files named "Batch_filter_report_...") out of the tree of files.
+Files takeReports(Files &files) {
+    Files reports;
+    for (auto it = files.begin(); it != files.end();) {
+        if (fs::path(it->first).filename().string().rfind("Batch_filter_report_", 0) == 0) {
+            reports.insert(*it);
+            it = files.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return reports;
+}
+
 class BookCopyTargets : public HostSandbox {
 protected:
     void SetUp() override {
@@ -49,8 +62,8 @@ protected:
         copyResources(kShippedClientFiles, "client");
         fs::copy(fs::path(VEXA_SOURCE_DIR) / "tests" / "fixtures" / "book_layout", base / "docs" / "layout",
                  fs::copy_options::recursive);
-        // A book with two chapters of one file name, one in the book's folder, one in a subfolder
-        // "old" (Install.fm and old\Install.fm), and one with "Product A\Install.fm".
+        // Two books of two chapters of one file name, one in the book's folder and an older text in
+        // a subfolder: Install.fm and old\Install.fm, Install.fm and Product A\Install.fm.
         std::string install = readNativeFile(fs::path(VEXA_SOURCE_DIR) / "resources" / "samples" / "Install.fm");
         for (const char *folder : {"twins", "twins/old", "product", "product/Product A"})
             fs::create_directories(base / "docs" / folder);
@@ -81,8 +94,8 @@ protected:
     }
 };
 
-// The layouts of item: the book, its chapters, the target folder below docs, and the source file
-// the copy would land on.
+// The layouts: the book, its chapters, the target folder below docs, and the source file the copy
+// would land on.
 struct Layout {
     const char *name, *book;
     std::initializer_list<const char *> chapters;
@@ -117,7 +130,7 @@ TEST_F(BookCopyTargets, ACopyThatWouldLandOnAFileOfTheBookIsRefusedAndWritesNoth
             HostRun r = run(openBook(l.book, l.chapters) + w.steps + "save-book " + doc(l.book) + "\n");
             ASSERT_EQ(r.status, 0) << r.out;
             // The user is told which file the copy would write over and what to choose.
-            EXPECT_TRUE(has(r.out, doc(l.landsOn))) << r.out;
+            EXPECT_TRUE(has(r.out, "where a file of the book itself is:\n\n" + doc(l.landsOn) + "\n")) << r.out;
             EXPECT_TRUE(has(r.out, "Choose a folder that holds no file of the book")) << r.out;
             EXPECT_FALSE(has(r.out, "Your source book was not changed")) << r.out;
             EXPECT_TRUE(has(after(r, "save-book"), "have no changes to save")) << r.out;
@@ -141,14 +154,10 @@ TEST_F(BookCopyTargets, ABatchSchemeWhoseFolderHoldsAChapterAtItsPlaceIsRefused)
     EXPECT_TRUE(has(r.out, "but 1 of its 1 schemes gave no complete output")) << r.out;
     EXPECT_TRUE(has(after(r, "save-book"), "have no changes to save")) << r.out;
     Files now = filesBelow(base / "docs");
-    std::string report;
-    for (auto it = now.begin(); it != now.end();)
-        if (it->first.rfind("product/Batch_filter_report_", 0) == 0) {
-            report = it->second;
-            it = now.erase(it);
-        } else {
-            ++it;
-        }
+    Files reports = takeReports(now);
+    ASSERT_EQ(reports.size(), 1u) << r.out;
+    EXPECT_EQ(reports.begin()->first.rfind("product/", 0), 0u) << "beside the book";
+    const std::string &report = reports.begin()->second;
     EXPECT_EQ(differences(before, now), "") << r.out;
     EXPECT_TRUE(has(report, "The copy of the book in the output folder " + doc("product\\Product A") +
                                 " would write over a file of the book itself: " +
@@ -206,13 +215,10 @@ TEST_F(BookCopyTargets, ARunThatChangedNothingLeavesTheBookUnchanged) {
         EXPECT_TRUE(has(after(r, "save-book"), "have no changes to save")) << r.out;
         EXPECT_FALSE(has(r.out, "changes not saved in")) << r.out;
         Files now = filesBelow(base / "docs");
-        for (auto it = now.begin(); it != now.end();)
-            it = it->first.rfind("Batch_filter_report_", 0) == 0 ? now.erase(it) : std::next(it);
+        for (const auto &[name, bytes] : takeReports(now))
+            fs::remove(base / "docs" / name);
         EXPECT_EQ(differences(before, now), "") << r.out;
         EXPECT_EQ(differences({}, filesBelow(base / "out")), "") << r.out;
-        for (const auto &e : fs::directory_iterator(base / "docs"))
-            if (e.path().filename().string().rfind("Batch_filter_report_", 0) == 0)
-                fs::remove(e.path());
     }
 }
 
