@@ -413,6 +413,13 @@ int qf_DeleteFolderTree(const char *folder) {
     return ok && deleteFile(dir) && statusOf(dir) == 0 ? 1 : 0;
 }
 
+char *qf_KeptAsidePath(const char *path) {
+    std::string kept = str(path) + ".previous";
+    for (int n = 2; qf_PathExists(kept.c_str()); n++)
+        kept = str(path) + ".previous" + std::to_string(n);
+    return FdkStrCopy(kept.c_str());
+}
+
 FdkStrings qf_ListFolder(const char *folder, int files, int folders, int fullPaths,
                          const FdkStrings *include, const FdkStrings *exclude, const char *substring,
                          int maxCount, int *truncated) {

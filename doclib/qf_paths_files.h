@@ -43,6 +43,10 @@ int qf_CopyFolderTree(const char *from, const char *to);
 /* Deletes a folder with everything in it; 1 when it is gone (also when there was none), 0 when
  * something could not be deleted or the path is a file. */
 int qf_DeleteFolderTree(const char *folder);
+/* Where a file or folder is kept aside while its path is written anew: the first of
+ * "PATH.previous", "PATH.previous2", "PATH.previous3", ... at which nothing exists, so that
+ * nothing of the user's there is written over. */
+char *qf_KeptAsidePath(const char *path);
 FdkStrings qf_ListFolder(const char *folder, int files, int folders, int fullPaths,
                          const FdkStrings *include, const FdkStrings *exclude, const char *substring,
                          int maxCount, int *truncated);

@@ -690,6 +690,24 @@ std::string unusedPlace(std::unordered_map<std::string, std::string> &used, cons
     }
 }
 
+// The file of each document component in a copy of the book into the folder (dir, with a
+// trailing separator), in cursor order: the book file takes its name first, then each component
+// its place, left-out components included (cross-references into them point there).
+std::vector<std::string> placesInFolder(FdkObjectId book, const char *bookPath, const char *dir) {
+    std::unordered_map<std::string, std::string> used; // the files of the copy: whose they are
+    char *bookName = qf_GetFileName(book, "");
+    unusedPlace(used, bookName, pathKey(bookPath));
+    qf_StrFree(&bookName);
+    std::vector<std::string> places;
+    for (FdkObjectId c = qf_GetFirstBookComponent(book, FDK_COMP_DOCUMENT); c;
+         c = qf_GetNextBookComponent(book, FDK_COMP_DOCUMENT)) {
+        char *path = pathOf(book, c);
+        places.push_back(std::string(dir) + unusedPlace(used, placeInCopy(bookPath, path), pathKey(path)));
+        qf_StrFree(&path);
+    }
+    return places;
+}
+
 // Makes the folders between the copy's folder and the file that are not there yet, noting each
 // one made; false when one cannot be made.
 bool makeFoldersFor(const std::string &dir, const std::string &target, std::vector<std::string> &made) {
@@ -751,6 +769,44 @@ void takeBackDocs(std::vector<CopiedDoc> &docs) {
 
 } // namespace
 
+char *qf_FindBookCopyClash(FdkObjectId book, const char *folder) {
+    if (!book)
+        return nullptr;
+    char *dir = qf_StrCopy(folder ? folder : "");
+    qf_NormalizePath(&dir, 0, 1);
+    char *bookPath = pathOf(0, book);
+    // The book's files, by the key the host's comparison gives them.
+    std::unordered_map<std::string, std::string> own;
+    auto addOwn = [&own](const char *path) {
+        char *p = normalized(path);
+        if (p[0])
+            own.emplace(pathKey(p), p);
+        qf_StrFree(&p);
+    };
+    addOwn(bookPath);
+    for (FdkObjectId c = qf_GetFirstBookComponent(book, FDK_COMP_DOCUMENT); c;
+         c = qf_GetNextBookComponent(book, FDK_COMP_DOCUMENT)) {
+        char *path = pathOf(book, c);
+        addOwn(path);
+        qf_StrFree(&path);
+    }
+    // The files the copy writes: the book file, then each component's.
+    char *bookName = qf_GetFileName(book, "");
+    std::vector<std::string> written{std::string(dir) + bookName};
+    qf_StrFree(&bookName);
+    for (std::string &place : placesInFolder(book, bookPath, dir))
+        written.push_back(std::move(place));
+    char *clash = nullptr;
+    for (size_t i = 0; i < written.size() && !clash; i++) {
+        auto it = own.find(pathKey(written[i].c_str()));
+        if (it != own.end())
+            clash = qf_StrCopy(it->second.c_str());
+    }
+    qf_StrFree(&bookPath);
+    qf_StrFree(&dir);
+    return clash;
+}
+
 FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **outPath, int deleteLeftOut,
                                 int redirectAll) {
     qf_lastError = 0;
@@ -767,6 +823,12 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
         return fail(QF_ERR_NO_DOC, nullptr);
     if (!qf_FolderExists(folder))
         return fail(QF_ERR_FOLDER, nullptr);
+    // A copy that would write over a file of the book itself is no copy: refused before anything.
+    if (char *clash = qf_FindBookCopyClash(book, folder)) {
+        fail(QF_ERR_FOLDER, clash);
+        qf_StrFree(&clash);
+        return 0;
+    }
     char *dir = qf_StrCopy(folder);
     qf_NormalizePath(&dir, 0, 1);
     FdkStrings oldPaths = {0, nullptr}, newPaths = {0, nullptr};
@@ -778,25 +840,20 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
     FdkObjectId source = 0;
     std::vector<CopiedDoc> copied; // the documents of the components the copy takes
     std::vector<std::string> places; // per component: its file in the folder, also when left out
-    std::unordered_map<std::string, std::string> used; // the files of the copy: whose they are
-    std::vector<std::string> madeFolders;              // folders the copy made below the folder
-    {
-        char *bookName = qf_GetFileName(book, "");
-        unusedPlace(used, bookName, pathKey(oldBookPath));
-        qf_StrFree(&bookName);
-    }
+    std::vector<std::string> layout = placesInFolder(book, oldBookPath, dir);
+    std::vector<std::string> madeFolders; // folders the copy made below the folder
 
     // First pass: where each component's document goes.
     bool ok = true;
-    for (FdkObjectId c = qf_GetFirstBookComponent(book, FDK_COMP_DOCUMENT); c && ok;
-         c = qf_GetNextBookComponent(book, FDK_COMP_DOCUMENT)) {
+    for (FdkObjectId c = qf_GetFirstBookComponent(book, FDK_COMP_DOCUMENT);
+         c && ok && places.size() < layout.size(); c = qf_GetNextBookComponent(book, FDK_COMP_DOCUMENT)) {
         if (qf_CheckUserCancel("")) {
             ok = false;
             break;
         }
         char *mark = FdkGetString(book, c, FDK_P_COMP_MARK);
         char *path = pathOf(book, c);
-        std::string place = std::string(dir) + unusedPlace(used, placeInCopy(oldBookPath, path), pathKey(path));
+        std::string place = layout[places.size()];
         if (qf_StrIEqual(mark, QF_LEFT_OUT_MARK)) {
             qf_StrListAppend(&oldPaths, path);
             qf_StrListAppend(&newPaths, QF_LEFT_OUT_MARK);
@@ -846,7 +903,9 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
         newBookPath = folderPlus(dir, name);
         qf_StrFree(&name);
         if (qf_FileExists(newBookPath)) {
-            previous = std::string(newBookPath) + ".previous";
+            char *kept = qf_KeptAsidePath(newBookPath);
+            previous = kept;
+            qf_StrFree(&kept);
             if (!qf_CopyFile(newBookPath, previous.c_str())) {
                 fail(QF_ERR_BOOK_REOPEN, newBookPath);
                 ok = false;
@@ -950,7 +1009,9 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
                 // A file of that name from before (an earlier copy) is kept aside until the copy is done.
                 std::string previous;
                 if (qf_FileExists(target)) {
-                    previous = std::string(target) + ".previous";
+                    char *kept = qf_KeptAsidePath(target);
+                    previous = kept;
+                    qf_StrFree(&kept);
                     if (!qf_CopyFile(target, previous.c_str())) {
                         fail(QF_ERR_COMPONENT_SAVE, nullptr);
                         ok = false;
@@ -968,7 +1029,17 @@ FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **out
                     done->state = CopiedDoc::MOVED;
                     done->previous = previous;
                 }
+                // A component the host would not re-point (a path it refuses as a text) would
+                // leave the copied book naming the source's document: the copy fails instead.
                 FdkSetString(newBook, nc, FDK_P_DOC_PATH, target);
+                char *pointed = pathOf(newBook, nc);
+                bool moved = samePath(pointed, target);
+                qf_StrFree(&pointed);
+                if (!moved) {
+                    fail(QF_ERR_COMPONENT_SAVE, nullptr);
+                    ok = false;
+                    break;
+                }
             }
             sc = qf_GetNextBookComponent(source, FDK_COMP_DOCUMENT);
             nc = qf_GetNextBookComponent(newBook, FDK_COMP_DOCUMENT);

@@ -55,7 +55,13 @@ void qf_ForEachComponentDoc(FdkObjectId book, int includeBook, int saveFirst);
 FdkObjectId qf_OpenBookAndComponents(FdkObjectId book, const char *path);
 FdkObjectId qf_SaveBook(FdkObjectId book, int saveComponents);
 FdkObjectId qf_SaveDoc(FdkObjectId doc, const char *path);
-/* Copies the book and its documents into the folder; the new book, or 0 with qf_lastError. */
+/* The first file of the book (the book file or a document component's file, as a new string)
+ * that a copy of the book into the folder would write over: each component keeps its place
+ * relative to the book's folder inside the folder (qf_SaveBookToFolder); paths are compared
+ * after "." and ".." parts are resolved, ignoring case. Null when the copy writes none of them. */
+char *qf_FindBookCopyClash(FdkObjectId book, const char *folder);
+/* Copies the book and its documents into the folder; the new book, or 0 with qf_lastError
+ * (224 also for a folder where the copy would write over a file of the book, named in *outPath). */
 FdkObjectId qf_SaveBookToFolder(FdkObjectId book, const char *folder, char **outPath, int deleteLeftOut,
                                 int redirectAll);
 

@@ -155,9 +155,9 @@ struct Step {
 int keepFolder(Step &s) {
     if (!qf_FolderExists(s.folder.c_str()))
         return 1;
-    std::string kept = s.folder + ".previous";
-    for (int n = 2; qf_PathExists(kept.c_str()); n++)
-        kept = s.folder + ".previous" + std::to_string(n);
+    char *name = qf_KeptAsidePath(s.folder.c_str());
+    std::string kept = name;
+    qf_StrFree(&name);
     if (!qf_CopyFolderTree(s.folder.c_str(), kept.c_str())) {
         qf_DeleteFolderTree(kept.c_str());
         return 0;
@@ -274,12 +274,17 @@ void runStep(Step &s, FdkObjectId schemeDoc, int kind, const char *category, con
     for (const std::string &f : usedFolders)
         used = used || qf_StrIEqual(f.c_str(), s.folder.c_str());
     bool refused = !inside || used;
+    // A book copy there that would land on a file of the book is refused before the folder is
+    // touched (keeping it aside and putting it back would write the book's files too).
+    char *clash = !refused && qf_IsBook(source) ? qf_FindBookCopyClash(source, s.folder.c_str()) : nullptr;
     const char *reasonId = refused                        ? "VEXA_MSG_FILTER_REP_19"
+                           : clash                         ? "VEXA_MSG_FILTER_REP_26"
                            : !keepFolder(s)                ? "VEXA_MSG_FILTER_REP_22"
                            : !qf_CreateFolder(s.folder.c_str()) ? "VEXA_MSG_FILTER_REP_9"
                                                           : nullptr;
     if (reasonId) {
-        char *reason = vexa_FillMessageText(reasonId, VEXA_REPORT_ROW_MAX, s.folder.c_str(), "", "");
+        char *reason = vexa_FillMessageText(reasonId, VEXA_REPORT_ROW_MAX, s.folder.c_str(), clash ? clash : "", "");
+        qf_StrFree(&clash);
         notProcessed(s, VEXA_ROW_NORMAL, reason);
         qf_StrFree(&reason);
         if (!s.kept.empty())

@@ -136,6 +136,15 @@ FdkObjectId runDocument(int mode, int showMessages) {
     return result;
 }
 
+// Writes a component's mark unless it holds that text already: each write marks the book
+// changed, which a run that leaves the book as it was must not.
+void setMark(FdkObjectId book, FdkObjectId comp, const char *mark) {
+    char *now = FdkGetString(book, comp, FDK_P_COMP_MARK);
+    if (!qf_StrEqual(now, mark))
+        FdkSetString(book, comp, FDK_P_COMP_MARK, mark);
+    FdkFreeString(now);
+}
+
 // The book's documents before filtering: saved when asked, and those whose top element would be
 // filtered out listed (and, for a duplicate, marked to be left out of the copy). 0 when the run
 // ends here.
@@ -173,11 +182,11 @@ int prepareBook(FdkObjectId book, int showMessages, char **leftOut) {
         }
         if (ok && vexa_FilterCheckDocumentRoot(doc)) {
             if (isDuplicate())
-                FdkSetString(book, comp, FDK_P_COMP_MARK, QF_LEFT_OUT_MARK);
+                setMark(book, comp, QF_LEFT_OUT_MARK);
             FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, "%s  - %s\n", *leftOut ? *leftOut : "", name);
             qf_StrAssign(leftOut, qf_formatBuffer);
         } else if (ok) {
-            FdkSetString(book, comp, FDK_P_COMP_MARK, "");
+            setMark(book, comp, "");
         }
         qf_StrFree(&name);
     }
@@ -231,6 +240,18 @@ int bookInFolder(FdkObjectId book, const char *folder) {
     return same;
 }
 
+// A book copy that failed or was cancelled changed nothing of the user's, but the marks written
+// for it made the book changed: a book that had no unsaved changes before the run is opened
+// again from its file, unchanged (one with the user's own unsaved changes stays as it is).
+void reopenUnchangedBook(const char *bookPath, int changedBefore) {
+    FdkObjectId open = qf_GetBookByPath(bookPath);
+    if (changedBefore || !open || FdkGetInt(0, open, FDK_P_DOC_MODIFIED) == 0)
+        return;
+    int shown = FdkGetInt(0, open, FDK_P_DOC_SHOWN);
+    if (FdkClose(open, 1) == 0)
+        qf_OpenDoc(bookPath, 0, 0, 1, 1, shown ? 0 : 1, 1);
+}
+
 // Filters the book: the result of the run; *failed is set when the run failed or was cancelled.
 FdkObjectId runBook(int mode, int showMessages, int *failed) {
     FdkObjectId book = vexa_filterSource;
@@ -252,8 +273,25 @@ FdkObjectId runBook(int mode, int showMessages, int *failed) {
         *failed = 1;
         return VEXA_FILTER_OWN_FOLDER;
     }
+    // So would a copy that keeps the chapters' places below the folder and puts one on a file of
+    // the book (a chapter beside the book's folder, or in the subfolder that is the target).
+    if (char *clash = isDuplicate() ? qf_FindBookCopyClash(book, vexa_filterTargetFolder) : nullptr) {
+        if (showMessages) {
+            char *text = vexa_FillMessageText("VEXA_MSG_FILTER_52", -1, vexa_filterTargetFolder, clash, nullptr);
+            vexa_ShowMessage(text);
+            qf_StrFree(&text);
+        }
+        qf_StrFree(&clash);
+        *failed = 1;
+        return VEXA_FILTER_OWN_FOLDER;
+    }
+    char *bookPath = FdkGetString(0, book, FDK_P_DOC_PATH);
+    int changedBefore = FdkGetInt(0, book, FDK_P_DOC_MODIFIED);
     char *leftOut = nullptr;
     if (!prepareBook(book, showMessages, &leftOut)) {
+        if (isDuplicate())
+            reopenUnchangedBook(bookPath, changedBefore);
+        FdkFreeString(bookPath);
         qf_StrFree(&leftOut);
         *failed = 1;
         return 0;
@@ -261,9 +299,7 @@ FdkObjectId runBook(int mode, int showMessages, int *failed) {
     FdkObjectId result = 0;
     int filtered = 0;
     if (isDuplicate()) {
-        char *bookPath = FdkGetString(0, book, FDK_P_DOC_PATH);
         qf_StrAssign(&vexa_filterOptions.sourceBookPath, bookPath);
-        FdkFreeString(bookPath);
         qf_SetStatusLines("Transporting book to...", vexa_filterTargetFolder, "", "Press Esc to cancel");
         char *names = nullptr;
         FdkObjectId copy =
@@ -277,6 +313,9 @@ FdkObjectId runBook(int mode, int showMessages, int *failed) {
             if (showMessages)
                 vexa_ShowMessage("VEXA_MSG_FILTER_24");
             result = VEXA_FILTER_NO_COPY;
+        }
+        if (!copy) {
+            reopenUnchangedBook(bookPath, changedBefore);
         } else {
             vexa_filterSource = result = copy;
             filtered = vexa_FilterBookComponents(copy);
@@ -285,6 +324,7 @@ FdkObjectId runBook(int mode, int showMessages, int *failed) {
         result = book;
         filtered = vexa_FilterBookComponents(book);
     }
+    FdkFreeString(bookPath);
     if (!filtered || vexa_runCancelled) {
         if (showMessages)
             vexa_ShowMessage("VEXA_MSG_FILTER_25");

@@ -5,6 +5,7 @@
 # Usage: run_fuzz.sh <fuzz build folder> <target> [seconds]
 #   targets: xpath_parser vexa_host_script doc_loader client_call main_settings scheme_table
 #            local_settings language client_dispatch batch_names xmp document_runs batch_post host_writers
+#            book_copy
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
@@ -51,6 +52,9 @@ local_settings)
 # exports (the seeds are test fixtures and samples behind the byte that chooses what is done).
 document_runs|batch_post|host_writers)
   ./"${target}_fuzz" "${common[@]}" -timeout=120 -max_len=32768 -dict="$here/plugin_docs.dict" "corpus-$target" "$seeds" ;;
+# A book file after a first line naming the target folder, copied with its chapters.
+book_copy)
+  ./book_copy_fuzz "${common[@]}" -timeout=120 -max_len=4096 -dict="$here/book_copy.dict" "corpus-$target" "$seeds" ;;
 batch_names|xmp)
   ./"${target}_fuzz" "${common[@]}" -max_len=16384 -dict="$here/names.dict" "corpus-$target" "$seeds" ;;
 *)

@@ -286,6 +286,72 @@ TEST_F(SessionDocs, ABookCopyKeepsTheBooksLayoutInsideTheFolder) {
     }
 }
 
+// A copy whose layout lands on a file of the book (the book file, or a chapter at the place
+// another chapter's copy takes) names that file, whatever "." and ".." parts and case the folder
+// is given with; the copy itself is refused with it and writes nothing.
+TEST_F(SessionDocs, ABookCopyThatWouldWriteOverAFileOfTheBookIsFound) {
+    std::string dir = docs::tempFolder();
+    for (const char *file : {"x\\guide\\Intro.fm", "x\\guide\\old\\Intro.fm", "x\\common\\X.fm"}) {
+        std::filesystem::create_directories(std::filesystem::path(emu::nativePath(dir + "\\" + file)).parent_path());
+        docs::writeFile(dir + "\\" + file, docs::readFile(docs::fixturePath("ch1.fm")));
+    }
+    std::filesystem::create_directories(emu::nativePath(dir + "\\elsewhere"));
+    docs::writeFile(dir + "\\x\\guide\\guide.book",
+                    "<vexa-book version=\"1\"><component path=\"Intro.fm\" type=\"512\"/>"
+                    "<component path=\"old\\Intro.fm\" type=\"512\"/>"
+                    "<component path=\"..\\common\\.\\X.fm\" type=\"512\"/></vexa-book>");
+    FdkObjectId book = qf_OpenDoc((dir + "\\x\\guide\\guide.book").c_str(), 0, 0, 1, 1, 0, 1);
+    ASSERT_NE(book, 0u);
+    struct Case {
+        const char *folder, *clash; // below dir; the clash below dir, "" for none
+    } cases[] = {
+        {"x\\guide", "x\\guide\\guide.book"},
+        {"x\\guide\\old", "x\\guide\\old\\Intro.fm"},
+        {"X\\GUIDE\\.\\old\\", "x\\guide\\old\\Intro.fm"},
+        {"x", "x\\common\\X.fm"},
+        {"x\\guide\\..\\common\\..", "x\\common\\X.fm"},
+        {"x\\common", ""},
+        {"elsewhere", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        char *clash = qf_FindBookCopyClash(book, (dir + "\\" + c.folder).c_str());
+        EXPECT_EQ(clash ? std::string(clash) : "", c.clash[0] ? dir + "\\" + c.clash : "");
+        qf_StrFree(&clash);
+    }
+    std::string before = docs::readFile(dir + "\\x\\common\\X.fm");
+    char *out = nullptr;
+    EXPECT_EQ(qf_SaveBookToFolder(book, (dir + "\\x").c_str(), &out, 1, 1), 0u);
+    EXPECT_EQ(qf_lastError, QF_ERR_FOLDER);
+    EXPECT_EQ(std::string(out ? out : ""), dir + "\\x\\common\\X.fm");
+    qf_StrFree(&out);
+    EXPECT_EQ(entriesOf(dir + "\\x"), (std::vector<std::string>{"common", "guide"}));
+    EXPECT_EQ(docs::readFile(dir + "\\x\\common\\X.fm"), before);
+    EXPECT_EQ(qf_CloseDoc(book, 0), 1);
+}
+
+// A chapter whose path the host takes from the book file but refuses as a text (bytes that are
+// no UTF-8): the copied book could not name the chapter's copy and would name the source's file,
+// so the copy fails and writes nothing.
+TEST_F(SessionDocs, ABookCopyWhoseComponentCannotBeRepointedFails) {
+    std::string dir = docs::tempFolder(), target = docs::tempFolder();
+    const std::string chapter = "ch\xD8.fm";
+    docs::writeFile(dir + "\\" + chapter, docs::readFile(docs::fixturePath("ch1.fm")));
+    docs::writeFile(dir + "\\odd.book", "<vexa-book version=\"1\"><component path=\"" + chapter +
+                                            "\" type=\"512\"/></vexa-book>");
+    FdkObjectId book = qf_OpenBookAndComponents(0, (dir + "\\odd.book").c_str());
+    ASSERT_NE(book, 0u);
+    ASSERT_EQ(qf_AreAllComponentsOpen(book), 1);
+    char *out = nullptr;
+    EXPECT_EQ(qf_SaveBookToFolder(book, target.c_str(), &out, 1, 1), 0u);
+    qf_StrFree(&out);
+    EXPECT_EQ(qf_lastError, QF_ERR_COMPONENT_SAVE);
+    EXPECT_TRUE(entriesOf(target).empty());
+    FdkObjectId open = qf_GetBookByPath((dir + "\\odd.book").c_str());
+    ASSERT_NE(open, 0u);
+    qf_ForEachComponentDoc(open, 1, 0);
+}
+
 // The status window's lines live for the session: allocated before the leak count starts.
 class SessionDocsWithStatus : public SessionDocs {
 protected:
