@@ -10,7 +10,9 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "../doclib/qf_book_iter.h"
 #include "../doclib/qf_cancel.h"
 #include "../doclib/qf_open_save.h"
 #include "../doclib/qf_paths_files.h"
@@ -220,6 +222,39 @@ void prepareResource(const char *name) {
 }
 
 int isBook(FdkObjectId obj) { return obj && FDK_KIND_OF(obj) == FDK_KIND_BOOK; }
+
+// What of the file to filter has unsaved changes: a document itself, or a book's open documents
+// and then the book.
+std::vector<FdkObjectId> unsavedParts(FdkObjectId source) {
+    std::vector<FdkObjectId> parts;
+    if (isBook(source))
+        for (FdkObjectId c = qf_GetFirstBookComponent(source, FDK_COMP_DOCUMENT); c;
+             c = qf_GetNextBookComponent(source, FDK_COMP_DOCUMENT)) {
+            FdkObjectId doc = qf_GetDocOfComponent(source, c);
+            if (doc && FdkGetInt(0, doc, FDK_P_DOC_MODIFIED) == 1)
+                parts.push_back(doc);
+        }
+    if (source && FdkGetInt(0, source, FDK_P_DOC_MODIFIED) == 1)
+        parts.push_back(source);
+    FdkErrno = 0;
+    return parts;
+}
+
+// A book's copies are made from its files: its unsaved documents and the book are saved first,
+// or each scheme's copy would carry the changes away from the user's window (the first
+// scheme's copy takes the open document along) while the others lack them. 0 when a save
+// failed (said so; nothing runs). A document is saved by the filter run itself.
+int saveBookBeforeBatch(FdkObjectId source) {
+    if (!isBook(source))
+        return 1;
+    for (FdkObjectId part : unsavedParts(source))
+        if (!qf_SaveDoc(part, "")) {
+            FdkErrno = 0;
+            vexa_ShowMessage("VEXA_MSG_FILTER_51");
+            return 0;
+        }
+    return 1;
+}
 
 // Reads the items of Batch Filter (2) into the batch globals. "Update book" applies to books
 // only: for a document the item is greyed and the setting kept for the next book.
@@ -619,12 +654,11 @@ int vexa_ContinueBatchFilter(void) {
         }
         failed = failed || qf_userAborted;
     }
-    // Each scheme filters a copy of the saved document, which the filter saves first without
-    // asking (its messages are off in a batch): unless the user turned that warning off in the
-    // local settings, as for a single filter run, they agree to the write over the file to filter
-    // here, or nothing runs.
-    if (!failed && vexa_promptFilterUnsavedFile && !isBook(vexa_filterSource) &&
-        FdkGetInt(0, vexa_filterSource, FDK_P_DOC_MODIFIED) == 1 &&
+    // Each scheme filters a copy of the saved document or book, which is saved first without
+    // asking (the filter's messages are off in a batch): unless the user turned that warning off
+    // in the local settings, as for a single filter run, they agree to the write over the file
+    // to filter here, or nothing runs.
+    if (!failed && vexa_promptFilterUnsavedFile && !unsavedParts(vexa_filterSource).empty() &&
         !askWith("VEXA_MSG_FILTER_47", pathOf(vexa_filterSource).c_str(), nullptr))
         failed = 1;
     FdkErrno = 0;
@@ -646,7 +680,7 @@ int vexa_ContinueBatchFilter(void) {
         int n = FdkSprintf(&question[0], question.size(), format, src.c_str(), data.c_str(), cat.c_str(),
                            static_cast<int>(names.len), out.c_str());
         question.resize(n > 0 ? static_cast<size_t>(n) : 0);
-        if (vexa_ConfirmMessage(question.c_str())) {
+        if (vexa_ConfirmMessage(question.c_str()) && saveBookBeforeBatch(vexa_filterSource)) {
             vexa_BatchFilterScheme(vexa_filterSource, doc, category.c_str(), vexa_bfCloseReport, 0);
             forgetOpenDocs();
         } else {

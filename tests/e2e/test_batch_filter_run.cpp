@@ -348,10 +348,41 @@ TEST_F(BatchFilterRun, ADocumentWithUnsavedChangesIsSavedOnlyAfterTheUserAgrees)
                                 "click 28", "click 29"}) +
                     dialog(13, {"click 19"}) + "alert no\ncommand 39\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(has(r.out, "...has unsaved changes. Each scheme filters a copy of the saved file")) << r.out;
+    EXPECT_TRUE(has(r.out, "...has unsaved changes (for a book: the book or one of its open documents). Each scheme filters a "
+                               "copy of the saved files")) << r.out;
     EXPECT_FALSE(has(r.out, "Ready to run the batch filter")) << r.out;
     EXPECT_EQ(file("Install.fm"), install);
     EXPECT_EQ(entriesOf(base / "docs" / "book"), before);
+}
+
+// A book whose chapter has unsaved changes in its window: the batch asks, as for a document. A No
+// runs nothing; a Yes saves the chapter first, so that every scheme's copy holds the change and
+// the user's chapter keeps it (before, the first scheme's copy took the open chapter along with
+// the change, the other schemes' copies lacked it, and the chapter opened again without it).
+TEST_F(BatchFilterRun, ABookWithAChapterOfUnsavedChangesIsSavedFirstOrNothingRuns) {
+    std::vector<std::string> before = entriesOf(base / "docs" / "book");
+    const std::string opens = "open-book " + doc("book\\Sample.book") + "\nopen " + doc("book\\Install.fm") +
+                              "\nattribute /Chapter/Para audience edited\nopen " + doc("Schemes.fm") + "\n";
+    std::vector<std::string> actions = {"pick 5 \"Sample.book\"", "pick 9 \"Schemes.fm\"",
+                                        "set 20 \"<scheme_num>_<scheme_name>\"", "click 28"};
+    // after a No the first page stays, and is cancelled
+    std::vector<std::string> cancelled = actions;
+    cancelled.push_back("click 29");
+    HostRun no = run(opens + dialog(12, cancelled) + dialog(13, {"click 19"}) + "alert no\ncommand 39\n");
+    EXPECT_EQ(no.status, 0) << no.out;
+    EXPECT_TRUE(has(no.out, "...has unsaved changes (for a book")) << no.out;
+    EXPECT_FALSE(has(no.out, "Ready to run the batch filter")) << no.out;
+    EXPECT_EQ(file("Install.fm"), install);
+    EXPECT_EQ(entriesOf(base / "docs" / "book"), before);
+    EXPECT_TRUE(has(no.out, "the session ends with changes not saved in:\n  document Install.fm")) << no.out;
+
+    HostRun yes = run(opens + dialog(12, actions) + dialog(13, {"click 19"}) + "alert yes\nalert yes\ncommand 39\n");
+    EXPECT_EQ(yes.status, 0) << yes.out;
+    EXPECT_TRUE(has(yes.out, "The batch filter finished")) << yes.out;
+    EXPECT_TRUE(has(file("Install.fm"), "\"edited\"")) << "the chapter saved with its change";
+    for (const char *folder : {"01_Product A", "02_Product B", "03_.._Escape"})
+        EXPECT_TRUE(has(file(fs::path(folder) / "Install.fm"), "\"edited\"")) << folder;
+    EXPECT_FALSE(has(yes.out, "the session ends with changes not saved")) << yes.out;
 }
 
 // With the unsaved-file warning off, the batch saves the document without asking, as the filter
