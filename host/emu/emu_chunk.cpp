@@ -1,7 +1,7 @@
 // How text is held: a chunk of text is UTF-8 bytes with the characters' properties as runs
 // (offsets count characters; a chunk of ASCII text, bytes and characters alike, is indexed
 // directly, any other is scanned); texts many objects share are kept once.
-#include <unordered_set>
+#include <unordered_map>
 
 #include "emu_model.h"
 
@@ -23,11 +23,11 @@ bool allAscii(std::string_view s) {
 
 uint64_t Chunk::clearings = 0;
 
-const std::string &SharedText::intern(std::string_view t) {
+const SharedText::Entry &SharedText::intern(std::string_view t) {
     // Never destroyed: objects held by other statics may still read their texts at exit.
-    static auto *pool = new std::unordered_set<std::string, TextHash, std::equal_to<>>;
+    static auto *pool = new std::unordered_map<std::string, Position, TextHash, std::equal_to<>>;
     auto found = pool->find(t);
-    return found != pool->end() ? *found : *pool->emplace(t).first;
+    return found != pool->end() ? *found : *pool->emplace(t, Position{}).first;
 }
 
 size_t Chunk::byteAt(int32_t i) const {
