@@ -51,6 +51,7 @@ class SharedText {
         mutable uint32_t at = 0;
     };
     using Entry = std::pair<const std::string, Position>;
+    struct Pool; // the texts kept (emu_chunk.cpp)
     static const Entry &intern(std::string_view t);
     const Entry *text_;
 };
