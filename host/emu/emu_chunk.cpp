@@ -24,7 +24,7 @@ bool allAscii(std::string_view s) {
 uint64_t Chunk::clearings = 0;
 
 // The shared texts in the order first met, side by side in blocks that never move, and a flat
-// table of them by hash: each slot the hash's high 32 bits above the text's index + 1 (0 an empty
+// table of them by hash: each slot 32 bits of the text's hash above its index + 1 (0 an empty
 // slot), at most half full, grown without reading the texts again.
 // Speed: halves "wide open/100000" (and takes 45% off its plain XML row) against a table of one
 // node per text, whose look-ups of 100,000 names missed the caches three times each.
@@ -33,6 +33,7 @@ struct SharedText::Pool {
     std::vector<std::vector<Entry>> blocks; // each with room for kBlock texts
     size_t count = 0;
     std::vector<uint64_t> slots;
+    size_t last = 0; // the index of the text given last
     const Entry &at(size_t i) const { return blocks[i / kBlock][i % kBlock]; }
 };
 
@@ -50,6 +51,11 @@ void placeText(std::vector<uint64_t> &slots, uint64_t slot) {
 const SharedText::Entry &SharedText::intern(std::string_view t) {
     // Never destroyed: objects held by other statics may still read their texts at exit.
     static auto *pool = new Pool;
+    // Speed: texts are asked for again in the order they were first met (the names of a file's
+    // attributes), so the one after the last given is tried first, without the table (two fifths
+    // of "wide open plain xml/100000": each slot read there missed the caches).
+    if (pool->last + 1 < pool->count && pool->at(pool->last + 1).first == t)
+        return pool->at(++pool->last);
     if (2 * (pool->count + 1) > pool->slots.size()) {
         std::vector<uint64_t> grown(pool->slots.empty() ? 64 : 2 * pool->slots.size(), 0);
         for (uint64_t slot : pool->slots)
@@ -63,9 +69,11 @@ const SharedText::Entry &SharedText::intern(std::string_view t) {
     for (; pool->slots[i]; i = (i + 1) & mask) {
         uint64_t slot = pool->slots[i];
         if (static_cast<uint32_t>(slot >> 32) == hash) {
-            const Entry &e = pool->at((slot & 0xFFFFFFFFu) - 1);
-            if (e.first == t)
-                return e;
+            size_t index = (slot & 0xFFFFFFFFu) - 1;
+            if (pool->at(index).first == t) {
+                pool->last = index;
+                return pool->at(index);
+            }
         }
     }
     if (pool->count % Pool::kBlock == 0) {
@@ -74,6 +82,7 @@ const SharedText::Entry &SharedText::intern(std::string_view t) {
     }
     pool->blocks.back().emplace_back(std::string(t), Position{});
     pool->slots[i] = (uint64_t{hash} << 32) | ++pool->count;
+    pool->last = pool->count - 1;
     return pool->blocks.back().back();
 }
 

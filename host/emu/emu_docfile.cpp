@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <pugixml.hpp>
 #include <span>
 #include <sstream>
@@ -1045,6 +1046,7 @@ struct Reader {
             if (const XmlNode *f = item.child("text-format"))
                 if (!readProps(xmlAttributes(f->attributes, kRunAttributes), d->format))
                     return false;
+            d->attrs.reserve(item.children.size()); // speed: see importElement
             for (const XmlNode &a : item.children) {
                 if (a.name != "attribute")
                     continue;
@@ -1059,7 +1061,7 @@ struct Reader {
                 for (const XmlNode &c : a.children)
                     if (c.name == "default")
                         ad.defaults.emplace_back(c.value("v"));
-                d->attrs.push_back(ad);
+                d->attrs.push_back(std::move(ad));
             }
         }
         for (const XmlNode *node : items("text-insets", "inset")) {
@@ -1333,8 +1335,10 @@ struct Reader {
         Element *e = newElement(doc, def);
         // The attributes the definition does not declare yet are declared in their order, then
         // all are set (each list indexed once: a search of the lists for each name made an
-        // element of 100,000 attributes take seconds).
+        // element of 100,000 attributes take seconds). Speed: the lists' room is taken at once
+        // (grown an entry at a time, they took 45% of "wide open plain xml/100000").
         size_t mark = attrsRead.size();
+        attrsRead.reserve(mark + static_cast<size_t>(std::distance(n.attributes_begin(), n.attributes_end())));
         for (pugi::xml_attribute a : n.attributes()) {
             const char *value = a.value();
             attrsRead.push_back(Attr{a.name(), AttrValues::of(&value, 1)});
@@ -1343,6 +1347,8 @@ struct Reader {
             NameIndex declared;
             for (const AttrDef &d : def->attrs)
                 declared.add(d.name, 0);
+            if (def->attrs.empty()) // the tag's first element (later ones grow the list as usual)
+                def->attrs.reserve(attrsRead.size() - mark);
             for (size_t i = mark; i < attrsRead.size(); i++)
                 if (declared.find(attrsRead[i].name) < 0) {
                     declared.add(attrsRead[i].name, 0);
