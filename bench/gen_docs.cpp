@@ -103,6 +103,14 @@ FdkObjectId openGeneratedWithAttributes(long elements, int attributes, long *cou
     return doc;
 }
 
+std::string generateWideElementXml(long attributes) {
+    std::string xml = "<Doc><P";
+    for (long a = 0; a < attributes; a++)
+        xml.append(" a").append(std::to_string(a)).append(a % 2 ? "=\"v1\"" : "=\"v0\"");
+    xml.append(">Paragraph with many attributes.</P><Note>A note without attributes.</Note></Doc>");
+    return xml;
+}
+
 std::string generateBookXml(long elements, long *counted, bool manyFindings, bool paragraphIds) {
     static const char *const audiences[] = {"novice", "expert"};
     static const char *const products[] = {"A", "B", "A B"};

@@ -23,6 +23,10 @@ FdkObjectId openGenerated(long elements, long *counted);
 std::string generateXmlWithAttributes(long elements, int attributes);
 FdkObjectId openGeneratedWithAttributes(long elements, int attributes, long *counted);
 
+// A document of a paragraph with `attributes` attributes a0, a1, ... valued v0 or
+// v1 by the parity of their number, then a note with none.
+std::string generateWideElementXml(long attributes);
+
 // A book of about `elements` elements (text nodes included): chapters of ten sections, each
 // section a title and eight paragraphs with text and an inline element; chapters and sections
 // carry an id, every paragraph audience (novice or expert), product (A, B or "A B") and status

@@ -1,7 +1,7 @@
 // How text is held: a chunk of text is UTF-8 bytes with the characters' properties as runs
 // (offsets count characters; a chunk of ASCII text, bytes and characters alike, is indexed
 // directly, any other is scanned); texts many objects share are kept once.
-#include <unordered_set>
+#include <vector>
 
 #include "emu_model.h"
 
@@ -23,11 +23,67 @@ bool allAscii(std::string_view s) {
 
 uint64_t Chunk::clearings = 0;
 
-const std::string &SharedText::intern(std::string_view t) {
+// The shared texts in the order first met, side by side in blocks that never move, and a flat
+// table of them by hash: each slot 32 bits of the text's hash above its index + 1 (0 an empty
+// slot), at most half full, grown without reading the texts again.
+// Speed: halves "wide open/100000" (and takes 45% off its plain XML row) against a table of one
+// node per text, whose look-ups of 100,000 names missed the caches three times each.
+struct SharedText::Pool {
+    static constexpr size_t kBlock = 256;
+    std::vector<std::vector<Entry>> blocks; // each with room for kBlock texts
+    size_t count = 0;
+    std::vector<uint64_t> slots;
+    size_t last = 0; // the index of the text given last
+    const Entry &at(size_t i) const { return blocks[i / kBlock][i % kBlock]; }
+};
+
+namespace {
+
+void placeText(std::vector<uint64_t> &slots, uint64_t slot) {
+    size_t mask = slots.size() - 1, i = static_cast<uint32_t>(slot >> 32) & mask;
+    while (slots[i])
+        i = (i + 1) & mask;
+    slots[i] = slot;
+}
+
+} // namespace
+
+const SharedText::Entry &SharedText::intern(std::string_view t) {
     // Never destroyed: objects held by other statics may still read their texts at exit.
-    static auto *pool = new std::unordered_set<std::string, TextHash, std::equal_to<>>;
-    auto found = pool->find(t);
-    return found != pool->end() ? *found : *pool->emplace(t).first;
+    static auto *pool = new Pool;
+    // Speed: texts are asked for again in the order they were first met (the names of a file's
+    // attributes), so the one after the last given is tried first, without the table (two fifths
+    // of "wide open plain xml/100000": each slot read there missed the caches).
+    if (pool->last + 1 < pool->count && pool->at(pool->last + 1).first == t)
+        return pool->at(++pool->last);
+    if (2 * (pool->count + 1) > pool->slots.size()) {
+        std::vector<uint64_t> grown(pool->slots.empty() ? 64 : 2 * pool->slots.size(), 0);
+        for (uint64_t slot : pool->slots)
+            if (slot)
+                placeText(grown, slot);
+        pool->slots.swap(grown);
+    }
+    uint64_t full = TextHash{}(t);
+    uint32_t hash = static_cast<uint32_t>(full >> 32 ^ full);
+    size_t mask = pool->slots.size() - 1, i = hash & mask;
+    for (; pool->slots[i]; i = (i + 1) & mask) {
+        uint64_t slot = pool->slots[i];
+        if (static_cast<uint32_t>(slot >> 32) == hash) {
+            size_t index = (slot & 0xFFFFFFFFu) - 1;
+            if (pool->at(index).first == t) {
+                pool->last = index;
+                return pool->at(index);
+            }
+        }
+    }
+    if (pool->count % Pool::kBlock == 0) {
+        pool->blocks.emplace_back();
+        pool->blocks.back().reserve(Pool::kBlock);
+    }
+    pool->blocks.back().emplace_back(std::string(t), Position{});
+    pool->slots[i] = (uint64_t{hash} << 32) | ++pool->count;
+    pool->last = pool->count - 1;
+    return pool->blocks.back().back();
 }
 
 size_t Chunk::byteAt(int32_t i) const {

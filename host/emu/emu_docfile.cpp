@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <pugixml.hpp>
 #include <span>
 #include <sstream>
@@ -828,9 +829,7 @@ struct Reader {
     void setAttrs(Element *e, size_t mark) {
         if (attrsRead.size() == mark)
             return;
-        e->attrs.reserve(e->attrs.size() + attrsRead.size() - mark);
-        for (size_t i = mark; i < attrsRead.size(); i++)
-            setAttr(e, attrsRead[i].name, std::move(attrsRead[i].values));
+        emu::setAttrs(e, attrsRead.data() + mark, attrsRead.data() + attrsRead.size());
         attrsRead.resize(mark);
     }
 
@@ -1047,6 +1046,7 @@ struct Reader {
             if (const XmlNode *f = item.child("text-format"))
                 if (!readProps(xmlAttributes(f->attributes, kRunAttributes), d->format))
                     return false;
+            d->attrs.reserve(item.children.size()); // speed: see importElement
             for (const XmlNode &a : item.children) {
                 if (a.name != "attribute")
                     continue;
@@ -1061,7 +1061,7 @@ struct Reader {
                 for (const XmlNode &c : a.children)
                     if (c.name == "default")
                         ad.defaults.emplace_back(c.value("v"));
-                d->attrs.push_back(ad);
+                d->attrs.push_back(std::move(ad));
             }
         }
         for (const XmlNode *node : items("text-insets", "inset")) {
@@ -1333,14 +1333,32 @@ struct Reader {
         }
         ElementDef *def = makeDef(doc, n.name());
         Element *e = newElement(doc, def);
+        // The attributes the definition does not declare yet are declared in their order, then
+        // all are set (each list indexed once: a search of the lists for each name made an
+        // element of 100,000 attributes take seconds). Speed: the lists' room is taken at once
+        // (grown an entry at a time, they took 45% of "wide open plain xml/100000").
+        size_t mark = attrsRead.size();
+        attrsRead.reserve(mark + static_cast<size_t>(std::distance(n.attributes_begin(), n.attributes_end())));
         for (pugi::xml_attribute a : n.attributes()) {
-            if (attrIndex(def, a.name()) < 0) {
-                AttrDef ad;
-                ad.name = a.name();
-                def->attrs.push_back(ad);
-            }
-            setAttr(e, a.name(), {a.value()});
+            const char *value = a.value();
+            attrsRead.push_back(Attr{a.name(), AttrValues::of(&value, 1)});
         }
+        if (attrsRead.size() > mark) {
+            NameIndex declared;
+            for (const AttrDef &d : def->attrs)
+                declared.add(d.name, 0);
+            if (def->attrs.empty()) // the tag's first element (later ones grow the list as usual)
+                def->attrs.reserve(attrsRead.size() - mark);
+            for (size_t i = mark; i < attrsRead.size(); i++)
+                if (declared.find(attrsRead[i].name) < 0) {
+                    declared.add(attrsRead[i].name, 0);
+                    AttrDef ad;
+                    ad.name = attrsRead[i].name;
+                    def->attrs.push_back(ad);
+                }
+        }
+        emu::setAttrs(e, attrsRead.data() + mark, attrsRead.data() + attrsRead.size());
+        attrsRead.resize(mark);
         bool hasText = false;
         for (pugi::xml_node c : n.children())
             if ((c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) && !blank(c.value()))
@@ -1660,6 +1678,8 @@ bool plainElement(pugi::xml_node parent, Element *e, std::string &reason) {
         return false;
     }
     pugi::xml_node n = parent.append_child(e->def->name.c_str());
+    NameIndex written; // the names written (pugixml's look-up of a name searches the element's)
+    uint32_t count = 0;
     for (const Attr &a : e->attrs) {
         // The values in one pass: a value found by its index is found by stepping over those before.
         std::string v;
@@ -1668,7 +1688,7 @@ bool plainElement(pugi::xml_node parent, Element *e, std::string &reason) {
             v.append(first ? "" : " ").append(value);
             first = false;
         }
-        if (!xmlName(a.name) || n.attribute(a.name.c_str())) {
+        if (!xmlName(a.name) || written.find(a.name) >= 0) {
             reason = "the attribute name \"" + a.name.str() + "\" of element \"" + e->def->name + "\" is not an XML name";
             return false;
         }
@@ -1677,6 +1697,7 @@ bool plainElement(pugi::xml_node parent, Element *e, std::string &reason) {
             return false;
         }
         n.append_attribute(a.name.c_str()) = v.c_str();
+        written.add(a.name, count++);
     }
     for (Element *c = e->first; c; c = c->next)
         if (!plainElement(n, c, reason))

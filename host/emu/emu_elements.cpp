@@ -2,6 +2,8 @@
 // a scripted user makes.
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "../fdk_doc.h"
 #include "../fdk_props.h"
@@ -158,8 +160,6 @@ EMU_REGISTER_PROPS(FDK_KIND_ELEMENT_DEF) {
 
 namespace {
 
-bool declares(const ElementDef *def, const SharedText &name) { return attrIndex(def, name) >= 0; }
-
 // One entry of an attribute list: the name, the value list and each value in kit blocks of their
 // own (the caller may free each on its own).
 void putAttribute(FdkAttribute &a, const SharedText &name, const AttrValues *values) {
@@ -176,26 +176,47 @@ void putAttribute(FdkAttribute &a, const SharedText &name, const AttrValues *val
     a.allow = 0;
 }
 
+// The names a definition declares.
+NameIndex declaredNames(const ElementDef *def) {
+    NameIndex declared;
+    for (size_t i = 0; def && i < def->attrs.size(); i++)
+        declared.add(def->attrs[i].name, static_cast<uint32_t>(i));
+    return declared;
+}
+
 // The list of an element: the definition's attributes in its order, then those the element has
-// beyond them. An element with none has a list of no entries and no array.
+// beyond them. An element with none has a list of no entries and no array. Each list is indexed
+// by name in turn, so that the list takes time in proportion to the attributes.
 FdkAttributes attributeList(Element *e) {
     const ElementDef *def = e->def;
     size_t declared = def ? def->attrs.size() : 0;
     size_t extra = 0;
-    for (const Attr &a : e->attrs)
-        if (!declares(def, a.name))
-            extra++;
+    {
+        NameIndex names = declaredNames(def);
+        for (const Attr &a : e->attrs)
+            if (names.find(a.name) < 0)
+                extra++;
+    }
     if (declared + extra == 0)
         return FdkAttributes{0, nullptr};
     FdkAttributes list{0, static_cast<FdkAttribute *>(heap::alloc((declared + extra) * sizeof(FdkAttribute)))};
-    for (size_t i = 0; i < declared; i++) {
-        const SharedText &name = def->attrs[i].name;
-        const Attr *set = findAttr(e, name);
-        putAttribute(list.val[list.len++], name, set ? &set->values : nullptr);
+    {
+        NameIndex set;
+        uint32_t n = 0;
+        for (const Attr &a : e->attrs)
+            set.add(a.name, n++);
+        for (size_t i = 0; i < declared; i++) {
+            const SharedText &name = def->attrs[i].name;
+            int64_t at = set.find(name);
+            putAttribute(list.val[list.len++], name, at >= 0 ? &e->attrs.begin()[at].values : nullptr);
+        }
     }
-    for (const Attr &a : e->attrs)
-        if (!declares(def, a.name))
-            putAttribute(list.val[list.len++], a.name, &a.values);
+    if (extra > 0) {
+        NameIndex names = declaredNames(def);
+        for (const Attr &a : e->attrs)
+            if (names.find(a.name) < 0)
+                putAttribute(list.val[list.len++], a.name, &a.values);
+    }
     return list;
 }
 
@@ -227,19 +248,34 @@ void FdkSetAttributes(FdkObjectId docId, FdkObjectId elemId, const FdkAttributes
         if (a.values.len > 0)
             next.push_back(Attr{a.name, AttrValues::of(a.values.val, a.values.val ? a.values.len : 0)});
     }
-    // A read-only attribute keeps its values: a list that changes them is refused whole.
-    for (size_t i = 0; e->def && i < e->def->attrs.size(); i++) {
-        const AttrDef &d = e->def->attrs[i];
-        if (!d.readOnly)
-            continue;
-        const Attr *now = findAttr(e, d.name);
-        auto given = std::find_if(next.begin(), next.end(), [&](const Attr &a) { return a.name == d.name; });
-        static const AttrValues none{};
-        const AttrValues &before = now ? now->values : none;
-        const AttrValues &after = given != next.end() ? given->values : none;
-        if (!(before == after)) {
-            outcome(FDK_E_READ_ONLY);
-            return;
+    // A read-only attribute keeps its values: a list that changes them is refused whole. The
+    // values before and after are found by name, through the element's list and then the given
+    // list indexed in turn.
+    static const AttrValues none{};
+    std::vector<std::pair<const AttrDef *, const AttrValues *>> kept; // read-only: the values before
+    for (size_t i = 0; e->def && i < e->def->attrs.size(); i++)
+        if (e->def->attrs[i].readOnly)
+            kept.emplace_back(&e->def->attrs[i], &none);
+    if (!kept.empty()) {
+        {
+            NameIndex now;
+            uint32_t n = 0;
+            for (const Attr &a : e->attrs)
+                now.add(a.name, n++);
+            for (auto &k : kept)
+                if (int64_t at = now.find(k.first->name); at >= 0)
+                    k.second = &e->attrs.begin()[at].values;
+        }
+        NameIndex given;
+        for (size_t i = 0; i < next.size(); i++)
+            given.add(next[i].name, static_cast<uint32_t>(i));
+        for (const auto &k : kept) {
+            int64_t at = given.find(k.first->name);
+            const AttrValues &after = at >= 0 ? next[static_cast<size_t>(at)].values : none;
+            if (!(*k.second == after)) {
+                outcome(FDK_E_READ_ONLY);
+                return;
+            }
         }
     }
     e->attrs = std::move(next);

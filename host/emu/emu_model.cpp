@@ -860,6 +860,23 @@ void setAttr(Element *e, const SharedText &name, AttrValues values) {
     e->attrs.push_back(Attr{name, std::move(values)});
 }
 
+void setAttrs(Element *e, Attr *from, Attr *to) {
+    NameIndex set;
+    uint32_t n = 0;
+    for (const Attr &a : e->attrs)
+        set.add(a.name, n++);
+    e->attrs.reserve(e->attrs.size() + static_cast<size_t>(to - from));
+    for (Attr *a = from; a != to; ++a) {
+        int64_t at = set.find(a->name);
+        if (at >= 0) {
+            e->attrs.begin()[at].values = std::move(a->values);
+        } else {
+            set.add(a->name, n++);
+            e->attrs.push_back(std::move(*a));
+        }
+    }
+}
+
 void makeFormattingObject(Element *e) {
     if (e->fmt() || !e->doc || e->isText())
         return;

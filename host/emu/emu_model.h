@@ -586,6 +586,9 @@ inline Attr *findAttr(Element *e, const SharedText &name) {
 }
 void setAttr(Element *e, const SharedText &name, const std::vector<std::string> &values);
 void setAttr(Element *e, const SharedText &name, AttrValues values);
+// setAttr of each attribute of [from, to) in order (their values moved), in one pass over the
+// element's list and the range.
+void setAttrs(Element *e, Attr *from, Attr *to);
 // The definition, type and links of an element, the properties a walk reads on every element
 // (FdkGetInt, FdkGetId): true with the word for one of those properties, else false.
 inline bool elementWord(const Element *e, int prop, int32_t &word) {

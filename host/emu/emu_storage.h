@@ -1,16 +1,19 @@
 // Small containers the model's objects keep their fields in, so that the many objects that set few
-// of their fields stay small: texts shared by many objects (SharedText), lists and texts most
-// objects leave empty (SparseList, SparseText), an attribute's values in one piece (AttrValues),
-// and a link to another object held as its serial (SerialLink).
+// of their fields stay small: texts shared by many objects (SharedText) and the positions of such
+// names in a list (NameIndex), lists and texts most objects leave empty (SparseList, SparseText),
+// an attribute's values in one piece (AttrValues), and a link to another object held as its serial
+// (SerialLink).
 #ifndef EMU_STORAGE_H
 #define EMU_STORAGE_H
 
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "emu_internal.h"
@@ -32,17 +35,51 @@ class SharedText {
     SharedText(const std::string &t) : text_(&intern(t)) {}
     SharedText(const char *t) : text_(&intern(t ? t : "")) {}
     SharedText(std::string_view t) : text_(&intern(t)) {}
-    const std::string &str() const { return *text_; }
-    operator const std::string &() const { return *text_; }
-    const char *c_str() const { return text_->c_str(); }
-    bool empty() const { return text_->empty(); }
+    const std::string &str() const { return text_->first; }
+    operator const std::string &() const { return text_->first; }
+    const char *c_str() const { return text_->first.c_str(); }
+    bool empty() const { return text_->first.empty(); }
     bool operator==(const SharedText &o) const { return text_ == o.text_; }
-    bool operator==(const std::string &o) const { return *text_ == o; }
-    bool operator==(const char *o) const { return *text_ == o; }
+    bool operator==(const std::string &o) const { return text_->first == o; }
+    bool operator==(const char *o) const { return text_->first == o; }
 
   private:
-    static const std::string &intern(std::string_view t);
-    const std::string *text_;
+    friend class NameIndex;
+    // Where the text stands in the list a NameIndex was made of.
+    struct Position {
+        mutable uint64_t index = 0; // the NameIndex that wrote it (0: none)
+        mutable uint32_t at = 0;
+    };
+    using Entry = std::pair<const std::string, Position>;
+    struct Pool; // the texts kept (emu_chunk.cpp)
+    static const Entry &intern(std::string_view t);
+    const Entry *text_;
+};
+
+// The positions of the names of one list, each found in one step: the index writes a name's
+// position into its shared text, marked with the index's number, so that a lookup needs neither a
+// search of the list nor a table. Only the index made last answers (a later one takes over the
+// names' positions): one at a time, each used before the next is made.
+class NameIndex {
+  public:
+    NameIndex() : number_(++last_) {}
+    // Records the name's position, unless the name has one here already (the first one stays).
+    void add(const SharedText &name, uint32_t at) {
+        const SharedText::Position &p = name.text_->second;
+        if (p.index != number_) {
+            p.index = number_;
+            p.at = at;
+        }
+    }
+    // The position recorded for the name, or -1.
+    int64_t find(const SharedText &name) const {
+        const SharedText::Position &p = name.text_->second;
+        return p.index == number_ ? static_cast<int64_t>(p.at) : -1;
+    }
+
+  private:
+    static inline uint64_t last_ = 0;
+    uint64_t number_;
 };
 
 // A list most objects leave empty (attributes of an element, anchors of a paragraph): one

@@ -1,7 +1,10 @@
 // The document file format: round trips, plain XML, refused files.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "host/emu/emu_internal.h"
 #include "support/doc_builder.h"
@@ -408,6 +411,130 @@ TEST_F(DocFile, AnXmlExportThatWouldBeNoXmlDocumentIsRefused) {
     ASSERT_EQ(docs::save(doc, target, FDK_FILE_XML), doc) << emu::lastOpenFailure();
     EXPECT_NE(docs::readFile(target).find("<ns:Straße-2.b _x\xC3\xA9=\"v\">x</ns:Straße-2.b>"), std::string::npos);
     FdkClose(doc, 1);
+}
+
+// The names of an element's attribute list in order, each with its values: "b=u a=s,t".
+std::string listed(FdkObjectId doc, FdkObjectId elem) {
+    FdkAttributes list = FdkGetAttributes(doc, elem);
+    std::string out;
+    for (uint32_t i = 0; i < list.len; i++) {
+        out += (i ? " " : "") + std::string(list.val[i].name) + "=";
+        for (uint32_t v = 0; v < list.val[i].values.len; v++)
+            out += (v ? "," : "") + std::string(list.val[i].values.val[v]);
+    }
+    FdkFreeAttributes(&list);
+    return out;
+}
+
+// An attribute list to set: one entry per name and values, in order.
+struct ListToSet {
+    std::vector<std::vector<std::string>> entries; // the name, then the values
+    std::vector<std::vector<char *>> values;
+    std::vector<FdkAttribute> attrs;
+    explicit ListToSet(std::vector<std::vector<std::string>> e) : entries(std::move(e)) {
+        for (std::vector<std::string> &entry : entries) {
+            values.emplace_back();
+            for (size_t v = 1; v < entry.size(); v++)
+                values.back().push_back(entry[v].data());
+        }
+        for (size_t i = 0; i < entries.size(); i++)
+            attrs.push_back(FdkAttribute{entries[i][0].data(),
+                                         {static_cast<uint32_t>(values[i].size()), values[i].data()}, 0, 0});
+    }
+    FdkAttributes list() { return FdkAttributes{static_cast<uint32_t>(attrs.size()), attrs.data()}; }
+};
+
+// A name met twice on one element: in a file the later values take the first one's place (also
+// after a child element); in a list the plug-in sets, the first one is read back, a read-only
+// attribute is judged by its first entry, and the XML export refuses the element.
+TEST_F(DocFile, AnAttributeNamedTwiceKeepsTheFirstOnesPlace) {
+    std::string dir = docs::tempFolder();
+    docs::writeFile(dir + "\\twice.fm", R"(<vexa-document version="1"><element-definitions>
+      <definition tag="Para" type="1"><attribute name="b" type="0"/><attribute name="a" type="0"/>
+        <attribute name="r" type="0" read-only="1"/></definition></element-definitions>
+      <flow name="A" main="1"><element tag="Para"><attr name="a"><value v="1"/></attr>
+        <attr name="x"><value v="x"/></attr><attr name="r"><value v="k"/></attr><text><run t="t"/></text>
+        <attr name="a"><value v="2"/></attr><attr name="y"><value v="y"/></attr></element></flow></vexa-document>)");
+    FdkObjectId doc = docs::open(dir + "\\twice.fm");
+    ASSERT_NE(doc, 0u) << emu::lastOpenFailure();
+    FdkObjectId para = docs::element(doc, "Para");
+    EXPECT_EQ(listed(doc, para), "b= a=2 r=k x=x y=y");
+    struct Case {
+        std::vector<std::vector<std::string>> set;
+        int error;
+        const char *after;
+    } cases[] = {
+        {{{"r", "z"}, {"r", "k"}}, FDK_E_READ_ONLY, "b= a=2 r=k x=x y=y"},
+        {{{"a", "s"}, {"r", "k"}, {"a", "t"}, {"r", "z"}, {"x", "1"}, {"x", "2"}}, 0, "b= a=s r=k x=1 x=2"},
+    };
+    for (Case &c : cases) {
+        ListToSet set(c.set);
+        FdkAttributes list = set.list();
+        FdkSetAttributes(doc, para, &list);
+        EXPECT_EQ(FdkErrno, c.error);
+        EXPECT_EQ(listed(doc, para), c.after);
+    }
+    EXPECT_EQ(docs::save(doc, dir + "\\twice.xml", FDK_FILE_XML), 0u);
+    EXPECT_NE(emu::lastOpenFailure().find("the attribute name \"a\""), std::string::npos) << emu::lastOpenFailure();
+    FdkClose(doc, 1);
+}
+
+// A paragraph of `attributes` attributes a0, a1, ... valued v0 or v1 by the parity of their
+// number, beside a note with none, as plain XML.
+std::string wideXml(int attributes) {
+    std::string xml = "<Doc><P";
+    for (int a = 0; a < attributes; a++)
+        xml += " a" + std::to_string(a) + (a % 2 ? "=\"v1\"" : "=\"v0\"");
+    return xml + ">Many attributes.</P><Note>None.</Note></Doc>";
+}
+
+// Whether the list is a0 ... a(n-1) with their values, in order.
+bool wideList(const FdkAttributes &list, int n) {
+    bool ok = list.len == static_cast<uint32_t>(n);
+    for (int a = 0; ok && a < n; a++)
+        ok = std::string(list.val[a].name) == "a" + std::to_string(a) && list.val[a].values.len == 1 &&
+             std::string(list.val[a].values.val[0]) == (a % 2 ? "v1" : "v0");
+    return ok;
+}
+
+TEST_F(DocFile, AnElementOfManyAttributesOpensListsAndSavesInTimeInProportionToThem) {
+    // One element's attributes through the kit: the open of plain XML, its list read and set
+    // again, the saves in the host's format and as XML, and the open of the saved file with its
+    // list. Compares two sizes on the same machine, so a loaded machine does not fail it: work
+    // in proportion to the attributes takes about four times as long for four times of them, a
+    // look-up of each name in the lists about sixteen times. The sizes take turns; each keeps its
+    // best of five rounds.
+    std::string dir = docs::tempFolder();
+    const int sizes[2] = {2500, 10000};
+    const std::string texts[2] = {wideXml(sizes[0]), wideXml(sizes[1])};
+    double best[2] = {1e9, 1e9};
+    for (int round = 0; round < 5; ++round)
+        for (int size = 0; size < 2; ++size) {
+            SCOPED_TRACE(sizes[size]);
+            auto start = std::chrono::steady_clock::now();
+            FdkObjectId doc = docs::fromXml(texts[size]);
+            FdkObjectId p = docs::element(doc, "P");
+            FdkAttributes list = FdkGetAttributes(doc, p);
+            EXPECT_TRUE(wideList(list, sizes[size]));
+            FdkSetAttributes(doc, p, &list);
+            EXPECT_EQ(FdkErrno, 0);
+            FdkFreeAttributes(&list);
+            EXPECT_EQ(docs::save(doc, dir + "\\wide.fm"), doc);
+            EXPECT_EQ(docs::save(doc, dir + "\\wide.xml", FDK_FILE_XML), doc) << emu::lastOpenFailure();
+            std::string last = " a" + std::to_string(sizes[size] - 1) + "=\"v1\">Many attributes.</P><Note>";
+            EXPECT_NE(docs::readFile(dir + "\\wide.xml").find(last), std::string::npos);
+            FdkClose(doc, 1);
+            FdkObjectId again = docs::open(dir + "\\wide.fm");
+            ASSERT_NE(again, 0u) << emu::lastOpenFailure();
+            list = FdkGetAttributes(again, docs::element(again, "P"));
+            EXPECT_TRUE(wideList(list, sizes[size]));
+            FdkFreeAttributes(&list);
+            FdkClose(again, 1);
+            double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            best[size] = std::min(best[size], took);
+        }
+    EXPECT_LT(best[1] / best[0], 9.0) << sizes[0] << " attributes in " << best[0] << " s, " << sizes[1] << " in "
+                                      << best[1] << " s";
 }
 
 // The levels from the highest element down to the element.
