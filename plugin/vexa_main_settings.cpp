@@ -38,15 +38,6 @@ FdkObjectId openedHere = 0;
 FdkObjectId keptWindow = 0, keptCopy = 0;
 int keptChanged = 0;
 
-const char *kWindowNotKept =
-    "The main settings file:\n\n%s\n\n...is open in a window, and VEXA could not keep a copy of what that "
-    "window holds, so a Cancel could not take the editor's changes out of it again. The editor is not opened. "
-    "Save or close that window, then try again.";
-const char *kWindowNotPutBack =
-    "The main settings file:\n\n%s\n\n...is open in a window, and VEXA could not put back what that window "
-    "held before the editor: the changes you cancelled may still be in it. Close that window without saving "
-    "it to drop them; the file itself was not changed.";
-
 const char *path_or_empty(const char *p) { return p ? p : ""; }
 
 int hasDefinition(FdkObjectId doc, const char *tag) {
@@ -388,9 +379,8 @@ int vexa_KeepMainSettingsWindow(void) {
     if (!kept) {
         if (copy)
             FdkClose(copy, 1);
-        FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, kWindowNotKept, path ? path : "");
+        vexa_ShowMessage(formatted("VEXA_MSG_STGS_EDIT_51", path));
         FdkFreeString(path);
-        vexa_ShowMessage(qf_formatBuffer);
         FdkErrno = 0;
         return 0;
     }
@@ -411,9 +401,8 @@ void vexa_PutBackMainSettingsWindow(void) {
             FdkSetInt(0, doc, FDK_P_DOC_MODIFIED, keptChanged);
         } else {
             char *path = FdkGetString(0, doc, FDK_P_DOC_PATH);
-            FdkSprintf(qf_formatBuffer, sizeof qf_formatBuffer, kWindowNotPutBack, path ? path : "");
+            vexa_ShowMessage(formatted("VEXA_MSG_STGS_EDIT_52", path));
             FdkFreeString(path);
-            vexa_ShowMessage(qf_formatBuffer);
         }
     }
     dropKeptWindow();
