@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 #include "bench/bench_ratios.h"
+#include "bench/bench_session.h"
 #include "bench/gen_docs.h"
 #include "coloring/vexa_coloring.h"
 #include "coloring/vexa_validation.h"
@@ -157,31 +158,9 @@ struct Files {
     std::string manyHost;   // the same in the host's document format
 };
 
-std::string folder() {
-    static std::string dir;
-    if (dir.empty()) {
-        dir = (fs::temp_directory_path() / "vexa-bench-jobs-XXXXXX").string();
-        if (!mkdtemp(dir.data()))
-            dir = fs::temp_directory_path().string();
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        });
-    }
-    return dir;
-}
-
-std::string inFolder(const std::string &name) { return folder() + "/" + name; }
-
-// A session as a run of the plug-in starts one: the host reset, the client folder holding the
-// plug-in's files (the English messages, the error report's template), translation on and no
-// message read yet.
-void newSession() {
-    emu::resetSession();
-    emu::setClientDir(emu::windowsPath(folder()));
-    qf_TranslationShutdown();
-    qf_TranslationInit("VEXA", "", "English");
-}
+using bench::folder;
+using bench::inFolder;
+using bench::newSession;
 
 void writeText(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
 

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "bench/bench_ratios.h"
+#include "bench/bench_session.h"
 #include "bench/gen_docs.h"
 #include "coloring/vexa_color_scheme.h"
 #include "coloring/vexa_coloring.h"
@@ -121,29 +122,9 @@ void freeSchemes() {
     qf_IntListFree(&vexa_unlockedTextInsets);
 }
 
-std::string folder() {
-    static std::string dir;
-    if (dir.empty()) {
-        dir = (fs::temp_directory_path() / "vexa-bench-wide-XXXXXX").string();
-        if (!mkdtemp(dir.data()))
-            dir = fs::temp_directory_path().string();
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        });
-    }
-    return dir;
-}
-
-std::string inFolder(const std::string &name) { return folder() + "/" + name; }
-
-// A session as a run of the plug-in starts one (see bench_jobs).
-void newSession() {
-    emu::resetSession();
-    emu::setClientDir(emu::windowsPath(folder()));
-    qf_TranslationShutdown();
-    qf_TranslationInit("VEXA", "", "English");
-}
+using bench::folder;
+using bench::inFolder;
+using bench::newSession;
 
 FdkObjectId openHost(const std::string &native) { return qf_OpenDoc(emu::windowsPath(native).c_str(), 0, 0, 1, 0, 1, 1); }
 
