@@ -252,7 +252,7 @@ void copyOnce(const std::string &targetLine, const std::string &bookText) {
     // The copy's folder moved elsewhere: its book opens with every chapter below it.
     fuzz::closeEverything();
     fs::path moved = native("C:\\moved");
-    fs::rename(targetDir, moved, ec);
+    fs::rename(targetDir.lexically_normal(), moved, ec); // a target such as "copies\a\.." is renamed as the folder it names
     check(!ec, "the copy's folder does not move: " + ec.message());
     FdkObjectId again = emu::userOpen(kMovedBook);
     check(again != 0, "the moved copy does not open: " + emu::lastOpenFailure());

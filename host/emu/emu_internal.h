@@ -284,7 +284,10 @@ long liveBlocks();
 // ---------------------------------------------------------------- platform services
 
 // Windows path <-> native path under the configured root.
-// A path that leaves the root has no native path: "" (every file operation on it fails).
+// A path that leaves the root has no native path: "" (every file operation on it fails); nor has
+// one that Windows cannot hold, with a ':' anywhere but after a drive letter at its start
+// ("C:\a\C:\b.fm", "a\b:c.fm").
+bool colonOutOfPlace(const std::string &path);
 std::string nativePath(const std::string &windowsPath);
 std::string windowsPath(const std::string &nativePath);
 bool insideRoot(const std::string &windowsPath);
@@ -293,9 +296,12 @@ bool insideRoot(const std::string &windowsPath);
 // path keeps the ".." it starts with), no trailing separator but a root's.
 std::string resolvedWindowsPath(const std::string &path);
 // The path relative to the folder as a book file names it ("ch\a.fm", "..\common\b.fm"); the
-// path itself, resolved, when it lies on another drive or share or is not absolute.
+// path itself, resolved, when it lies on another drive or share or is not absolute. One whose
+// first part holds a ':' ("C:\x.fm" below the folder's part "C:") starts ".\", so that a reader
+// takes it as relative.
 std::string pathFromFolder(const std::string &folder, const std::string &path);
-std::string outsideRootReason(const std::string &windowsPath); // "PATH lies outside the root ROOT"
+// "PATH lies outside the root ROOT", or "PATH is no Windows path (a ':' after its start)"
+std::string outsideRootReason(const std::string &windowsPath);
 // A relative path made full against the folder this process runs in, in Windows form under the
 // root ("work/e" run in /srv is "\srv\work\e" with the root "/"), as the host's choosers give a
 // full path; a path with a root, "" and a path from a folder outside the root stay as they are.

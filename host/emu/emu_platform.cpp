@@ -163,8 +163,17 @@ fs::path linksResolved(const fs::path &absolute) {
 
 namespace emu {
 
+bool colonOutOfPlace(const std::string &path) {
+    size_t colon = path.find(':');
+    if (colon == 1 && std::isalpha(static_cast<unsigned char>(path[0])))
+        colon = path.find(':', 2);
+    return colon != std::string::npos;
+}
+
 std::string nativePath(const std::string &windowsPath) {
     const std::string &w = windowsPath;
+    if (colonOutOfPlace(w))
+        return "";
     fs::path base;
     std::string rest;
     bool absolute = true;
@@ -269,6 +278,8 @@ std::string pathFromFolder(const std::string &folder, const std::string &path) {
         out += "..\\";
     for (size_t i = common; i < to.parts.size(); i++)
         out += to.parts[i] + (i + 1 < to.parts.size() ? "\\" : "");
+    if (out.size() >= 2 && out[1] == ':')
+        out = ".\\" + out; // a first part such as "C:" would be read back as a drive
     return out.empty() || out.back() == '\\' ? resolvedWindowsPath(path) : out;
 }
 
@@ -285,6 +296,8 @@ std::string fullPath(const std::string &path) {
 bool insideRoot(const std::string &windowsPath) { return !nativePath(windowsPath).empty(); }
 
 std::string outsideRootReason(const std::string &windowsPath) {
+    if (colonOutOfPlace(windowsPath))
+        return windowsPath + " is no Windows path (a ':' after its start)";
     return windowsPath + " lies outside the root " + platform().root;
 }
 

@@ -352,6 +352,31 @@ TEST_F(SessionDocs, ABookCopyWhoseComponentCannotBeRepointedFails) {
     qf_ForEachComponentDoc(open, 1, 0);
 }
 
+// A chapter in a folder named "C:" below the book's (a path Windows cannot hold, though this
+// machine holds the file): its copy would lie below the target while the copied book, read
+// again, named "C:\ch2.fm" elsewhere. The chapter cannot be opened, so the copy fails and
+// writes nothing.
+TEST_F(SessionDocs, ABookCopyWhoseComponentPathHoldsADriveAfterItsStartFails) {
+    std::string dir = docs::tempFolder(), target = docs::tempFolder();
+    docs::writeFile(dir + "\\ch1.fm", docs::readFile(docs::fixturePath("ch1.fm")));
+    std::filesystem::path odd = std::filesystem::path(emu::nativePath(dir)) / "C:";
+    std::filesystem::create_directories(odd);
+    std::filesystem::copy_file(emu::nativePath(docs::fixturePath("ch2.fm")), odd / "ch2.fm");
+    docs::writeFile(dir + "\\odd.book", "<vexa-book version=\"1\"><component path=\"ch1.fm\" type=\"512\"/>"
+                                         "<component path=\".\\C:\\ch2.fm\" type=\"512\"/></vexa-book>");
+    FdkObjectId book = openPath(dir + "\\odd.book");
+    ASSERT_NE(book, 0u);
+    char *out = nullptr;
+    EXPECT_EQ(qf_SaveBookToFolder(book, target.c_str(), &out, 1, 1), 0u);
+    EXPECT_EQ(qf_lastError, QF_ERR_COMPONENT_OPEN);
+    EXPECT_STREQ(out, (dir + "\\C:\\ch2.fm").c_str());
+    qf_StrFree(&out);
+    EXPECT_TRUE(entriesOf(target).empty());
+    FdkObjectId open = qf_GetBookByPath((dir + "\\odd.book").c_str());
+    ASSERT_NE(open, 0u);
+    qf_ForEachComponentDoc(open, 1, 0);
+}
+
 // The status window's lines live for the session: allocated before the leak count starts.
 class SessionDocsWithStatus : public SessionDocs {
 protected:

@@ -301,6 +301,8 @@ TEST_F(DocFile, BookComponentsAreReadResolvedAndSavedRelativeToTheBook) {
         {"..\\common\\..\\common\\z.fm", dir + "\\common\\z.fm", "..\\common\\z.fm"},
         {dir + "\\out\\w.fm", dir + "\\out\\w.fm", "w.fm"}, // a full path, as older books hold
         {"D:\\elsewhere\\v.fm", "D:\\elsewhere\\v.fm", "D:\\elsewhere\\v.fm"}, // another drive
+        // a part "C:" below the book's folder (a path Windows cannot hold) stays below it
+        {"..\\out\\C:\\u.fm", dir + "\\out\\C:\\u.fm", ".\\C:\\u.fm"},
     };
     std::string book = "<vexa-book version=\"1\">";
     for (const Case &c : cases)

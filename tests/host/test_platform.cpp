@@ -69,6 +69,24 @@ TEST_F(Platform, PathsThatLeaveTheRootAreRefused) {
     fs::remove(root.parent_path() / outside);
 }
 
+// Windows holds a ':' only after a drive letter at a path's start: a path with one in a later
+// part names no file, though this machine could hold a folder "C:" or a file "a:b.txt".
+TEST_F(Platform, PathsWithAColonAfterTheirStartAreRefused) {
+    fs::create_directories(root / "C" / "Users" / "Me" / "C:");
+    std::ofstream(root / "C" / "Users" / "Me" / "C:" / "Notes.txt") << "x";
+    std::ofstream(root / "C" / "Users" / "Me" / "a:b.txt") << "x";
+    for (const char *w : {"C:\\Users\\Me\\C:\\Notes.txt", "C:\\Users\\Me\\a:b.txt", "\\Users\\Me\\a:b.txt",
+                          "\\\\server\\share\\C:\\x", "Me\\C:\\Notes.txt", "1:\\x"}) {
+        EXPECT_EQ(native(w), "") << w;
+        EXPECT_EQ(plat_PathKind(w), 0) << w;
+        EXPECT_NE(plat_CopyFile("C:\\Users\\Me\\Notes.txt", w, 1), 0) << w;
+        EXPECT_EQ(FdkPathToFilePath(w), nullptr) << w;
+        EXPECT_EQ(FdkErrno, FDK_E_BAD_ARGUMENT) << w;
+        EXPECT_EQ(emu::outsideRootReason(w), std::string(w) + " is no Windows path (a ':' after its start)");
+    }
+    EXPECT_EQ(native("c:Users\\Me\\Notes.txt"), (root / "C/Users/Me/Notes.TXT").string()) << "a drive's colon is fine";
+}
+
 TEST_F(Platform, ALongPathMapsInTimeInProportionToItsParts) {
     // Compares two lengths on the same machine, so a loaded machine does not fail it: a linear
     // lookup of four times the parts takes about four times as long, a quadratic one about
