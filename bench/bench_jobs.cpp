@@ -118,31 +118,10 @@ void setValidationScheme() {
 }
 
 void setFilterScheme(int filterType) {
-    vexa_InitFilterOptions();
-    qf_StrAssign(&vexa_filterConditionTag, kHiddenCondition);
-    vexa_filterOptions.filterType = filterType;
-    vexa_filterOptions.fileKind = VEXA_FILTER_FILE_DOC;
-    vexa_filterOptions.disableScreenUpdates = 1;
-    vexa_filterOptions.hideAfterNoRestore = 1;
-    vexa_FreeFilterRows();
-    qf_AttrListAdd(&vexa_filterRows);
-    vexa_filterRows.val[0].name = qf_StrCopy("audience");
-    qf_StrListAppend(&vexa_filterRows.val[0].values, "novice");
-    vexa_filterIsXPath = vexa_filterNegativeLogic = 0;
-    qf_StrAssign(&vexa_activeFilterScheme, "Novices");
+    bench::setFilterScheme("Novices", kHiddenCondition, filterType, "audience", "novice");
 }
 
-void freeSchemes() {
-    vexa_FreeColorRules();
-    qf_StrFree(&vexa_activeColoringScheme);
-    vexa_FreeValidationScheme();
-    qf_StrFree(&vexa_activeValidationScheme);
-    vexa_FreeFilterRows();
-    vexa_FreeFilterOptions();
-    qf_StrFree(&vexa_filterConditionTag);
-    qf_StrFree(&vexa_activeFilterScheme);
-    qf_IntListFree(&vexa_unlockedTextInsets);
-}
+using bench::freeSchemes;
 
 using bench::kReportTemplate; // the report a validation run writes into
 

@@ -1,5 +1,5 @@
-// What the job benchmarks share: a scratch folder of the run (removed at exit) and a fresh
-// session as a run of the plug-in starts one.
+// What the job benchmarks share: a scratch folder of the run (removed at exit), a fresh session
+// as a run of the plug-in starts one, a filter scheme of one rule and the schemes freed.
 #ifndef VEXA_BENCH_SESSION_H
 #define VEXA_BENCH_SESSION_H
 
@@ -10,6 +10,14 @@
 #include <string>
 #include <system_error>
 
+#include "coloring/vexa_color_scheme.h"
+#include "coloring/vexa_validation.h"
+#include "filtering/vexa_filter_engine.h"
+#include "filtering/vexa_filter_options.h"
+#include "filtering/vexa_filter_scheme.h"
+#include "filtering/vexa_filtering.h"
+#include "foundation/qf_lists.h"
+#include "foundation/qf_strings.h"
 #include "foundation/qf_translate.h"
 #include "host/emu/emu_control.h"
 #include "host/emu/emu_internal.h" // the path mapping
@@ -41,6 +49,38 @@ inline void newSession() {
     emu::setClientDir(emu::windowsPath(folder()));
     qf_TranslationShutdown();
     qf_TranslationInit("VEXA", "", "English");
+}
+
+// The active filter scheme: one rule, the attribute with the value, run on a document under the
+// condition, of the filter type, with screen updates off and no restore question.
+inline void setFilterScheme(const char *scheme, const char *condition, int filterType, const char *attribute,
+                            const char *value) {
+    vexa_InitFilterOptions();
+    qf_StrAssign(&vexa_filterConditionTag, condition);
+    vexa_filterOptions.filterType = filterType;
+    vexa_filterOptions.fileKind = VEXA_FILTER_FILE_DOC;
+    vexa_filterOptions.disableScreenUpdates = 1;
+    vexa_filterOptions.hideAfterNoRestore = 1;
+    vexa_FreeFilterRows();
+    qf_AttrListAdd(&vexa_filterRows);
+    vexa_filterRows.val[0].name = qf_StrCopy(attribute);
+    qf_StrListAppend(&vexa_filterRows.val[0].values, value);
+    vexa_filterIsXPath = vexa_filterNegativeLogic = 0;
+    qf_StrAssign(&vexa_activeFilterScheme, scheme);
+}
+
+// Every scheme a benchmark made active, freed.
+inline void freeSchemes() {
+    vexa_FreeColorRules();
+    vexa_colorIsXPath = 0;
+    qf_StrFree(&vexa_activeColoringScheme);
+    vexa_FreeValidationScheme();
+    qf_StrFree(&vexa_activeValidationScheme);
+    vexa_FreeFilterRows();
+    vexa_FreeFilterOptions();
+    qf_StrFree(&vexa_filterConditionTag);
+    qf_StrFree(&vexa_activeFilterScheme);
+    qf_IntListFree(&vexa_unlockedTextInsets);
 }
 
 } // namespace bench

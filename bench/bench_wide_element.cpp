@@ -95,32 +95,10 @@ void setValidationScheme(long attributes) {
 }
 
 void setFilterScheme(long attributes) {
-    vexa_InitFilterOptions();
-    qf_StrAssign(&vexa_filterConditionTag, "Hidden");
-    vexa_filterOptions.filterType = VEXA_FILTER_SOURCE;
-    vexa_filterOptions.fileKind = VEXA_FILTER_FILE_DOC;
-    vexa_filterOptions.disableScreenUpdates = 1;
-    vexa_filterOptions.hideAfterNoRestore = 1;
-    vexa_FreeFilterRows();
-    qf_AttrListAdd(&vexa_filterRows);
-    vexa_filterRows.val[0].name = qf_StrCopy(lastName(attributes).c_str());
-    qf_StrListAppend(&vexa_filterRows.val[0].values, "v0");
-    vexa_filterIsXPath = vexa_filterNegativeLogic = 0;
-    qf_StrAssign(&vexa_activeFilterScheme, "Wide filter");
+    bench::setFilterScheme("Wide filter", "Hidden", VEXA_FILTER_SOURCE, lastName(attributes).c_str(), "v0");
 }
 
-void freeSchemes() {
-    vexa_FreeColorRules();
-    vexa_colorIsXPath = 0;
-    qf_StrFree(&vexa_activeColoringScheme);
-    vexa_FreeValidationScheme();
-    qf_StrFree(&vexa_activeValidationScheme);
-    vexa_FreeFilterRows();
-    vexa_FreeFilterOptions();
-    qf_StrFree(&vexa_filterConditionTag);
-    qf_StrFree(&vexa_activeFilterScheme);
-    qf_IntListFree(&vexa_unlockedTextInsets);
-}
+using bench::freeSchemes;
 
 using bench::folder;
 using bench::inFolder;
