@@ -388,13 +388,8 @@ bool haveXsltproc() {
 
 // ---- the plug-in's side
 
-FdkObjectId openHost(const std::string &native) {
-    return qf_OpenDoc(emu::windowsPath(native).c_str(), 0, 0, 1, 0, 1, 1);
-}
-
-bool saveHost(FdkObjectId doc, const std::string &native) {
-    return qf_SaveDocAs(doc, emu::windowsPath(native).c_str(), QF_FILE_TYPE_BY_EXTENSION, 1, 0, 0) != 0;
-}
+using bench::openHost;
+using bench::saveHost;
 
 // The book's files of a size, made on first use.
 const Files &files(long size) {

@@ -1,5 +1,6 @@
 // What the job benchmarks share: a scratch folder of the run (removed at exit), a fresh session
-// as a run of the plug-in starts one, a filter scheme of one rule and the schemes freed.
+// as a run of the plug-in starts one, documents opened and saved by native path, a filter scheme
+// of one rule and the schemes freed.
 #ifndef VEXA_BENCH_SESSION_H
 #define VEXA_BENCH_SESSION_H
 
@@ -18,6 +19,7 @@
 #include "filtering/vexa_filtering.h"
 #include "foundation/qf_lists.h"
 #include "foundation/qf_strings.h"
+#include "doclib/qf_open_save.h"
 #include "foundation/qf_translate.h"
 #include "host/emu/emu_control.h"
 #include "host/emu/emu_internal.h" // the path mapping
@@ -49,6 +51,15 @@ inline void newSession() {
     emu::setClientDir(emu::windowsPath(folder()));
     qf_TranslationShutdown();
     qf_TranslationInit("VEXA", "", "English");
+}
+
+// A document opened hidden, and saved, by its native path (the type by the extension).
+inline FdkObjectId openHost(const std::string &native) {
+    return qf_OpenDoc(emu::windowsPath(native).c_str(), 0, 0, 1, 0, 1, 1);
+}
+
+inline bool saveHost(FdkObjectId doc, const std::string &native) {
+    return qf_SaveDocAs(doc, emu::windowsPath(native).c_str(), QF_FILE_TYPE_BY_EXTENSION, 1, 0, 0) != 0;
 }
 
 // The active filter scheme: one rule, the attribute with the value, run on a document under the

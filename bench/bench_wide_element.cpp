@@ -104,11 +104,8 @@ using bench::folder;
 using bench::inFolder;
 using bench::newSession;
 
-FdkObjectId openHost(const std::string &native) { return qf_OpenDoc(emu::windowsPath(native).c_str(), 0, 0, 1, 0, 1, 1); }
-
-bool saveHost(FdkObjectId doc, const std::string &native) {
-    return qf_SaveDocAs(doc, emu::windowsPath(native).c_str(), QF_FILE_TYPE_BY_EXTENSION, 1, 0, 0) != 0;
-}
+using bench::openHost;
+using bench::saveHost;
 
 struct Files {
     std::string xml;  // plain XML
